@@ -1,0 +1,204 @@
+#include "shell/Database.h"
+
+#include "shell/Schema.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace korvalt {
+
+namespace {
+
+int compareUnicodeNoCase(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const QString left = QString::fromUtf8(static_cast<const char *>(a), lengthA);
+    const QString right = QString::fromUtf8(static_cast<const char *>(b), lengthB);
+    const int result = left.compare(right, Qt::CaseInsensitive);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+QString describe(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text;
+}
+
+} // namespace
+
+bool registerUnicodeCollation(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!sqlite)
+        return false;
+    return sqlite3_create_collation_v2(sqlite, UnicodeNoCase, SQLITE_UTF8, nullptr, &compareUnicodeNoCase,
+                                       nullptr) == SQLITE_OK;
+}
+
+Database::Database(const QString &connectionName) : m_connectionName(connectionName) {}
+
+Database::~Database()
+{
+    close();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool Database::open(const QString &filePath, QString *error)
+{
+    close();
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    const QFileInfo info(filePath);
+    if (!info.exists() || !info.isFile())
+        return fail(QStringLiteral("The database file %1 does not exist.").arg(filePath));
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    // mode=rw: an existing file only, never a new one.
+    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=rw"));
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open())
+        return fail(describe(db.lastError()));
+    // A damaged or foreign file opens lazily; the first read tells.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QString message = describe(probe.lastError());
+        probe = QSqlQuery();
+        db.close();
+        return fail(message);
+    }
+    probe = QSqlQuery();
+    if (!registerUnicodeCollation(db)) {
+        db.close();
+        return fail(QStringLiteral("The text collation could not be registered."));
+    }
+    m_filePath = info.absoluteFilePath();
+    return true;
+}
+
+void Database::close()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    m_filePath.clear();
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase Database::handle() const
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return QSqlDatabase();
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql));
+    return query;
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = exec(db, sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+int largestKeyPlusOne(const QSqlDatabase &db, const QString &table, const QString &column)
+{
+    if (!schema::isColumn(table, column))
+        throw DbError(QStringLiteral("Unknown key column %1.%2").arg(table, column));
+    const QVariant max = scalar(db, QStringLiteral("SELECT Max(%1) FROM %2").arg(column, table));
+    return intOr0(max) + 1;
+}
+
+int intOr0(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok ? number : 0;
+}
+
+QString textOrEmpty(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+int strictInt(const QVariant &value, const char *what)
+{
+    bool ok = false;
+    const int number = value.isNull() ? 0 : value.toInt(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("The %1 is empty or not a number.").arg(QLatin1String(what)));
+    return number;
+}
+
+QString strictText(const QVariant &value, const char *what)
+{
+    if (value.isNull())
+        throw DbError(QStringLiteral("The %1 is empty.").arg(QLatin1String(what)));
+    return value.toString();
+}
+
+QVariant nullableInt(const QVariant &value)
+{
+    if (value.isNull())
+        return QVariant(QMetaType::fromType<int>());
+    return QVariant(intOr0(value));
+}
+
+Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
+{
+    if (!m_db.transaction())
+        throw DbError(QStringLiteral("A transaction could not be started: %1").arg(describe(m_db.lastError())));
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_db.commit()) {
+        const QString message = describe(m_db.lastError());
+        m_db.rollback();
+        m_done = true;
+        throw DbError(QStringLiteral("The changes could not be saved: %1").arg(message));
+    }
+    m_done = true;
+}
+
+} // namespace korvalt

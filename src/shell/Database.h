@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <stdexcept>
+
+namespace korvalt {
+
+// A database failure nobody expects (a statement refused, a file gone). It
+// reaches the application's error box.
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// The collation that compares text without regard to case over all of Unicode
+// (SQLite's NOCASE folds ASCII only). Registered on every opening; used as
+// "column = ? COLLATE UNICASE" wherever names are compared.
+inline constexpr const char *UnicodeNoCase = "UNICASE";
+
+// The program's one connection. Opens existing files only: a missing file is an
+// error, never silently created.
+class Database
+{
+public:
+    static constexpr const char *DefaultConnectionName = "ADODSConX3";
+
+    explicit Database(const QString &connectionName = QLatin1String(DefaultConnectionName));
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    bool open(const QString &filePath, QString *error = nullptr);
+    void close();
+    bool isOpen() const;
+    QString filePath() const { return m_filePath; }
+    QSqlDatabase handle() const;
+
+private:
+    QString m_connectionName;
+    QString m_filePath;
+};
+
+// Registers the Unicode collation on an open SQLite connection.
+bool registerUnicodeCollation(const QSqlDatabase &db);
+
+// Runs one statement with its values bound in order; throws DbError on failure.
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// The first column of the first row, or a null QVariant when there is no row.
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// The table's largest key plus one (1 in an empty table). Table and column must
+// be a known key column of the schema; anything else throws.
+int largestKeyPlusOne(const QSqlDatabase &db, const QString &table, const QString &column);
+
+// Readings of a stored value. The accessor reading gives 0 or empty text for a
+// null; the strict conversion refuses a null (or a non-number) with DbError.
+int intOr0(const QVariant &value);
+QString textOrEmpty(const QVariant &value);
+int strictInt(const QVariant &value, const char *what = "value");
+QString strictText(const QVariant &value, const char *what = "value");
+// A nullable integer column: null stays null, a number is stored as int.
+QVariant nullableInt(const QVariant &value);
+
+// One transaction; rolled back unless commit() was called.
+class Transaction
+{
+public:
+    explicit Transaction(const QSqlDatabase &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    QSqlDatabase m_db;
+    bool m_done = false;
+};
+
+} // namespace korvalt

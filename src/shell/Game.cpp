@@ -1,0 +1,33 @@
+#include "shell/Game.h"
+
+namespace korvalt {
+
+bool isMineWare(int wareId)
+{
+    return wareId == OreWareId || wareId == SiliconWareId || wareId == NividiumWareId || wareId == IceWareId;
+}
+
+const GameRules &gameRules(const QString &gameVariant)
+{
+    static const GameRules terranConflict{GameTerranConflict, QStringLiteral("korvalt.mdb"), 65, 68, 251, 15, 5, 2,
+                                          {66, 67, 68}};
+    static const GameRules reunion{GameReunion, QStringLiteral("korvaltr.mdb"), 64, 67, 200, 6, 2, 1, {65, 66, 67}};
+    return gameVariant == GameReunion ? reunion : terranConflict;
+}
+
+bool isReunion(const QString &gameVariant)
+{
+    return gameVariant == GameReunion;
+}
+
+QString languageColumn(const QString &languageCode)
+{
+    return languageCode == LanguageEnglish ? LanguageEnglish : LanguageRussian;
+}
+
+QString sectorNameColumn(const QString &languageCode)
+{
+    return QStringLiteral("SECTOR_NAME_") + languageColumn(languageCode);
+}
+
+} // namespace korvalt

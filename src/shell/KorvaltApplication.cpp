@@ -1,0 +1,37 @@
+#include "shell/KorvaltApplication.h"
+
+#include "ui/Dialogs.h"
+
+#include <exception>
+
+KorvaltApplication::KorvaltApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Korvalt"));
+}
+
+bool KorvaltApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        korvalt::dialogs::showError(activeWindow(), QString::fromUtf8(e.what()));
+    } catch (...) {
+        korvalt::dialogs::showError(activeWindow(), QString());
+    }
+    return false;
+}
+
+namespace korvalt {
+
+void guarded(QWidget *parent, const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const std::exception &e) {
+        dialogs::showError(parent, QString::fromUtf8(e.what()));
+    } catch (...) {
+        dialogs::showError(parent, QString());
+    }
+}
+
+} // namespace korvalt

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+class QWidget;
+
+// The application object. Any exception that escapes an event handler ends
+// that handler and is shown in the one error box instead of ending the program.
+class KorvaltApplication : public QApplication
+{
+public:
+    KorvaltApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+namespace korvalt {
+
+// Runs a handler body; an exception it throws is shown in the application's
+// error box. Slots use it so that no exception crosses Qt's own frames.
+void guarded(QWidget *parent, const std::function<void()> &body);
+
+} // namespace korvalt

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace korvalt::schema {
+
+struct Column
+{
+    const char *name;
+    const char *type; // SQLite declaration
+};
+
+struct Table
+{
+    const char *name;
+    std::vector<Column> columns; // current order; readers take values by position
+    int olderColumnCount;        // columns before the upgrade (the rest are appended)
+};
+
+// The ten tables, each with its columns in the order the format fixes.
+const std::vector<Table> &tables();
+const Table *findTable(const QString &name);
+bool isColumn(const QString &table, const QString &column);
+QStringList columnNames(const QString &table);
+
+enum class Version { Older, Current };
+
+// Creates the ten empty tables in a new database (the data tool and tests).
+void create(const QSqlDatabase &db, Version version);
+
+// Creates a new database file with the ten empty tables; an existing file is
+// replaced. For the data tool and tests; the program itself never creates one.
+bool createDatabaseFile(const QString &path, Version version, QString *error = nullptr);
+
+// Number of columns "select * from <table>" returns.
+int columnCount(const QSqlDatabase &db, const QString &table);
+
+// Appends the newer columns to every table that still lacks them, one
+// transaction per table, so a table is either upgraded whole or left as it was.
+void upgrade(const QSqlDatabase &db);
+
+} // namespace korvalt::schema

@@ -1,0 +1,45 @@
+#include "shell/Settings.h"
+
+#include "shell/IniFile.h"
+#include "shell/Paths.h"
+
+namespace korvalt::settings {
+
+QString filePath()
+{
+    return joinPath(GetLocalAppDataDir(), QStringLiteral("Z3Uzuraz.ini"));
+}
+
+int read(const IntKey &key)
+{
+    return IniFile(filePath()).readInteger(QLatin1String(key.section), QLatin1String(key.key), key.defaultValue);
+}
+
+bool read(const BoolKey &key)
+{
+    return IniFile(filePath()).readBool(QLatin1String(key.section), QLatin1String(key.key), key.defaultValue);
+}
+
+QString read(const TextKey &key)
+{
+    return IniFile(filePath()).readString(QLatin1String(key.section), QLatin1String(key.key),
+                                          QString::fromUtf8(key.defaultValue));
+}
+
+// A settings file that can't be written loses nothing but the new value.
+void write(const IntKey &key, int value)
+{
+    IniFile(filePath()).writeInteger(QLatin1String(key.section), QLatin1String(key.key), value);
+}
+
+void write(const BoolKey &key, bool value)
+{
+    IniFile(filePath()).writeBool(QLatin1String(key.section), QLatin1String(key.key), value);
+}
+
+void write(const TextKey &key, const QString &value)
+{
+    IniFile(filePath()).writeString(QLatin1String(key.section), QLatin1String(key.key), value);
+}
+
+} // namespace korvalt::settings

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+
+namespace korvalt {
+
+// Every key of the settings file "Z3Uzuraz.ini" with the default its readers use.
+// One section per kind of window, shared by all its instances.
+namespace settings {
+
+struct IntKey
+{
+    const char *section;
+    const char *key;
+    int defaultValue;
+};
+
+struct BoolKey
+{
+    const char *section;
+    const char *key;
+    bool defaultValue;
+};
+
+struct TextKey
+{
+    const char *section;
+    const char *key;
+    const char *defaultValue;
+};
+
+// Main window.
+inline constexpr IntKey MainLeft{"MAIN", "LEFT", 0};
+inline constexpr IntKey MainTop{"MAIN", "TOP", 0};
+inline constexpr IntKey MainWidth{"MAIN", "WIDTH", 1235};
+inline constexpr IntKey MainHeight{"MAIN", "HEIGHT", 726};
+inline constexpr TextKey MainWindowState{"MAIN", "WINDOWSTATE", "NORMAL"};
+inline constexpr TextKey MainUserInterface{"MAIN", "USERINTERFACE", "RUS"};
+inline constexpr TextKey MainGame{"MAIN", "GAME", "Korvalt"};
+inline constexpr BoolKey MainFirstStartTC{"MAIN", "FIRSTSTART_TC", true};
+inline constexpr BoolKey MainFirstStartR{"MAIN", "FIRSTSTART_R", true};
+
+// Planner.
+inline constexpr BoolKey CalcGroupMines{"frmCalc", "GroupMines", false};
+inline constexpr IntKey CalcGridPriceHeight{"frmCalc", "GridPrice_Height", 339};
+inline constexpr IntKey CalcPanFabsWidth{"frmCalc", "PanFabs_Width", 260};
+inline constexpr IntKey CalcPanRightWidth{"frmCalc", "PanRight_Width", 254};
+inline constexpr IntKey CalcPanFabsSplitterPosition{"frmCalc", "PanFabs_SplitterPosition", 200};
+inline constexpr BoolKey CalcPTree{"frmCalc", "PTree", false};
+inline constexpr TextKey CalcSortMines{"frmCalc", "SortMines", "ID"};
+
+// Factories windows.
+inline constexpr IntKey FabsPanEditorHeight{"frmFabs", "PanEditor_Height", 209};
+inline constexpr IntKey FabsPanNameWidth{"frmFabs", "PanName_Width", 270};
+inline constexpr IntKey FabsPanBottomHeight{"frmFabs", "PanBottom_Height", 98};
+
+// Mines editor. The layout reset writes PanName_Width 280 and frmMines_Maximized,
+// which no window reads.
+inline constexpr IntKey MinesMaximized{"frmMines", "frmMines_Maximized", 0};
+inline constexpr IntKey MinesHeight{"frmMines", "frmMines_Height", 566};
+inline constexpr IntKey MinesWidth{"frmMines", "frmMines_Width", 835};
+inline constexpr IntKey MinesPanEditorHeight{"frmMines", "PanEditor_Height", 218};
+inline constexpr IntKey MinesPanNameWidth{"frmMines", "PanName_Width", 240};
+inline constexpr IntKey MinesPanBottomHeight{"frmMines", "PanBottom_Height", 112};
+
+// Test windows.
+inline constexpr IntKey ComplexPanDownHeight{"frmComplex", "PanDown_Height", 159};
+inline constexpr IntKey ComplexPanLeftWidth{"frmComplex", "PanLeft_Width", 417};
+inline constexpr IntKey ComplexPanRightWidth{"frmComplex", "PanRight_Width", 378};
+
+// The settings file: GetLocalAppDataDir() + "/Z3Uzuraz.ini".
+QString filePath();
+
+int read(const IntKey &key);
+bool read(const BoolKey &key);
+QString read(const TextKey &key);
+
+void write(const IntKey &key, int value);
+void write(const BoolKey &key, bool value);
+void write(const TextKey &key, const QString &value);
+
+} // namespace settings
+} // namespace korvalt

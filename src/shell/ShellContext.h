@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// What a child window knows of the main window: the shared connection, the
+// interface language, the game, the planner's current complex and the hand-over
+// slots of the window being opened. The main window implements it; tests give
+// windows a small fake.
+class ShellContext
+{
+public:
+    virtual ~ShellContext() = default;
+
+    virtual QSqlDatabase database() const = 0;
+    // "RUS" or "ENG" (any other stored value reads as Russian where it picks a column).
+    virtual QString languageCode() const = 0;
+    // "Korvalt" or "Korvalt R".
+    virtual QString gameVariant() const = 0;
+
+    virtual QString complexName() const = 0;
+    virtual void setComplexName(const QString &name) = 0;
+
+    // Hand-over slots, copied by a new window while it is created.
+    virtual QString testComplexName() const = 0;
+    virtual QString selectedRaceId() const = 0;
+
+    // Refills the race menus and the saved-complex menu after a change.
+    virtual void rebuildMainMenus() = 0;
+};

@@ -1,0 +1,53 @@
+#include "ui/MdiChild.h"
+
+#include "shell/KorvaltApplication.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+
+MdiChild::MdiChild(const QString &kind, QWidget *parent) : QWidget(parent), m_kind(kind)
+{
+    setObjectName(kind);
+}
+
+QMdiSubWindow *MdiChild::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+void MdiChild::activated()
+{
+    if (m_inActivation || m_closed)
+        return;
+    m_inActivation = true;
+    korvalt::guarded(this, [this] {
+        if (QMdiSubWindow *sub = subWindow()) {
+            if (m_maximizeOnActivate)
+                sub->showMaximized();
+            else if (sub->isMinimized())
+                sub->showNormal();
+        }
+        formActivate();
+    });
+    m_inActivation = false;
+}
+
+void MdiChild::deactivated()
+{
+    if (m_closed)
+        return;
+    korvalt::guarded(this, [this] { formDeactivate(); });
+    if (QMdiSubWindow *sub = subWindow())
+        sub->showMinimized();
+}
+
+void MdiChild::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        korvalt::guarded(this, [this] { formClose(); });
+        Q_EMIT windowClosed(this);
+    }
+    QWidget::closeEvent(event);
+    event->accept();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+class QMdiSubWindow;
+
+// The base of every child window of the main window. It carries the window key
+// by which the main window finds an open window, minimises itself when it loses
+// the focus, maximises itself on activation when asked to, and lets the window
+// reload its data on every activation.
+class MdiChild : public QWidget
+{
+    Q_OBJECT
+public:
+    // kind: the window's instance name prefix ("frmCalc", "frmFabs", ...); it tells
+    // windows with the same key apart.
+    explicit MdiChild(const QString &kind, QWidget *parent = nullptr);
+
+    QString kind() const { return m_kind; }
+    QString windowKey() const { return m_windowKey; }
+    void setWindowKey(const QString &key) { m_windowKey = key; }
+
+    void setMaximizeOnActivate(bool maximize) { m_maximizeOnActivate = maximize; }
+    bool maximizeOnActivate() const { return m_maximizeOnActivate; }
+
+    // The sub-window that hosts this child in the main window's MDI area, if any.
+    QMdiSubWindow *subWindow() const;
+
+    // Called by the host when the sub-window becomes active or loses the focus.
+    void activated();
+    void deactivated();
+
+Q_SIGNALS:
+    void windowClosed(MdiChild *child);
+
+protected:
+    // Reload data and texts; runs on every activation.
+    virtual void formActivate() {}
+    // Runs before the window minimises itself on losing the focus.
+    virtual void formDeactivate() {}
+    // Write the window's settings; runs once when the window closes.
+    virtual void formClose() {}
+
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QString m_kind;
+    QString m_windowKey;
+    bool m_maximizeOnActivate = false;
+    bool m_closed = false;
+    bool m_inActivation = false;
+};

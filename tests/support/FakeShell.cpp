@@ -1,0 +1,31 @@
+#include "support/FakeShell.h"
+
+#include "support/TestEnv.h"
+
+#include <QTest>
+
+namespace korvalt::test {
+
+FakeShell::FakeShell(const QString &connectionName) : db(connectionName) {}
+
+bool FakeShell::openShipped(const QString &fileName)
+{
+    const QString dir = freshDir(QStringLiteral("fake-shell-db"));
+    const QString path = dir + QLatin1Char('/') + fileName;
+    if (!copyShippedDatabase(fileName, path))
+        return false;
+    game = fileName == QLatin1String("korvaltr.mdb") ? QStringLiteral("Korvalt R") : QStringLiteral("Korvalt");
+    return openFile(path);
+}
+
+bool FakeShell::openFile(const QString &path)
+{
+    QString error;
+    if (!db.open(path, &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+} // namespace korvalt::test

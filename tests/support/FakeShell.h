@@ -1,0 +1,36 @@
+#pragma once
+
+#include "shell/Database.h"
+#include "shell/ShellContext.h"
+
+namespace korvalt::test {
+
+// Stands in for the main window when a test drives one child window alone.
+class FakeShell : public ShellContext
+{
+public:
+    explicit FakeShell(const QString &connectionName = QStringLiteral("fake-shell"));
+
+    // Opens a copy of a shipped database ("korvalt.mdb"/"korvaltr.mdb") in a fresh folder.
+    bool openShipped(const QString &fileName);
+    bool openFile(const QString &path);
+
+    QSqlDatabase database() const override { return db.handle(); }
+    QString languageCode() const override { return language; }
+    QString gameVariant() const override { return game; }
+    QString complexName() const override { return complex; }
+    void setComplexName(const QString &name) override { complex = name; }
+    QString testComplexName() const override { return testComplex; }
+    QString selectedRaceId() const override { return raceId; }
+    void rebuildMainMenus() override { ++menuRebuilds; }
+
+    Database db;
+    QString language = QStringLiteral("RUS");
+    QString game = QStringLiteral("Korvalt");
+    QString complex = QStringLiteral("free");
+    QString testComplex;
+    QString raceId;
+    int menuRebuilds = 0;
+};
+
+} // namespace korvalt::test

@@ -1,0 +1,62 @@
+#include "support/TestEnv.h"
+
+#include "shell/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace korvalt::test {
+
+namespace {
+QTemporaryDir *home()
+{
+    static QTemporaryDir *dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/korvalt-test-XXXXXX"));
+    return dir;
+}
+} // namespace
+
+void prepareEnvironment()
+{
+    const QString root = home()->path();
+    QDir().mkpath(root + QStringLiteral("/home/Documents"));
+    QDir().mkpath(root + QStringLiteral("/data"));
+    QDir().mkpath(root + QStringLiteral("/config"));
+    qputenv("HOME", (root + QStringLiteral("/home")).toUtf8());
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", root.toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    setProgramDir(QStringLiteral(KORVALT_TEST_PROGRAM_DIR));
+}
+
+QString tempHome()
+{
+    return home()->path();
+}
+
+void resetProfile()
+{
+    QDir data(tempHome() + QStringLiteral("/data"));
+    data.removeRecursively();
+    QDir().mkpath(data.path());
+}
+
+QString freshDir(const QString &name)
+{
+    QDir dir(tempHome() + QLatin1Char('/') + name);
+    dir.removeRecursively();
+    QDir().mkpath(dir.path());
+    return dir.path();
+}
+
+bool copyShippedDatabase(const QString &fileName, const QString &path)
+{
+    QFile::remove(path);
+    if (!QFile::copy(joinPath(QStringLiteral(KORVALT_TEST_PROGRAM_DIR), fileName), path))
+        return false;
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace korvalt::test

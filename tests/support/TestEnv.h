@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace korvalt::test {
+
+// Points HOME and the XDG folders at a temporary folder that lives as long as the
+// test program, so no test ever touches the user's own folders; the program
+// folder is the build's bin folder (databases and language files).
+void prepareEnvironment();
+
+// The temporary home of this test program.
+QString tempHome();
+// Removes the settings file and the game data folders: a fresh profile.
+void resetProfile();
+// A fresh empty folder under the temporary home.
+QString freshDir(const QString &name);
+// Copies a shipped database ("korvalt.mdb" / "korvaltr.mdb") to path.
+bool copyShippedDatabase(const QString &fileName, const QString &path);
+
+} // namespace korvalt::test
+
+// A test main with our application object (so exceptions reach the error box)
+// and the temporary profile in place before anything reads a path.
+#define KORVALT_TEST_MAIN(TestClass)                                                                         \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        korvalt::test::prepareEnvironment();                                                                 \
+        KorvaltApplication app(argc, argv);                                                                  \
+        TestClass tc;                                                                                        \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }
