@@ -1,10 +1,9 @@
 #include "shell/KorvaltApplication.h"
-#include "shell/MainKorvalt.h"
+#include "shell/SingleInstance.h"
+#include "shell/Startup.h"
 
 int main(int argc, char *argv[])
 {
     KorvaltApplication app(argc, argv);
-    TMDI_Korvalt window;
-    window.show();
-    return app.exec();
+    return korvalt::runKorvalt(korvalt::SingleInstance::defaultServerName());
 }

@@ -1,6 +1,7 @@
 #include "planner/ComplexRow.h"
 
 #include "shell/Database.h"
+#include "shell/Game.h"
 
 using korvalt::intOr0;
 using korvalt::textOrEmpty;
@@ -34,6 +35,38 @@ ComplexRow ComplexRow::fromQuery(const QSqlQuery &q)
     r.raceName = textOrEmpty(q.value(23));
     r.sector = intOr0(q.value(24));
     return r;
+}
+
+bool ComplexRow::isMine() const
+{
+    return korvalt::isMineWare(idProduct);
+}
+
+namespace {
+// Null and a value are different; two nulls are equal.
+bool sameNullable(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toString() == b.toString();
+}
+} // namespace
+
+MineGroupKey MineGroupKey::of(const ComplexRow &row)
+{
+    return {row.nameFabs, row.nameProduct, row.idProduct, row.idImage.isNull() ? QVariant() : row.idImage,
+            row.fabSize.isNull() ? QVariant() : row.fabSize};
+}
+
+bool MineGroupKey::matches(const ComplexRow &row) const
+{
+    return row.isMine() && *this == of(row);
+}
+
+bool MineGroupKey::operator==(const MineGroupKey &other) const
+{
+    return nameFabs == other.nameFabs && nameProduct == other.nameProduct && idProduct == other.idProduct &&
+           sameNullable(idImage, other.idImage) && sameNullable(fabSize, other.fabSize);
 }
 
 PriceRow PriceRow::fromQuery(const QSqlQuery &q)

@@ -1,25 +1,399 @@
 #include "shell/MainKorvalt.h"
 
+#include "shell/DataStore.h"
+#include "shell/Game.h"
+#include "shell/KorvaltApplication.h"
+#include "shell/LanguageFile.h"
+#include "shell/Schema.h"
+#include "shell/Settings.h"
+#include "ui/Dialogs.h"
 #include "ui/MdiChild.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QStatusBar>
+
+using namespace korvalt;
+
+namespace {
+
+const char *const Section = "MDI_START";
+const QString Maximized = QStringLiteral("MAXIMIZED");
+const QString Normal = QStringLiteral("NORMAL");
+
+// The status bar's second panel: the game's name, drawn by the main window.
+class GamePanel : public QWidget
+{
+public:
+    GamePanel(const TMDI_Korvalt *window, QWidget *parent) : QWidget(parent), m_window(window) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_window->sBarDrawPanel(painter, rect());
+    }
+
+private:
+    const TMDI_Korvalt *m_window;
+};
+
+// A 17 x 17 planet with a ring: blue for Terran Conflict, red for Reunion.
+QPixmap gameIcon(const QColor &light, const QColor &dark)
+{
+    QPixmap pixmap(17, 17);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient body(QPointF(6.5, 6.0), 8.0);
+    body.setColorAt(0.0, light.lighter(150));
+    body.setColorAt(0.6, light);
+    body.setColorAt(1.0, dark);
+    painter.setPen(QPen(dark, 0.8));
+    painter.setBrush(body);
+    painter.drawEllipse(QRectF(3.0, 3.0, 11.0, 11.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(230, 200, 90), 1.4));
+    painter.translate(8.5, 8.5);
+    painter.rotate(-25);
+    painter.drawEllipse(QRectF(-8.0, -2.5, 16.0, 5.0));
+    return pixmap;
+}
+
+} // namespace
 
 TMDI_Korvalt::TMDI_Korvalt(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDI_Korvalt"));
     setWindowTitle(QStringLiteral("Korvalt"));
     m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
+    // Each child decides on activation whether it maximises.
+    m_mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TMDI_Korvalt::subWindowActivated);
+
+    for (WindowKind kind :
+         {WindowKind::Calc, WindowKind::Races, WindowKind::Sectors, WindowKind::Ware, WindowKind::Solar,
+          WindowKind::Mines, WindowKind::Fabs, WindowKind::Ranks, WindowKind::Complex})
+        m_factories.insert(kind, defaultWindowFactory(kind));
+
+    createMenus();
+    createStatusBar();
+    FormCreate();
 }
 
-TMDI_Korvalt::~TMDI_Korvalt() = default;
+TMDI_Korvalt::~TMDI_Korvalt()
+{
+    // Children first: their queries run on the connection.
+    const QList<QMdiSubWindow *> subs = m_mdiArea->subWindowList();
+    for (QMdiSubWindow *sub : subs)
+        delete sub;
+}
 
-void TMDI_Korvalt::rebuildMainMenus() {}
+void TMDI_Korvalt::createStatusBar()
+{
+    m_sBar = new QStatusBar(this);
+    m_sBar->setObjectName(QStringLiteral("sBar"));
+    m_sBar->setFixedHeight(20);
+    m_sBar->setSizeGripEnabled(false);
+    setStatusBar(m_sBar);
+
+    auto *iconPanel = new QWidget(m_sBar);
+    iconPanel->setObjectName(QStringLiteral("sBarPanel0"));
+    iconPanel->setFixedSize(21, 20);
+    m_imageTC = new QLabel(iconPanel);
+    m_imageTC->setObjectName(QStringLiteral("ImageTC"));
+    m_imageTC->setPixmap(gameIcon(QColor(60, 120, 220), QColor(0, 0, 128)));
+    m_imageR = new QLabel(iconPanel);
+    m_imageR->setObjectName(QStringLiteral("ImageR"));
+    m_imageR->setPixmap(gameIcon(QColor(220, 70, 50), QColor(128, 0, 0)));
+    for (QLabel *image : {m_imageTC, m_imageR})
+        image->setGeometry(2, 2, 17, 17);
+    m_sBar->addWidget(iconPanel);
+
+    m_gamePanel = new GamePanel(this, m_sBar);
+    m_gamePanel->setObjectName(QStringLiteral("sBarPanel1"));
+    m_gamePanel->setMinimumWidth(50);
+    m_sBar->addWidget(m_gamePanel, 1);
+}
+
+void TMDI_Korvalt::FormCreate()
+{
+    move(settings::read(settings::MainLeft), settings::read(settings::MainTop));
+    resize(settings::read(settings::MainWidth), settings::read(settings::MainHeight));
+    if (settings::read(settings::MainWindowState) == Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    LanguageCode = settings::read(settings::MainUserInterface);
+    ReadGameVariant();
+    ApplyMainLanguage();
+    tickLanguage();
+    showGame();
+    OpenDatabase();
+}
+
+void TMDI_Korvalt::ReadGameVariant()
+{
+    GameVariant = datastore::readGameVariant();
+}
+
+void TMDI_Korvalt::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TMDI_Korvalt::FormClose()
+{
+    closeAllChildren();
+    settings::write(settings::MainGame, GameVariant);
+    // A minimised window counts as normal: its normal bounds are kept.
+    const bool maximized = isMaximized() && !isMinimized();
+    if (!maximized) {
+        const QRect bounds = isMinimized() ? normalGeometry() : QRect(pos(), size());
+        settings::write(settings::MainLeft, bounds.x());
+        settings::write(settings::MainTop, bounds.y());
+        settings::write(settings::MainWidth, bounds.width());
+        settings::write(settings::MainHeight, bounds.height());
+    }
+    settings::write(settings::MainWindowState, maximized ? Maximized : Normal);
+    settings::write(settings::MainUserInterface, LanguageCode);
+}
+
+void TMDI_Korvalt::bringToFront()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+// ---------------------------------------------------------------------------
+// Database
+
+QString TMDI_Korvalt::GetDataDir() const
+{
+    return datastore::dataDir(GameVariant);
+}
+
+bool TMDI_Korvalt::OpenDatabase()
+{
+    datastore::firstStartCopy(GameVariant);
+    const QString path = datastore::liveDatabasePath(GameVariant);
+    try {
+        m_db.close();
+        QString error;
+        if (!m_db.open(path, &error))
+            throw DbError(error);
+        schema::upgrade(m_db.handle());
+        RebuildMainMenus();
+        setDatabaseMenusEnabled(true);
+        return true;
+    } catch (...) {
+        // Whatever went wrong, the user sees one box and can restore a backup.
+    }
+    // No window may keep working on a half-opened file.
+    m_db.close();
+    const LanguageFile lf(LanguageCode);
+    dialogs::message(this,
+                     twoLines(lf.text(Section, "msg005", QStringLiteral("Файл базы данных не найден!")),
+                              lf.text(Section, "msg006", QStringLiteral("Восстановите базу из архива."))),
+                     lf.text(Section, "msg004", QStringLiteral("Ошибка!")), MsgIcon::Error, MsgButtons::Ok);
+    setDatabaseMenusEnabled(false);
+    return false;
+}
+
+void TMDI_Korvalt::setDatabaseMenusEnabled(bool enabled)
+{
+    for (const char *name : {"N0", "N4", "N16"})
+        action(name)->setEnabled(enabled);
+}
+
+// ---------------------------------------------------------------------------
+// Game and language
+
+void TMDI_Korvalt::showGame()
+{
+    const bool reunion = GameVariant == GameReunion;
+    m_imageTC->setVisible(!reunion);
+    m_imageR->setVisible(reunion);
+    action("nX3TC")->setChecked(!reunion);
+    action("nX3R")->setChecked(reunion);
+}
+
+void TMDI_Korvalt::tickLanguage()
+{
+    const bool english = LanguageCode == LanguageEnglish;
+    action("nRussian")->setChecked(!english);
+    action("nEnglish")->setChecked(english);
+}
+
+bool TMDI_Korvalt::confirmCloseAll()
+{
+    const LanguageFile lf(LanguageCode);
+    return dialogs::message(
+               this,
+               twoLines(lf.text(Section, "txt024", QStringLiteral("Будут закрыты все открытые окна.")),
+                        lf.text(Section, "txt025", QStringLiteral("Продолжить?"))),
+               lf.text(Section, "txt021", QStringLiteral("Внимание!")), MsgIcon::Warning,
+               MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+void TMDI_Korvalt::nX3RClick()
+{
+    switchGame(GameReunion);
+}
+
+void TMDI_Korvalt::nX3TCClick()
+{
+    switchGame(GameTerranConflict);
+}
+
+void TMDI_Korvalt::switchGame(const QString &game)
+{
+    if (GameVariant == game || !confirmCloseAll()) {
+        showGame();
+        return;
+    }
+    closeAllChildren();
+    GameVariant = game;
+    OpenDatabase();
+    showGame();
+    m_gamePanel->update();
+}
+
+void TMDI_Korvalt::nRussianClick()
+{
+    switchLanguage(LanguageRussian);
+}
+
+void TMDI_Korvalt::nEnglishClick()
+{
+    switchLanguage(LanguageEnglish);
+}
+
+void TMDI_Korvalt::switchLanguage(const QString &code)
+{
+    if (LanguageCode == code) {
+        tickLanguage();
+        return;
+    }
+    if (!confirmCloseAll()) {
+        tickLanguage();
+        return;
+    }
+    closeAllChildren();
+    LanguageCode = code;
+    tickLanguage();
+    m_gamePanel->update();
+    ApplyMainLanguage();
+    OpenDatabase();
+}
+
+// ---------------------------------------------------------------------------
+// Status bar
+
+QString TMDI_Korvalt::gamePanelText() const
+{
+    const LanguageFile lf(LanguageCode);
+    const QString name = GameVariant == GameReunion
+                             ? lf.text(Section, "txt027", QStringLiteral("X3: Воссоединение"))
+                             : lf.text(Section, "txt028", QStringLiteral("X3: Земной кофликт"));
+    return name + QString(17, QLatin1Char(' '));
+}
+
+QColor TMDI_Korvalt::gamePanelColor() const
+{
+    // Dark red for Reunion, dark blue for Terran Conflict.
+    return GameVariant == GameReunion ? QColor(128, 0, 0) : QColor(0, 0, 128);
+}
+
+void TMDI_Korvalt::sBarDrawPanel(QPainter &painter, const QRect &rect) const
+{
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(gamePanelColor());
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, gamePanelText());
+}
+
+// ---------------------------------------------------------------------------
+// Child windows
 
 void TMDI_Korvalt::addChild(MdiChild *child)
 {
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     child->show();
+    if (m_mdiArea->currentSubWindow() != sub)
+        m_mdiArea->setActiveSubWindow(sub);
+}
+
+QList<MdiChild *> TMDI_Korvalt::childWindows() const
+{
+    QList<MdiChild *> children;
+    const QList<QMdiSubWindow *> subs = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *sub : subs) {
+        auto *child = qobject_cast<MdiChild *>(sub->widget());
+        if (child && !child->isClosing())
+            children << child;
+    }
+    return children;
+}
+
+MdiChild *TMDI_Korvalt::activeChild() const
+{
+    QMdiSubWindow *sub = m_mdiArea->currentSubWindow();
+    auto *child = sub ? qobject_cast<MdiChild *>(sub->widget()) : nullptr;
+    return child && !child->isClosing() ? child : nullptr;
+}
+
+void TMDI_Korvalt::closeAllChildren()
+{
+    const QList<QMdiSubWindow *> subs = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.crbegin(); it != subs.crend(); ++it) {
+        QPointer<QMdiSubWindow> sub = *it;
+        // Block activation so that the windows about to close don't reload one by one.
+        const QSignalBlocker blocker(m_mdiArea);
+        if (sub && sub->close() && sub)
+            delete sub; // gone now, so nothing sees it while the connection changes
+    }
+    m_activeSub = m_mdiArea->currentSubWindow();
+}
+
+void TMDI_Korvalt::setWindowFactory(WindowKind kind, WindowFactory factory)
+{
+    m_factories[kind] = std::move(factory);
+}
+
+void TMDI_Korvalt::subWindowActivated(QMdiSubWindow *sub)
+{
+    // Focus that leaves the frame (a dialog, another program) changes nothing:
+    // the child keeps its state, as it does when the focus comes back. While the
+    // previous child minimises, Qt makes it active for a moment; that is no
+    // change of the user's.
+    if (m_switchingChild || !sub || sub == m_activeSub)
+        return;
+    const QPointer<QMdiSubWindow> next = sub;
+    const QPointer<QMdiSubWindow> previous = m_activeSub;
+    m_activeSub = sub;
+    m_switchingChild = true;
+    if (previous) {
+        if (auto *child = qobject_cast<MdiChild *>(previous->widget()))
+            child->deactivated();
+    }
+    if (next && m_mdiArea->currentSubWindow() != next)
+        m_mdiArea->setActiveSubWindow(next);
+    m_switchingChild = false;
+    if (!next || m_activeSub != next)
+        return;
+    if (auto *child = qobject_cast<MdiChild *>(next->widget()))
+        child->activated();
 }

@@ -2,11 +2,24 @@
 
 #include "shell/Database.h"
 #include "shell/ShellContext.h"
+#include "shell/WindowFactories.h"
 
 #include <QMainWindow>
+#include <QMap>
+#include <QPointer>
 
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPainter;
+class QStatusBar;
 class MdiChild;
+
+namespace korvalt {
+class LanguageFile;
+}
 
 // The main window: the MDI frame that holds every working window, the menus,
 // the status bar and the one database connection.
@@ -25,13 +38,93 @@ public:
     void setComplexName(const QString &name) override { ComplexName = name; }
     QString testComplexName() const override { return TestComplexName; }
     QString selectedRaceId() const override { return SelectedRaceId; }
-    void rebuildMainMenus() override;
+    void rebuildMainMenus() override { RebuildMainMenus(); }
 
-    QMdiArea *mdiArea() const { return m_mdiArea; }
+    // The game's data folder, ending in "/".
+    QString GetDataDir() const;
+    // First-start copy, connection, schema upgrade and menus; on failure the
+    // error box and File, Editor and the archive command disabled. Returns
+    // whether the database is open.
+    bool OpenDatabase();
+    // Refills the race menus and the saved-complex menu; DbError escapes.
+    void RebuildMainMenus();
+    // The menu captions in the interface language.
+    void ApplyMainLanguage();
+
     // Hosts a new child window in the MDI area and shows it.
     void addChild(MdiChild *child);
+    // The open child windows in creation order (closing ones left out).
+    QList<MdiChild *> childWindows() const;
+    // The child window that has the focus, or the last one that had it.
+    MdiChild *activeChild() const;
+    // Closes every child window, the last created first.
+    void closeAllChildren();
+
+    // Replaces the factory of one kind of window; an empty one makes its
+    // openers do nothing.
+    void setWindowFactory(WindowKind kind, WindowFactory factory);
+
+    // Shows the window in front of the others (a second start asks for it).
+    void bringToFront();
+
+    // The status bar's game name and its colour.
+    QString gamePanelText() const;
+    QColor gamePanelColor() const;
+    // Draws the game name into the owner-drawn panel.
+    void sBarDrawPanel(QPainter &painter, const QRect &rect) const;
+
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createMenus();
+    void createStatusBar();
+    void FormCreate();
+    void FormClose();
+    void ReadGameVariant();
+    void setDatabaseMenusEnabled(bool enabled);
+    void showGame();
+    void tickLanguage();
+
+    void nX3RClick();
+    void nX3TCClick();
+    void switchGame(const QString &game);
+    void nRussianClick();
+    void nEnglishClick();
+    void switchLanguage(const QString &code);
+    bool confirmCloseAll();
+
+    void subWindowActivated(QMdiSubWindow *sub);
+    void fillWindowMenu();
+
+    // Opens a window of the kind under the key, or restores the open one.
+    MdiChild *openChild(WindowKind kind, const QString &key, const QString &caption,
+                        const std::function<void()> &handOver);
+    QString captionText(WindowKind kind, const char *russianDefault) const;
+
+    void N1Click();
+    void N3Click();
+    void N5Click();
+    void N6Click();
+    void N7Click();
+    void N12Click();
+    void N13Click();
+    void OpenRaceFactories(QAction *item);
+    void OpenRaceRanks(QAction *item);
+    void OpenComplexTest(QAction *item);
+    void N16Click();
+    void N17Click();
+    void RestoreDatabase();
+    void N19Click();
+    void N21Click();
+    void N23Click();
+    void N26Click();
+
+    QAction *action(const char *name) const;
+    QMenu *menu(const char *name) const;
+
     QString LanguageCode;
     QString GameVariant;
     QString ComplexName;
@@ -40,4 +133,14 @@ private:
 
     korvalt::Database m_db;
     QMdiArea *m_mdiArea = nullptr;
+    QStatusBar *m_sBar = nullptr;
+    QWidget *m_gamePanel = nullptr;
+    QLabel *m_imageTC = nullptr;
+    QLabel *m_imageR = nullptr;
+    QMap<QString, QAction *> m_actions;
+    QMap<QString, QMenu *> m_menus;
+    QList<QAction *> m_windowListActions;
+    QPointer<QMdiSubWindow> m_activeSub;
+    bool m_switchingChild = false;
+    QMap<WindowKind, WindowFactory> m_factories;
 };

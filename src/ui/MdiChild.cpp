@@ -34,11 +34,14 @@ void MdiChild::activated()
 
 void MdiChild::deactivated()
 {
-    if (m_closed)
+    if (m_inActivation || m_closed)
         return;
+    m_inActivation = true;
     korvalt::guarded(this, [this] { formDeactivate(); });
-    if (QMdiSubWindow *sub = subWindow())
+    QMdiSubWindow *sub = subWindow();
+    if (sub && !m_closed && !sub->isMinimized())
         sub->showMinimized();
+    m_inActivation = false;
 }
 
 void MdiChild::closeEvent(QCloseEvent *event)

@@ -26,9 +26,21 @@ public:
     // The sub-window that hosts this child in the main window's MDI area, if any.
     QMdiSubWindow *subWindow() const;
 
-    // Called by the host when the sub-window becomes active or loses the focus.
+    // Called by the host when the sub-window becomes the active child, and when
+    // another child takes its place. Neither runs again while it is running, nor
+    // after the window was closed.
     void activated();
     void deactivated();
+
+    // True from the moment the window starts closing; the main window no longer
+    // counts it among its open windows.
+    bool isClosing() const { return m_closed; }
+
+    // The main window's layout reset, applied at once to the active window. A
+    // window that keeps sizes overrides it, sets them to the reset values of its
+    // settings section and returns true; false lets the main window write the
+    // values to the settings file instead.
+    virtual bool resetLayout() { return false; }
 
 Q_SIGNALS:
     void windowClosed(MdiChild *child);

@@ -1,4 +1,12 @@
 target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MdiChild.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PasteBlocker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GridModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GridDelegate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Grid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Inspector.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditControls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FindAsYouType.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorWindow.cpp
 )

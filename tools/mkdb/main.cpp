@@ -1,22 +1,35 @@
 #include <QCoreApplication>
-#include <QFile>
 #include <QTextStream>
 
-#include "shell/Schema.h"
+#include "shell/DataImport.h"
+#include "shell/Game.h"
 
-// Placeholder until the CSV import lands: creates the empty schema.
+// Builds a game database from the CSV files of one folder. The file name of the
+// output says which game's rules the data must follow ("korvalt.mdb",
+// "korvaltr.mdb"); any other name gets the checks that hold for both games.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    QTextStream err(stderr);
     if (args.size() != 3) {
-        QTextStream(stderr) << "usage: korvalt_mkdb <csv folder> <database file>\n";
+        err << "usage: korvalt_mkdb <csv folder> <database file>\n";
         return 2;
     }
-    QString error;
-    if (!korvalt::schema::createDatabaseFile(args[2], korvalt::schema::Version::Current, &error)) {
-        QTextStream(stderr) << error << "\n";
+    const QString &folder = args[1];
+    const QString &output = args[2];
+    using namespace korvalt::dataimport;
+    const ImportResult result = importGameData(folder, output, rulesForDatabaseFile(output));
+    if (!result.ok) {
+        err << "korvalt_mkdb: " << folder << ": the data is refused, no database written:\n";
+        for (const QString &message : result.messages())
+            err << "  " << message << "\n";
         return 1;
     }
+    QTextStream out(stdout);
+    out << output << ":";
+    for (auto it = result.rowCounts.cbegin(); it != result.rowCounts.cend(); ++it)
+        out << " " << it.key() << " " << it.value();
+    out << "\n";
     return 0;
 }

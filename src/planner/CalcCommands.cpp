@@ -1,0 +1,436 @@
+#include "planner/Calc.h"
+
+#include "planner/CalcSupport.h"
+#include "planner/ComplexNames.h"
+#include "shell/Game.h"
+#include "shell/KorvaltApplication.h"
+#include "shell/ShellContext.h"
+#include "ui/Dialogs.h"
+#include "ui/Grid.h"
+#include "ui/Inspector.h"
+
+#include <QActionGroup>
+#include <QKeyEvent>
+#include <QMenu>
+
+using namespace korvalt;
+using planner::ComplexGridRow;
+using planner::GridRowKind;
+
+namespace {
+
+constexpr int IDCol = 0;
+constexpr int NameCol = 3;
+
+const char *const ShortcutProperty = "shortcutText";
+
+// A popup item's caption with its shortcut shown beside it. The shortcut is only
+// shown: the popup reacts to no key; the grid's key handler runs every command.
+void setItemText(QAction *action, const QString &caption)
+{
+    QString text = caption;
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    const QString shortcut = action->property(ShortcutProperty).toString();
+    action->setText(shortcut.isEmpty() ? text : text + QLatin1Char('\t') + shortcut);
+}
+
+QAction *addItem(QMenu *menu, const char *name, const QString &caption, const QString &shortcut)
+{
+    QAction *action = menu->addAction(QString());
+    action->setObjectName(QLatin1String(name));
+    action->setProperty(ShortcutProperty, shortcut);
+    setItemText(action, caption);
+    return action;
+}
+
+// The Latin letter of a key, also when a Cyrillic layout is active (the same
+// physical keys), so the commands work whatever the keyboard layout.
+int latinLetter(int key)
+{
+    switch (key) {
+    case 0x042B: // Ы
+        return Qt::Key_S;
+    case 0x0422: // Т
+        return Qt::Key_N;
+    case 0x041A: // К
+        return Qt::Key_R;
+    case 0x0414: // Д
+        return Qt::Key_L;
+    case 0x041F: // П
+        return Qt::Key_G;
+    case 0x0424: // Ф
+        return Qt::Key_A;
+    case 0x0423: // У
+        return Qt::Key_E;
+    default:
+        return key;
+    }
+}
+
+planner::StationRef stationRef(const ComplexGridRow &row)
+{
+    return row.kind == GridRowKind::MineGroup ? planner::StationRef::mines(row.group)
+                                              : planner::StationRef::row(row.complexId);
+}
+
+} // namespace
+
+void TfrmCalc::setupMenus()
+{
+    PMGridComplecs = new QMenu(this);
+    PMGridComplecs->setObjectName(QStringLiteral("PMGridComplecs"));
+    QMenu *m = PMGridComplecs;
+    N1 = addItem(m, "N1", QStringLiteral("Удалить одну станцию"), QStringLiteral("-"));
+    N2 = addItem(m, "N2", QStringLiteral("Удалить все станции"), QStringLiteral("Del"));
+    N16 = addItem(m, "N16", calc::defaultText("txt066"), QStringLiteral("Del"));
+    N3 = addItem(m, "N3", calc::defaultText("txt005"), QStringLiteral("Shift+Del"));
+    m->addSeparator()->setObjectName(QStringLiteral("N5"));
+    N6 = addItem(m, "N6", calc::defaultText("txt006"), QStringLiteral("Shift+S"));
+    N7 = addItem(m, "N7", calc::defaultText("txt048"), QStringLiteral("Shift+N"));
+    m->addSeparator()->setObjectName(QStringLiteral("N9"));
+    N13 = m->addMenu(calc::defaultText("txt062"));
+    N13->setObjectName(QStringLiteral("N13"));
+    N14 = addItem(N13, "N14", calc::defaultText("txt063"), QStringLiteral("Shift+A"));
+    N15 = addItem(N13, "N15", calc::defaultText("txt064"), QStringLiteral("Shift+E"));
+    auto *sortGroup = new QActionGroup(this);
+    for (QAction *sort : {N14, N15}) {
+        sort->setCheckable(true);
+        sortGroup->addAction(sort);
+    }
+    N8 = addItem(m, "N8", calc::defaultText("txt001"), QStringLiteral("Shift+G"));
+    m->addSeparator()->setObjectName(QStringLiteral("N10"));
+    NSector = addItem(m, "NSector", calc::defaultText("txt059"), QStringLiteral("Shift+L"));
+    m->addSeparator()->setObjectName(QStringLiteral("N12"));
+    N11 = addItem(m, "N11", calc::defaultText("txt056"), QStringLiteral("Shift+R"));
+
+    const auto bind = [this](QAction *action, void (TfrmCalc::*command)()) {
+        connect(action, &QAction::triggered, this,
+                [this, command] { guarded(this, [&] { (this->*command)(); }); });
+    };
+    bind(N1, &TfrmCalc::RemoveOneStation);
+    connect(N2, &QAction::triggered, this,
+            [this] { guarded(this, [this] { ConfirmDeleteRow(CurrentRow); }); });
+    bind(N16, &TfrmCalc::N16Click);
+    bind(N3, &TfrmCalc::ConfirmDeleteComplex);
+    bind(N6, &TfrmCalc::SaveComplex);
+    bind(N7, &TfrmCalc::NewComplex);
+    bind(N14, &TfrmCalc::SortMinesById);
+    bind(N15, &TfrmCalc::SortMinesByAsteroid);
+    bind(N8, &TfrmCalc::ToggleGroupMines);
+    bind(NSector, &TfrmCalc::SelectSector);
+    bind(N11, &TfrmCalc::WriteComplexReport);
+}
+
+void TfrmCalc::applyActivationCaptions()
+{
+    const calc::Texts text(m_shell.languageCode());
+    setItemText(N7, text("txt048"));
+    setItemText(N11, text("txt056"));
+    setItemText(N4, text("txt057"));
+    setItemText(N16, text("txt066"));
+}
+
+void TfrmCalc::PrepareComplexMenu()
+{
+    if (GridComplex->rowCount() == 0)
+        return;
+    const calc::Texts text(m_shell.languageCode());
+    setItemText(NSector, text("txt059"));
+    const bool mines = complexHasMine(true);
+    N8->setVisible(mines);
+    N13->menuAction()->setVisible(mines);
+    N13->setTitle(text("txt062"));
+    setItemText(N14, text("txt063"));
+    setItemText(N15, text("txt064"));
+    const planner::MineSort sort = planner::readSortMinesSetting();
+    N14->setChecked(sort == planner::MineSort::ById);
+    N15->setChecked(sort == planner::MineSort::ByAsteroid);
+    setItemText(N8, MinesGrouped ? text("txt002") : text("txt001"));
+
+    const ComplexGridRow *row = gridRow(CurrentRow);
+    if (row && !row->idText.trimmed().isEmpty()) {
+        const QString shown = GridComplex->cellText(NameCol, CurrentRow);
+        const QString trimmed = shown.trimmed();
+        const QString name = trimmed.mid(trimmed.indexOf(QLatin1Char('x')) + 2);
+        setItemText(N1, text("txt003") + QLatin1Char(' ') + name);
+        N1->setVisible(row->kind != GridRowKind::MineGroup);
+        setItemText(N2, text("txt004") + QLatin1Char(' ') + shown);
+        // A row of one station: removing one does the same.
+        N2->setVisible(!(row->kind == GridRowKind::Station && row->count <= 1));
+    } else {
+        N1->setVisible(false);
+        N2->setVisible(false);
+    }
+    setItemText(N3, text("txt005"));
+    setItemText(N6, m_shell.complexName() == FreeComplexName ? text("txt006") : text("txt007"));
+}
+
+bool TfrmCalc::GridComplexKeyDown(QKeyEvent *event)
+{
+    if (GridComplex->rowCount() == 0)
+        return false;
+    const int key = event->key();
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    const ComplexGridRow *row = gridRow(CurrentRow);
+    const bool stationRow = row && row->kind == GridRowKind::Station;
+
+    if (key == Qt::Key_Plus || (shift && key == Qt::Key_Equal)) {
+        if (stationRow)
+            addOneStationByKey();
+        return true;
+    }
+    if (key == Qt::Key_Minus || (shift && key == Qt::Key_Underscore)) {
+        if (stationRow)
+            removeOneStationByKey();
+        return true;
+    }
+    if (key == Qt::Key_Delete) {
+        if (shift) {
+            ConfirmDeleteComplex();
+            return true;
+        }
+        const QList<int> selected = GridComplex->selectedRows();
+        bool anyStation = false;
+        for (int r : selected) {
+            const ComplexGridRow *data = gridRow(r);
+            anyStation = anyStation || (data && !data->idText.isEmpty());
+        }
+        if (selected.size() > 1 && anyStation)
+            DeleteSelectedStations();
+        else if (selected.size() == 1 && anyStation)
+            ConfirmDeleteRow(selected.first());
+        return true;
+    }
+    if (!shift)
+        return false;
+    switch (latinLetter(key)) {
+    case Qt::Key_S:
+        SaveComplex();
+        return true;
+    case Qt::Key_N:
+        NewComplex();
+        return true;
+    case Qt::Key_R:
+        WriteComplexReport();
+        return true;
+    case Qt::Key_L:
+        SelectSector();
+        return true;
+    case Qt::Key_G:
+        if (complexHasMine(false))
+            ToggleGroupMines();
+        return true;
+    case Qt::Key_A:
+        if (complexHasMine(false))
+            SortMinesById();
+        return true;
+    case Qt::Key_E:
+        if (complexHasMine(false))
+            SortMinesByAsteroid();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- removing stations ---------------------------------------------------------------------
+
+void TfrmCalc::showStationNotFound()
+{
+    const calc::Texts text(m_shell.languageCode());
+    dialogs::message(this, text("txt049"), text("txt050"), MsgIcon::Error);
+}
+
+void TfrmCalc::finishStoreAction(const planner::StoreResult &result)
+{
+    switch (result.failure) {
+    case planner::StoreFailure::None:
+        break;
+    case planner::StoreFailure::StationNotFound:
+        showStationNotFound();
+        break;
+    case planner::StoreFailure::InvalidCycle:
+    case planner::StoreFailure::ValueTooLarge:
+        dialogs::showError(this, result.detail);
+        break;
+    }
+    if (result.complexDeleted)
+        afterComplexDeleted();
+    else
+        RefreshComplex();
+}
+
+void TfrmCalc::RemoveOneStation()
+{
+    const ComplexGridRow *row = gridRow(CurrentRow);
+    if (!row || row->kind != GridRowKind::Station)
+        return;
+    const int complexId = row->complexId;
+    planner::StoreResult result;
+    {
+        const calc::BusyCursor busy;
+        result = planner::removeOneStation(m_shell.database(), m_shell.complexName(), complexId);
+    }
+    finishStoreAction(result);
+}
+
+void TfrmCalc::ConfirmDeleteRow(int row)
+{
+    const ComplexGridRow *data = gridRow(row);
+    if (!data || !data->isStationOrGroup())
+        return;
+    const planner::StationRef ref = stationRef(*data);
+    const calc::Texts text(m_shell.languageCode());
+    const QString question = twoLines(text("txt051"), GridComplex->cellText(NameCol, row) + QLatin1Char('?'));
+    if (dialogs::message(this, question, text("txt011"), MsgIcon::Warning, MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
+        return;
+    planner::StoreResult result;
+    {
+        const calc::BusyCursor busy;
+        result = planner::deleteStations(m_shell.database(), m_shell.complexName(), {ref});
+    }
+    finishStoreAction(result);
+}
+
+void TfrmCalc::N16Click()
+{
+    for (int row : GridComplex->selectedRows()) {
+        const ComplexGridRow *data = gridRow(row);
+        if (data && !data->idText.isEmpty()) {
+            DeleteSelectedStations();
+            return;
+        }
+    }
+}
+
+void TfrmCalc::DeleteSelectedStations()
+{
+    const calc::Texts text(m_shell.languageCode());
+    if (dialogs::message(this, text("txt065"), text("txt011"), MsgIcon::Warning, MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
+        return;
+    QVector<planner::StationRef> refs;
+    for (int row : GridComplex->selectedRows()) {
+        const ComplexGridRow *data = gridRow(row);
+        if (data && data->isStationOrGroup())
+            refs.push_back(stationRef(*data));
+    }
+    if (refs.isEmpty())
+        return;
+    planner::StoreResult result;
+    {
+        const calc::BusyCursor busy;
+        result = planner::deleteStations(m_shell.database(), m_shell.complexName(), refs);
+    }
+    finishStoreAction(result);
+}
+
+void TfrmCalc::addOneStationByKey()
+{
+    const ComplexGridRow row = *gridRow(CurrentRow);
+    planner::StoreResult result;
+    {
+        const calc::BusyCursor busy;
+        result = planner::addFactories(m_shell.database(), {m_shell.complexName(), m_shell.gameVariant()},
+                                       row.fabsId, 1);
+    }
+    finishStoreAction(result);
+    reselectByIdText(row.idText);
+}
+
+void TfrmCalc::removeOneStationByKey()
+{
+    const ComplexGridRow row = *gridRow(CurrentRow);
+    // A row losing its last station goes: the row below it takes the selection.
+    QString keep = row.idText;
+    if (row.count <= 1) {
+        const ComplexGridRow *below = gridRow(CurrentRow + 1);
+        keep = below ? below->idText : QString();
+    }
+    RemoveOneStation();
+    if (!keep.isEmpty())
+        reselectByIdText(keep);
+}
+
+void TfrmCalc::reselectByIdText(const QString &idText)
+{
+    const int row = GridComplex->findRow(IDCol, idText);
+    if (row < 0)
+        return;
+    GridComplex->selectRow(row);
+    GridComplex->scrollToRow(row);
+}
+
+// --- new, save, delete -----------------------------------------------------------------------
+
+void TfrmCalc::NewComplex()
+{
+    if (m_shell.complexName() == FreeComplexName) {
+        const calc::Texts text(m_shell.languageCode());
+        if (dialogs::message(this, twoLines(text("txt053"), text("txt054")), text("txt011"), MsgIcon::Warning,
+                             MsgButtons::YesNo) == MsgAnswer::Yes)
+            DeleteComplex();
+        return;
+    }
+    if (InsFabs->itemCount() > 0)
+        selectCatalogueItemQuietly(0);
+    m_shell.setComplexName(FreeComplexName);
+    showComplexCaption();
+    RefreshComplex();
+}
+
+void TfrmCalc::SaveComplex()
+{
+    const calc::Texts text(m_shell.languageCode());
+    const QString current = m_shell.complexName();
+    const QString newComplex = text("txt048");
+    const QString offered = planner::offeredSaveName(m_shell.database(), current, newComplex);
+    const std::optional<QString> typed = dialogs::inputText(this, text("txt008"), text("txt009"), offered);
+    // An empty name would be a complex nobody can pick: taken as a cancel.
+    if (!typed || typed->trimmed().isEmpty())
+        return;
+    switch (planner::saveComplexAs(m_shell.database(), current, *typed, newComplex)) {
+    case planner::SaveOutcome::Refused:
+        dialogs::message(this, text("txt010"), text("txt011"), MsgIcon::Warning, MsgButtons::Ok);
+        return;
+    case planner::SaveOutcome::Empty:
+        return;
+    case planner::SaveOutcome::Saved:
+        break;
+    }
+    m_shell.setComplexName(*typed);
+    removePlayerNode();
+    FillPlayerComplexes();
+    showComplexCaption();
+    m_shell.rebuildMainMenus();
+}
+
+void TfrmCalc::ConfirmDeleteComplex()
+{
+    const calc::Texts text(m_shell.languageCode());
+    if (dialogs::message(this, text("txt052"), text("txt011"), MsgIcon::Warning, MsgButtons::YesNo) ==
+        MsgAnswer::Yes)
+        DeleteComplex();
+}
+
+void TfrmCalc::DeleteComplex()
+{
+    {
+        const calc::BusyCursor busy;
+        planner::deleteComplex(m_shell.database(), m_shell.complexName());
+    }
+    afterComplexDeleted();
+}
+
+void TfrmCalc::afterComplexDeleted()
+{
+    m_shell.setComplexName(FreeComplexName);
+    removePlayerNode();
+    FillPlayerComplexes();
+    if (InsFabs->itemCount() > 0)
+        selectCatalogueItemQuietly(0);
+    showComplexCaption();
+    RefreshComplex();
+    m_shell.rebuildMainMenus();
+}

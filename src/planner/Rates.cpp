@@ -1,0 +1,97 @@
+#include "planner/Rates.h"
+
+#include "planner/ComplexStore.h"
+#include "shell/Cycle.h"
+#include "shell/Database.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace korvalt::planner {
+
+namespace {
+
+// Adds units × (1 ÷ seconds) in extended precision and rounds the sum to single
+// precision, as the figures the player knows were computed.
+void addTerm(float &sum, int units, int seconds)
+{
+    const long double term = static_cast<long double>(units) * (1.0L / static_cast<long double>(seconds));
+    sum = static_cast<float>(static_cast<long double>(sum) + term);
+}
+
+bool slotIs(const QVariant &slot, int wareId)
+{
+    return !slot.isNull() && intOr0(slot) == wareId;
+}
+
+} // namespace
+
+int rateCycleSeconds(const ComplexRow &row)
+{
+    int seconds = 0;
+    try {
+        seconds = cycleSeconds(row.cicl);
+    } catch (const DbError &e) {
+        throw RateError(QStringLiteral("The station \"%1\" (row %2) has no usable cycle: %3")
+                            .arg(row.nameFabs)
+                            .arg(row.id)
+                            .arg(e.message()));
+    }
+    if (seconds <= 0)
+        throw RateError(
+            QStringLiteral("The station \"%1\" (row %2) has the cycle 00:00:00, which gives no rate.")
+                .arg(row.nameFabs)
+                .arg(row.id));
+    return seconds;
+}
+
+double ProductionPerHour(const QVector<ComplexRow> &rows, int wareId)
+{
+    std::vector<const ComplexRow *> producing;
+    for (const ComplexRow &row : rows) {
+        if (row.idProduct == wareId)
+            producing.push_back(&row);
+    }
+    std::stable_sort(producing.begin(), producing.end(),
+                     [](const ComplexRow *a, const ComplexRow *b) { return a->id < b->id; });
+    float sum = 0.0f;
+    for (const ComplexRow *row : producing)
+        addTerm(sum, row->shtuk, rateCycleSeconds(*row));
+    return static_cast<double>(sum) * 3600.0;
+}
+
+double ConsumptionPerHour(const QVector<ComplexRow> &rows, int wareId)
+{
+    std::vector<const ComplexRow *> consuming;
+    for (const ComplexRow &row : rows) {
+        if (slotIs(row.res1, wareId) || slotIs(row.res2, wareId) || slotIs(row.res3, wareId))
+            consuming.push_back(&row);
+    }
+    std::stable_sort(consuming.begin(), consuming.end(), [](const ComplexRow *a, const ComplexRow *b) {
+        const int byName = a->nameFabs.compare(b->nameFabs, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a->id < b->id;
+    });
+    float sum = 0.0f;
+    for (const ComplexRow *row : consuming) {
+        const int seconds = rateCycleSeconds(*row);
+        if (slotIs(row->res1, wareId))
+            addTerm(sum, intOr0(row->shtukRes1), seconds);
+        if (slotIs(row->res2, wareId))
+            addTerm(sum, intOr0(row->shtukRes2), seconds);
+        if (slotIs(row->res3, wareId))
+            addTerm(sum, intOr0(row->shtukRes3), seconds);
+    }
+    return static_cast<double>(sum) * 3600.0;
+}
+
+double ProductionPerHour(const QSqlDatabase &db, const QString &complexName, int wareId)
+{
+    return ProductionPerHour(loadStationRows(db, complexName), wareId);
+}
+
+double ConsumptionPerHour(const QSqlDatabase &db, const QString &complexName, int wareId)
+{
+    return ConsumptionPerHour(loadStationRows(db, complexName), wareId);
+}
+
+} // namespace korvalt::planner

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "planner/ComplexRow.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <QVector>
+
+#include <stdexcept>
+
+namespace korvalt::planner {
+
+// A station row whose cycle gives no rate (00:00:00, empty or not a time). Such a
+// cycle can only come from broken reference data; the error reaches the error box
+// and no infinity or NaN ever reaches a figure.
+class RateError : public std::runtime_error
+{
+public:
+    explicit RateError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Seconds of a row's cycle (milliseconds ignored); throws RateError for a zero,
+// empty or malformed cycle.
+int rateCycleSeconds(const ComplexRow &row);
+
+// Units of a ware per hour that the stations among `rows` produce / consume.
+// `rows` are the rows of one complex in any order; the rules sort them:
+// production by ascending ID, consumption by NAME_FABS (ignoring case, equal
+// names by ID) and within a row RES1, RES2, RES3. Each term units × (1 ÷ seconds)
+// is computed in extended precision and the running sum rounded to single
+// precision after every addition, so the order is part of the result; the sum
+// times 3600 is returned. A ware no row names gives 0. Throws RateError.
+double ProductionPerHour(const QVector<ComplexRow> &rows, int wareId);
+double ConsumptionPerHour(const QVector<ComplexRow> &rows, int wareId);
+
+// The same over the database: the rows of `complexName` only (loadStationRows).
+double ProductionPerHour(const QSqlDatabase &db, const QString &complexName, int wareId);
+double ConsumptionPerHour(const QSqlDatabase &db, const QString &complexName, int wareId);
+
+} // namespace korvalt::planner

@@ -1,0 +1,384 @@
+// The main window's menus: the fixed tree, its captions, the menus filled from
+// the database, the openers of the child windows and the window commands.
+#include "shell/MainKorvalt.h"
+
+#include "shell/About.h"
+#include "shell/DataStore.h"
+#include "shell/Game.h"
+#include "shell/KorvaltApplication.h"
+#include "shell/LanguageFile.h"
+#include "shell/LayoutReset.h"
+#include "shell/Paths.h"
+#include "ui/MdiChild.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUrl>
+
+using namespace korvalt;
+
+namespace {
+
+const char *const Section = "MDI_START";
+
+// Captions from the language files and the database are shown as they are
+// written: an "&" is a character, not an accelerator.
+QString menuText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString plainText(const QAction *item)
+{
+    return item->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+} // namespace
+
+QAction *TMDI_Korvalt::action(const char *name) const
+{
+    QAction *item = m_actions.value(QLatin1String(name));
+    Q_ASSERT(item);
+    return item;
+}
+
+QMenu *TMDI_Korvalt::menu(const char *name) const
+{
+    QMenu *submenu = m_menus.value(QLatin1String(name));
+    Q_ASSERT(submenu);
+    return submenu;
+}
+
+void TMDI_Korvalt::createMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MDIMenu"));
+
+    // A submenu is found by its name as a QMenu and, through its menu action, as a QAction.
+    auto addMenu = [this](QWidget *owner, const char *name, const QString &caption = QString()) {
+        QMenu *submenu = nullptr;
+        if (auto *parentMenu = qobject_cast<QMenu *>(owner))
+            submenu = parentMenu->addMenu(caption);
+        else
+            submenu = static_cast<QMenuBar *>(owner)->addMenu(caption);
+        submenu->setObjectName(QLatin1String(name));
+        submenu->menuAction()->setObjectName(QLatin1String(name));
+        m_menus.insert(QLatin1String(name), submenu);
+        m_actions.insert(QLatin1String(name), submenu->menuAction());
+        return submenu;
+    };
+    auto addItem = [this](QMenu *owner, const char *name, void (TMDI_Korvalt::*handler)(),
+                          const QString &caption = QString(), bool checkable = false) {
+        QAction *item = owner->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        item->setCheckable(checkable);
+        m_actions.insert(QLatin1String(name), item);
+        connect(item, &QAction::triggered, this,
+                [this, handler] { guarded(this, [this, handler] { (this->*handler)(); }); });
+        return item;
+    };
+
+    QMenu *file = addMenu(bar, "N0");
+    addItem(file, "N1", &TMDI_Korvalt::N1Click);
+    addMenu(file, "N14");
+    file->addSeparator();
+    addItem(file, "N3", &TMDI_Korvalt::N3Click);
+
+    QMenu *editor = addMenu(bar, "N4");
+    addItem(editor, "N5", &TMDI_Korvalt::N5Click);
+    addMenu(editor, "N8");
+    addItem(editor, "N6", &TMDI_Korvalt::N6Click);
+    editor->addSeparator();
+    addItem(editor, "N7", &TMDI_Korvalt::N7Click);
+    QMenu *production = addMenu(editor, "N10");
+    addMenu(production, "N11");
+    addItem(production, "N12", &TMDI_Korvalt::N12Click);
+    addItem(production, "N13", &TMDI_Korvalt::N13Click);
+
+    QMenu *service = addMenu(bar, "N15");
+    QMenu *language = addMenu(service, "Language1", QStringLiteral("Language"));
+    addItem(language, "nRussian", &TMDI_Korvalt::nRussianClick, QStringLiteral("Русский"), true);
+    addItem(language, "nEnglish", &TMDI_Korvalt::nEnglishClick, QStringLiteral("English"), true);
+    QMenu *game = addMenu(service, "N27");
+    addItem(game, "nX3R", &TMDI_Korvalt::nX3RClick, QString(), true);
+    addItem(game, "nX3TC", &TMDI_Korvalt::nX3TCClick, QString(), true);
+    service->addSeparator();
+    addItem(service, "N16", &TMDI_Korvalt::N16Click);
+    addItem(service, "N17", &TMDI_Korvalt::N17Click);
+    service->addSeparator();
+    addItem(service, "N19", &TMDI_Korvalt::N19Click);
+
+    QMenu *windows = addMenu(bar, "WindowMenu");
+    addItem(windows, "N26", &TMDI_Korvalt::N26Click);
+    windows->addSeparator();
+    connect(windows, &QMenu::aboutToShow, this, &TMDI_Korvalt::fillWindowMenu);
+
+    QMenu *help = addMenu(bar, "N20", QStringLiteral("?"));
+    addItem(help, "N21", &TMDI_Korvalt::N21Click);
+    help->addSeparator();
+    addItem(help, "N23", &TMDI_Korvalt::N23Click);
+}
+
+void TMDI_Korvalt::ApplyMainLanguage()
+{
+    struct Caption
+    {
+        const char *key;
+        const char *item;
+        const char *russian;
+    };
+    static const Caption captions[] = {
+        {"txt001", "N0", "Файл"},
+        {"txt002", "N1", "Планировщик"},
+        {"txt003", "N14", "Испытания комплекса"},
+        {"txt004", "N3", "Выход"},
+        {"txt005", "N4", "Редактор"},
+        {"txt006", "N5", "Расы"},
+        {"txt007", "N8", "Репутации"},
+        {"txt008", "N6", "Секторы"},
+        {"txt009", "N7", "Товары"},
+        {"txt010", "N10", "Производство"},
+        {"txt011", "N11", "Фабрики"},
+        {"txt012", "N12", "Циклы электростанций"},
+        {"txt013", "N13", "Шахты"},
+        {"txt014", "N15", "Служебные"},
+        {"txt015", "N16", "Архивировать базу"},
+        {"txt016", "N17", "Восстановить данные"},
+        {"txt017", "N19", "Восстановить расположение окон"},
+        {"txt018", "N21", "Справка"},
+        {"txt019", "N23", "О программе"},
+        {"txt022", "WindowMenu", "Окно"},
+        {"txt023", "N26", "Закрыть активное окно"},
+        {"txt026", "N27", "Выбрать игру"},
+        {"txt027", "nX3R", "X3: Воссоединение"},
+        {"txt028", "nX3TC", "X3: Земной кофликт"},
+    };
+    const LanguageFile lf(LanguageCode);
+    for (const Caption &caption : captions)
+        action(caption.item)
+            ->setText(menuText(lf.text(Section, caption.key, QString::fromUtf8(caption.russian))));
+}
+
+void TMDI_Korvalt::RebuildMainMenus()
+{
+    QMenu *ranks = menu("N8");
+    QMenu *factories = menu("N11");
+    QMenu *tests = menu("N14");
+    ranks->clear();
+    factories->clear();
+    tests->clear();
+
+    const QSqlDatabase db = m_db.handle();
+    for (const datastore::RaceItem &race : datastore::raceMenuItems(db, LanguageCode)) {
+        const QString id = QString::number(race.id);
+        QAction *rankItem = ranks->addAction(menuText(race.name));
+        rankItem->setData(id);
+        connect(rankItem, &QAction::triggered, this,
+                [this, rankItem] { guarded(this, [this, rankItem] { OpenRaceRanks(rankItem); }); });
+        QAction *factoryItem = factories->addAction(menuText(race.name));
+        factoryItem->setData(id);
+        connect(factoryItem, &QAction::triggered, this, [this, factoryItem] {
+            guarded(this, [this, factoryItem] { OpenRaceFactories(factoryItem); });
+        });
+    }
+    for (const QString &name : datastore::savedComplexNames(db)) {
+        QAction *item = tests->addAction(menuText(name));
+        item->setData(name);
+        connect(item, &QAction::triggered, this,
+                [this, item] { guarded(this, [this, item] { OpenComplexTest(item); }); });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Openers
+
+MdiChild *TMDI_Korvalt::openChild(WindowKind kind, const QString &key, const QString &caption,
+                                  const std::function<void()> &handOver)
+{
+    // A test window is found by its key alone, whatever kind holds that key.
+    const bool keyOnly = kind == WindowKind::Complex;
+    const QString kindName = windowKindName(kind);
+    const QList<MdiChild *> children = childWindows();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        MdiChild *child = *it;
+        if (child->windowKey() != key || (!keyOnly && child->kind() != kindName))
+            continue;
+        if (QMdiSubWindow *sub = child->subWindow()) {
+            sub->showNormal();
+            m_mdiArea->setActiveSubWindow(sub);
+        }
+        return child;
+    }
+
+    const WindowFactory factory = m_factories.value(kind);
+    if (!factory)
+        return nullptr;
+    if (handOver)
+        handOver();
+    MdiChild *child = factory(*this, this);
+    if (!child)
+        return nullptr;
+    child->setWindowKey(key);
+    if (!caption.isNull())
+        child->setWindowTitle(caption);
+    addChild(child);
+    return child;
+}
+
+QString TMDI_Korvalt::captionText(WindowKind kind, const char *russianDefault) const
+{
+    const QByteArray section = windowKindName(kind).toLatin1();
+    return LanguageFile(LanguageCode).text(section.constData(), "txt001", QString::fromUtf8(russianDefault));
+}
+
+void TMDI_Korvalt::N1Click()
+{
+    openChild(WindowKind::Calc, QStringLiteral("frmCalc"), QString(),
+              [this] { ComplexName = FreeComplexName; });
+}
+
+void TMDI_Korvalt::N3Click()
+{
+    close();
+}
+
+void TMDI_Korvalt::N5Click()
+{
+    openChild(WindowKind::Races, QStringLiteral("frmRaces"), QString(), {});
+}
+
+void TMDI_Korvalt::N6Click()
+{
+    openChild(WindowKind::Sectors, QStringLiteral("frmSectors"), QString(), {});
+}
+
+void TMDI_Korvalt::N7Click()
+{
+    openChild(WindowKind::Ware, QStringLiteral("frmWare"), QString(), {});
+}
+
+void TMDI_Korvalt::N12Click()
+{
+    openChild(WindowKind::Solar, QStringLiteral("frmSolar"),
+              captionText(WindowKind::Solar, "Циклы электростанций"), {});
+}
+
+void TMDI_Korvalt::N13Click()
+{
+    openChild(WindowKind::Mines, QStringLiteral("frmMines"), captionText(WindowKind::Mines, "Шахты"), {});
+}
+
+void TMDI_Korvalt::OpenRaceFactories(QAction *item)
+{
+    const QString raceId = item->data().toString();
+    openChild(WindowKind::Fabs, raceId,
+              captionText(WindowKind::Fabs, "Фабрики расы") + QLatin1Char(' ') + plainText(item),
+              [this, raceId] { SelectedRaceId = raceId; });
+}
+
+void TMDI_Korvalt::OpenRaceRanks(QAction *item)
+{
+    const QString raceId = item->data().toString();
+    openChild(WindowKind::Ranks, raceId,
+              captionText(WindowKind::Ranks, "Репутации у расы") + QLatin1Char(' ') + plainText(item),
+              [this, raceId] { SelectedRaceId = raceId; });
+}
+
+void TMDI_Korvalt::OpenComplexTest(QAction *item)
+{
+    const QString name = item->data().toString();
+    openChild(WindowKind::Complex, name,
+              captionText(WindowKind::Complex, "Испытания комплекса -") + QLatin1Char(' ') + name,
+              [this, name] { TestComplexName = name; });
+}
+
+// ---------------------------------------------------------------------------
+// Window menu
+
+void TMDI_Korvalt::fillWindowMenu()
+{
+    QMenu *windows = menu("WindowMenu");
+    for (QAction *item : std::as_const(m_windowListActions)) {
+        windows->removeAction(item);
+        delete item;
+    }
+    m_windowListActions.clear();
+
+    const QMdiSubWindow *current = m_mdiArea->currentSubWindow();
+    int number = 0;
+    for (MdiChild *child : childWindows()) {
+        QMdiSubWindow *sub = child->subWindow();
+        if (!sub)
+            continue;
+        ++number;
+        const QString prefix = number < 10 ? QStringLiteral("&%1 ").arg(number) : QString();
+        QAction *item = windows->addAction(prefix + menuText(sub->windowTitle()));
+        item->setCheckable(true);
+        item->setChecked(sub == current);
+        const QPointer<QMdiSubWindow> target = sub;
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_mdiArea->setActiveSubWindow(target);
+        });
+        m_windowListActions << item;
+    }
+}
+
+void TMDI_Korvalt::N26Click()
+{
+    if (QMdiSubWindow *sub = m_mdiArea->currentSubWindow())
+        sub->close();
+}
+
+// ---------------------------------------------------------------------------
+// Layout reset, help, About
+
+void TMDI_Korvalt::N19Click()
+{
+    move(layout::MainLeft, layout::MainTop);
+    resize(layout::MainWidth, layout::MainHeight);
+
+    MdiChild *active = activeChild();
+    auto newestOfKind = [this](WindowKind kind) -> MdiChild * {
+        const QList<MdiChild *> children = childWindows();
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            if ((*it)->kind() == windowKindName(kind))
+                return *it;
+        }
+        return nullptr;
+    };
+    // The active window of a kind takes the sizes at once; otherwise the next
+    // window of that kind reads them from the settings file.
+    auto reset = [active](MdiChild *target, WindowKind kind) {
+        if (!(active && target == active && active->resetLayout()))
+            layout::writeResetValues(windowKindName(kind));
+    };
+    auto activeOfKind = [active](WindowKind kind) {
+        return active && active->kind() == windowKindName(kind) ? active : nullptr;
+    };
+    reset(activeOfKind(WindowKind::Calc), WindowKind::Calc);
+    reset(newestOfKind(WindowKind::Fabs), WindowKind::Fabs);
+    reset(activeOfKind(WindowKind::Mines), WindowKind::Mines);
+    reset(newestOfKind(WindowKind::Complex), WindowKind::Complex);
+}
+
+void TMDI_Korvalt::N21Click()
+{
+    // A missing help file shows nothing.
+    const QString path = joinPath(programDir(), QStringLiteral("korvalt.html"));
+    if (QFileInfo(path).isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TMDI_Korvalt::N23Click()
+{
+    TfrmAbout::execAbout(this);
+}

@@ -1,0 +1,49 @@
+#include "shell/WindowFactories.h"
+
+#include "ui/MdiChild.h"
+
+// Each window is plugged in here with one line, for example:
+//   case WindowKind::Calc:
+//       return [](ShellContext &shell, QWidget *parent) { return new TfrmCalc(shell, parent); };
+
+QString windowKindName(WindowKind kind)
+{
+    switch (kind) {
+    case WindowKind::Calc:
+        return QStringLiteral("frmCalc");
+    case WindowKind::Races:
+        return QStringLiteral("frmRaces");
+    case WindowKind::Sectors:
+        return QStringLiteral("frmSectors");
+    case WindowKind::Ware:
+        return QStringLiteral("frmWare");
+    case WindowKind::Solar:
+        return QStringLiteral("frmSolar");
+    case WindowKind::Mines:
+        return QStringLiteral("frmMines");
+    case WindowKind::Fabs:
+        return QStringLiteral("frmFabs");
+    case WindowKind::Ranks:
+        return QStringLiteral("frmRanks");
+    case WindowKind::Complex:
+        return QStringLiteral("frmComplex");
+    }
+    return QString();
+}
+
+WindowFactory defaultWindowFactory(WindowKind kind)
+{
+    switch (kind) {
+    case WindowKind::Calc:    // TfrmCalc
+    case WindowKind::Races:   // TfrmRaces
+    case WindowKind::Sectors: // TfrmSectors
+    case WindowKind::Ware:    // TfrmWare
+    case WindowKind::Solar:   // TfrmSolar
+    case WindowKind::Mines:   // TfrmMines
+    case WindowKind::Fabs:    // TfrmFabs
+    case WindowKind::Ranks:   // TfrmRanks
+    case WindowKind::Complex: // TfrmComplex
+        break;
+    }
+    return {};
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+// The editing controls of the editors' editing boxes.
+//
+//     auto *cbo = new ui::ComboBox(box);            // a drop-down list, read-only
+//     cbo->addItem(raceName, raceId);               // each item carries an id
+//     cbo->selectText(name);                        // exact; no match: no item chosen
+//     connect(cbo, &ui::ComboBox::closeUp, ...);    // every close of the list, after the pick
+//
+//     auto *txt = new ui::NumberEdit(box);          // digits only; blank shows "0"
+//     if (txt->text().isEmpty() || txt->text() == "0") ...   // the raw text
+//
+//     auto *cycle = new ui::CycleEdit(box);         // mask "##:##:##"
+//     cycle->setCycleText("00:05:07");  cycle->seconds();   // 307
+//
+//     auto *sector = new ui::ButtonEdit(box);       // a "+"/"-" button that never takes the focus
+//     connect(sector, &ui::ButtonEdit::buttonClicked, ...);
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <optional>
+
+class QToolButton;
+
+namespace korvalt::ui {
+
+// A combo box whose items carry an id. Read-only (a drop-down list) unless typing
+// is switched on, which keeps the chosen item's text to type over.
+class ComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget *parent = nullptr);
+
+    // The id of the chosen item (invalid when none is chosen).
+    QVariant currentId() const;
+    // Choose the first item with this id / this exact text; none: no item chosen.
+    bool selectId(const QVariant &id);
+    bool selectText(const QString &text);
+    void selectNone() { setCurrentIndex(-1); }
+
+    // Typing on: the box becomes editable with the chosen item's text in it, all
+    // selected, so the user types over it; off: back to the drop-down list.
+    void setTypingAllowed(bool allowed);
+    bool typingAllowed() const { return isEditable(); }
+
+    void hidePopup() override;
+
+Q_SIGNALS:
+    // The drop-down list closed (with or without a pick); a pick is already applied.
+    void closeUp();
+
+private:
+    void emitCloseUp();
+    bool m_closeUpPending = false;
+};
+
+// A whole-number edit over a line edit: digits only (a minus sign when allowed),
+// no pasting, and an empty text shows "0" without being "0".
+class NumberEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit NumberEdit(QWidget *parent = nullptr);
+
+    void setAllowNegative(bool allowed);
+    // The value; an empty or unreadable text is 0.
+    int value() const;
+    void setValue(int value);
+};
+
+// A cycle time "hh:mm:ss" typed into the mask "##:##:##".
+class CycleEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit CycleEdit(QWidget *parent = nullptr);
+
+    // "hh:mm:ss" as shown, unfilled places as blanks ("  :  :  " when empty).
+    QString cycleText() const;
+    void setCycleText(const QString &text);
+    // Seconds of the time of day typed (hours 0-23, minutes and seconds 0-59), or
+    // nothing when the text is not such a time.
+    std::optional<int> seconds() const;
+    bool isEmptyCycle() const;
+};
+
+// A line edit with a small button at its right end. The button never takes the
+// focus, so the text keeps its cursor and selection when it is pressed.
+class ButtonEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit ButtonEdit(QWidget *parent = nullptr);
+
+    void setButtonText(const QString &text);
+    QString buttonText() const;
+    QToolButton *button() const { return m_button; }
+
+Q_SIGNALS:
+    void buttonClicked();
+    // The edit itself was clicked.
+    void clicked();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QToolButton *m_button;
+};
+
+} // namespace korvalt::ui

@@ -1,0 +1,273 @@
+#pragma once
+
+// Grid: the table of every window. A QTableView over a flat list of rows of our
+// own; columns are addressed by position, rows by their index in display order
+// (children follow their parent, sorting moves the rows themselves). It is still
+// a QTableView: header, scroll bars and geometry stay reachable directly.
+//
+// Typical use:
+//
+//     auto *grid = new ui::Grid(this);
+//     grid->setObjectName("GridSector");
+//     grid->addColumn(ui::ColumnKind::Text, "ID");          // 0: the key, hidden
+//     grid->addColumn(ui::ColumnKind::Text, "X", 40);       // 1
+//     grid->addColumn(ui::ColumnKind::List, "Sun");         // 2: shows items[index]
+//     grid->setColumnHidden(0, true);
+//     grid->setColumnItems(2, {"0", "100", "150", "300", "400"});
+//     grid->setColumnSort(1, ui::SortAs::Text);
+//     grid->setRowNumberStripes(true);                      // even 0xFFFAF4, odd 0xFFF1E1
+//     connect(grid, &ui::Grid::selectCell, this, &MyWindow::gridSelectCell);
+//
+//     grid->beginUpdate();
+//     grid->clearRows();
+//     for (const Sector &s : sectors) {
+//         const int row = grid->addRow();
+//         grid->setCellText(0, row, QString::number(s.id));
+//         grid->setCellText(1, row, QString::number(s.x));
+//         grid->setCellValue(2, row, s.sun ? QVariant(*s.sun) : QVariant(-1));
+//     }
+//     grid->endUpdate();
+//     grid->selectRow(0);                                    // raises selectCell as a click does
+//
+// Grids with section headers colour their rows while filling:
+//
+//     const int header = grid->addHeaderRow(1, 7);           // grey 0xA4A0A0, white bold text
+//     const int row = grid->addChildRow(header);
+//     grid->setRowColor(row, 2, 7, grid->stripeBelow(row, 2)); // 0xFFF1E1 under 0xFFFAF4, else 0xFFFAF4
+//     grid->setCellColor(1, row, ui::headerGrey());
+//
+// Text colour and font style come from a formatting callback that sees the cell
+// as it is drawn:
+//
+//     grid->setFormattingHandler([this](const ui::CellFormatting &cell, ui::CellStyle &style) {
+//         if (cell.column == 6 && grid->cellText(6, cell.row) == "???")
+//             style.textColor = ui::fromBgr(0x8000);
+//     });
+
+#include "ui/BgrColor.h"
+
+#include <QIcon>
+#include <QStringList>
+#include <QTableView>
+#include <QVariant>
+
+#include <functional>
+
+namespace korvalt::ui {
+
+enum class ColumnKind {
+    Text,     // text
+    Number,   // whole number: min/max, prefix text, typed fractions cut, no paste
+    Image,    // index into the column's image list, -1 none
+    Tree,     // expand/collapse box of rows with children, tree lines
+    CheckBox, // bool; a click toggles it when the column is editable
+    Progress, // integer percent 0..100 drawn as a bar
+    List,     // index into the column's items; shows that item (-1: nothing)
+    Combo     // text; edited with a drop-down of the column's items
+};
+
+enum class SortAs { None, Text, Number };
+
+// The cell being drawn, handed to the formatting and custom-draw callbacks.
+struct CellFormatting
+{
+    int column = 0;
+    int row = 0;
+    bool selected = false; // drawn selected (in the selection colour)
+    QColor background;     // the colour the cell is filled with
+};
+
+// What the formatting callback may change; comes in with the grid's choice.
+struct CellStyle
+{
+    QColor textColor;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+};
+
+class GridModel;
+
+class Grid : public QTableView
+{
+    Q_OBJECT
+public:
+    using FormattingHandler = std::function<void(const CellFormatting &cell, CellStyle &style)>;
+    using CustomDrawHandler =
+        std::function<void(QPainter &painter, const QRect &rect, const CellFormatting &cell)>;
+
+    explicit Grid(QWidget *parent = nullptr);
+    ~Grid() override;
+
+    // --- columns ---------------------------------------------------------------
+    // Appends a column; returns its position. width < 0 keeps the default width.
+    int addColumn(ColumnKind kind, const QString &header = QString(), int width = -1);
+    int columnCount() const;
+    ColumnKind columnKind(int column) const;
+    void setHeaderText(int column, const QString &text);
+    QString headerText(int column) const;
+    void setHeaderAlignment(int column, Qt::Alignment alignment);
+    void setCellAlignment(int column, Qt::Alignment alignment);
+    // The user can't resize the column.
+    void setColumnFixedSize(int column, bool fixed);
+    // The column takes the width left over by the others.
+    void setColumnAutoSize(int column, bool autoSize);
+    // The first count columns stay in place while the grid scrolls sideways.
+    void setFixedColumnCount(int count);
+    int fixedColumnCount() const { return m_fixedColumns; }
+    // Clicking the header sorts by this column (as text or as number); None: not sortable.
+    void setColumnSort(int column, SortAs sortAs);
+    // Text, Number and Combo cells can be edited by the user; CheckBox cells toggled.
+    void setColumnEditable(int column, bool editable);
+    bool isColumnEditable(int column) const;
+    // The value a new row's cell starts with (Image and List: -1; CheckBox: false).
+    void setColumnDefault(int column, const QVariant &value);
+    // Image columns: the pictures; List and Combo columns: the items.
+    void setImageList(int column, const QList<QIcon> &images);
+    void setColumnItems(int column, const QStringList &items);
+    QStringList columnItems(int column) const;
+    // Number columns: bounds of an edit, the text drawn before the number, and the
+    // caption shown instead of an empty or zero value (when hideWhenEmpty is on).
+    void setNumberRange(int column, int minimum, int maximum);
+    void setNumberPrefix(int column, const QString &prefix);
+    void setNumberEmptyCaption(int column, const QString &caption, bool hideWhenEmpty = true);
+
+    // --- rows ------------------------------------------------------------------
+    int rowCount() const;
+    int lastRow() const { return rowCount() - 1; }
+    // Appends a top-level row; returns its index.
+    int addRow();
+    // Adds a row as the last child of parentRow (after its last descendant).
+    int addChildRow(int parentRow);
+    void removeRow(int row); // with its descendants
+    void clearRows();
+    int parentRow(int row) const; // -1 for a top-level row
+    int rowLevel(int row) const;  // 0 for a top-level row
+    bool hasChildren(int row) const;
+    void setExpanded(int row, bool expanded);
+    bool isExpanded(int row) const;
+    // A row that can't be selected (a section header): clicks still raise the events.
+    void setRowSelectable(int row, bool selectable);
+    // Hidden per-row data (an identity, a record index), kept through sorting.
+    void setRowData(int row, const QVariant &data);
+    QVariant rowData(int row) const;
+    // Rows of the hidden first column and the like: the row whose cell equals text, or -1.
+    int findRow(int column, const QString &text) const;
+
+    // --- cells -----------------------------------------------------------------
+    QString cellText(int column, int row) const;
+    void setCellText(int column, int row, const QString &text);
+    QVariant cellValue(int column, int row) const;
+    void setCellValue(int column, int row, const QVariant &value);
+    int cellInt(int column, int row) const; // 0 for empty text
+    bool cellBool(int column, int row) const;
+    // Background colour; invalid QColor = the grid's default.
+    void setCellColor(int column, int row, const QColor &color);
+    QColor cellColor(int column, int row) const;
+    void setRowColor(int row, int firstColumn, int lastColumn, const QColor &color);
+    // Per cell switch-off of editing inside an editable column (default: editable).
+    void setCellEditable(int column, int row, bool editable);
+
+    // --- stripes and section headers -------------------------------------------
+    // The stripe for a row just added: 0xFFF1E1 when the cell of refColumn in the row
+    // directly above is 0xFFFAF4, otherwise 0xFFFAF4 (so stripes start afresh under
+    // a header row).
+    QColor stripeBelow(int row, int refColumn) const;
+    // Appends a top-level row coloured header grey in the given columns.
+    int addHeaderRow(int firstColumn, int lastColumn);
+    // Paint-time stripes by row number (even 0xFFFAF4, odd 0xFFF1E1) on every cell
+    // that is not drawn selected; cell colours are not changed.
+    void setRowNumberStripes(bool on);
+    // Cells whose background is header grey are drawn white and bold (on by default).
+    void setHeaderCellStyle(bool on);
+
+    // --- selection -------------------------------------------------------------
+    void setMultiSelect(bool multi);
+    // Draw the selection (off: selected rows look like the others).
+    void setSelectionPainted(bool painted);
+    // Selects the row alone and makes it current; raises selectCell like a click,
+    // also when the row was already selected. Out of range: nothing.
+    void selectRow(int row);
+    // Adds the row to (or takes it out of) the selection; raises nothing.
+    void setRowSelected(int row, bool selected);
+    void clearRowSelection();
+    int selectedRow() const; // the current row when selected, else the first selected, else -1
+    QList<int> selectedRows() const;
+    bool isRowSelected(int row) const;
+    bool isCellSelected(int column, int row) const;
+    void scrollToRow(int row);
+    // The vertical scroll position as a row index.
+    void setTopRow(int row);
+    int topRow() const;
+    QColor selectionColor() const;
+    QColor selectionTextColor() const;
+
+    // --- drawing ---------------------------------------------------------------
+    void setFormattingHandler(FormattingHandler handler);
+    // Called after a cell of one of the columns has been drawn (empty list: all columns).
+    // CellFormatting::background is the cell's own colour (cellColor, or the base colour).
+    void setCustomDrawHandler(CustomDrawHandler handler, const QList<int> &columns = {});
+    // Suspend repaint while filling; nestable.
+    void beginUpdate();
+    void endUpdate();
+
+    // --- sorting ---------------------------------------------------------------
+    // Sorts the rows (children stay with their parents) by one column.
+    void sortRows(int column, Qt::SortOrder order = Qt::AscendingOrder);
+
+    // Internal: used by the drawing delegate.
+    CellFormatting formattingFor(int column, int row, bool selected, const QColor &background) const;
+    void styleFor(const CellFormatting &cell, CellStyle &style) const;
+    void customDraw(QPainter &painter, const QRect &rect, const CellFormatting &cell) const;
+    QColor backgroundFor(int column, int row, bool selected) const;
+    bool selectionPainted() const { return m_selectionPainted; }
+    QIcon imageAt(int column, int index) const;
+    void applyEdit(int column, int row, const QVariant &value);
+
+Q_SIGNALS:
+    // The selected cell changed (click, keys, or selectRow from code).
+    void selectCell(int column, int row);
+    void cellClicked(int column, int row);
+    void cellDoubleClicked(int column, int row);
+    // The user confirmed an edit; value is already stored (Number: whole number).
+    void cellEdited(int column, int row, const QVariant &value);
+    // A check box was toggled by the user; the click event before it names the row.
+    void checkChanged(int column);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+
+private:
+    friend class FrozenView;
+    void onClicked(const QModelIndex &index);
+    void onHeaderClicked(int section);
+    void applyRowVisibility();
+    int firstVisibleColumn() const;
+    void emitPendingSelect();
+    void updateFrozenView();
+
+    GridModel *m_model;
+    QTableView *m_frozen = nullptr;
+    FormattingHandler m_formatting;
+    CustomDrawHandler m_customDraw;
+    QList<int> m_customDrawColumns;
+    int m_updateDepth = 0;
+    int m_fixedColumns = 0;
+    bool m_rowNumberStripes = false;
+    bool m_headerCellStyle = true;
+    bool m_selectionPainted = true;
+    bool m_suppressSelect = false;
+    int m_inputDepth = 0;
+    bool m_pendingSelect = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+} // namespace korvalt::ui

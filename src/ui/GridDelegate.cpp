@@ -1,0 +1,195 @@
+#include "ui/GridDelegate.h"
+
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+#include "ui/PasteBlocker.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvalt::ui {
+
+GridDelegate::GridDelegate(Grid *grid, GridModel *model)
+    : QStyledItemDelegate(grid), m_grid(grid), m_model(model)
+{
+}
+
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
+{
+    const int column = index.column();
+    const int row = index.row();
+    if (!m_model->valid(column, row))
+        return;
+    const bool selected = (option.state & QStyle::State_Selected) && m_grid->selectionPainted();
+    const QColor fill = m_grid->backgroundFor(column, row, selected);
+    const CellFormatting cell =
+        m_grid->formattingFor(column, row, selected, m_model->row(row).cells[column].color);
+    CellStyle style;
+    m_grid->styleFor(cell, style);
+
+    painter->save();
+    painter->fillRect(option.rect, fill);
+    QFont font = option.font;
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setStrikeOut(style.strikeOut);
+    painter->setFont(font);
+    painter->setPen(style.textColor);
+
+    const GridColumn &c = m_model->column(column);
+    const QRect rect = option.rect;
+    switch (c.kind) {
+    case ColumnKind::Image:
+        paintImage(painter, rect, c, row, column);
+        break;
+    case ColumnKind::Tree:
+        paintTree(painter, rect, row, style.textColor);
+        break;
+    case ColumnKind::CheckBox:
+        paintCheck(painter, option, rect, m_model->row(row).cells[column].value.toBool());
+        break;
+    case ColumnKind::Progress:
+        paintProgress(painter, option, rect, m_model->row(row).cells[column].value.toInt());
+        break;
+    default: {
+        const QRect textRect = rect.adjusted(3, 0, -3, 0);
+        const QString text = QFontMetrics(font).elidedText(m_model->displayText(column, row), Qt::ElideRight,
+                                                           textRect.width());
+        painter->drawText(textRect, int(c.cellAlignment), text);
+        break;
+    }
+    }
+    painter->restore();
+
+    painter->save();
+    painter->setClipRect(rect);
+    m_grid->customDraw(*painter, rect, cell);
+    painter->restore();
+}
+
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                    const QModelIndex &index) const
+{
+    const GridColumn &c = m_model->column(index.column());
+    if (c.kind == ColumnKind::Combo) {
+        auto *combo = new QComboBox(parent);
+        combo->addItems(c.items);
+        return combo;
+    }
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    if (c.kind == ColumnKind::Number) {
+        // Digits with one optional fraction: the fraction is cut when the edit is applied.
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d*([.,]\\d*)?$")), edit));
+        disablePaste(edit);
+    }
+    return edit;
+}
+
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = m_model->text(index.column(), index.row());
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        combo->setCurrentIndex(combo->findText(text));
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(text);
+        edit->selectAll();
+    }
+}
+
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    const int column = index.column();
+    const GridColumn &c = m_model->column(column);
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        m_grid->applyEdit(column, index.row(), combo->currentText());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        if (c.kind == ColumnKind::Number) {
+            QString text = edit->text().trimmed();
+            text.replace(QLatin1Char(','), QLatin1Char('.'));
+            bool ok = false;
+            double number = text.toDouble(&ok);
+            if (!ok || !std::isfinite(number))
+                number = 0;
+            const double whole = std::clamp(std::trunc(number), double(c.minimum), double(c.maximum));
+            m_grid->applyEdit(column, index.row(), int(whole));
+        } else {
+            m_grid->applyEdit(column, index.row(), edit->text());
+        }
+    }
+}
+
+void GridDelegate::paintImage(QPainter *painter, const QRect &rect, const GridColumn &c, int row,
+                              int column) const
+{
+    bool ok = false;
+    const int i = m_model->row(row).cells[column].value.toInt(&ok);
+    if (!ok || i < 0 || i >= c.images.size())
+        return;
+    const QSize size(16, 16);
+    const QRect target(rect.x() + (rect.width() - size.width()) / 2,
+                       rect.y() + (rect.height() - size.height()) / 2, size.width(), size.height());
+    c.images.at(i).paint(painter, target);
+}
+
+void GridDelegate::paintTree(QPainter *painter, const QRect &rect, int row, const QColor &lineColor) const
+{
+    const QPoint centre = rect.center();
+    if (m_model->hasChildren(row)) {
+        const QRect box(centre.x() - 4, centre.y() - 4, 8, 8);
+        painter->setPen(lineColor);
+        painter->setBrush(Qt::white);
+        painter->drawRect(box);
+        painter->setPen(Qt::black);
+        painter->drawLine(box.left() + 2, centre.y(), box.right() - 2, centre.y());
+        if (!m_model->row(row).expanded)
+            painter->drawLine(centre.x(), box.top() + 2, centre.x(), box.bottom() - 2);
+    } else if (m_model->row(row).parent >= 0) {
+        // A child: a line from the parent down and across to the row.
+        const bool last = row + 1 >= m_model->rowCount() || m_model->level(row + 1) < m_model->level(row);
+        QPen pen(lineColor.isValid() ? lineColor : QColor(Qt::gray));
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        painter->drawLine(centre.x(), rect.top(), centre.x(), last ? centre.y() : rect.bottom());
+        painter->drawLine(centre.x(), centre.y(), rect.right(), centre.y());
+    }
+}
+
+void GridDelegate::paintCheck(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
+                              bool checked) const
+{
+    QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    QStyleOptionButton box;
+    const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, option.widget);
+    const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, option.widget);
+    box.rect = QRect(rect.x() + (rect.width() - w) / 2, rect.y() + (rect.height() - h) / 2, w, h);
+    box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, option.widget);
+}
+
+void GridDelegate::paintProgress(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
+                                 int percent) const
+{
+    QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    QStyleOptionProgressBar bar;
+    bar.rect = rect.adjusted(1, 2, -1, -2);
+    bar.minimum = 0;
+    bar.maximum = 100;
+    bar.progress = std::clamp(percent, 0, 100);
+    bar.text = QString::number(bar.progress) + QLatin1Char('%');
+    bar.textVisible = true;
+    bar.textAlignment = Qt::AlignCenter;
+    bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+    style->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
+}
+
+} // namespace korvalt::ui

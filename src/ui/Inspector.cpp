@@ -1,0 +1,677 @@
+#include "ui/Inspector.h"
+
+#include "ui/PasteBlocker.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <climits>
+
+namespace korvalt::ui {
+
+struct Inspector::Entry
+{
+    QTreeWidgetItem *item = nullptr;
+    InspectorItemKind kind = InspectorItemKind::Text;
+    int parent = -1;
+    bool readOnly = true;
+    QString tag;
+    QVariant data;
+    QString name;
+    QString value; // Text and Number items
+    QString suffix;
+    int decimals = 2;
+    QSpinBox *spin = nullptr;
+    QComboBox *combo = nullptr;
+    QStringList comboItems;
+    int comboIndex = -1;
+    QWidget *toolbar = nullptr;
+    QList<QToolButton *> buttons;
+    QString pressed;
+};
+
+Inspector::Inspector(QWidget *parent) : QTreeWidget(parent)
+{
+    setColumnCount(2);
+    setHeaderHidden(true);
+    header()->setStretchLastSection(true);
+    header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    setRootIsDecorated(true);
+    setIndentation(12);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAllColumnsShowFocus(true);
+
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        if (!m_suppressSelect && current)
+            Q_EMIT itemSelected(indexOf(current));
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int column) {
+        const int index = indexOf(item);
+        Q_EMIT itemDoubleClicked(index);
+        if (column == 1 && valid(index) && m_entries[size_t(index)]->kind == InspectorItemKind::Text &&
+            !m_entries[size_t(index)]->readOnly)
+            editItem(item, 1);
+    });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        // Only a user's in-place edit of a text value gets here unblocked.
+        const int index = indexOf(item);
+        if (column != 1 || !valid(index) || m_entries[size_t(index)]->kind != InspectorItemKind::Text)
+            return;
+        Entry *e = m_entries[size_t(index)];
+        const QString text = item->text(1);
+        if (text == e->value + e->suffix)
+            return;
+        e->value = text;
+        refreshText(index);
+        Q_EMIT edited(index, text);
+    });
+}
+
+Inspector::~Inspector()
+{
+    for (Entry *e : m_entries)
+        delete e;
+}
+
+int Inspector::indexOf(const QTreeWidgetItem *item) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i]->item == item)
+            return int(i);
+    }
+    return -1;
+}
+
+int Inspector::indexOfWidget(const QObject *widget) const
+{
+    for (const QObject *o = widget; o; o = o->parent()) {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const Entry *e = m_entries[i];
+            if (o == e->spin || o == e->combo || o == e->toolbar)
+                return int(i);
+        }
+        if (o == this)
+            break;
+    }
+    return -1;
+}
+
+int Inspector::endOfSubtree(int index) const
+{
+    int end = index + 1;
+    while (end < itemCount()) {
+        int p = m_entries[size_t(end)]->parent;
+        while (p > index)
+            p = m_entries[size_t(p)]->parent;
+        if (p != index)
+            break;
+        ++end;
+    }
+    return end;
+}
+
+int Inspector::addItem(InspectorItemKind kind, const QString &caption, int parent)
+{
+    auto *e = new Entry;
+    e->kind = kind;
+    e->readOnly = kind == InspectorItemKind::Text || kind == InspectorItemKind::Number;
+    int position;
+    QSignalBlocker block(this);
+    if (valid(parent)) {
+        position = endOfSubtree(parent);
+        e->parent = parent;
+        e->item = new QTreeWidgetItem(m_entries[size_t(parent)]->item);
+        m_entries[size_t(parent)]->item->setExpanded(true);
+    } else {
+        position = itemCount();
+        e->item = new QTreeWidgetItem(this);
+    }
+    for (Entry *other : m_entries) {
+        if (other->parent >= position)
+            ++other->parent;
+    }
+    m_entries.insert(m_entries.begin() + position, e);
+    e->item->setText(0, caption);
+    e->item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    createEditor(position);
+    refreshText(position);
+    return position;
+}
+
+InspectorItemKind Inspector::itemKind(int index) const
+{
+    return valid(index) ? m_entries[size_t(index)]->kind : InspectorItemKind::Text;
+}
+
+int Inspector::parentItem(int index) const
+{
+    return valid(index) ? m_entries[size_t(index)]->parent : -1;
+}
+
+void Inspector::clearItems()
+{
+    removeItemsFrom(0);
+}
+
+void Inspector::removeItemsFrom(int index)
+{
+    if (index < 0)
+        index = 0;
+    QSignalBlocker block(this);
+    m_suppressSelect = true;
+    // Children come after their parents, so going backwards deletes them first.
+    while (itemCount() > index) {
+        Entry *e = m_entries.back();
+        m_entries.pop_back();
+        delete e->item;
+        delete e;
+    }
+    m_suppressSelect = false;
+}
+
+void Inspector::createEditor(int index)
+{
+    Entry *e = m_entries[size_t(index)];
+    switch (e->kind) {
+    case InspectorItemKind::Spin: {
+        e->spin = new QSpinBox;
+        e->spin->setRange(0, INT_MAX);
+        e->spin->setFrame(false);
+        e->spin->setKeyboardTracking(true);
+        QSpinBox *spin = e->spin;
+        connect(spin, &QSpinBox::valueChanged, this,
+                [this, spin](int value) { userChanged(spin, QString::number(value)); });
+        setItemWidget(e->item, 1, spin);
+        watch(spin);
+        break;
+    }
+    case InspectorItemKind::Combo: {
+        e->combo = new QComboBox;
+        e->combo->setEditable(false);
+        e->combo->setFrame(false);
+        QComboBox *combo = e->combo;
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, combo](int i) {
+            const int item = indexOfWidget(combo);
+            if (!valid(item))
+                return;
+            m_entries[size_t(item)]->comboIndex = i;
+            userChanged(combo, combo->itemText(i));
+        });
+        setItemWidget(e->item, 1, combo);
+        watch(combo);
+        break;
+    }
+    case InspectorItemKind::Toolbar: {
+        e->toolbar = new QWidget;
+        auto *layout = new QHBoxLayout(e->toolbar);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(1);
+        layout->addStretch(1);
+        e->readOnly = false;
+        setItemWidget(e->item, 1, e->toolbar);
+        watch(e->toolbar);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Inspector::watch(QWidget *widget)
+{
+    widget->installEventFilter(this);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+void Inspector::userChanged(QWidget *editor, const QString &value)
+{
+    const int index = indexOfWidget(editor);
+    if (valid(index))
+        Q_EMIT edited(index, value);
+}
+
+void Inspector::refreshText(int index)
+{
+    Entry *e = m_entries[size_t(index)];
+    QSignalBlocker block(this);
+    switch (e->kind) {
+    case InspectorItemKind::Text:
+        e->item->setText(1, e->value + e->suffix);
+        break;
+    case InspectorItemKind::Number: {
+        bool ok = false;
+        const double number = e->value.toDouble(&ok);
+        const QString shown = ok ? QLocale().toString(number, 'f', e->decimals) : e->value;
+        e->item->setText(1, e->suffix.isEmpty() ? shown : shown + QLatin1Char(' ') + e->suffix);
+        break;
+    }
+    default:
+        break;
+    }
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (e->kind == InspectorItemKind::Text && !e->readOnly)
+        flags |= Qt::ItemIsEditable;
+    e->item->setFlags(flags);
+}
+
+// --- every kind ------------------------------------------------------------------
+
+void Inspector::setCaption(int index, const QString &caption)
+{
+    if (!valid(index))
+        return;
+    QSignalBlocker block(this);
+    m_entries[size_t(index)]->item->setText(0, caption);
+}
+
+QString Inspector::caption(int index) const
+{
+    return valid(index) ? m_entries[size_t(index)]->item->text(0) : QString();
+}
+
+void Inspector::setValue(int index, const QString &value)
+{
+    if (!valid(index))
+        return;
+    Entry *e = m_entries[size_t(index)];
+    switch (e->kind) {
+    case InspectorItemKind::Spin: {
+        QSignalBlocker block(e->spin);
+        e->spin->setValue(value.trimmed().toInt());
+        break;
+    }
+    case InspectorItemKind::Combo:
+        setComboIndex(index, e->comboItems.indexOf(value));
+        break;
+    case InspectorItemKind::Toolbar:
+        e->pressed = value;
+        for (QToolButton *button : e->buttons) {
+            QSignalBlocker block(button);
+            button->setChecked(button->text() == value);
+        }
+        break;
+    default:
+        e->value = value;
+        refreshText(index);
+        break;
+    }
+}
+
+QString Inspector::value(int index) const
+{
+    if (!valid(index))
+        return QString();
+    const Entry *e = m_entries[size_t(index)];
+    switch (e->kind) {
+    case InspectorItemKind::Spin:
+        return QString::number(e->spin->value());
+    case InspectorItemKind::Combo:
+        return e->comboIndex >= 0 && e->comboIndex < e->comboItems.size() ? e->comboItems.at(e->comboIndex)
+                                                                          : QString();
+    case InspectorItemKind::Toolbar:
+        return e->pressed;
+    default:
+        return e->value;
+    }
+}
+
+int Inspector::intValue(int index) const
+{
+    bool ok = false;
+    const int number = value(index).trimmed().toInt(&ok);
+    return ok ? number : 0;
+}
+
+void Inspector::setReadOnly(int index, bool readOnly)
+{
+    if (!valid(index))
+        return;
+    Entry *e = m_entries[size_t(index)];
+    e->readOnly = readOnly;
+    if (e->spin) {
+        e->spin->setReadOnly(readOnly);
+        e->spin->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    }
+    if (e->combo)
+        e->combo->setEnabled(!readOnly);
+    if (e->toolbar)
+        e->toolbar->setEnabled(!readOnly);
+    refreshText(index);
+}
+
+bool Inspector::isReadOnly(int index) const
+{
+    return valid(index) && m_entries[size_t(index)]->readOnly;
+}
+
+void Inspector::setTagString(int index, const QString &tag)
+{
+    if (valid(index))
+        m_entries[size_t(index)]->tag = tag;
+}
+
+QString Inspector::tagString(int index) const
+{
+    return valid(index) ? m_entries[size_t(index)]->tag : QString();
+}
+
+void Inspector::setItemData(int index, const QVariant &data)
+{
+    if (valid(index))
+        m_entries[size_t(index)]->data = data;
+}
+
+QVariant Inspector::itemData(int index) const
+{
+    return valid(index) ? m_entries[size_t(index)]->data : QVariant();
+}
+
+void Inspector::setItemName(int index, const QString &name)
+{
+    if (valid(index))
+        m_entries[size_t(index)]->name = name;
+}
+
+QString Inspector::itemName(int index) const
+{
+    return valid(index) ? m_entries[size_t(index)]->name : QString();
+}
+
+int Inspector::indexOfName(const QString &name) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i]->name == name)
+            return int(i);
+    }
+    return -1;
+}
+
+void Inspector::setItemExpanded(int index, bool expanded)
+{
+    if (valid(index))
+        m_entries[size_t(index)]->item->setExpanded(expanded);
+}
+
+bool Inspector::isItemExpanded(int index) const
+{
+    return valid(index) && m_entries[size_t(index)]->item->isExpanded();
+}
+
+void Inspector::setBold(int index, bool bold)
+{
+    if (!valid(index))
+        return;
+    QSignalBlocker block(this);
+    QTreeWidgetItem *item = m_entries[size_t(index)]->item;
+    for (int c = 0; c < 2; ++c) {
+        QFont font = item->font(c);
+        font.setBold(bold);
+        item->setFont(c, font);
+    }
+}
+
+void Inspector::setValueAlignment(int index, Qt::Alignment alignment)
+{
+    if (!valid(index))
+        return;
+    QSignalBlocker block(this);
+    m_entries[size_t(index)]->item->setTextAlignment(1, int(alignment | Qt::AlignVCenter));
+    if (QSpinBox *spin = m_entries[size_t(index)]->spin)
+        spin->setAlignment(alignment);
+}
+
+void Inspector::setSuffix(int index, const QString &suffix)
+{
+    if (!valid(index))
+        return;
+    Entry *e = m_entries[size_t(index)];
+    e->suffix = suffix;
+    if (e->spin) {
+        QSignalBlocker block(e->spin);
+        e->spin->setSuffix(suffix.isEmpty() ? QString() : QLatin1Char(' ') + suffix);
+    }
+    refreshText(index);
+}
+
+// --- Spin ------------------------------------------------------------------------
+
+void Inspector::setSpinRange(int index, int minimum, int maximum)
+{
+    if (!valid(index) || !m_entries[size_t(index)]->spin)
+        return;
+    QSignalBlocker block(m_entries[size_t(index)]->spin);
+    m_entries[size_t(index)]->spin->setRange(minimum, maximum);
+}
+
+int Inspector::spinMinimum(int index) const
+{
+    return valid(index) && m_entries[size_t(index)]->spin ? m_entries[size_t(index)]->spin->minimum() : 0;
+}
+
+int Inspector::spinMaximum(int index) const
+{
+    return valid(index) && m_entries[size_t(index)]->spin ? m_entries[size_t(index)]->spin->maximum() : 0;
+}
+
+void Inspector::setSpinTyping(int index, bool allowed)
+{
+    if (!valid(index) || !m_entries[size_t(index)]->spin)
+        return;
+    // The arrows and the arrow keys still step the value.
+    if (auto *edit = m_entries[size_t(index)]->spin->findChild<QLineEdit *>())
+        edit->setReadOnly(!allowed);
+}
+
+void Inspector::setSpinPaste(int index, bool allowed)
+{
+    if (!valid(index) || !m_entries[size_t(index)]->spin || allowed)
+        return;
+    disablePaste(m_entries[size_t(index)]->spin);
+}
+
+// --- Combo -----------------------------------------------------------------------
+
+void Inspector::setComboItems(int index, const QStringList &items)
+{
+    if (!valid(index) || !m_entries[size_t(index)]->combo)
+        return;
+    Entry *e = m_entries[size_t(index)];
+    e->comboItems = items;
+    QSignalBlocker block(e->combo);
+    e->combo->clear();
+    e->combo->addItems(items);
+    e->combo->setCurrentIndex(e->comboIndex >= 0 && e->comboIndex < items.size() ? e->comboIndex : -1);
+}
+
+QStringList Inspector::comboItems(int index) const
+{
+    return valid(index) ? m_entries[size_t(index)]->comboItems : QStringList();
+}
+
+void Inspector::setComboIndex(int index, int itemIndex)
+{
+    if (!valid(index) || !m_entries[size_t(index)]->combo)
+        return;
+    Entry *e = m_entries[size_t(index)];
+    e->comboIndex = itemIndex;
+    QSignalBlocker block(e->combo);
+    e->combo->setCurrentIndex(itemIndex >= 0 && itemIndex < e->comboItems.size() ? itemIndex : -1);
+}
+
+int Inspector::comboIndex(int index) const
+{
+    return valid(index) ? m_entries[size_t(index)]->comboIndex : -1;
+}
+
+// --- Toolbar ---------------------------------------------------------------------
+
+void Inspector::setToolbarButtons(int index, const QStringList &texts, int buttonWidth)
+{
+    if (!valid(index) || !m_entries[size_t(index)]->toolbar)
+        return;
+    Entry *e = m_entries[size_t(index)];
+    qDeleteAll(e->buttons);
+    e->buttons.clear();
+    auto *layout = static_cast<QHBoxLayout *>(e->toolbar->layout());
+    auto *group = e->toolbar->findChild<QButtonGroup *>();
+    if (!group) {
+        group = new QButtonGroup(e->toolbar);
+        group->setExclusive(true);
+    }
+    for (const QString &text : texts) {
+        auto *button = new QToolButton(e->toolbar);
+        button->setText(text);
+        button->setObjectName(text);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        if (buttonWidth > 0)
+            button->setFixedWidth(buttonWidth);
+        group->addButton(button);
+        layout->insertWidget(layout->count() - 1, button);
+        button->installEventFilter(this);
+        connect(button, &QToolButton::clicked, this, [this, button] {
+            const int item = indexOfWidget(button);
+            if (!valid(item))
+                return;
+            Entry *entry = m_entries[size_t(item)];
+            const bool changed = entry->pressed != button->text();
+            entry->pressed = button->text();
+            if (changed)
+                Q_EMIT edited(item, entry->pressed);
+            Q_EMIT toolbarClicked(item, entry->pressed);
+        });
+        e->buttons.append(button);
+    }
+    setValue(index, e->pressed);
+}
+
+void Inspector::setToolbarIcon(int index, int button, const QIcon &icon)
+{
+    if (!valid(index) || button < 0 || button >= m_entries[size_t(index)]->buttons.size())
+        return;
+    QToolButton *b = m_entries[size_t(index)]->buttons.at(button);
+    b->setIcon(icon);
+    if (!icon.isNull()) {
+        const QList<QSize> sizes = icon.availableSizes();
+        if (!sizes.isEmpty())
+            b->setIconSize(sizes.first());
+    }
+    b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+}
+
+// --- Number ----------------------------------------------------------------------
+
+void Inspector::setDecimals(int index, int decimals)
+{
+    if (!valid(index))
+        return;
+    m_entries[size_t(index)]->decimals = decimals;
+    refreshText(index);
+}
+
+// --- selection and layout --------------------------------------------------------
+
+void Inspector::selectItem(int index)
+{
+    if (!valid(index))
+        return;
+    m_suppressSelect = true;
+    setCurrentItem(m_entries[size_t(index)]->item);
+    m_suppressSelect = false;
+    Q_EMIT itemSelected(index);
+}
+
+int Inspector::selectedItem() const
+{
+    return indexOf(currentItem());
+}
+
+void Inspector::setCaptionWidth(int width)
+{
+    header()->resizeSection(0, width);
+}
+
+int Inspector::captionWidth() const
+{
+    return header()->sectionSize(0);
+}
+
+int Inspector::lastVisibleItem() const
+{
+    const QRect area = viewport()->rect();
+    for (int i = itemCount() - 1; i >= 0; --i) {
+        const QRect r = visualItemRect(m_entries[size_t(i)]->item);
+        if (r.isValid() && area.contains(r.topLeft()) && r.bottom() <= area.bottom())
+            return i;
+    }
+    return -1;
+}
+
+QWidget *Inspector::valueWidget(int index) const
+{
+    if (!valid(index))
+        return nullptr;
+    const Entry *e = m_entries[size_t(index)];
+    if (e->spin)
+        return e->spin;
+    if (e->combo)
+        return e->combo;
+    return e->toolbar;
+}
+
+// --- events ----------------------------------------------------------------------
+
+void Inspector::keyPressEvent(QKeyEvent *event)
+{
+    if (event == m_reportedKey && event->timestamp() == m_reportedKeyTime) {
+        // An editor's key that it passed on: reported already.
+        m_reportedKey = nullptr;
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    const int index = selectedItem();
+    Q_EMIT keyPressed(index, event->key());
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        Q_EMIT returnPressed(index);
+    QTreeWidget::keyPressEvent(event);
+}
+
+bool Inspector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+        // Working in an item's editor makes that item current, as a click on it does.
+        const int index = indexOfWidget(watched);
+        if (valid(index) && currentItem() != m_entries[size_t(index)]->item)
+            setCurrentItem(m_entries[size_t(index)]->item);
+    } else if (event->type() == QEvent::KeyRelease) {
+        m_reportedKey = nullptr;
+    } else if (event->type() == QEvent::KeyPress) {
+        // The editors themselves (a spin box hands its keys to its line edit directly).
+        const int index = indexOfWidget(watched);
+        const bool editor = qobject_cast<QAbstractSpinBox *>(watched) || qobject_cast<QComboBox *>(watched) ||
+                            qobject_cast<QToolButton *>(watched);
+        if (valid(index) && editor) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            m_reportedKey = event;
+            m_reportedKeyTime = static_cast<QKeyEvent *>(event)->timestamp();
+            Q_EMIT keyPressed(index, key);
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                Q_EMIT returnPressed(index);
+        }
+    }
+    return QTreeWidget::eventFilter(watched, event);
+}
+
+} // namespace korvalt::ui

@@ -1,0 +1,159 @@
+#pragma once
+
+// Inspector: a two-column list of captions and values (a QTreeWidget). Items are
+// kept in one flat list in which children follow their parent; an item's index is
+// its place in that list. Items are always appended: at the top level, or as the
+// last child of a parent.
+//
+// Typical use:
+//
+//     auto *ins = new ui::Inspector(this);
+//     ins->setObjectName("InsPrice");
+//     ins->setCaptionWidth(224);
+//     connect(ins, &ui::Inspector::edited, this, &MyWindow::insPriceEdit);
+//
+//     ins->clearItems();
+//     const int header = ins->addItem(ui::InspectorItemKind::Text, tr("End products")); // read-only
+//     const int item = ins->addItem(ui::InspectorItemKind::Spin, wareName, header);
+//     ins->setSpinRange(item, minPrice, maxPrice);
+//     ins->setSpinTyping(item, false);   // the value moves only by the arrows
+//     ins->setValue(item, QString::number(price));   // filling never raises edited
+//     ins->setTagString(item, QString::number(wareId));
+//
+//     void MyWindow::insPriceEdit(int item, const QString &value)  // user changes only
+//     { store(ins->tagString(item).toInt(), value.toInt()); }
+//
+// Combo items hold an index into their list (an index outside the list shows
+// empty); toolbar items hold the text of their pressed button:
+//
+//     const int speed = ins->addItem(ui::InspectorItemKind::Toolbar, tr("Speed"), group);
+//     ins->setToolbarButtons(speed, {"1000", "100", "20", "10"}, 42);
+//     ins->setToolbarIcon(speed, 0, QIcon(":/x1.png"));
+//     ins->setValue(speed, "100");
+
+#include <QIcon>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QVariant>
+
+#include <vector>
+
+namespace korvalt::ui {
+
+enum class InspectorItemKind {
+    Text,    // caption and a text value; read-only unless switched
+    Spin,    // whole number with arrows: min, max, typing and paste switchable
+    Combo,   // drop-down list; the value is the chosen item's index
+    Toolbar, // grouped buttons with pictures; the value is the pressed button's text
+    Number   // a number shown with group separators, decimals and a suffix; read-only
+};
+
+class Inspector : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit Inspector(QWidget *parent = nullptr);
+    ~Inspector() override;
+
+    // Appends an item (parent -1: at the top level; else as the parent's last child).
+    // Returns its index. Text and Number items start read-only, the others editable.
+    int addItem(InspectorItemKind kind, const QString &caption = QString(), int parent = -1);
+    int itemCount() const { return int(m_entries.size()); }
+    InspectorItemKind itemKind(int index) const;
+    int parentItem(int index) const; // -1 at the top level
+    void clearItems();
+    // Removes the items from index on (with their children).
+    void removeItemsFrom(int index);
+
+    // --- every kind --------------------------------------------------------------
+    void setCaption(int index, const QString &caption);
+    QString caption(int index) const;
+    // Text: the text; Spin: the number as text; Combo: the chosen item's text;
+    // Toolbar: the pressed button's text; Number: the raw number.
+    void setValue(int index, const QString &value);
+    QString value(int index) const;
+    int intValue(int index) const;
+    void setReadOnly(int index, bool readOnly);
+    bool isReadOnly(int index) const;
+    void setTagString(int index, const QString &tag);
+    QString tagString(int index) const;
+    void setItemData(int index, const QVariant &data);
+    QVariant itemData(int index) const;
+    // A name to find the item by (the component names: "tbSpeed", "Nx02").
+    void setItemName(int index, const QString &name);
+    QString itemName(int index) const;
+    int indexOfName(const QString &name) const;
+    void setItemExpanded(int index, bool expanded);
+    bool isItemExpanded(int index) const;
+    void setBold(int index, bool bold);
+    void setValueAlignment(int index, Qt::Alignment alignment);
+    // Read-only text after the value ("per hour", "cr.").
+    void setSuffix(int index, const QString &suffix);
+
+    // --- Spin --------------------------------------------------------------------
+    void setSpinRange(int index, int minimum, int maximum); // default 0 .. 2147483647
+    int spinMinimum(int index) const;
+    int spinMaximum(int index) const;
+    void setSpinTyping(int index, bool allowed); // typing digits into the box
+    void setSpinPaste(int index, bool allowed);
+
+    // --- Combo -------------------------------------------------------------------
+    void setComboItems(int index, const QStringList &items);
+    QStringList comboItems(int index) const;
+    // Kept as given; an index outside the list shows nothing.
+    void setComboIndex(int index, int itemIndex);
+    int comboIndex(int index) const;
+
+    // --- Toolbar -----------------------------------------------------------------
+    void setToolbarButtons(int index, const QStringList &texts, int buttonWidth = -1);
+    // A picture shown on the button in place of its text.
+    void setToolbarIcon(int index, int button, const QIcon &icon);
+
+    // --- Number ------------------------------------------------------------------
+    void setDecimals(int index, int decimals); // default 2
+
+    // --- selection and layout ----------------------------------------------------
+    // Makes the item current; raises itemSelected as a click does.
+    void selectItem(int index);
+    int selectedItem() const; // -1 when none
+    void setCaptionWidth(int width);
+    int captionWidth() const;
+    // The last item that fits whole in the visible area (-1 when none).
+    int lastVisibleItem() const;
+    // The editor widget in the value column (spin box, combo box, toolbar), for tests.
+    QWidget *valueWidget(int index) const;
+
+Q_SIGNALS:
+    // A value changed by the user (never by filling from code), applied at once.
+    void edited(int index, const QString &value);
+    void itemSelected(int index);
+    void itemDoubleClicked(int index);
+    // A key pressed on an item or inside its editor; Enter also raises returnPressed.
+    void keyPressed(int index, int key);
+    void returnPressed(int index);
+    // A toolbar button was pressed by the user (also when it was already down).
+    void toolbarClicked(int index, const QString &buttonText);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Entry;
+    bool valid(int index) const { return index >= 0 && index < int(m_entries.size()); }
+    int indexOf(const QTreeWidgetItem *item) const;
+    int indexOfWidget(const QObject *widget) const;
+    int endOfSubtree(int index) const;
+    void createEditor(int index);
+    void refreshText(int index);
+    void watch(QWidget *widget);
+    void userChanged(QWidget *editor, const QString &value);
+
+    std::vector<Entry *> m_entries;
+    bool m_suppressSelect = false;
+    // The editor's key last reported, which its editor may pass on to the inspector.
+    const QEvent *m_reportedKey = nullptr;
+    quint64 m_reportedKeyTime = 0;
+};
+
+} // namespace korvalt::ui

@@ -1,0 +1,124 @@
+#include "ShellFixture.h"
+
+#include "shell/IniFile.h"
+#include "shell/KorvaltApplication.h"
+#include "shell/LayoutReset.h"
+#include "shell/Paths.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace korvalt;
+
+class TestDataStore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { test::resetProfile(); }
+
+    void gameVariant_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("variant");
+        QTest::newRow("terran conflict") << "Korvalt"
+                                         << "Korvalt";
+        QTest::newRow("reunion") << "Korvalt R"
+                                 << "Korvalt R";
+        QTest::newRow("letter case") << "korvalt r"
+                                     << "Korvalt";
+        QTest::newRow("other") << "X3"
+                               << "Korvalt";
+    }
+    void gameVariant()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, variant);
+        settings::write(settings::MainGame, stored);
+        QCOMPARE(datastore::readGameVariant(), variant);
+    }
+
+    void folders()
+    {
+        const QString base = GetLocalAppDataDir();
+        QCOMPARE(datastore::dataDir("Korvalt"), base + "/Korvalt/");
+        QCOMPARE(datastore::dataDir("Korvalt R"), base + "/Korvalt R/");
+        QCOMPARE(datastore::saveDir("Korvalt R"), base + "/Korvalt R/Save/");
+        QCOMPARE(datastore::liveDatabasePath("Korvalt R"), base + "/Korvalt R/korvaltr.mdb");
+        QCOMPARE(datastore::liveDatabasePath("Korvalt"), base + "/Korvalt/korvalt.mdb");
+    }
+
+    void firstStartCopiesOnce()
+    {
+        const QString live = datastore::liveDatabasePath("Korvalt R");
+        QVERIFY(datastore::firstStartCopy("Korvalt R"));
+        QVERIFY(QFileInfo(live).isFile());
+        QVERIFY(QFileInfo(datastore::saveDir("Korvalt R")).isDir());
+        QCOMPARE(IniFile(settings::filePath()).readString("MAIN", "FIRSTSTART_R", ""), QString("0"));
+        QVERIFY(!IniFile(settings::filePath()).hasKey("MAIN", "FIRSTSTART_TC"));
+        // The flag is down: a deleted live file is not copied again.
+        QVERIFY(QFile::remove(live));
+        QVERIFY(!datastore::firstStartCopy("Korvalt R"));
+        QVERIFY(!QFileInfo::exists(live));
+    }
+
+    void firstStartKeepsExistingFile()
+    {
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QDir().mkpath(datastore::dataDir("Korvalt"));
+        QFile file(live);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("user data");
+        file.close();
+        QVERIFY(!datastore::firstStartCopy("Korvalt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("user data"));
+        QVERIFY(!settings::read(settings::MainFirstStartTC));
+    }
+
+    void firstStartWithoutPristineFileClearsFlag()
+    {
+        const QString programFolder = programDir();
+        setProgramDir(test::freshDir("empty-program"));
+        QVERIFY(!datastore::firstStartCopy("Korvalt"));
+        setProgramDir(programFolder);
+        QVERIFY(!settings::read(settings::MainFirstStartTC));
+        QVERIFY(!QFileInfo::exists(datastore::liveDatabasePath("Korvalt")));
+    }
+
+    void menuQueries()
+    {
+        const QString path = test::freshDir("menus") + "/db.mdb";
+        QVERIFY(test::makeShellFixture(path, 14, {"free", "Beta", "FREE", "alpha", "Beta", "A&B"}));
+        Database db(QStringLiteral("menus"));
+        QVERIFY(db.open(path));
+
+        const auto russian = datastore::raceMenuItems(db.handle(), "RUS");
+        QCOMPARE(int(russian.size()), 12);
+        QCOMPARE(russian.front().id, 1);
+        QCOMPARE(russian.back().id, 14);
+        QCOMPARE(russian.back().name, QString("Раса 14"));
+        for (const auto &race : russian)
+            QVERIFY(race.id != 12 && race.id != 13);
+        QCOMPARE(datastore::raceMenuItems(db.handle(), "ENG").front().name, QString("Race 1"));
+        // Any code but "ENG" reads the Russian column.
+        QCOMPARE(datastore::raceMenuItems(db.handle(), "DEU").front().name, QString("Раса 1"));
+
+        // "free" in any letter case is the working complex, never a saved one.
+        QCOMPARE(datastore::savedComplexNames(db.handle()), QStringList({"A&B", "alpha", "Beta"}));
+    }
+
+    void layoutResetValues()
+    {
+        QCOMPARE(layout::resetValue(settings::MinesPanNameWidth), 280);
+        QCOMPARE(settings::MinesPanNameWidth.defaultValue, 240);
+        int count = 0;
+        for (const char *section : {"frmCalc", "frmFabs", "frmMines", "frmComplex"})
+            count += int(layout::resetValues(section).size());
+        QCOMPARE(count, 16);
+        QVERIFY(layout::resetValues("MAIN").empty());
+    }
+};
+
+KORVALT_TEST_MAIN(TestDataStore)
+#include "tst_datastore.moc"

@@ -1,0 +1,334 @@
+#include "shell/KorvaltApplication.h"
+#include "support/TestEnv.h"
+#include "ui/Grid.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace korvalt;
+using namespace korvalt::ui;
+
+namespace {
+
+QPoint cellCentre(Grid &grid, int column, int row)
+{
+    return grid.visualRect(grid.model()->index(row, column)).center();
+}
+
+} // namespace
+
+class TestGrid : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void bgrColours()
+    {
+        QCOMPARE(fromBgr(0xA4A0A0), QColor(0xA0, 0xA0, 0xA4));
+        QCOMPARE(fromBgr(0xFFF1E1), QColor(0xE1, 0xF1, 0xFF));
+        QCOMPARE(fromBgr(0xFFFAF4), QColor(0xF4, 0xFA, 0xFF));
+        QCOMPARE(toBgr(QColor(0xF4, 0xFA, 0xFF)), 0xFFFAF4u);
+    }
+
+    // Stripes start afresh under each header; a row follows the one directly above.
+    void stripesUnderHeaders()
+    {
+        Grid grid;
+        for (int c = 0; c < 4; ++c)
+            grid.addColumn(ColumnKind::Text);
+        auto child = [&](int header) {
+            const int row = grid.addChildRow(header);
+            grid.setRowColor(row, 1, 3, grid.stripeBelow(row, 1));
+            return row;
+        };
+        const int first = grid.addHeaderRow(1, 3);
+        const int a = child(first);
+        const int b = child(first);
+        const int c = child(first);
+        const int second = grid.addHeaderRow(1, 3);
+        const int d = child(second);
+        const int e = child(second);
+
+        QCOMPARE(grid.cellColor(1, first), headerGrey());
+        QCOMPARE(grid.cellColor(0, first), QColor()); // outside the coloured columns
+        QCOMPARE(grid.cellColor(1, a), stripeLight());
+        QCOMPARE(grid.cellColor(1, b), stripeDark());
+        QCOMPARE(grid.cellColor(3, c), stripeLight());
+        QCOMPARE(grid.cellColor(1, d), stripeLight());
+        QCOMPARE(grid.cellColor(1, e), stripeDark());
+        QCOMPARE(grid.parentRow(e), second);
+        // A red row above: the next row starts with the light stripe again.
+        grid.setRowColor(e, 1, 3, fromBgr(bgr::Red));
+        const int f = child(second);
+        QCOMPARE(grid.cellColor(1, f), stripeLight());
+    }
+
+    void headerCellsDrawWhiteBold()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text);
+        const int header = grid.addHeaderRow(0, 0);
+        const int row = grid.addRow();
+        CellStyle style;
+        grid.styleFor(grid.formattingFor(0, header, false, grid.cellColor(0, header)), style);
+        QCOMPARE(style.textColor, QColor(Qt::white));
+        QVERIFY(style.bold);
+        CellStyle plain;
+        grid.styleFor(grid.formattingFor(0, row, false, grid.cellColor(0, row)), plain);
+        QVERIFY(!plain.bold);
+
+        // The formatting callback has the last word and knows the selection.
+        bool sawSelected = false;
+        grid.setFormattingHandler([&](const CellFormatting &cell, CellStyle &s) {
+            sawSelected = cell.selected;
+            s.textColor = fromBgr(bgr::Green);
+        });
+        CellStyle custom;
+        grid.styleFor(grid.formattingFor(0, row, true, QColor()), custom);
+        QVERIFY(sawSelected);
+        QCOMPARE(custom.textColor, fromBgr(bgr::Green));
+    }
+
+    void stripesByRowNumber()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text);
+        for (int i = 0; i < 4; ++i)
+            grid.addRow();
+        grid.setRowNumberStripes(true);
+        QCOMPARE(grid.backgroundFor(0, 0, false), stripeLight());
+        QCOMPARE(grid.backgroundFor(0, 1, false), stripeDark());
+        QCOMPARE(grid.backgroundFor(0, 2, false), stripeLight());
+        QCOMPARE(grid.backgroundFor(0, 3, true), grid.selectionColor());
+        QCOMPARE(grid.cellColor(0, 1), QColor()); // painted, not stored
+    }
+
+    void selectRowFromCodeRaisesEvent()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text);
+        grid.addColumn(ColumnKind::Text);
+        grid.setColumnHidden(0, true);
+        for (int i = 0; i < 3; ++i)
+            grid.addRow();
+        QSignalSpy spy(&grid, &Grid::selectCell);
+        grid.selectRow(2);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.last().at(1).toInt(), 2);
+        QVERIFY(grid.isRowSelected(2));
+        QCOMPARE(grid.selectedRow(), 2);
+        grid.selectRow(2); // already selected: raised again
+        QCOMPARE(spy.count(), 2);
+        grid.selectRow(7); // no such row
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(grid.selectedRows(), QList<int>{2});
+    }
+
+    void clickRaisesSelectionThenClick()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, "A", 60);
+        grid.addColumn(ColumnKind::CheckBox, "B", 30);
+        grid.setColumnEditable(1, true);
+        for (int i = 0; i < 3; ++i)
+            grid.addRow();
+        grid.resize(200, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        QStringList order;
+        bool selectedWhenRaised = false;
+        connect(&grid, &Grid::selectCell, this, [&](int, int row) {
+            order << QStringLiteral("select %1").arg(row);
+            selectedWhenRaised = grid.isRowSelected(row);
+        });
+        connect(&grid, &Grid::cellClicked, this,
+                [&](int column, int row) { order << QStringLiteral("click %1,%2").arg(column).arg(row); });
+        connect(&grid, &Grid::checkChanged, this,
+                [&](int column) { order << QStringLiteral("check %1").arg(column); });
+
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 0, 1));
+        QCOMPARE(order, QStringList({"select 1", "click 0,1"}));
+        QVERIFY(selectedWhenRaised);
+
+        QSignalSpy doubled(&grid, &Grid::cellDoubleClicked);
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 0, 0));
+        QCOMPARE(doubled.count(), 1);
+        QCOMPARE(doubled.last().at(1).toInt(), 0);
+
+        order.clear();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 2));
+        QCOMPARE(order, QStringList({"select 2", "click 1,2", "check 1"}));
+        QVERIFY(grid.cellBool(1, 2));
+        QCOMPARE(grid.cellText(1, 2), QString("true"));
+    }
+
+    void fixedColumnsStayAndSelect()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, "ID");
+        grid.addColumn(ColumnKind::Text, "Name", 80);
+        for (int c = 0; c < 8; ++c)
+            grid.addColumn(ColumnKind::Text, QString::number(c), 80);
+        grid.setColumnHidden(0, true);
+        grid.setFixedColumnCount(2);
+        for (int i = 0; i < 5; ++i)
+            grid.setCellText(1, grid.addRow(), QString("row %1").arg(i));
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        auto *frozen = grid.findChild<QTableView *>();
+        QVERIFY(frozen && frozen->isVisible());
+        QCOMPARE(frozen->width(), 80);
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+        QVERIFY(frozen->isVisible());
+
+        QSignalSpy select(&grid, &Grid::selectCell);
+        QSignalSpy click(&grid, &Grid::cellClicked);
+        const QPoint inFrozen = frozen->visualRect(frozen->model()->index(3, 1)).center();
+        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, inFrozen);
+        QCOMPARE(select.count(), 1);
+        QCOMPARE(select.last().at(1).toInt(), 3);
+        QCOMPARE(click.count(), 1);
+        QVERIFY(grid.isRowSelected(3));
+    }
+
+    void numberEditCutsFractionAndClamps()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, "A", 60);
+        grid.addColumn(ColumnKind::Number, "N", 90);
+        grid.setNumberRange(1, 0, 10000);
+        grid.setNumberPrefix(1, "Asteroid:");
+        grid.setNumberEmptyCaption(1, "Asteroid:0");
+        grid.setColumnEditable(1, true);
+        const int mine = grid.addRow();
+        const int factory = grid.addRow();
+        grid.setCellValue(1, mine, 26);
+        grid.setCellEditable(1, factory, false);
+        QCOMPARE(grid.model()->data(grid.model()->index(mine, 1)).toString(), QString("Asteroid:26"));
+        QCOMPARE(grid.model()->data(grid.model()->index(factory, 1)).toString(), QString("Asteroid:0"));
+        QVERIFY(!(grid.model()->flags(grid.model()->index(factory, 1)) & Qt::ItemIsEditable));
+        QVERIFY(grid.model()->flags(grid.model()->index(mine, 1)) & Qt::ItemIsEditable);
+
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy edited(&grid, &Grid::cellEdited);
+        grid.setCurrentIndex(grid.model()->index(mine, 1));
+        grid.edit(grid.model()->index(mine, 1));
+        auto *editor = grid.viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QCOMPARE(editor->selectedText(), QString("26"));
+        QTest::keyClicks(editor, "40.7");
+        QCOMPARE(editor->text(), QString("40.7"));
+        QTest::keyClick(editor, Qt::Key_Return); // the view applies it on the next pass
+        QTRY_COMPARE(edited.count(), 1);
+        QCOMPARE(edited.last().at(2).toInt(), 40);
+        QCOMPARE(grid.cellInt(1, mine), 40);
+
+        grid.edit(grid.model()->index(mine, 1));
+        editor = grid.viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText("123456");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(grid.cellInt(1, mine), 10000); // a typed value is held to the maximum
+    }
+
+    void treeRowsAndCollapse()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text);
+        grid.addColumn(ColumnKind::Tree);
+        const int a = grid.addRow();
+        const int b = grid.addRow();
+        grid.setCellText(0, a, "A");
+        grid.setCellText(0, b, "B");
+        const int a1 = grid.addChildRow(a); // goes between A and B
+        grid.setCellText(0, a1, "A1");
+        const int a2 = grid.addChildRow(a);
+        grid.setCellText(0, a2, "A2");
+        QCOMPARE(a1, 1);
+        QCOMPARE(a2, 2);
+        QCOMPARE(grid.cellText(0, 3), QString("B"));
+        QCOMPARE(grid.parentRow(2), 0);
+        QCOMPARE(grid.rowLevel(2), 1);
+        QVERIFY(grid.hasChildren(0));
+        QVERIFY(!grid.hasChildren(3));
+        grid.setExpanded(0, false);
+        QVERIFY(grid.isRowHidden(1) && grid.isRowHidden(2));
+        QVERIFY(!grid.isRowHidden(3));
+        grid.setExpanded(0, true);
+        QVERIFY(!grid.isRowHidden(1));
+        grid.removeRow(0);
+        QCOMPARE(grid.rowCount(), 1);
+        QCOMPARE(grid.cellText(0, 0), QString("B"));
+    }
+
+    void sorting_data()
+    {
+        QTest::addColumn<int>("sortAs");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("text") << int(SortAs::Text) << QStringList{"10", "9", "b"};
+        QTest::newRow("number") << int(SortAs::Number) << QStringList{"b", "9", "10"};
+    }
+
+    void sorting()
+    {
+        QFETCH(int, sortAs);
+        QFETCH(QStringList, expected);
+        Grid grid;
+        grid.addColumn(ColumnKind::Text);
+        grid.setColumnSort(0, SortAs(sortAs));
+        for (const QString &text : {QString("9"), QString("b"), QString("10")}) {
+            const int row = grid.addRow();
+            grid.setCellText(0, row, text);
+            grid.setRowData(row, text);
+        }
+        grid.sortRows(0);
+        QStringList shown;
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            shown << grid.cellText(0, r);
+            QCOMPARE(grid.rowData(r).toString(), grid.cellText(0, r));
+        }
+        QCOMPARE(shown, expected);
+    }
+
+    void sortKeepsChildrenWithParents()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text);
+        const int z = grid.addRow();
+        grid.setCellText(0, z, "z");
+        grid.setCellText(0, grid.addChildRow(z), "z1");
+        const int a = grid.addRow();
+        grid.setCellText(0, a, "a");
+        grid.sortRows(0);
+        QCOMPARE(grid.cellText(0, 0), QString("a"));
+        QCOMPARE(grid.cellText(0, 1), QString("z"));
+        QCOMPARE(grid.cellText(0, 2), QString("z1"));
+        QCOMPARE(grid.parentRow(2), 1);
+    }
+
+    void listImageAndCellValues()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::List);
+        grid.addColumn(ColumnKind::Image);
+        grid.setColumnItems(0, {"0", "100", "150"});
+        const int row = grid.addRow();
+        QCOMPARE(grid.cellInt(0, row), -1);
+        QCOMPARE(grid.cellInt(1, row), -1);
+        QCOMPARE(grid.model()->data(grid.model()->index(row, 0)).toString(), QString());
+        grid.setCellValue(0, row, 2);
+        QCOMPARE(grid.model()->data(grid.model()->index(row, 0)).toString(), QString("150"));
+        grid.setCellText(0, row, "7"); // outside the list: nothing shown
+        QCOMPARE(grid.model()->data(grid.model()->index(row, 0)).toString(), QString());
+        QCOMPARE(grid.findRow(0, "7"), row);
+        QCOMPARE(grid.findRow(0, "8"), -1);
+    }
+};
+
+KORVALT_TEST_MAIN(TestGrid)
+#include "tst_grid.moc"
