@@ -1,10 +1,15 @@
 #include "shell/WindowFactories.h"
 
+#include "editors/reference/Races.h"
 #include "ui/MdiChild.h"
 
-// Each window is plugged in here with one line, for example:
-//   case WindowKind::Calc:
-//       return [](ShellContext &shell, QWidget *parent) { return new TfrmCalc(shell, parent); };
+namespace {
+template <typename Window>
+WindowFactory factoryOf()
+{
+    return [](ShellContext &shell, QWidget *parent) -> MdiChild * { return new Window(shell, parent); };
+}
+} // namespace
 
 QString windowKindName(WindowKind kind)
 {
@@ -34,8 +39,9 @@ QString windowKindName(WindowKind kind)
 WindowFactory defaultWindowFactory(WindowKind kind)
 {
     switch (kind) {
+    case WindowKind::Races:
+        return factoryOf<TfrmRaces>();
     case WindowKind::Calc:    // TfrmCalc
-    case WindowKind::Races:   // TfrmRaces
     case WindowKind::Sectors: // TfrmSectors
     case WindowKind::Ware:    // TfrmWare
     case WindowKind::Solar:   // TfrmSolar

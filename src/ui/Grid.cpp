@@ -293,7 +293,7 @@ int Grid::addChildRow(int parentRow)
     if (!m_model->validRow(parentRow))
         return addRow();
     const int row = m_model->insertRowAt(m_model->endOfSubtree(parentRow), parentRow);
-    if (m_model->hiddenByCollapse(row) || m_model->endOfSubtree(parentRow) < m_model->rowCount())
+    if (m_model->hiddenByCollapse(row))
         applyRowVisibility();
     return row;
 }

@@ -1,0 +1,571 @@
+#include "ComplexFixture.h"
+#include "planner/Calc.h"
+#include "planner/Money.h"
+#include "shell/Database.h"
+#include "shell/KorvaltApplication.h"
+#include "shell/Paths.h"
+#include "shell/Settings.h"
+#include "support/FakeShell.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+#include "ui/Grid.h"
+#include "ui/Inspector.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace korvalt;
+using korvalt::test::FakeShell;
+using korvalt::test::ScriptedDialogs;
+namespace fx = korvalt::test;
+
+namespace {
+
+int fixtures = 0;
+
+// A copy of the small planner fixture, opened by the shell.
+void openFixture(FakeShell &shell)
+{
+    QString path;
+    {
+        fx::ComplexFixture fixture(QStringLiteral("calc-fixture%1").arg(++fixtures));
+        path = fixture.db.filePath();
+    }
+    QVERIFY(shell.openFile(path));
+}
+
+std::unique_ptr<TfrmCalc> openWindow(FakeShell &shell)
+{
+    auto window = std::make_unique<TfrmCalc>(shell);
+    window->resize(1200, 800);
+    window->show();
+    window->activated();
+    return window;
+}
+
+template <typename T> T *child(const QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+ui::Grid *gridComplex(const QWidget &w)
+{
+    return child<ui::Grid>(w, "GridComplex");
+}
+ui::Grid *gridPrice(const QWidget &w)
+{
+    return child<ui::Grid>(w, "GridPrice");
+}
+ui::Inspector *inspector(const QWidget &w, const char *name)
+{
+    return child<ui::Inspector>(w, name);
+}
+
+// The caption of a popup item without the shortcut shown beside it.
+QString caption(const QAction *action)
+{
+    return action->text().section(QLatin1Char('\t'), 0, 0);
+}
+
+QStringList columnTexts(const ui::Grid *grid, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        texts << grid->cellText(column, row);
+    return texts;
+}
+
+int itemByTag(const ui::Inspector *ins, const QString &tag)
+{
+    for (int i = 0; i < ins->itemCount(); ++i) {
+        if (ins->tagString(i) == tag)
+            return i;
+    }
+    return -1;
+}
+
+int itemByCaption(const ui::Inspector *ins, const QString &text)
+{
+    for (int i = 0; i < ins->itemCount(); ++i) {
+        if (ins->caption(i) == text)
+            return i;
+    }
+    return -1;
+}
+
+int count(FakeShell &shell, const QString &sql, const QVariantList &values = {})
+{
+    return intOr0(scalar(shell.database(), sql, values));
+}
+
+// Adds stations through the catalogue item of the type, as a double-click does.
+void addByCatalogue(QWidget &w, int fabsId, int stations)
+{
+    ui::Inspector *ins = inspector(w, "InsFabs");
+    const int item = itemByTag(ins, QString::number(fabsId));
+    QVERIFY(item >= 0);
+    ins->setValue(item, QString::number(stations));
+    Q_EMIT ins->itemDoubleClicked(item);
+}
+
+int rowWith(const ui::Grid *grid, int column, const QString &prefix)
+{
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        if (grid->cellText(column, row).startsWith(prefix))
+            return row;
+    }
+    return -1;
+}
+
+QString money(double value)
+{
+    return planner::numberText(value, QLocale::system());
+}
+
+} // namespace
+
+// Receives the report's URL in place of the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QUrl opened;
+    Q_INVOKABLE void open(const QUrl &url) { opened = url; }
+};
+
+class TestCalc : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { fx::resetProfile(); }
+
+    void catalogueOfShippedData()
+    {
+        FakeShell shell;
+        QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
+        auto w = openWindow(shell);
+        ui::Inspector *ins = inspector(*w, "InsFabs");
+        QCOMPARE(w->windowTitle(), QStringLiteral("Новый комплекс"));
+        QCOMPARE(gridComplex(*w)->rowCount(), 0);
+        QCOMPARE(gridPrice(*w)->rowCount(), 0);
+
+        // One spin item per listed type, under race nodes.
+        const int listed =
+            count(shell, "SELECT count(*) FROM FABS_ID f JOIN FABS_NAME n ON n.ID_FABS = f.ID_NAME "
+                         "JOIN RACES r ON r.ID_RACES = f.ID_RACE WHERE f.CICL IS NOT NULL");
+        QVERIFY(listed > 200);
+        int types = 0;
+        for (int i = 0; i < ins->itemCount(); ++i) {
+            if (ins->itemKind(i) == ui::InspectorItemKind::Spin) {
+                ++types;
+                QVERIFY(ins->parentItem(i) >= 0);
+                QCOMPARE(ins->value(i), QStringLiteral("1"));
+            }
+        }
+        QCOMPARE(types, listed);
+        const int firstRace =
+            count(shell, "SELECT min(ID_RACE) FROM FABS_ID WHERE CICL IS NOT NULL AND ID_RACE IN (SELECT "
+                         "ID_RACES FROM RACES)");
+        QCOMPARE(
+            ins->caption(0),
+            scalar(shell.database(), "SELECT RUS FROM RACES WHERE ID_RACES = ?", {firstRace}).toString());
+
+        // A type with a power class is listed as its name, a blank and the class.
+        QSqlQuery typed =
+            exec(shell.database(), "SELECT f.ID, n.RUS, f.M_L_XL FROM FABS_ID f JOIN FABS_NAME n ON "
+                                   "n.ID_FABS = f.ID_NAME WHERE f.CICL IS NOT NULL AND f.M_L_XL IS "
+                                   "NOT NULL ORDER BY f.ID LIMIT 1");
+        QVERIFY(typed.next());
+        const int item = itemByTag(ins, typed.value(0).toString());
+        QCOMPARE(ins->caption(item), typed.value(1).toString() + " " + typed.value(2).toString());
+        QCOMPARE(ins->spinMinimum(item), 1);
+        QCOMPARE(ins->spinMaximum(item), 10000);
+    }
+
+    void doubleClickAddsThatMany()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        ui::Inspector *ins = inspector(*w, "InsFabs");
+        const int item = itemByTag(ins, QString::number(fx::Bakery));
+        const int race = ins->parentItem(item);
+        QCOMPARE(ins->caption(race), QStringLiteral("Аргон"));
+        ins->setItemExpanded(race, true);
+        ins->setValue(item, QStringLiteral("3"));
+
+        // A real double-click on the type's caption.
+        QTreeWidgetItem *tree =
+            ins->findItems(QStringLiteral("Пекарня кахуны"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        QVERIFY(tree);
+        const QRect rect = ins->visualItemRect(tree);
+        QTest::mouseDClick(ins->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 60, rect.center().y()));
+        QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX WHERE ID_FABS = ?", {int(fx::Bakery)}), 3);
+        QCOMPARE(ins->value(item), QStringLiteral("1"));
+
+        // Double-clicking a race node adds nothing.
+        Q_EMIT ins->itemDoubleClicked(race);
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 1);
+
+        // The bakery eats wheat: wheat farms move to the second section.
+        addByCatalogue(*w, fx::WheatFarm, 2);
+        const ui::Grid *grid = gridComplex(*w);
+        QCOMPARE(columnTexts(grid, 3).mid(0, 1), QStringList{"Фабрики конечных продуктов"});
+        const int bakery = rowWith(grid, 3, "3x Аргон Пекарня кахуны");
+        const int farms = rowWith(grid, 3, "2x Аргон Пшеничная ферма M");
+        const int second = rowWith(grid, 3, "Фабрики промежуточных продуктов");
+        QVERIFY(bakery > 0 && bakery < second && second < farms);
+        QCOMPARE(grid->cellText(5, farms), QStringLiteral("00:02:00"));
+        QCOMPARE(grid->cellText(6, farms), QStringLiteral("20"));
+        QCOMPARE(grid->cellText(8, farms), QStringLiteral("3001"));
+        QCOMPARE(grid->cellText(0, farms),
+                 scalar(shell.database(), "SELECT ID FROM COMPLEX WHERE ID_FABS = ?", {int(fx::WheatFarm)})
+                     .toString());
+        // The grid ends with the bought energy, and that last row is current.
+        QCOMPARE(grid->cellText(3, grid->lastRow()), QStringLiteral("Энергетические элементы"));
+    }
+
+    void enterOnEmptiedItemAddsOne()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        ui::Inspector *ins = inspector(*w, "InsFabs");
+        const int item = itemByTag(ins, QString::number(fx::WheatFarm));
+        ins->setItemExpanded(ins->parentItem(item), true);
+        auto *spin = qobject_cast<QSpinBox *>(ins->valueWidget(item));
+        QVERIFY(spin);
+        spin->setFocus();
+        spin->lineEdit()->clear();
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX WHERE ID_FABS = ?", {int(fx::WheatFarm)}),
+                 1);
+        QCOMPARE(ins->value(item), QStringLiteral("1"));
+    }
+
+    void economicsOfSmallComplex()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        const ui::Grid *grid = gridPrice(*w);
+        // Wheat: 10 per 2 minutes at 30 Cr; energy: 30 per 2 minutes bought at 16 Cr.
+        const int wheat = rowWith(grid, 2, "Пшеница");
+        QCOMPARE(grid->cellText(3, wheat), money(300));
+        QCOMPARE(grid->cellText(6, wheat), money(9000));
+        QCOMPARE(grid->cellText(7, wheat), QStringLiteral("1"));
+        const int energy = rowWith(grid, 2, "Энергетические элементы");
+        QCOMPARE(grid->cellText(4, energy), money(900));
+        QCOMPARE(grid->cellText(5, energy), money(14400));
+        QCOMPARE(columnTexts(grid, 2).filter("Конечные продукты").size(), 1);
+        QCOMPARE(columnTexts(grid, 2).filter("Промежуточные продукты").size(), 0);
+        const int profit = rowWith(grid, 2, "Прибыль:");
+        QCOMPARE(grid->cellText(3, profit), QStringLiteral("Убыточно"));
+        QCOMPARE(grid->cellColor(3, profit), ui::fromBgr(0x0000FF));
+        const int factories = rowWith(grid, 2, "Стоимость фабрик");
+        QCOMPARE(grid->cellText(2, factories), QStringLiteral("Стоимость фабрик (1 шт.):"));
+        QCOMPARE(grid->cellText(3, factories), money(1000) + " кр.");
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, "Время окупаемости:")), QStringLiteral("Не окупаемо"));
+    }
+
+    void priceEditWritesAndRefills()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        ui::Inspector *ins = inspector(*w, "InsPrice");
+        QCOMPARE(ins->caption(0), QStringLiteral("Цены на конечные продукты"));
+        const int wheat = itemByTag(ins, QStringLiteral("3001"));
+        QCOMPARE(ins->caption(wheat), QStringLiteral("Пшеница"));
+        QCOMPARE(ins->spinMinimum(wheat), 15);
+        QCOMPARE(ins->spinMaximum(wheat), 60);
+
+        auto *spin = qobject_cast<QSpinBox *>(ins->valueWidget(wheat));
+        spin->stepBy(1);
+        QCOMPARE(count(shell, "SELECT PRICE_WARE FROM PRICE WHERE ID_WARE = 3001"), 31);
+        const ui::Grid *grid = gridPrice(*w);
+        QCOMPARE(grid->cellText(6, rowWith(grid, 2, "Пшеница")), money(300 * 31));
+
+        // Filling never writes, not even a stored price outside the range.
+        exec(shell.database(), "UPDATE PRICE SET PRICE_WARE = 5 WHERE ID_WARE = 3001");
+        w->activated();
+        const int again = itemByTag(ins, QStringLiteral("3001"));
+        QCOMPARE(ins->value(again), QStringLiteral("5"));
+        QCOMPARE(count(shell, "SELECT PRICE_WARE FROM PRICE WHERE ID_WARE = 3001"), 5);
+
+        // The popup's reset puts every price back to its average.
+        QAction *reset = child<QAction>(*w, "N4");
+        QCOMPARE(caption(reset), QStringLiteral("Сбросить все цены"));
+        reset->trigger();
+        QCOMPARE(count(shell, "SELECT PRICE_WARE FROM PRICE WHERE ID_WARE = 3001"), 30);
+        QCOMPARE(ins->value(itemByTag(ins, QStringLiteral("3001"))), QStringLiteral("30"));
+        QCOMPARE(grid->cellText(6, rowWith(grid, 2, "Пшеница")), money(9000));
+    }
+
+    void removingAsksAndRemoves()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::Bakery, 3);
+        addByCatalogue(*w, fx::CrystalFab, 1);
+        ui::Grid *grid = gridComplex(*w);
+        ScriptedDialogs dialogs;
+
+        // The popup offers removing one and removing the row of three.
+        grid->selectRow(rowWith(grid, 3, "3x"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(grid->selectedRow(), 3)).center());
+        QAction *n1 = child<QAction>(*w, "N1");
+        QAction *n2 = child<QAction>(*w, "N2");
+        QVERIFY(n1->isVisible() && n2->isVisible());
+        QCOMPARE(caption(n1), QStringLiteral("Удалить 1x Аргон Пекарня кахуны"));
+        QCOMPARE(caption(n2), QStringLiteral("Удалить 3x Аргон Пекарня кахуны"));
+
+        n1->trigger();
+        QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX WHERE ID_FABS = ?", {int(fx::Bakery)}), 2);
+        QCOMPARE(count(shell, "SELECT PRICE_FAB FROM COMPLEX WHERE ID_FABS = ?", {int(fx::Bakery)}), 4000);
+
+        // Delete on one highlighted row asks; No keeps it, Yes deletes the row.
+        grid->selectRow(rowWith(grid, 3, "2x"));
+        dialogs.expectMessage(MsgAnswer::No, "Действительно удалить все станции\n2x Аргон Пекарня кахуны?");
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX WHERE ID_FABS = ?", {int(fx::Bakery)}), 1);
+        dialogs.expectMessage(MsgAnswer::Yes, "Действительно удалить все станции");
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX WHERE ID_FABS = ?", {int(fx::Bakery)}), 0);
+        QCOMPARE(rowWith(grid, 3, "2x"), -1);
+
+        // The last station: the complex goes, "free" stays current and empty.
+        grid->selectRow(rowWith(grid, 3, "1x"));
+        QTest::keyClick(grid, Qt::Key_Minus, Qt::ShiftModifier);
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 0);
+        QCOMPARE(count(shell, "SELECT count(*) FROM PRICE"), 0);
+        QCOMPARE(grid->rowCount(), 0);
+        QCOMPARE(shell.complex, QStringLiteral("free"));
+        QVERIFY(dialogs.allUsed());
+    }
+
+    void yieldEditOnMineRow()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::OreMine, 1);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        ui::Grid *grid = gridComplex(*w);
+        const int farm = rowWith(grid, 3, "1x Аргон Пшеничная ферма");
+        grid->selectRow(farm);
+        QVERIFY(!grid->isColumnEditable(7));
+        const int mine = rowWith(grid, 3, "1x Аргон Рудная шахта M");
+        grid->selectRow(mine);
+        QVERIFY(grid->isColumnEditable(7));
+        QCOMPARE(grid->cellText(7, mine), QStringLiteral("26"));
+
+        const auto typeYield = [grid](int row, const QString &text) {
+            grid->setCurrentIndex(grid->model()->index(row, 7));
+            grid->edit(grid->model()->index(row, 7));
+            auto *editor = grid->viewport()->findChild<QLineEdit *>();
+            QVERIFY(editor);
+            editor->setText(text);
+            QTest::keyClick(editor, Qt::Key_Return);
+        };
+        // 40: step 6 × 100 div 41 + 1 = 15 s, four steps a cycle of 60 s.
+        typeYield(mine, QStringLiteral("40.7"));
+        const int id = grid->cellText(0, mine).toInt();
+        QCOMPARE(count(shell, "SELECT ASTEROID FROM COMPLEX WHERE ID = ?", {id}), 40);
+        QCOMPARE(grid->cellText(5, mine), QStringLiteral("00:01:00"));
+        QCOMPARE(grid->cellText(6, mine), QStringLiteral("32"));
+        const ui::Grid *economics = gridPrice(*w);
+        QCOMPARE(economics->cellText(3, rowWith(economics, 2, "Руда")), money(32 * 60));
+
+        // A negative yield is refused: nothing changes.
+        typeYield(mine, QStringLiteral("-5"));
+        QCOMPARE(count(shell, "SELECT ASTEROID FROM COMPLEX WHERE ID = ?", {id}), 40);
+        QCOMPARE(grid->cellText(7, mine), QStringLiteral("40"));
+    }
+
+    void sectorFromPicker()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::SolarM, 1);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        ui::Inspector *details = inspector(*w, "InsDetals");
+        QCOMPARE(details->caption(0), QStringLiteral("Освещенность в секторе"));
+        QCOMPARE(details->value(1), QStringLiteral("150"));
+        int answer = 1;
+        w->setSectorPicker([&answer](ShellContext &, QWidget *) { return answer; });
+
+        // Argon Prime has 300 % sunlight: every row takes the sector, the plant the level-3 cycle.
+        QTest::keyClick(gridComplex(*w), Qt::Key_L, Qt::ShiftModifier);
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX WHERE SECTOR = 1"), 2);
+        QCOMPARE(scalar(shell.database(), "SELECT CICL FROM COMPLEX WHERE ID_FABS = ?", {int(fx::SolarM)})
+                     .toString(),
+                 QStringLiteral("00:01:40"));
+        QCOMPARE(details->caption(0), QStringLiteral("Сектор (0,0) Аргон Прайм"));
+        QCOMPARE(details->value(1), QStringLiteral("300"));
+
+        // A sector without sunlight is refused with a message; nothing changes.
+        answer = 2;
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Освещенность для сектора не найдена!");
+        child<QAction>(*w, "NSector")->trigger();
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX WHERE SECTOR = 1"), 2);
+
+        // No choice: nothing at all.
+        answer = 0;
+        child<QAction>(*w, "NSector")->trigger();
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX WHERE SECTOR = 1"), 2);
+
+        // A level picked by hand forgets the sector.
+        auto *combo = qobject_cast<QComboBox *>(details->valueWidget(1));
+        QVERIFY(combo);
+        combo->setCurrentIndex(1);
+        QTRY_COMPARE(count(shell, "SELECT count(*) FROM COMPLEX WHERE SECTOR = 0"), 2);
+        QCOMPARE(scalar(shell.database(), "SELECT CICL FROM COMPLEX WHERE ID_FABS = ?", {int(fx::SolarM)})
+                     .toString(),
+                 QStringLiteral("00:04:00"));
+        QTRY_COMPARE(details->caption(0), QStringLiteral("Освещенность в секторе"));
+        QVERIFY(dialogs.allUsed());
+    }
+
+    void groupingToggleIsStored()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::OreMine, 2);
+        ui::Grid *grid = gridComplex(*w);
+        QCOMPARE(columnTexts(grid, 0).filter("group").size(), 0);
+        grid->selectRow(1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, 3)).center());
+        QAction *n8 = child<QAction>(*w, "N8");
+        QVERIFY(n8->isVisible());
+        QCOMPARE(caption(n8), QStringLiteral("Сгруппировать шахты"));
+        n8->trigger();
+        QVERIFY(settings::read(settings::CalcGroupMines));
+        const int group = rowWith(grid, 0, "group");
+        QVERIFY(group > 0);
+        QCOMPARE(grid->cellText(3, group), QStringLiteral("2x Рудная шахта M"));
+        QCOMPARE(grid->cellText(5, group), QStringLiteral("группировка"));
+        QCOMPARE(grid->cellText(7, group), QStringLiteral("52"));
+
+        // Stored at once: a new window starts grouped; Shift+G switches back.
+        auto second = openWindow(shell);
+        QVERIFY(rowWith(gridComplex(*second), 0, "group") > 0);
+        QTest::keyClick(gridComplex(*second), Qt::Key_G, Qt::ShiftModifier);
+        QVERIFY(!settings::read(settings::CalcGroupMines));
+        QCOMPARE(rowWith(gridComplex(*second), 0, "group"), -1);
+    }
+
+    void englishCaptions()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        shell.language = QStringLiteral("ENG");
+        auto w = openWindow(shell);
+        QCOMPARE(w->windowTitle(), QStringLiteral("New complex"));
+        ui::Inspector *ins = inspector(*w, "InsFabs");
+        QCOMPARE(ins->caption(0), QStringLiteral("Argon"));
+        QCOMPARE(ins->caption(itemByTag(ins, QString::number(fx::WheatFarm))),
+                 QStringLiteral("Wheat Farm M"));
+        addByCatalogue(*w, fx::WheatFarm, 2);
+        const ui::Grid *grid = gridComplex(*w);
+        QCOMPARE(grid->cellText(3, 0), QStringLiteral("End product factories"));
+        QCOMPARE(grid->cellText(3, 1), QStringLiteral("2x Argon Wheat Farm M"));
+        QCOMPARE(grid->cellText(4, 1), QStringLiteral("Wheat"));
+        QCOMPARE(caption(child<QAction>(*w, "N7")), QStringLiteral("New complex"));
+        QCOMPARE(gridPrice(*w)->cellText(2, 0), QStringLiteral("End products"));
+        QCOMPARE(inspector(*w, "InsDetals")->caption(0), QStringLiteral("Sunlight in the sector"));
+    }
+
+    void saveRenameDelete()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        ui::Grid *grid = gridComplex(*w);
+        ScriptedDialogs dialogs;
+
+        // The offered name is refused; a name with a quote is taken as typed.
+        dialogs.expectInput(QStringLiteral("Новый комплекс"));
+        dialogs.expectMessage(MsgAnswer::Ok, "Такое название уже есть!");
+        QTest::keyClick(grid, Qt::Key_S, Qt::ShiftModifier);
+        QCOMPARE(shell.complex, QStringLiteral("free"));
+        dialogs.expectInput(QStringLiteral("O'Neil"));
+        QTest::keyClick(grid, Qt::Key_S, Qt::ShiftModifier);
+        QCOMPARE(shell.complex, QStringLiteral("O'Neil"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("O'Neil"));
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX WHERE COMPLEX_NAME = 'free'"), 0);
+        QCOMPARE(count(shell, "SELECT count(*) FROM PRICE WHERE COMPLEX_NAME = ?", {"O'Neil"}), 2);
+        QCOMPARE(shell.menuRebuilds, 1);
+        ui::Inspector *ins = inspector(*w, "InsFabs");
+        const int saved = itemByCaption(ins, QStringLiteral("O'Neil"));
+        QCOMPARE(ins->tagString(saved), QStringLiteral("Player"));
+        QCOMPARE(ins->caption(ins->parentItem(saved)), QStringLiteral("Игрок"));
+
+        // The new-complex command on a saved complex shows "free" as it was; picking
+        // the saved complex in the catalogue opens it again.
+        QTest::keyClick(grid, Qt::Key_N, Qt::ShiftModifier);
+        QCOMPARE(shell.complex, QStringLiteral("free"));
+        QCOMPARE(grid->rowCount(), 0);
+        ins->selectItem(saved);
+        QCOMPARE(shell.complex, QStringLiteral("O'Neil"));
+        QVERIFY(rowWith(grid, 3, "1x Аргон Пшеничная ферма M") > 0);
+
+        // Deleting asks, then "free" is current again and the node is gone.
+        dialogs.expectMessage(MsgAnswer::Yes, "Вы действительно хотите удалить весь комплекс?");
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(shell.complex, QStringLiteral("free"));
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 0);
+        QCOMPARE(count(shell, "SELECT count(*) FROM PRICE"), 0);
+        QCOMPARE(itemByTag(ins, QStringLiteral("Ptree")), -1);
+        QCOMPARE(shell.menuRebuilds, 2);
+        QVERIFY(dialogs.allUsed());
+    }
+
+    void reportIsWrittenAndOpened()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::OreMine, 2);
+        exec(shell.database(), "UPDATE FABS_ID SET SECTORS_BUY = '1;7;2;' WHERE ID = ?", {int(fx::OreMine)});
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        QTest::keyClick(gridComplex(*w), Qt::Key_R, Qt::ShiftModifier);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+        const QString path = joinPath(documentsDir(), QStringLiteral("X3report.txt"));
+        QCOMPARE(catcher.opened, QUrl::fromLocalFile(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.startsWith(QStringLiteral("Новый комплекс\r\n \r\nФабрики конечных продуктов\r\n")));
+        QVERIFY(text.contains(QStringLiteral("    1x Аргон Рудная шахта M\r\n\tАстероид: 26\r\n"
+                                             "    \tСектора для покупки: Аргон Прайм, Тёмный сектор\r\n"
+                                             "\tЦена: 500кр.\r\n\r\n")));
+        QVERIFY(text.contains(QStringLiteral("   Руда \r\n      Производст.(шт/час): ")));
+        QVERIFY(!text.contains(QLatin1Char('\n') + QStringLiteral("\n")));
+    }
+};
+
+KORVALT_TEST_MAIN(TestCalc)
+#include "tst_calc.moc"
