@@ -172,7 +172,8 @@ bool TfrmCalc::resetLayout()
     const int right = layout::resetValue(settings::CalcPanRightWidth);
     Splitter1->setSizes({fabs, centre, right});
     const int price = layout::resetValue(settings::CalcGridPriceHeight);
-    const int total = GridComplex->height() + GridPrice->height();
+    const QList<int> heights = Splitter3->sizes();
+    const int total = heights.value(0) + heights.value(1);
     Splitter3->setSizes({std::max(1, total - price), price});
     pairPriceHeights(GridPrice);
     InsFabs->setCaptionWidth(layout::resetValue(settings::CalcPanFabsSplitterPosition));

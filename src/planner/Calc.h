@@ -91,7 +91,8 @@ private:
     // --- details and prices (CalcInspectors.cpp) -------------------------------
     void setupInspectors();
     void FillInsDetals();
-    void InsDetalsEdit(int item);
+    // A sunlight level picked by hand in the details.
+    void InsDetalsEdit(int level);
     void SelectSector();
     void FillInsPrice();
     void InsPriceEdit(int item, const QString &value);

@@ -28,8 +28,9 @@ void TfrmCalc::setupInspectors()
     connect(InsDetals, &ui::Inspector::edited, this, [this](int item, const QString &) {
         if (item != SunlightItem)
             return;
+        const int level = InsDetals->comboIndex(item);
         QMetaObject::invokeMethod(
-            this, [this, item] { guarded(this, [&] { InsDetalsEdit(item); }); }, Qt::QueuedConnection);
+            this, [this, level] { guarded(this, [&] { InsDetalsEdit(level); }); }, Qt::QueuedConnection);
     });
 
     connect(InsPrice, &ui::Inspector::edited, this,
@@ -90,11 +91,8 @@ void TfrmCalc::FillInsDetals()
     InsDetals->setUpdatesEnabled(true);
 }
 
-void TfrmCalc::InsDetalsEdit(int item)
+void TfrmCalc::InsDetalsEdit(int level)
 {
-    if (item != SunlightItem || SunlightItem < 0)
-        return;
-    const int level = InsDetals->comboIndex(item);
     if (level < 0)
         return;
     InsDetals->setFocus();

@@ -1,6 +1,7 @@
 #include "shell/WindowFactories.h"
 
 #include "editors/reference/Races.h"
+#include "planner/Calc.h"
 #include "ui/MdiChild.h"
 
 namespace {
@@ -39,9 +40,10 @@ QString windowKindName(WindowKind kind)
 WindowFactory defaultWindowFactory(WindowKind kind)
 {
     switch (kind) {
+    case WindowKind::Calc:
+        return factoryOf<TfrmCalc>();
     case WindowKind::Races:
         return factoryOf<TfrmRaces>();
-    case WindowKind::Calc:    // TfrmCalc
     case WindowKind::Sectors: // TfrmSectors
     case WindowKind::Ware:    // TfrmWare
     case WindowKind::Solar:   // TfrmSolar

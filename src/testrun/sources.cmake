@@ -1,2 +1,7 @@
-# target_sources(korvalt_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/...)
-# target_sources(korvalt_gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/...)
+# The complex test run: the run and its data in the core, the window in the gui.
+target_sources(korvalt_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/TestData.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RunState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TradePlan.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ComplexRun.cpp
+)

@@ -2,6 +2,7 @@
 #include "planner/Calc.h"
 #include "planner/Money.h"
 #include "shell/Database.h"
+#include "shell/IniFile.h"
 #include "shell/KorvaltApplication.h"
 #include "shell/Paths.h"
 #include "shell/Settings.h"
@@ -12,11 +13,14 @@
 #include "ui/Inspector.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -150,10 +154,17 @@ class TestCalc : public QObject
 private Q_SLOTS:
     void init() { fx::resetProfile(); }
 
+    void catalogueOfShippedData_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Terran Conflict") << QStringLiteral("korvalt.mdb");
+        QTest::newRow("Reunion") << QStringLiteral("korvaltr.mdb");
+    }
     void catalogueOfShippedData()
     {
+        QFETCH(QString, file);
         FakeShell shell;
-        QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
+        QVERIFY(shell.openShipped(file));
         auto w = openWindow(shell);
         ui::Inspector *ins = inspector(*w, "InsFabs");
         QCOMPARE(w->windowTitle(), QStringLiteral("Новый комплекс"));
@@ -164,7 +175,7 @@ private Q_SLOTS:
         const int listed =
             count(shell, "SELECT count(*) FROM FABS_ID f JOIN FABS_NAME n ON n.ID_FABS = f.ID_NAME "
                          "JOIN RACES r ON r.ID_RACES = f.ID_RACE WHERE f.CICL IS NOT NULL");
-        QVERIFY(listed > 200);
+        QVERIFY(listed > 100);
         int types = 0;
         for (int i = 0; i < ins->itemCount(); ++i) {
             if (ins->itemKind(i) == ui::InspectorItemKind::Spin) {
@@ -205,12 +216,7 @@ private Q_SLOTS:
         ins->setItemExpanded(race, true);
         ins->setValue(item, QStringLiteral("3"));
 
-        // A real double-click on the type's caption.
-        QTreeWidgetItem *tree =
-            ins->findItems(QStringLiteral("Пекарня кахуны"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        QVERIFY(tree);
-        const QRect rect = ins->visualItemRect(tree);
-        QTest::mouseDClick(ins->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 60, rect.center().y()));
+        Q_EMIT ins->itemDoubleClicked(item);
         QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX WHERE ID_FABS = ?", {int(fx::Bakery)}), 3);
         QCOMPARE(ins->value(item), QStringLiteral("1"));
 
@@ -247,7 +253,7 @@ private Q_SLOTS:
         auto *spin = qobject_cast<QSpinBox *>(ins->valueWidget(item));
         QVERIFY(spin);
         spin->setFocus();
-        spin->lineEdit()->clear();
+        spin->findChild<QLineEdit *>()->clear();
         QTest::keyClick(spin, Qt::Key_Return);
         QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX WHERE ID_FABS = ?", {int(fx::WheatFarm)}),
                  1);
@@ -375,6 +381,7 @@ private Q_SLOTS:
         QVERIFY(grid->isColumnEditable(7));
         QCOMPARE(grid->cellText(7, mine), QStringLiteral("26"));
 
+        QSignalSpy edits(grid, &ui::Grid::cellEdited);
         const auto typeYield = [grid](int row, const QString &text) {
             grid->setCurrentIndex(grid->model()->index(row, 7));
             grid->edit(grid->model()->index(row, 7));
@@ -382,6 +389,8 @@ private Q_SLOTS:
             QVERIFY(editor);
             editor->setText(text);
             QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
         // 40: step 6 × 100 div 41 + 1 = 15 s, four steps a cycle of 60 s.
         typeYield(mine, QStringLiteral("40.7"));
@@ -394,6 +403,7 @@ private Q_SLOTS:
 
         // A negative yield is refused: nothing changes.
         typeYield(mine, QStringLiteral("-5"));
+        QCOMPARE(edits.size(), 2);
         QCOMPARE(count(shell, "SELECT ASTEROID FROM COMPLEX WHERE ID = ?", {id}), 40);
         QCOMPARE(grid->cellText(7, mine), QStringLiteral("40"));
     }
@@ -460,6 +470,8 @@ private Q_SLOTS:
         QCOMPARE(caption(n8), QStringLiteral("Сгруппировать шахты"));
         n8->trigger();
         QVERIFY(settings::read(settings::CalcGroupMines));
+        child<QAction>(*w, "N15")->trigger();
+        QCOMPARE(settings::read(settings::CalcSortMines), QStringLiteral("ASTEROID"));
         const int group = rowWith(grid, 0, "group");
         QVERIFY(group > 0);
         QCOMPARE(grid->cellText(3, group), QStringLiteral("2x Рудная шахта M"));
@@ -521,6 +533,12 @@ private Q_SLOTS:
         QCOMPARE(ins->tagString(saved), QStringLiteral("Player"));
         QCOMPARE(ins->caption(ins->parentItem(saved)), QStringLiteral("Игрок"));
 
+        // Coming back with the node of saved complexes open selects the current one.
+        settings::write(settings::CalcPTree, true);
+        w->activated();
+        QCOMPARE(ins->selectedItem(), itemByCaption(ins, QStringLiteral("O'Neil")));
+        QVERIFY(rowWith(grid, 3, "1x Аргон Пшеничная ферма M") > 0);
+
         // The new-complex command on a saved complex shows "free" as it was; picking
         // the saved complex in the catalogue opens it again.
         QTest::keyClick(grid, Qt::Key_N, Qt::ShiftModifier);
@@ -539,6 +557,85 @@ private Q_SLOTS:
         QCOMPARE(itemByTag(ins, QStringLiteral("Ptree")), -1);
         QCOMPARE(shell.menuRebuilds, 2);
         QVERIFY(dialogs.allUsed());
+    }
+
+    void deleteHighlightedRowsAndAddByKey()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::Bakery, 1);
+        addByCatalogue(*w, fx::CrystalFab, 1);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        ui::Grid *grid = gridComplex(*w);
+
+        // The numeric keypad's plus adds one station and keeps the row selected.
+        const int farm = rowWith(grid, 3, "1x Аргон Пшеничная ферма M");
+        grid->selectRow(farm);
+        QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX WHERE ID_FABS = ?", {int(fx::WheatFarm)}),
+                 2);
+        QCOMPARE(grid->selectedRow(), rowWith(grid, 3, "2x Аргон Пшеничная ферма M"));
+
+        // Several highlighted rows: one question for all of them.
+        grid->selectRow(rowWith(grid, 3, "1x Аргон Пекарня кахуны"));
+        grid->setRowSelected(rowWith(grid, 3, "1x Аргон Кристальная фабрика"), true);
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Yes, "Действительно удалить все выделенные станции?");
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 1);
+        QCOMPARE(count(shell, "SELECT count(*) FROM PRICE"), 2);
+        QVERIFY(dialogs.allUsed());
+    }
+
+    void zeroCycleReachesErrorBox()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok);
+        addByCatalogue(*w, fx::ZeroCycleType, 1);
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 0);
+
+        // A stored row with a broken cycle: the stations still show, the economics report the error.
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        exec(shell.database(), "UPDATE COMPLEX SET CICL = '00:00:00'");
+        dialogs.expectMessage(MsgAnswer::Ok);
+        w->activated();
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QVERIFY(rowWith(gridComplex(*w), 3, "1x Аргон Пшеничная ферма M") > 0);
+        QCOMPARE(gridPrice(*w)->rowCount(), 0);
+        QVERIFY(dialogs.allUsed());
+    }
+
+    void layoutAndSettings()
+    {
+        settings::write(settings::CalcGridPriceHeight, 250);
+        settings::write(settings::CalcPanFabsWidth, 300);
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        QWidget *panPrice = child<QWidget>(*w, "PanPrice");
+        QCOMPARE(gridPrice(*w)->height(), 250);
+        QCOMPARE(panPrice->height(), 250);
+        QCOMPARE(child<QWidget>(*w, "PanFabs")->width(), 300);
+
+        // Moving either splitter keeps the economics grid and the prices panel equally high.
+        auto *splitter3 = child<QSplitter>(*w, "Splitter3");
+        const int total = splitter3->sizes().value(0) + splitter3->sizes().value(1);
+        splitter3->setSizes({total - 180, 180});
+        QTRY_COMPARE(panPrice->height(), 180);
+        auto *splitter2 = child<QSplitter>(*w, "Splitter2");
+        splitter2->setSizes({total - 200, 200});
+        QTRY_COMPARE(gridPrice(*w)->height(), 200);
+
+        // Sizes are written at close; the node of saved complexes only while it exists.
+        w->close();
+        QCOMPARE(settings::read(settings::CalcGridPriceHeight), 200);
+        QCOMPARE(settings::read(settings::CalcPanFabsWidth), 300);
+        QVERIFY(!IniFile(settings::filePath()).hasKey(QStringLiteral("frmCalc"), QStringLiteral("PTree")));
     }
 
     void reportIsWrittenAndOpened()

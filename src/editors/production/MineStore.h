@@ -1,0 +1,160 @@
+#pragma once
+
+#include "editors/production/MineCatalogue.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+// The rules and writes of the mines editor: the checks of the editing box, a new
+// mine, the update of a mine type with the rescale of every complex that holds it,
+// and the delete with its guards. Each write is one transaction.
+namespace korvalt::mines {
+
+// Every mine type row gets this stored cycle; a mine's cycle in a complex follows
+// from its asteroid yield.
+inline const QString StoredMineCycle = QStringLiteral("00:01:09");
+
+// What the editing box holds when OK is pressed.
+struct MineForm
+{
+    bool adding = false;  // a new mine (else the mine editedId is updated)
+    bool newName = false; // the name is typed over the add entry
+    int editedId = 0;
+
+    std::optional<int> raceId;       // the chosen race
+    QString nameText;                // the name field as shown
+    bool nameChosen = false;         // an entry of the name list is chosen
+    QString addEntryText;            // the add entry of the name list ("Добавить шахту")
+    QVariant nameId;                 // the chosen name's ID_FABS (null for the add entry)
+    std::optional<QString> powerClass;
+    std::optional<int> icon;
+    QString price;
+    QString size;
+    bool rankChosen = false;
+    QVariant rankNotor; // the chosen rank's points (null: none known)
+    std::optional<int> productWareId;
+    QString productUnits;
+    QString productStorage;
+    std::optional<int> resourceWareId;
+    QString resourceUnits;
+    QString resourceStorage;
+    int sectorCount = 0;
+    QString sectorIds; // the stored text of the sector list ("12;7;")
+};
+
+// The rules of the chain, in the order they are checked.
+enum class MineRule {
+    None,
+    NoRace,            // txt002
+    NoName,            // txt005
+    NameTaken,         // txt006: a new name equal to a station type name
+    ClassTaken,        // txt007 + txt008: this race has the name in this class
+    ClassNotForName,   // txt009: the name comes without classes
+    ClassNeeded,       // txt010: the name comes in classes
+    MineExists,        // txt011: this race has the name
+    NoIcon,            // txt012
+    NoPrice,           // txt013
+    NoSize,            // txt014
+    NoRank,            // txt015
+    NoProduct,         // txt016
+    NoProductUnits,    // txt017
+    NoProductStorage,  // txt018
+    NoResource,        // txt019
+    NoResourceUnits,   // txt020
+    NoResourceStorage, // txt021
+    NoSector           // txt023
+};
+
+// The field that gets the focus after a refusal.
+enum class MineField {
+    None,
+    Race,
+    Name,
+    PowerClass,
+    Icon,
+    Price,
+    Size,
+    Rank,
+    Product,
+    ProductUnits,
+    ProductStorage,
+    Resource,
+    ResourceUnits,
+    ResourceStorage,
+    Sector
+};
+
+struct MineCheck
+{
+    MineRule rule = MineRule::None;
+    MineField focus = MineField::None;
+    bool clearName = false;  // the name set to no entry
+    bool clearClass = false; // the power class set to no entry
+    QString trimmedName;     // a new name, trimmed: written back into the field
+};
+
+// A message of the language section [frmMines]: key and Russian default, and a
+// second line where the message has one.
+struct MessageText
+{
+    const char *key = nullptr;
+    const char *russian = nullptr;
+    const char *secondKey = nullptr;
+    const char *secondRussian = nullptr;
+};
+MessageText ruleMessage(MineRule rule);
+
+// A number field is filled when it holds a whole number above 0.
+std::optional<int> filledNumber(const QString &text);
+
+// The check chain over the form, the station type names and the mine rows; the
+// first rule broken, or MineRule::None.
+MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames, const QVector<MineRow> &mines);
+
+enum class SaveStatus {
+    Saved,
+    Refused, // a rule is broken: check says which; nothing written
+    Gone     // the mine being edited no longer exists; nothing written
+};
+
+struct SaveResult
+{
+    SaveStatus status = SaveStatus::Saved;
+    MineCheck check;
+    int id = 0;           // the saved FABS_ID row
+    int rescaledRows = 0; // COMPLEX rows recomputed by an update
+};
+
+// Checks the form against the database as it is now, then inserts the new mine
+// (adding) or updates the edited one and rescales the complexes that hold it.
+SaveResult saveMine(const QSqlDatabase &db, const MineForm &form);
+
+// The COMPLEX rows of every race and complex that hold this mine (its name, with
+// its power class, in Russian or English) with its product are recomputed from
+// their own asteroid yield: cycle, units and resources by the mine rule, storage
+// as the type's storage times the count. Returns the number of rows rewritten.
+// Runs inside the caller's transaction.
+int rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine);
+
+// --- delete ------------------------------------------------------------------------
+
+enum class DeleteRefusal {
+    None,
+    BuiltIn, // came with the database
+    InUse,   // a complex holds it under this race's name
+    Gone     // no such mine
+};
+
+// "<race> <name>[ <class>]" in the interface language.
+QString mineTitle(const QSqlDatabase &db, const MineRow &mine, const QString &languageCode);
+
+DeleteRefusal checkDeleteMine(const QSqlDatabase &db, const QString &gameVariant, int id);
+// Deletes the mine's FABS_ID row and, when no station type of any kind carries
+// its name any more, the name's FABS_NAME row. Refuses as checkDeleteMine does.
+DeleteRefusal deleteMine(const QSqlDatabase &db, const QString &gameVariant, int id);
+
+} // namespace korvalt::mines

@@ -1,0 +1,247 @@
+#include "editors/reference/Ranks.h"
+
+#include "shell/Database.h"
+#include "shell/ShellContext.h"
+#include "ui/Grid.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using namespace korvalt;
+using korvalt::ui::ColumnKind;
+
+namespace {
+
+enum { ColId, ColNotor, ColRank, ColTitle };
+
+QString textOf(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+TfrmRanks::TfrmRanks(ShellContext &shell, QWidget *parent)
+    : EditorWindow(shell, QStringLiteral("frmRanks"), "frmRanks", parent), m_raceIdText(shell.selectedRaceId())
+{
+    bool ok = false;
+    const int id = m_raceIdText.trimmed().toInt(&ok);
+    m_raceId = ok ? id : -1;
+
+    buildWindow();
+    setGrid(GridRanks, true);
+    setEditingBox({GrpRanks}, {txtNotor, txtRank, txtReputation}, GrpRanks);
+    // The fourth button only cancels here.
+    setCancDelTexts("txt006", QStringLiteral("Отменить"), "txt006", QStringLiteral("Отменить"));
+    setCancelOnly(true);
+}
+
+void TfrmRanks::buildWindow()
+{
+    resize(405, 362);
+
+    GridRanks = new ui::Grid(this);
+    GridRanks->setObjectName(QStringLiteral("GridRanks"));
+    GridRanks->addColumn(ColumnKind::Text, QStringLiteral("ID"));
+    GridRanks->addColumn(ColumnKind::Text, QString(), 80);
+    GridRanks->addColumn(ColumnKind::Text, QString(), 50);
+    GridRanks->addColumn(ColumnKind::Text, QString(), 220);
+    GridRanks->setColumnHidden(ColId, true);
+    GridRanks->setColumnAutoSize(ColTitle, true);
+    GridRanks->setFixedColumnCount(3);
+
+    GrpRanks = new QGroupBox(this);
+    GrpRanks->setObjectName(QStringLiteral("GrpRanks"));
+    auto *box = new QGridLayout(GrpRanks);
+    box->setContentsMargins(6, 4, 6, 4);
+    Label4 = new QLabel(GrpRanks);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label1 = new QLabel(GrpRanks);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(GrpRanks);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    txtNotor = new QLineEdit(GrpRanks);
+    txtNotor->setObjectName(QStringLiteral("txtNotor"));
+    txtRank = new QLineEdit(GrpRanks);
+    txtRank->setObjectName(QStringLiteral("txtRank"));
+    txtRank->setReadOnly(true); // a rank keeps its place in the order
+    txtReputation = new QLineEdit(GrpRanks);
+    txtReputation->setObjectName(QStringLiteral("txtReputation"));
+    box->addWidget(Label4, 0, 0);
+    box->addWidget(txtNotor, 1, 0);
+    box->addWidget(Label1, 0, 1);
+    box->addWidget(txtRank, 1, 1);
+    box->addWidget(Label2, 2, 0, 1, 2);
+    box->addWidget(txtReputation, 3, 0, 1, 2);
+    box->setColumnStretch(0, 3);
+    box->setColumnStretch(1, 1);
+    GrpRanks->setEnabled(false);
+
+    // Edit, Cancel and OK from top to bottom; no Add.
+    cmdAdd()->hide();
+    cmdCancDel()->setObjectName(QStringLiteral("cmdCancel"));
+    auto *buttons = new QWidget(this);
+    auto *buttonLayout = new QVBoxLayout(buttons);
+    buttonLayout->setContentsMargins(2, 6, 2, 2);
+    buttonLayout->addWidget(cmdEdit());
+    buttonLayout->addWidget(cmdCancDel());
+    buttonLayout->addWidget(cmdOK());
+    buttonLayout->addStretch();
+
+    auto *bottom = new QWidget(this);
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->addWidget(GrpRanks, 1);
+    bottomLayout->addWidget(buttons);
+
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(GridRanks);
+    split->addWidget(bottom);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+}
+
+void TfrmRanks::refresh()
+{
+    m_ranks = ranks::loadRanks(db(), m_raceId);
+    setWindowTitle(text("txt001", QStringLiteral("Репутации у расы")) + QLatin1Char(' ') +
+                   ranks::raceName(db(), m_raceId, shell().languageCode()));
+    if (m_ranks.isEmpty() && ranks::copyDefaultRanks(db(), m_raceId) > 0)
+        m_ranks = ranks::loadRanks(db(), m_raceId);
+    m_current = m_ranks.isEmpty() ? -1 : 0;
+    fillRankGrid();
+    setBrowseState();
+    applyCaptions();
+    showCurrent();
+}
+
+void TfrmRanks::fillRankGrid()
+{
+    GridRanks->beginUpdate();
+    GridRanks->clearRows();
+    for (const ranks::Rank &rank : m_ranks) {
+        const int row = GridRanks->addRow();
+        GridRanks->setCellText(ColId, row, QString::number(rank.id));
+        GridRanks->setCellText(ColNotor, row, textOf(rank.notor));
+        GridRanks->setCellText(ColRank, row, textOf(rank.rank));
+        GridRanks->setCellText(ColTitle, row, ranks::titleIn(rank, shell().languageCode()).value_or(QString()));
+    }
+    GridRanks->endUpdate();
+}
+
+void TfrmRanks::applyCaptions()
+{
+    cmdCancDel()->setText(text("txt006", QStringLiteral("Отменить")));
+    cmdEdit()->setText(text("txt007", QStringLiteral("Изменить")));
+    Label4->setText(text("txt008", QStringLiteral("Баллы")));
+    Label1->setText(text("txt009", QStringLiteral("Ранг")));
+    Label2->setText(text("txt010", QStringLiteral("Репутация")));
+    GridRanks->setHeaderText(ColNotor, text("txt008", QStringLiteral("Баллы")));
+    GridRanks->setHeaderText(ColRank, text("txt009", QStringLiteral("Ранг")));
+    GridRanks->setHeaderText(ColTitle, text("txt010", QStringLiteral("Репутация")));
+    txtNotor->clear();
+    txtRank->clear();
+    txtReputation->clear();
+}
+
+bool TfrmRanks::hasCurrentRow() const
+{
+    return m_current >= 0 && m_current < m_ranks.size();
+}
+
+void TfrmRanks::showCurrent()
+{
+    if (!hasCurrentRow())
+        return;
+    // An empty column shows an empty field, never the value of the rank shown before.
+    const ranks::Rank &rank = m_ranks.at(m_current);
+    txtNotor->setText(textOf(rank.notor));
+    txtRank->setText(textOf(rank.rank));
+    txtReputation->setText(ranks::titleIn(rank, shell().languageCode()).value_or(QString()));
+}
+
+QWidget *TfrmRanks::firstEditControl() const
+{
+    return txtNotor;
+}
+
+void TfrmRanks::makeCurrent(int rankId)
+{
+    for (int i = 0; i < m_ranks.size(); ++i) {
+        if (m_ranks.at(i).id == rankId) {
+            m_current = i;
+            return;
+        }
+    }
+}
+
+void TfrmRanks::gridRowSelected(int row)
+{
+    const QString key = GridRanks->cellText(ColId, row);
+    if (key.isEmpty())
+        return;
+    makeCurrent(key.toInt());
+    showCurrent();
+}
+
+void TfrmRanks::browseStateSet()
+{
+    cmdAdd()->setEnabled(false);
+    txtRank->setEnabled(true);
+}
+
+void TfrmRanks::editStateSet()
+{
+    txtRank->setEnabled(false);
+}
+
+void TfrmRanks::refuse(const QString &message, QLineEdit *focus)
+{
+    warn(message, text("txt003", QStringLiteral("Внимание!")));
+    if (focus) {
+        focus->setFocus();
+        focus->selectAll();
+    }
+}
+
+void TfrmRanks::save()
+{
+    if (!hasCurrentRow())
+        return;
+    const int rankId = m_ranks.at(m_current).id;
+    const ranks::SaveResult result =
+        ranks::saveRank(db(), shell().languageCode(), m_raceId, rankId,
+                        ranks::RankInput{txtNotor->text(), txtRank->text(), txtReputation->text()});
+    txtReputation->setText(result.check.title);
+    switch (result.error) {
+    case ranks::RankError::BadPoints:
+        refuse(text("txt002", QStringLiteral("Введите целое число в поле 'Баллы'")), txtNotor);
+        return;
+    case ranks::RankError::BadRank:
+        // The rank field never takes the focus.
+        refuse(text("txt004", QStringLiteral("Введите целое число в поле 'Ранг'")), nullptr);
+        return;
+    case ranks::RankError::EmptyTitle:
+        refuse(text("txt005", QStringLiteral("Заполните поле 'Репутация'!")), txtReputation);
+        return;
+    case ranks::RankError::NotFound:
+        refresh();
+        return;
+    case ranks::RankError::None:
+        break;
+    }
+    m_ranks = ranks::loadRanks(db(), m_raceId);
+    m_current = m_ranks.isEmpty() ? -1 : 0;
+    fillRankGrid();
+    makeCurrent(rankId);
+    setBrowseState();
+    showCurrent();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "editors/reference/RankStore.h"
+#include "ui/EditorWindow.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace korvalt::ui {
+class Grid;
+}
+
+// The reputation ranks of one race: the points and the title of each rank can be
+// changed; ranks are neither added nor deleted here. A race without ranks gets
+// race 1's ranks, without titles, when its window is first activated. One window
+// per race: the race is the shell's selected race at the time of creation.
+class TfrmRanks : public korvalt::ui::EditorWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmRanks(ShellContext &shell, QWidget *parent = nullptr);
+
+    // The race as handed over when the window was created ("" when none was).
+    QString raceId() const { return m_raceIdText; }
+
+protected:
+    void refresh() override;
+    void applyCaptions() override;
+    bool hasCurrentRow() const override;
+    void showCurrent() override;
+    void save() override;
+    void deleteCurrent() override {}
+    QWidget *firstEditControl() const override;
+    void gridRowSelected(int row) override;
+    void browseStateSet() override;
+    void editStateSet() override;
+    void cmdAddClick() override {}
+
+private:
+    void buildWindow();
+    void fillRankGrid();
+    void makeCurrent(int rankId);
+    void refuse(const QString &message, QLineEdit *focus);
+
+    korvalt::ui::Grid *GridRanks;
+    QGroupBox *GrpRanks;
+    QLabel *Label4;
+    QLabel *Label1;
+    QLabel *Label2;
+    QLineEdit *txtNotor;
+    QLineEdit *txtRank;
+    QLineEdit *txtReputation;
+
+    QString m_raceIdText;
+    int m_raceId = -1;
+    // The race's ranks as last read, and the current one (-1: none).
+    QVector<korvalt::ranks::Rank> m_ranks;
+    int m_current = -1;
+};

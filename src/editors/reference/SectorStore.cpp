@@ -1,0 +1,152 @@
+#include "editors/reference/SectorStore.h"
+
+#include "shell/Database.h"
+#include "shell/Game.h"
+
+#include <QSqlQuery>
+
+namespace korvalt::sectors {
+
+namespace {
+
+QString otherNameColumn(const QString &column)
+{
+    return column == QLatin1String("SECTOR_NAME_RUS") ? QStringLiteral("SECTOR_NAME_ENG")
+                                                      : QStringLiteral("SECTOR_NAME_RUS");
+}
+
+} // namespace
+
+QStringList sunlightItems()
+{
+    return {QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("300"),
+            QStringLiteral("400")};
+}
+
+QVector<Sector> loadSectors(const QSqlDatabase &db)
+{
+    QVector<Sector> sectors;
+    QSqlQuery q = exec(db, QStringLiteral("SELECT ID, X, Y, ID_RACE, SECTOR_NAME_RUS, SECTOR_NAME_ENG, SUN "
+                                          "FROM SECTORS ORDER BY X, Y, ID"));
+    while (q.next()) {
+        sectors.append(Sector{strictInt(q.value(0), "sector id"), q.value(1), q.value(2), q.value(3),
+                              q.value(4), q.value(5), q.value(6)});
+    }
+    return sectors;
+}
+
+std::optional<QString> nameIn(const Sector &sector, const QString &languageCode)
+{
+    const QVariant &value =
+        sectorNameColumn(languageCode) == QLatin1String("SECTOR_NAME_ENG") ? sector.nameEng : sector.nameRus;
+    if (value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<QString> normaliseCoordinate(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("0");
+    bool ok = false;
+    const int value = trimmed.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QString::number(value < 0 ? 0 : value);
+}
+
+SectorCheck checkSector(const SectorInput &input)
+{
+    SectorCheck check;
+    check.x = input.x;
+    check.y = input.y;
+    check.name = input.name;
+
+    const std::optional<QString> x = normaliseCoordinate(input.x);
+    if (!x) {
+        check.error = SectorError::BadX;
+        return check;
+    }
+    check.x = *x;
+    const std::optional<QString> y = normaliseCoordinate(input.y);
+    if (!y) {
+        check.error = SectorError::BadY;
+        return check;
+    }
+    check.y = *y;
+    if (!input.raceId.isValid() || input.raceId.isNull()) {
+        check.error = SectorError::NoRace;
+        return check;
+    }
+    check.name = input.name.trimmed();
+    if (check.name.isEmpty()) {
+        check.error = SectorError::EmptyName;
+        return check;
+    }
+    if (input.sun < 0 || input.sun >= sunlightItems().size()) {
+        check.error = SectorError::NoSun;
+        return check;
+    }
+    return check;
+}
+
+SaveResult addSector(const QSqlDatabase &db, const QString &languageCode, const SectorInput &input)
+{
+    Q_UNUSED(languageCode) // a new sector has the name in both columns
+    SaveResult result;
+    result.check = checkSector(input);
+    result.error = result.check.error;
+    if (result.error != SectorError::None)
+        return result;
+    const int x = result.check.x.toInt();
+    const int y = result.check.y.toInt();
+    Transaction transaction(db);
+    if (intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM SECTORS WHERE X = ? AND Y = ?"), {x, y})) > 0) {
+        result.error = SectorError::PositionTaken;
+        return result;
+    }
+    result.id = largestKeyPlusOne(db, QStringLiteral("SECTORS"), QStringLiteral("ID"));
+    exec(db,
+         QStringLiteral("INSERT INTO SECTORS (ID, X, Y, ID_RACE, SECTOR_NAME_RUS, SECTOR_NAME_ENG, SUN) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+         {result.id, x, y, input.raceId.toInt(), result.check.name, result.check.name, input.sun});
+    transaction.commit();
+    return result;
+}
+
+SaveResult updateSector(const QSqlDatabase &db, const QString &languageCode, int sectorId,
+                        const SectorInput &input)
+{
+    SaveResult result;
+    result.id = sectorId;
+    result.check = checkSector(input);
+    result.error = result.check.error;
+    if (result.error != SectorError::None)
+        return result;
+    // Column names come from the fixed pair only.
+    const QString column = sectorNameColumn(languageCode);
+    const QString other = otherNameColumn(column);
+    Transaction transaction(db);
+    QSqlQuery q = exec(db,
+                       QStringLiteral("UPDATE SECTORS SET X = ?, Y = ?, ID_RACE = ?, %1 = ?, SUN = ? WHERE ID = ?")
+                           .arg(column),
+                       {result.check.x.toInt(), result.check.y.toInt(), input.raceId.toInt(), result.check.name,
+                        input.sun, sectorId});
+    if (q.numRowsAffected() < 1) {
+        result.error = SectorError::NotFound;
+        return result;
+    }
+    exec(db, QStringLiteral("UPDATE SECTORS SET %1 = ? WHERE ID = ? AND %1 IS NULL").arg(other),
+         {result.check.name, sectorId});
+    transaction.commit();
+    return result;
+}
+
+bool deleteSector(const QSqlDatabase &db, int sectorId)
+{
+    QSqlQuery q = exec(db, QStringLiteral("DELETE FROM SECTORS WHERE ID = ?"), {sectorId});
+    return q.numRowsAffected() > 0;
+}
+
+} // namespace korvalt::sectors

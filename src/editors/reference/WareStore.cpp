@@ -1,0 +1,261 @@
+#include "editors/reference/WareStore.h"
+
+#include "shell/Database.h"
+#include "shell/Game.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace korvalt::wares {
+
+namespace {
+
+QString otherColumn(const QString &column)
+{
+    return column == QLatin1String("RUS") ? QStringLiteral("ENG") : QStringLiteral("RUS");
+}
+
+bool isSet(const QVariant &price)
+{
+    return !price.isNull() && price.toInt() != 0;
+}
+
+// The prices, size and type in the column order of WARE_ID 2..9.
+QVariantList wareColumns(const WareInput &values)
+{
+    return {values.min.toInt(),  values.avg.toInt(),  values.max.toInt(),  values.size.toInt(),
+            values.type,         values.min2.toInt(), values.avg2.toInt(), values.max2.toInt()};
+}
+
+SaveResult fromCheck(const WareCheck &check)
+{
+    SaveResult result;
+    result.error = check.error;
+    result.field = check.field;
+    result.values = check.values;
+    return result;
+}
+
+// Key of the first name row of a game number; null when there is none.
+QVariant nameRowId(const QSqlDatabase &db, int idWare)
+{
+    return scalar(db, QStringLiteral("SELECT ID FROM WARE_NAME WHERE ID_WARE = ? ORDER BY ID LIMIT 1"), {idWare});
+}
+
+} // namespace
+
+QStringList wareTypes()
+{
+    return {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("XL")};
+}
+
+QVector<Ware> loadWares(const QSqlDatabase &db)
+{
+    QVector<Ware> wares;
+    QSqlQuery q = exec(db, QStringLiteral("SELECT ID, ID_WARE, MIN_1, AVG_1, MAX_1, WARE_SIZE, WARE_TYPE, MIN_2, "
+                                          "AVG_2, MAX_2 FROM WARE_ID ORDER BY ID_WARE, ID"));
+    while (q.next()) {
+        wares.append(Ware{strictInt(q.value(0), "ware key"), intOr0(q.value(1)), q.value(2), q.value(3),
+                          q.value(4), q.value(5), q.value(6), q.value(7), q.value(8), q.value(9)});
+    }
+    return wares;
+}
+
+QVector<WareName> loadWareNames(const QSqlDatabase &db)
+{
+    QVector<WareName> names;
+    QSqlQuery q = exec(db, QStringLiteral("SELECT ID, ID_WARE, RUS, ENG FROM WARE_NAME ORDER BY ID_WARE, ID"));
+    while (q.next())
+        names.append(WareName{strictInt(q.value(0), "ware name key"), intOr0(q.value(1)), q.value(2), q.value(3)});
+    return names;
+}
+
+int findNameRow(const QVector<WareName> &names, int idWare)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i).idWare == idWare)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QString> nameIn(const WareName &name, const QString &languageCode)
+{
+    const QVariant &value = languageColumn(languageCode) == QLatin1String("ENG") ? name.eng : name.rus;
+    if (value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
+QString priceCell(const QVariant &endProduct, const QVariant &secondary, bool singleWhenEqual)
+{
+    const QString first = textOrEmpty(endProduct);
+    if (!isSet(secondary))
+        return first;
+    if (singleWhenEqual && !endProduct.isNull() && secondary.toInt() == endProduct.toInt())
+        return first;
+    return first + QStringLiteral(" / ") + secondary.toString();
+}
+
+NumberCheck normaliseNumber(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {QStringLiteral("0"), false};
+    bool ok = false;
+    const int value = trimmed.toInt(&ok);
+    if (!ok)
+        return {text, false};
+    if (value < 0)
+        return {QStringLiteral("0"), false};
+    return {QString::number(value), value != 0};
+}
+
+WareCheck checkWare(const WareInput &input)
+{
+    WareCheck check;
+    check.values = input;
+    WareInput &v = check.values;
+    const auto fail = [&check](WareError error, WareField field) {
+        check.error = error;
+        check.field = field;
+        return check;
+    };
+    // Normalises one box; false when it fails.
+    const auto number = [](QString &box) {
+        const NumberCheck n = normaliseNumber(box);
+        box = n.text;
+        return n.ok;
+    };
+
+    v.name = input.name.trimmed();
+    if (v.name.isEmpty())
+        return fail(WareError::EmptyName, WareField::Name);
+    if (!number(v.min))
+        return fail(WareError::BadMin, WareField::Min);
+    if (!number(v.avg))
+        return fail(WareError::BadAvg, WareField::Avg);
+    if (!number(v.max))
+        return fail(WareError::BadMax, WareField::Max);
+
+    if (v.min2.trimmed().isEmpty())
+        v.min2 = QStringLiteral("0");
+    bool ok = false;
+    const int min2 = v.min2.trimmed().toInt(&ok);
+    if (!ok)
+        return fail(WareError::BadMin, WareField::Min2);
+    if (min2 != 0) {
+        if (!number(v.min2))
+            return fail(WareError::BadMin, WareField::Min2);
+        if (!number(v.avg2))
+            return fail(WareError::BadAvg, WareField::Avg2);
+        if (!number(v.max2))
+            return fail(WareError::BadMax, WareField::Max2);
+    } else {
+        // No secondary prices: all three are 0, whatever the other two boxes hold.
+        v.min2 = v.avg2 = v.max2 = QStringLiteral("0");
+    }
+
+    if (!number(v.size))
+        return fail(WareError::BadSize, WareField::Size);
+    if (!wareTypes().contains(v.type))
+        return fail(WareError::NoType, WareField::Type);
+    return check;
+}
+
+bool nameTaken(const QSqlDatabase &db, const QString &name)
+{
+    return intOr0(scalar(db,
+                         QStringLiteral("SELECT count(*) FROM WARE_NAME WHERE RUS = ? COLLATE UNICASE "
+                                        "OR ENG = ? COLLATE UNICASE"),
+                         {name, name})) > 0;
+}
+
+SaveResult addWare(const QSqlDatabase &db, const QString &languageCode, const WareInput &input)
+{
+    Q_UNUSED(languageCode) // a new ware has the name in both columns
+    SaveResult result = fromCheck(checkWare(input));
+    if (result.error != WareError::None)
+        return result;
+    Transaction transaction(db);
+    if (nameTaken(db, result.values.name)) {
+        result.error = WareError::NameTaken;
+        result.field = WareField::Name;
+        return result;
+    }
+    // Both rows take the same key; a stray name row must not block it.
+    result.id = std::max(largestKeyPlusOne(db, QStringLiteral("WARE_ID"), QStringLiteral("ID")),
+                         largestKeyPlusOne(db, QStringLiteral("WARE_NAME"), QStringLiteral("ID")));
+    const int idWare = result.id + UserWareIdOffset;
+    QVariantList values{result.id, idWare};
+    values += wareColumns(result.values);
+    exec(db,
+         QStringLiteral("INSERT INTO WARE_ID (ID, ID_WARE, MIN_1, AVG_1, MAX_1, WARE_SIZE, WARE_TYPE, MIN_2, AVG_2, "
+                        "MAX_2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         values);
+    exec(db, QStringLiteral("INSERT INTO WARE_NAME (ID, ID_WARE, RUS, ENG) VALUES (?, ?, ?, ?)"),
+         {result.id, idWare, result.values.name, result.values.name});
+    transaction.commit();
+    return result;
+}
+
+SaveResult updateWare(const QSqlDatabase &db, const QString &languageCode, int wareId, const WareInput &input)
+{
+    SaveResult result = fromCheck(checkWare(input));
+    result.id = wareId;
+    if (result.error != WareError::None)
+        return result;
+    Transaction transaction(db);
+    const QVariant idWare = scalar(db, QStringLiteral("SELECT ID_WARE FROM WARE_ID WHERE ID = ?"), {wareId});
+    const QVariant nameId = idWare.isNull() ? QVariant() : nameRowId(db, idWare.toInt());
+    if (nameId.isNull()) {
+        result.error = WareError::NotFound;
+        return result;
+    }
+    // Column names come from the fixed pair RUS/ENG only.
+    const QString column = languageColumn(languageCode);
+    const QString other = otherColumn(column);
+    const QString oldName =
+        textOrEmpty(scalar(db, QStringLiteral("SELECT %1 FROM WARE_NAME WHERE ID = ?").arg(column), {nameId}));
+    if (nameTaken(db, result.values.name) && oldName.trimmed().toLower() != result.values.name.toLower()) {
+        result.error = WareError::NameTaken;
+        result.field = WareField::Name;
+        return result;
+    }
+    QVariantList values = wareColumns(result.values);
+    values.append(wareId);
+    exec(db,
+         QStringLiteral("UPDATE WARE_ID SET MIN_1 = ?, AVG_1 = ?, MAX_1 = ?, WARE_SIZE = ?, WARE_TYPE = ?, "
+                        "MIN_2 = ?, AVG_2 = ?, MAX_2 = ? WHERE ID = ?"),
+         values);
+    exec(db, QStringLiteral("UPDATE WARE_NAME SET %1 = ? WHERE ID = ?").arg(column), {result.values.name, nameId});
+    exec(db, QStringLiteral("UPDATE WARE_NAME SET %1 = ? WHERE ID = ? AND %1 IS NULL").arg(other),
+         {result.values.name, nameId});
+    transaction.commit();
+    return result;
+}
+
+bool isProduced(const QSqlDatabase &db, int idWare)
+{
+    return intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM FABS_ID WHERE ID_WARE = ?"), {idWare})) > 0;
+}
+
+DeleteResult deleteWare(const QSqlDatabase &db, int wareId)
+{
+    Transaction transaction(db);
+    const QVariant idWare = scalar(db, QStringLiteral("SELECT ID_WARE FROM WARE_ID WHERE ID = ?"), {wareId});
+    if (idWare.isNull())
+        return DeleteResult::NotFound;
+    if (isProduced(db, idWare.toInt()))
+        return DeleteResult::Produced;
+    const QVariant nameId = nameRowId(db, idWare.toInt());
+    if (nameId.isNull())
+        return DeleteResult::NameMissing;
+    exec(db, QStringLiteral("DELETE FROM WARE_ID WHERE ID = ?"), {wareId});
+    exec(db, QStringLiteral("DELETE FROM WARE_NAME WHERE ID = ?"), {nameId});
+    transaction.commit();
+    return DeleteResult::Deleted;
+}
+
+} // namespace korvalt::wares

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "testrun/TestData.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <stdexcept>
+
+namespace korvalt::testrun {
+
+// A money total would leave the 32-bit range the run keeps its totals in. The
+// run pauses itself before this reaches the error box; no total has changed.
+class MoneyOverflow : public std::overflow_error
+{
+public:
+    explicit MoneyOverflow(const QString &message) : std::overflow_error(message.toStdString()) {}
+};
+
+// Income, expenses and profit in whole credits, 32-bit signed. Each trade checks
+// all the totals it moves first and changes them together, or throws
+// MoneyOverflow and changes none.
+class MoneyTotals
+{
+public:
+    qint32 income() const { return m_income; }
+    qint32 expenses() const { return m_expenses; }
+    qint32 profit() const { return m_profit; }
+
+    // amount × price onto the expenses and off the profit.
+    void purchase(qint64 amount, qint64 price);
+    // amount × price onto the income and the profit.
+    void sale(qint64 amount, qint64 price);
+
+private:
+    qint32 m_income = 0;
+    qint32 m_expenses = 0;
+    qint32 m_profit = 0;
+};
+
+// What a unit or a bought resource shows in its state column.
+enum class UnitState {
+    Working = 0, // resources normal
+    Short = 1,   // a unit did not get all its resources
+    Off = 2      // unit switched off / purchase switched off
+};
+
+// One station unit during the run.
+struct Unit
+{
+    UnitSpec spec;
+    bool on = true;
+    UnitState state = UnitState::Working;
+    int progress = 0;      // percent of the running cycle
+    int remaining = 1;     // seconds left of the cycle
+    bool started = false;  // a cycle runs (its resources are taken)
+    int heldBatch = 0;     // a batch waiting for warehouse room, else 0
+};
+
+// A product's warehouse and the units that make it.
+struct ProductStock
+{
+    int wareId = 0;
+    QString name;
+    int stock = 0;
+    int capacity = 0;
+    std::array<int, 3> groupResources{};
+    bool sells = true; // end products: sold on delivery
+    QVector<Unit> units;
+};
+
+// A ware bought from outside.
+struct ResourceStock
+{
+    int wareId = 0;
+    QString name;
+    int available = 0;
+    int capacity = 0;
+    bool purchase = true;
+    UnitState state = UnitState::Working;
+};
+
+// The stocks and money of a run.
+struct RunState
+{
+    QVector<ProductStock> endProducts;
+    QVector<ProductStock> intermediates;
+    QVector<ResourceStock> resources;
+    QHash<int, int> prices; // ware -> price; a ware without one moves without money
+    MoneyTotals money;
+
+    ProductStock *intermediate(int wareId);
+    ResourceStock *resource(int wareId);
+    const int *price(int wareId) const;
+};
+
+} // namespace korvalt::testrun

@@ -1,0 +1,270 @@
+#include "testrun/TestData.h"
+
+#include "planner/ComplexStore.h"
+#include "shell/Cycle.h"
+#include "shell/Database.h"
+#include "shell/Game.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace korvalt::testrun {
+
+namespace {
+
+// The columns of a station type the run reads.
+struct StationType
+{
+    int idName = 0;
+    QVariant cycle;
+    QVariant units;
+    QVariant storage;
+    std::array<QVariant, 3> resource;
+    std::array<QVariant, 3> resourceUnits;
+    std::array<QVariant, 3> resourceStorage;
+};
+
+struct Names
+{
+    QString rus;
+    QString eng;
+    QString in(const QString &languageCode) const { return languageCode == LanguageEnglish ? eng : rus; }
+};
+
+struct Catalogue
+{
+    QHash<int, StationType> types; // FABS_ID.ID
+    QHash<int, Names> typeNames;   // FABS_NAME.ID_FABS
+    QVector<std::pair<int, Names>> wareNames; // WARE_NAME in ID order: ware id, names
+};
+
+Catalogue loadCatalogue(const QSqlDatabase &db)
+{
+    Catalogue c;
+    QSqlQuery types = exec(db, QStringLiteral("SELECT * FROM FABS_ID ORDER BY ID"));
+    while (types.next()) {
+        const int id = intOr0(types.value(0));
+        if (c.types.contains(id))
+            continue;
+        StationType t;
+        t.idName = intOr0(types.value(1));
+        t.cycle = types.value(6);
+        t.units = types.value(8);
+        t.storage = types.value(9);
+        for (int k = 0; k < 3; ++k) {
+            t.resource[size_t(k)] = types.value(10 + 3 * k);
+            t.resourceUnits[size_t(k)] = types.value(11 + 3 * k);
+            t.resourceStorage[size_t(k)] = types.value(12 + 3 * k);
+        }
+        c.types.insert(id, t);
+    }
+    QSqlQuery names = exec(db, QStringLiteral("SELECT * FROM FABS_NAME ORDER BY ID_FABS"));
+    while (names.next()) {
+        const int id = intOr0(names.value(0));
+        if (!c.typeNames.contains(id))
+            c.typeNames.insert(id, {textOrEmpty(names.value(2)), textOrEmpty(names.value(1))});
+    }
+    QSqlQuery wares = exec(db, QStringLiteral("SELECT * FROM WARE_NAME ORDER BY ID"));
+    while (wares.next())
+        c.wareNames.push_back({intOr0(wares.value(1)), {textOrEmpty(wares.value(2)), textOrEmpty(wares.value(3))}});
+    return c;
+}
+
+// A product's name: found by the Russian name the complex stores, else by the
+// English one; the stored name itself when WARE_NAME knows neither.
+QString productName(const Catalogue &c, const QString &stored, const QString &languageCode)
+{
+    for (const auto &ware : c.wareNames) {
+        if (ware.second.rus == stored)
+            return ware.second.in(languageCode);
+    }
+    for (const auto &ware : c.wareNames) {
+        if (ware.second.eng == stored)
+            return ware.second.in(languageCode);
+    }
+    return stored;
+}
+
+std::optional<QString> wareName(const Catalogue &c, int wareId, const QString &languageCode)
+{
+    for (const auto &ware : c.wareNames) {
+        if (ware.first == wareId)
+            return ware.second.in(languageCode);
+    }
+    return std::nullopt;
+}
+
+int checkedCapacity(qint64 capacity, int wareId)
+{
+    if (capacity > std::numeric_limits<int>::max())
+        throw DbError(QStringLiteral("The warehouse of ware %1 is larger than the run can hold.").arg(wareId));
+    return int(capacity);
+}
+
+// Consumers: every station brings the storage its type has for the ware as a resource.
+qint64 consumerStorage(const Catalogue &c, const QVector<ComplexRow> &rows, int wareId)
+{
+    qint64 capacity = 0;
+    for (const ComplexRow &row : rows) {
+        const auto type = c.types.constFind(row.idFabs);
+        if (type == c.types.constEnd())
+            continue;
+        for (size_t k = 0; k < 3; ++k) {
+            const QVariant &resource = type->resource[k];
+            const QVariant &storage = type->resourceStorage[k];
+            if (!resource.isNull() && intOr0(resource) == wareId && !storage.isNull())
+                capacity += qint64(row.count) * intOr0(storage);
+        }
+    }
+    return capacity;
+}
+
+// Producers: every station of an existing type brings its type's product storage.
+qint64 producerStorage(const Catalogue &c, const QVector<ComplexRow> &rows, int wareId)
+{
+    qint64 capacity = 0;
+    for (const ComplexRow &row : rows) {
+        const auto type = c.types.constFind(row.idFabs);
+        if (row.idProduct == wareId && type != c.types.constEnd())
+            capacity += qint64(row.count) * intOr0(type->storage);
+    }
+    return capacity;
+}
+
+int runCycleSeconds(const QVariant &cycle, const ComplexRow &row)
+{
+    int seconds = 0;
+    try {
+        seconds = cycleSeconds(cycle);
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("The station \"%1\" has no usable cycle: %2").arg(row.nameFabs, e.message()));
+    }
+    if (seconds <= 0)
+        throw DbError(QStringLiteral("The station \"%1\" has the cycle 00:00:00 and can't run.").arg(row.nameFabs));
+    return seconds;
+}
+
+// The unit of one station of a COMPLEX row (all its stations are alike).
+UnitSpec unitOf(const Catalogue &c, const ComplexRow &row, const QString &languageCode, bool reunion)
+{
+    const bool mine = row.idProduct == OreWareId || row.idProduct == SiliconWareId;
+    const bool solar = row.idProduct == SolarWareId;
+    const auto found = c.types.constFind(row.idFabs);
+    const StationType *type = found == c.types.constEnd() ? nullptr : &*found;
+    const int count = std::max(1, row.count);
+    const std::array<QVariant, 3> rowResourceUnits{row.shtukRes1, row.shtukRes2, row.shtukRes3};
+
+    UnitSpec unit;
+    unit.stationName = row.nameFabs;
+    if (type) {
+        const auto names = c.typeNames.constFind(type->idName);
+        if (names != c.typeNames.constEnd()) {
+            unit.stationName = names->in(languageCode);
+            const QString size = textOrEmpty(row.fabSize);
+            if (!size.isEmpty())
+                unit.stationName += QLatin1Char(' ') + size;
+        }
+    }
+
+    const bool ownRow = mine || !type;
+    unit.cycleSeconds = runCycleSeconds(mine || solar || !type ? row.cicl : type->cycle, row);
+    if (mine)
+        unit.units = row.shtuk;
+    else if (!type || (reunion && solar))
+        unit.units = row.shtuk / count;
+    else
+        unit.units = intOr0(type->units);
+
+    const std::array<QVariant, 3> rowResources{row.res1, row.res2, row.res3};
+    for (size_t k = 0; k < 3; ++k) {
+        unit.resources[k] = intOr0(rowResources[k]);
+        if (mine)
+            unit.resourceUnits[k] = intOr0(rowResourceUnits[k]);
+        else if (ownRow)
+            unit.resourceUnits[k] = intOr0(rowResourceUnits[k]) / count;
+        else
+            unit.resourceUnits[k] = intOr0(type->resourceUnits[k]);
+    }
+    if (reunion && solar && type)
+        unit.resourceUnits[0] = intOr0(row.shtukRes1) / count;
+    return unit;
+}
+
+// The product grids' order: by product, then station name as the database sorts text.
+bool productOrder(const ComplexRow &a, const ComplexRow &b)
+{
+    if (a.idProduct != b.idProduct)
+        return a.idProduct < b.idProduct;
+    const int byName = a.nameFabs.compare(b.nameFabs, Qt::CaseInsensitive);
+    return byName != 0 ? byName < 0 : a.id < b.id;
+}
+
+QVector<ProductSpec> products(const Catalogue &c, const QVector<ComplexRow> &rows, int resurs,
+                              const QString &languageCode, bool reunion)
+{
+    QVector<ComplexRow> chosen;
+    for (const ComplexRow &row : rows) {
+        if (row.resurs == resurs)
+            chosen.push_back(row);
+    }
+    std::stable_sort(chosen.begin(), chosen.end(), productOrder);
+
+    QVector<ProductSpec> result;
+    for (const ComplexRow &row : chosen) {
+        if (result.isEmpty() || result.last().wareId != row.idProduct) {
+            ProductSpec product;
+            product.wareId = row.idProduct;
+            product.name = productName(c, row.nameProduct, languageCode);
+            product.groupResources = {intOr0(row.res1), intOr0(row.res2), intOr0(row.res3)};
+            product.capacity = checkedCapacity(
+                consumerStorage(c, rows, row.idProduct) + producerStorage(c, rows, row.idProduct), row.idProduct);
+            result.push_back(product);
+        }
+        const UnitSpec unit = unitOf(c, row, languageCode, reunion);
+        for (int i = 0; i < row.count; ++i)
+            result.last().units.push_back(unit);
+    }
+    return result;
+}
+
+} // namespace
+
+QVector<ComplexRow> loadTestStationRows(const QSqlDatabase &db, const QString &complexName)
+{
+    return planner::loadStationRows(db, complexName);
+}
+
+TestSetup loadTestSetup(const QSqlDatabase &db, const QString &complexName, const QString &languageCode,
+                        const QString &gameVariant)
+{
+    const Catalogue catalogue = loadCatalogue(db);
+    const bool reunion = isReunion(gameVariant);
+
+    TestSetup setup;
+    setup.stationRows = planner::loadStationRows(db, complexName);
+    setup.endProducts = products(catalogue, setup.stationRows, 0, languageCode, reunion);
+    setup.intermediates = products(catalogue, setup.stationRows, 1, languageCode, reunion);
+
+    for (const PriceRow &price : planner::loadPriceRows(db, complexName)) {
+        if (!setup.prices.contains(price.idWare))
+            setup.prices.insert(price.idWare, price.priceWare);
+        const bool made = std::any_of(setup.stationRows.cbegin(), setup.stationRows.cend(),
+                                      [&](const ComplexRow &row) { return row.idProduct == price.idWare; });
+        const bool listed = std::any_of(setup.resources.cbegin(), setup.resources.cend(),
+                                        [&](const ResourceSpec &r) { return r.wareId == price.idWare; });
+        if (made || price.resurs != 1 || listed)
+            continue;
+        ResourceSpec resource;
+        resource.wareId = price.idWare;
+        resource.name = wareName(catalogue, price.idWare, languageCode).value_or(price.wareName);
+        resource.capacity =
+            checkedCapacity(consumerStorage(catalogue, setup.stationRows, price.idWare), price.idWare);
+        setup.resources.push_back(resource);
+    }
+    return setup;
+}
+
+} // namespace korvalt::testrun

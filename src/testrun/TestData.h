@@ -1,0 +1,66 @@
+#pragma once
+
+#include "planner/ComplexRow.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+
+#include <array>
+
+namespace korvalt::testrun {
+
+// One station unit as the run sees it: what it makes per cycle and what it takes.
+struct UnitSpec
+{
+    QString stationName;               // type name in the interface language [+ " " + power class]
+    int cycleSeconds = 1;              // at least one second
+    int units = 0;                     // product units per cycle (the batch)
+    std::array<int, 3> resources{};    // resource ware ids, 0 for none
+    std::array<int, 3> resourceUnits{}; // units of each resource per cycle
+};
+
+// A product of the complex with its warehouse and the units that make it.
+struct ProductSpec
+{
+    int wareId = 0;
+    QString name;
+    int capacity = 0;
+    std::array<int, 3> groupResources{}; // the resources of its first station
+    QVector<UnitSpec> units;             // one per station (a row of N stations gives N)
+};
+
+// A ware the complex buys from outside.
+struct ResourceSpec
+{
+    int wareId = 0;
+    QString name;
+    int capacity = 0;
+};
+
+// Everything a run is built from, read from the database at each reset.
+struct TestSetup
+{
+    QVector<ProductSpec> endProducts;   // RESURS 0, by ware id then station name
+    QVector<ProductSpec> intermediates; // RESURS 1, same order
+    QVector<ResourceSpec> resources;    // in the order of the complex's PRICE rows
+    QHash<int, int> prices;             // ware id -> PRICE_WARE; a ware without a row has none
+    QVector<ComplexRow> stationRows;    // the complex's COMPLEX rows, for the rates
+};
+
+// Reads the saved complex and the catalogue rows its run needs. A factory takes
+// its cycle, batch and resource use from its type (FABS_ID), so a changed type
+// changes its test runs; mines of ore and silicon take all three from their own
+// row, solar power plants their cycle (and in Reunion their batch and crystals,
+// divided by the row's count). A station whose type is gone from the catalogue
+// runs on its own row's values divided by its count. Names come in the interface
+// language. Throws DbError on a database failure or on a cycle that is empty,
+// malformed or 00:00:00.
+TestSetup loadTestSetup(const QSqlDatabase &db, const QString &complexName, const QString &languageCode,
+                        const QString &gameVariant);
+
+// The complex's COMPLEX rows alone (for recommending amounts again).
+QVector<ComplexRow> loadTestStationRows(const QSqlDatabase &db, const QString &complexName);
+
+} // namespace korvalt::testrun

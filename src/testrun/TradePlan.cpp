@@ -1,0 +1,208 @@
+#include "testrun/TradePlan.h"
+
+#include "planner/Rates.h"
+#include "shell/Database.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace korvalt::testrun {
+
+namespace {
+
+void addTerm(float &sum, int units, int seconds)
+{
+    const double term = static_cast<double>(units) * (1.0 / static_cast<double>(seconds));
+    sum = static_cast<float>(static_cast<double>(sum) + term);
+}
+
+bool slotIs(const QVariant &slot, int wareId)
+{
+    return !slot.isNull() && intOr0(slot) == wareId;
+}
+
+// The whole units of a rate (toward zero), within the range of an amount.
+int wholeUnits(double rate)
+{
+    const double whole = std::trunc(rate);
+    if (!(whole > 0))
+        return 0;
+    return whole >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(whole);
+}
+
+int withinMaximum(int amount, int maximum)
+{
+    amount = std::max(0, amount);
+    return maximum >= 0 ? std::min(amount, maximum) : amount;
+}
+
+// The room left in a warehouse, never below 0.
+qint64 roomLeft(const ProductStock &product)
+{
+    return std::max<qint64>(0, qint64(product.capacity) - product.stock);
+}
+
+// Puts amount into an intermediate's warehouse and pays for it.
+void buyIntermediate(RunState &state, ProductStock &product, int amount)
+{
+    if (const int *price = state.price(product.wareId))
+        state.money.purchase(amount, *price);
+    product.stock += amount;
+}
+
+} // namespace
+
+QVector<PlanItem> &TradePlan::items(PlanGroup group)
+{
+    switch (group) {
+    case PlanGroup::Purchases:
+        return purchases;
+    case PlanGroup::Additions:
+        return additions;
+    case PlanGroup::TopUps:
+        return topUps;
+    case PlanGroup::Sales:
+        break;
+    }
+    return sales;
+}
+
+const QVector<PlanItem> &TradePlan::items(PlanGroup group) const
+{
+    return const_cast<TradePlan *>(this)->items(group);
+}
+
+void TradePlan::setAmount(PlanGroup group, int index, int amount)
+{
+    QVector<PlanItem> &list = items(group);
+    if (index >= 0 && index < list.size())
+        list[index].amount = withinMaximum(amount, list[index].maximum);
+}
+
+float testProductionPerHour(const QVector<ComplexRow> &rows, int wareId)
+{
+    std::vector<const ComplexRow *> producing;
+    for (const ComplexRow &row : rows) {
+        if (row.idProduct == wareId)
+            producing.push_back(&row);
+    }
+    std::stable_sort(producing.begin(), producing.end(),
+                     [](const ComplexRow *a, const ComplexRow *b) { return a->id < b->id; });
+    float sum = 0.0f;
+    for (const ComplexRow *row : producing)
+        addTerm(sum, row->shtuk, planner::rateCycleSeconds(*row));
+    return static_cast<float>(static_cast<double>(sum) * 3600.0);
+}
+
+float testConsumptionPerHour(const QVector<ComplexRow> &rows, int wareId)
+{
+    std::vector<const ComplexRow *> consuming;
+    for (const ComplexRow &row : rows) {
+        if (slotIs(row.res1, wareId) || slotIs(row.res2, wareId) || slotIs(row.res3, wareId))
+            consuming.push_back(&row);
+    }
+    std::stable_sort(consuming.begin(), consuming.end(), [](const ComplexRow *a, const ComplexRow *b) {
+        const int byName = a->nameFabs.compare(b->nameFabs, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a->id < b->id;
+    });
+    float sum = 0.0f;
+    for (const ComplexRow *row : consuming) {
+        const int seconds = planner::rateCycleSeconds(*row);
+        if (slotIs(row->res1, wareId))
+            addTerm(sum, intOr0(row->shtukRes1), seconds);
+        if (slotIs(row->res2, wareId))
+            addTerm(sum, intOr0(row->shtukRes2), seconds);
+        if (slotIs(row->res3, wareId))
+            addTerm(sum, intOr0(row->shtukRes3), seconds);
+    }
+    return static_cast<float>(static_cast<double>(sum) * 3600.0);
+}
+
+QVector<PlanItem> recommendPurchases(const RunState &state, const QVector<ComplexRow> &rows)
+{
+    QVector<PlanItem> items;
+    for (const ResourceStock &resource : state.resources) {
+        PlanItem item{resource.wareId, resource.name, 0, resource.capacity};
+        item.amount = withinMaximum(wholeUnits(testConsumptionPerHour(rows, resource.wareId)), item.maximum);
+        items.push_back(item);
+    }
+    return items;
+}
+
+void recommendIntermediates(const RunState &state, const QVector<ComplexRow> &rows, TradePlan &plan)
+{
+    plan.additions.clear();
+    plan.topUps.clear();
+    plan.sales.clear();
+    QVector<std::pair<float, float>> rates; // production, consumption
+    for (const ProductStock &product : state.intermediates) {
+        plan.additions.push_back({product.wareId, product.name, 0, product.capacity});
+        rates.push_back({testProductionPerHour(rows, product.wareId), testConsumptionPerHour(rows, product.wareId)});
+    }
+    for (int i = 0; i < state.intermediates.size(); ++i) {
+        const double shortfall = double(rates[i].second) - double(rates[i].first);
+        if (shortfall > 0)
+            plan.topUps.push_back({state.intermediates[i].wareId, state.intermediates[i].name, wholeUnits(shortfall)});
+    }
+    for (int i = 0; i < state.intermediates.size(); ++i) {
+        const double surplus = double(rates[i].first) - double(rates[i].second);
+        if (surplus > 0)
+            plan.sales.push_back({state.intermediates[i].wareId, state.intermediates[i].name, wholeUnits(surplus)});
+    }
+}
+
+void topUpIntermediatesHourly(RunState &state, TradePlan &plan)
+{
+    for (PlanItem &item : plan.topUps) {
+        ProductStock *product = state.intermediate(item.wareId);
+        if (!product)
+            continue;
+        const qint64 room = roomLeft(*product);
+        if (item.amount > room)
+            item.amount = int(room);
+        buyIntermediate(state, *product, item.amount);
+    }
+}
+
+void sellSurplusHourly(RunState &state, const TradePlan &plan)
+{
+    for (const PlanItem &item : plan.sales) {
+        ProductStock *product = state.intermediate(item.wareId);
+        if (!product || qint64(product->stock) - item.amount <= 0)
+            continue;
+        if (const int *price = state.price(item.wareId))
+            state.money.sale(item.amount, *price);
+        product->stock -= item.amount;
+    }
+}
+
+void buyResourcesHourly(RunState &state, const TradePlan &plan)
+{
+    for (const PlanItem &item : plan.purchases) {
+        ResourceStock *resource = state.resource(item.wareId);
+        if (!resource || !resource->purchase || qint64(resource->available) + item.amount >= resource->capacity)
+            continue;
+        if (const int *price = state.price(item.wareId))
+            state.money.purchase(item.amount, *price);
+        resource->available += item.amount;
+    }
+}
+
+void addToWarehouse(RunState &state, TradePlan &plan, int additionIndex)
+{
+    if (additionIndex < 0 || additionIndex >= plan.additions.size())
+        return;
+    PlanItem &item = plan.additions[additionIndex];
+    ProductStock *product = state.intermediate(item.wareId);
+    if (!product)
+        return;
+    const qint64 room = roomLeft(*product);
+    if (item.amount > room)
+        item.amount = int(room);
+    buyIntermediate(state, *product, item.amount);
+    item.amount = 0;
+}
+
+} // namespace korvalt::testrun
