@@ -1,5 +1,6 @@
 #include "shell/KorvaltApplication.h"
 
+#include "planner/PlannerIcons.h"
 #include "ui/Dialogs.h"
 
 #include <exception>
@@ -7,6 +8,8 @@
 KorvaltApplication::KorvaltApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Korvalt"));
+    // The complex hub stands for the whole program.
+    setWindowIcon(korvalt::planner_icons::station(9));
 }
 
 bool KorvaltApplication::notify(QObject *receiver, QEvent *event)

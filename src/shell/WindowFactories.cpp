@@ -1,7 +1,11 @@
 #include "shell/WindowFactories.h"
 
 #include "editors/reference/Races.h"
+#include "editors/reference/Ranks.h"
+#include "editors/reference/Sectors.h"
+#include "editors/reference/Ware.h"
 #include "planner/Calc.h"
+#include "testrun/Complex.h"
 #include "ui/MdiChild.h"
 
 namespace {
@@ -44,13 +48,17 @@ WindowFactory defaultWindowFactory(WindowKind kind)
         return factoryOf<TfrmCalc>();
     case WindowKind::Races:
         return factoryOf<TfrmRaces>();
-    case WindowKind::Sectors: // TfrmSectors
-    case WindowKind::Ware:    // TfrmWare
+    case WindowKind::Sectors:
+        return factoryOf<TfrmSectors>();
+    case WindowKind::Ware:
+        return factoryOf<TfrmWare>();
+    case WindowKind::Ranks:
+        return factoryOf<TfrmRanks>();
+    case WindowKind::Complex:
+        return factoryOf<TfrmComplex>();
     case WindowKind::Solar:   // TfrmSolar
     case WindowKind::Mines:   // TfrmMines
     case WindowKind::Fabs:    // TfrmFabs
-    case WindowKind::Ranks:   // TfrmRanks
-    case WindowKind::Complex: // TfrmComplex
         break;
     }
     return {};

@@ -220,7 +220,8 @@ bool ComplexRun::tryStartCycle(Unit &unit)
         ProductStock *product = m_state.intermediate(ware);
         if (!product)
             continue;
-        auto take = std::find_if(takes.begin(), takes.end(), [&](const Take &t) { return t.product == product; });
+        auto take =
+            std::find_if(takes.begin(), takes.end(), [&](const Take &t) { return t.product == product; });
         if (take == takes.end())
             take = takes.insert(takes.end(), Take{product, 0});
         take->need += unit.spec.resourceUnits[k];
@@ -256,7 +257,8 @@ bool ComplexRun::takeComplexResources(Unit &unit, const std::array<bool, 3> &don
         ResourceStock *resource = m_state.resource(unit.spec.resources[k]);
         if (!resource)
             continue;
-        auto take = std::find_if(takes.begin(), takes.end(), [&](const Take &t) { return t.resource == resource; });
+        auto take =
+            std::find_if(takes.begin(), takes.end(), [&](const Take &t) { return t.resource == resource; });
         if (take == takes.end())
             take = takes.insert(takes.end(), Take{resource, 0});
         take->need += unit.spec.resourceUnits[k];
@@ -289,8 +291,8 @@ void ComplexRun::deliverCycleOutput(Unit &unit, ProductStock &product, bool endP
         if (m_saleMode == SaleMode::Permanently)
             sold = amount;
         else if (isSaleMinute(m_clock) && amount > 0)
-            sold = std::clamp<qint64>(m_random(int(std::min<qint64>(amount, std::numeric_limits<int>::max()))), 0,
-                                      amount - 1);
+            sold = std::clamp<qint64>(
+                m_random(int(std::min<qint64>(amount, std::numeric_limits<int>::max()))), 0, amount - 1);
     }
     if (amount - sold > product.capacity) {
         // The batch waits for room; only units that are in the warehouse can be sold meanwhile.

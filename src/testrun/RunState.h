@@ -52,10 +52,10 @@ struct Unit
     UnitSpec spec;
     bool on = true;
     UnitState state = UnitState::Working;
-    int progress = 0;      // percent of the running cycle
-    int remaining = 1;     // seconds left of the cycle
-    bool started = false;  // a cycle runs (its resources are taken)
-    int heldBatch = 0;     // a batch waiting for warehouse room, else 0
+    int progress = 0;     // percent of the running cycle
+    int remaining = 1;    // seconds left of the cycle
+    bool started = false; // a cycle runs (its resources are taken)
+    int heldBatch = 0;    // a batch waiting for warehouse room, else 0
 };
 
 // A product's warehouse and the units that make it.

@@ -36,8 +36,8 @@ struct Names
 
 struct Catalogue
 {
-    QHash<int, StationType> types; // FABS_ID.ID
-    QHash<int, Names> typeNames;   // FABS_NAME.ID_FABS
+    QHash<int, StationType> types;            // FABS_ID.ID
+    QHash<int, Names> typeNames;              // FABS_NAME.ID_FABS
     QVector<std::pair<int, Names>> wareNames; // WARE_NAME in ID order: ware id, names
 };
 
@@ -69,7 +69,8 @@ Catalogue loadCatalogue(const QSqlDatabase &db)
     }
     QSqlQuery wares = exec(db, QStringLiteral("SELECT * FROM WARE_NAME ORDER BY ID"));
     while (wares.next())
-        c.wareNames.push_back({intOr0(wares.value(1)), {textOrEmpty(wares.value(2)), textOrEmpty(wares.value(3))}});
+        c.wareNames.push_back(
+            {intOr0(wares.value(1)), {textOrEmpty(wares.value(2)), textOrEmpty(wares.value(3))}});
     return c;
 }
 
@@ -100,7 +101,8 @@ std::optional<QString> wareName(const Catalogue &c, int wareId, const QString &l
 int checkedCapacity(qint64 capacity, int wareId)
 {
     if (capacity > std::numeric_limits<int>::max())
-        throw DbError(QStringLiteral("The warehouse of ware %1 is larger than the run can hold.").arg(wareId));
+        throw DbError(
+            QStringLiteral("The warehouse of ware %1 is larger than the run can hold.").arg(wareId));
     return int(capacity);
 }
 
@@ -140,10 +142,12 @@ int runCycleSeconds(const QVariant &cycle, const ComplexRow &row)
     try {
         seconds = cycleSeconds(cycle);
     } catch (const DbError &e) {
-        throw DbError(QStringLiteral("The station \"%1\" has no usable cycle: %2").arg(row.nameFabs, e.message()));
+        throw DbError(
+            QStringLiteral("The station \"%1\" has no usable cycle: %2").arg(row.nameFabs, e.message()));
     }
     if (seconds <= 0)
-        throw DbError(QStringLiteral("The station \"%1\" has the cycle 00:00:00 and can't run.").arg(row.nameFabs));
+        throw DbError(
+            QStringLiteral("The station \"%1\" has the cycle 00:00:00 and can't run.").arg(row.nameFabs));
     return seconds;
 }
 
@@ -219,8 +223,9 @@ QVector<ProductSpec> products(const Catalogue &c, const QVector<ComplexRow> &row
             product.wareId = row.idProduct;
             product.name = productName(c, row.nameProduct, languageCode);
             product.groupResources = {intOr0(row.res1), intOr0(row.res2), intOr0(row.res3)};
-            product.capacity = checkedCapacity(
-                consumerStorage(c, rows, row.idProduct) + producerStorage(c, rows, row.idProduct), row.idProduct);
+            product.capacity = checkedCapacity(consumerStorage(c, rows, row.idProduct) +
+                                                   producerStorage(c, rows, row.idProduct),
+                                               row.idProduct);
             result.push_back(product);
         }
         const UnitSpec unit = unitOf(c, row, languageCode, reunion);

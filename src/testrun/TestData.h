@@ -14,10 +14,10 @@ namespace korvalt::testrun {
 // One station unit as the run sees it: what it makes per cycle and what it takes.
 struct UnitSpec
 {
-    QString stationName;               // type name in the interface language [+ " " + power class]
-    int cycleSeconds = 1;              // at least one second
-    int units = 0;                     // product units per cycle (the batch)
-    std::array<int, 3> resources{};    // resource ware ids, 0 for none
+    QString stationName;                // type name in the interface language [+ " " + power class]
+    int cycleSeconds = 1;               // at least one second
+    int units = 0;                      // product units per cycle (the batch)
+    std::array<int, 3> resources{};     // resource ware ids, 0 for none
     std::array<int, 3> resourceUnits{}; // units of each resource per cycle
 };
 

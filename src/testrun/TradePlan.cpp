@@ -139,17 +139,20 @@ void recommendIntermediates(const RunState &state, const QVector<ComplexRow> &ro
     QVector<std::pair<float, float>> rates; // production, consumption
     for (const ProductStock &product : state.intermediates) {
         plan.additions.push_back({product.wareId, product.name, 0, product.capacity});
-        rates.push_back({testProductionPerHour(rows, product.wareId), testConsumptionPerHour(rows, product.wareId)});
+        rates.push_back(
+            {testProductionPerHour(rows, product.wareId), testConsumptionPerHour(rows, product.wareId)});
     }
     for (int i = 0; i < state.intermediates.size(); ++i) {
         const double shortfall = double(rates[i].second) - double(rates[i].first);
         if (shortfall > 0)
-            plan.topUps.push_back({state.intermediates[i].wareId, state.intermediates[i].name, wholeUnits(shortfall)});
+            plan.topUps.push_back(
+                {state.intermediates[i].wareId, state.intermediates[i].name, wholeUnits(shortfall)});
     }
     for (int i = 0; i < state.intermediates.size(); ++i) {
         const double surplus = double(rates[i].first) - double(rates[i].second);
         if (surplus > 0)
-            plan.sales.push_back({state.intermediates[i].wareId, state.intermediates[i].name, wholeUnits(surplus)});
+            plan.sales.push_back(
+                {state.intermediates[i].wareId, state.intermediates[i].name, wholeUnits(surplus)});
     }
 }
 
@@ -182,7 +185,8 @@ void buyResourcesHourly(RunState &state, const TradePlan &plan)
 {
     for (const PlanItem &item : plan.purchases) {
         ResourceStock *resource = state.resource(item.wareId);
-        if (!resource || !resource->purchase || qint64(resource->available) + item.amount >= resource->capacity)
+        if (!resource || !resource->purchase ||
+            qint64(resource->available) + item.amount >= resource->capacity)
             continue;
         if (const int *price = state.price(item.wareId))
             state.money.purchase(item.amount, *price);

@@ -5,3 +5,9 @@ target_sources(korvalt_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TradePlan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ComplexRun.cpp
 )
+target_sources(korvalt_gui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/TestRunIcons.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Complex.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ComplexGrids.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ComplexTrade.cpp
+)

@@ -163,6 +163,8 @@ void Grid::setFixedColumnCount(int count)
         m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
         m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        // Narrow columns (the tree box) must keep their width in the overlay too.
+        m_frozen->horizontalHeader()->setMinimumSectionSize(horizontalHeader()->minimumSectionSize());
         m_frozen->horizontalHeader()->setHighlightSections(false);
         m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -69,7 +69,8 @@ QVector<Choice> loadChoices(const QSqlDatabase &db, const QString &sql, const QV
     QSqlQuery query = exec(db, sql, values);
     while (query.next()) {
         const OptInt id = optInt(query.value(0));
-        list.push_back({bindable(id), query.value(1).isNull() ? QVariant() : QVariant(query.value(1).toString())});
+        list.push_back(
+            {bindable(id), query.value(1).isNull() ? QVariant() : QVariant(query.value(1).toString())});
     }
     return list;
 }
@@ -81,7 +82,8 @@ QStringList stationNames(const QSqlDatabase &db, const FactoryType &type)
     QStringList names;
     if (!type.nameId)
         return names;
-    QSqlQuery query = exec(db, QStringLiteral("SELECT RUS, ENG FROM FABS_NAME WHERE ID_FABS = ?"), {*type.nameId});
+    QSqlQuery query =
+        exec(db, QStringLiteral("SELECT RUS, ENG FROM FABS_NAME WHERE ID_FABS = ?"), {*type.nameId});
     if (!query.next())
         return names;
     for (int i = 0; i < 2; ++i) {
@@ -129,12 +131,12 @@ QVector<ComplexStation> complexStations(const QSqlDatabase &db, const FactoryTyp
     const QStringList races = raceNames(db, type.raceId);
     if (names.isEmpty() || races.isEmpty())
         return rows;
-    QSqlQuery query =
-        exec(db,
-             QStringLiteral("SELECT ID, SUN, ID_PRODUCT, COL_VO_FABRIC, SHTUK_RES2, SHTUK_RES3 FROM COMPLEX "
-                            "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
-                            "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE) ORDER BY ID"),
-             {names.first(), names.last(), races.first(), races.last()});
+    QSqlQuery query = exec(
+        db,
+        QStringLiteral("SELECT ID, SUN, ID_PRODUCT, COL_VO_FABRIC, SHTUK_RES2, SHTUK_RES3 FROM COMPLEX "
+                       "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
+                       "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE) ORDER BY ID"),
+        {names.first(), names.last(), races.first(), races.last()});
     while (query.next()) {
         rows.push_back({intOr0(query.value(0)), intOr0(query.value(1)), intOr0(query.value(2)),
                         intOr0(query.value(3)), query.value(4), query.value(5)});
@@ -145,15 +147,16 @@ QVector<ComplexStation> complexStations(const QSqlDatabase &db, const FactoryTyp
 // The cycle of the class's SOLAR_CICL row at the game's reference sunlight.
 OptInt solarReferenceCycle(const QSqlDatabase &db, const QString &powerClass, const QString &gameVariant)
 {
-    const QVariant stored =
-        scalar(db, QStringLiteral("SELECT CICL FROM SOLAR_CICL WHERE FAB_SIZE = ? AND SUN = ? ORDER BY ID LIMIT 1"),
-               {powerClass, gameRules(gameVariant).defaultSunIndex});
+    const QVariant stored = scalar(
+        db, QStringLiteral("SELECT CICL FROM SOLAR_CICL WHERE FAB_SIZE = ? AND SUN = ? ORDER BY ID LIMIT 1"),
+        {powerClass, gameRules(gameVariant).defaultSunIndex});
     return stored.isNull() ? std::nullopt : parseCycle(stored.toString());
 }
 
 bool solarClassKnown(const QSqlDatabase &db, const QString &powerClass)
 {
-    return intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM SOLAR_CICL WHERE FAB_SIZE = ?"), {powerClass})) > 0;
+    return intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM SOLAR_CICL WHERE FAB_SIZE = ?"),
+                         {powerClass})) > 0;
 }
 
 QVariant wareOrEnergy(const QVariant &ware)
@@ -177,13 +180,16 @@ int rescale(const QSqlDatabase &db, const FactoryType &type, const QString &game
     const QVector<ComplexStation> rows = complexStations(db, type);
     const int referenceSun = gameRules(gameVariant).defaultSunIndex;
     const QString cycle = cycleText(type.cycleSeconds.value_or(0));
-    auto times = [](const OptInt &value, int count) { return QVariant(qlonglong(value.value_or(0)) * count); };
+    auto times = [](const OptInt &value, int count) {
+        return QVariant(qlonglong(value.value_or(0)) * count);
+    };
     for (const ComplexStation &row : rows) {
         // A solar plant keeps the cycle of its own sunlight, except at the reference one.
         const bool takesCycle = row.product != SolarWareId || row.sun == referenceSun;
         exec(db,
-             QStringLiteral("UPDATE COMPLEX SET CICL = CASE WHEN ? THEN ? ELSE CICL END, SHTUK = ?, SCLAD = ?, "
-                            "SHTUK_RES1 = ?, SHTUK_RES2 = ?, SHTUK_RES3 = ? WHERE ID = ?"),
+             QStringLiteral(
+                 "UPDATE COMPLEX SET CICL = CASE WHEN ? THEN ? ELSE CICL END, SHTUK = ?, SCLAD = ?, "
+                 "SHTUK_RES1 = ?, SHTUK_RES2 = ?, SHTUK_RES3 = ? WHERE ID = ?"),
              {takesCycle ? 1 : 0, cycle, times(type.units, row.count), times(type.storage, row.count),
               times(type.res[0].units, row.count),
               row.res2.isNull() ? QVariant() : times(type.res[1].units, row.count),
@@ -242,13 +248,15 @@ EditorData loadEditorData(const QSqlDatabase &db, const QString &raceId, const Q
     }
 
     // Column names below come from languageColumn(): "RUS" or "ENG" only.
-    data.names = loadChoices(db,
-                             QStringLiteral("SELECT ID_FABS, %1 FROM FABS_NAME WHERE ID_FABS NOT IN (?, ?, ?) "
-                                            "ORDER BY %1 COLLATE UNICASE, ID_FABS")
-                                 .arg(column),
-                             {rules.hiddenNameIds[0], rules.hiddenNameIds[1], rules.hiddenNameIds[2]});
+    data.names =
+        loadChoices(db,
+                    QStringLiteral("SELECT ID_FABS, %1 FROM FABS_NAME WHERE ID_FABS NOT IN (?, ?, ?) "
+                                   "ORDER BY %1 COLLATE UNICASE, ID_FABS")
+                        .arg(column),
+                    {rules.hiddenNameIds[0], rules.hiddenNameIds[1], rules.hiddenNameIds[2]});
     data.resources = loadChoices(
-        db, QStringLiteral("SELECT ID_WARE, %1 FROM WARE_NAME ORDER BY %1 COLLATE UNICASE, ID").arg(column), {});
+        db, QStringLiteral("SELECT ID_WARE, %1 FROM WARE_NAME ORDER BY %1 COLLATE UNICASE, ID").arg(column),
+        {});
     data.products = loadChoices(db,
                                 QStringLiteral("SELECT ID_WARE, %1 FROM WARE_NAME WHERE ID_WARE IS NOT NULL "
                                                "AND ID_WARE NOT IN (%2) ORDER BY %1 COLLATE UNICASE, ID")
@@ -256,9 +264,9 @@ EditorData loadEditorData(const QSqlDatabase &db, const QString &raceId, const Q
                                 mineWares());
 
     if (raceOk) {
-        QSqlQuery ranks =
-            exec(db, QStringLiteral("SELECT NOTOR, RANK, %1 FROM RANKS WHERE ID_RACE = ? ORDER BY ID").arg(column),
-                 {race});
+        QSqlQuery ranks = exec(
+            db, QStringLiteral("SELECT NOTOR, RANK, %1 FROM RANKS WHERE ID_RACE = ? ORDER BY ID").arg(column),
+            {race});
         const bool english = column == LanguageEnglish;
         while (ranks.next()) {
             const QVariant notor = ranks.value(0);
@@ -266,8 +274,9 @@ EditorData loadEditorData(const QSqlDatabase &db, const QString &raceId, const Q
             Rank rank;
             rank.notor = bindable(optInt(notor));
             const QVariant fallback = english ? ranks.value(1) : notor;
-            rank.listText = !title.isNull() ? QVariant(title.toString())
-                                            : (fallback.isNull() ? QVariant() : QVariant(fallback.toString()));
+            rank.listText = !title.isNull()
+                                ? QVariant(title.toString())
+                                : (fallback.isNull() ? QVariant() : QVariant(fallback.toString()));
             rank.gridText = !title.isNull() ? QVariant(title.toString())
                                             : (notor.isNull() ? QVariant() : QVariant(notor.toString()));
             data.ranks.push_back(rank);
@@ -342,14 +351,17 @@ Rule validate(const QSqlDatabase &db, const SaveContext &context, FactoryForm &f
         } else {
             const int nameId = *form.nameId;
             const QVariant firstClass =
-                scalar(db, QStringLiteral("SELECT M_L_XL FROM FABS_ID WHERE ID_NAME = ? ORDER BY ID LIMIT 1"), {nameId});
+                scalar(db, QStringLiteral("SELECT M_L_XL FROM FABS_ID WHERE ID_NAME = ? ORDER BY ID LIMIT 1"),
+                       {nameId});
             const bool hasTypes =
-                intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM FABS_ID WHERE ID_NAME = ?"), {nameId})) > 0;
+                intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM FABS_ID WHERE ID_NAME = ?"),
+                              {nameId})) > 0;
             const bool comesInClasses = hasTypes && !textOrEmpty(firstClass).trimmed().isEmpty();
             if (!form.powerClass.isEmpty()) {
                 const int same = intOr0(scalar(
                     db,
-                    QStringLiteral("SELECT count(*) FROM FABS_ID WHERE ID_NAME = ? AND M_L_XL = ? AND ID_RACE = ?"),
+                    QStringLiteral(
+                        "SELECT count(*) FROM FABS_ID WHERE ID_NAME = ? AND M_L_XL = ? AND ID_RACE = ?"),
                     {nameId, form.powerClass, context.raceId}));
                 if (same > 0)
                     return Rule::ClassTaken;
@@ -486,7 +498,8 @@ SaveResult insertFactory(const QSqlDatabase &db, const SaveContext &context, con
     if (context.newName) {
         nameId = largestKeyPlusOne(db, QStringLiteral("FABS_NAME"), QStringLiteral("ID_FABS"));
         const QString name = form.name.trimmed();
-        exec(db, QStringLiteral("INSERT INTO FABS_NAME (ID_FABS, ENG, RUS) VALUES (?, ?, ?)"), {nameId, name, name});
+        exec(db, QStringLiteral("INSERT INTO FABS_NAME (ID_FABS, ENG, RUS) VALUES (?, ?, ?)"),
+             {nameId, name, name});
     } else {
         if (!form.nameId)
             throw DbError(QStringLiteral("A new factory type needs a name."));
@@ -501,10 +514,11 @@ SaveResult insertFactory(const QSqlDatabase &db, const SaveContext &context, con
             const int levels = gameRules(context.gameVariant).sunlightLevels;
             for (int sun = 0; sun < levels; ++sun) {
                 exec(db,
-                     QStringLiteral("INSERT INTO SOLAR_CICL (ID, FAB_SIZE, SUN, CICL, SHTUK_CICL, CRISTAL_CICL) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"),
-                     {first + sun, form.powerClass, sun, cycleText(result.cycleSeconds), number(form.productUnits),
-                      number(form.res[0].units)});
+                     QStringLiteral(
+                         "INSERT INTO SOLAR_CICL (ID, FAB_SIZE, SUN, CICL, SHTUK_CICL, CRISTAL_CICL) "
+                         "VALUES (?, ?, ?, ?, ?, ?)"),
+                     {first + sun, form.powerClass, sun, cycleText(result.cycleSeconds),
+                      number(form.productUnits), number(form.res[0].units)});
             }
             result.solarRowsAdded = levels;
         } else if (const OptInt reference = solarReferenceCycle(db, form.powerClass, context.gameVariant)) {
@@ -517,10 +531,11 @@ SaveResult insertFactory(const QSqlDatabase &db, const SaveContext &context, con
     const bool withRes2 = res2.chosen;
     const bool withRes3 = res2.chosen && res3.chosen;
     exec(db,
-         QStringLiteral("INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, VOLUME, PRICE_FAB, NOTOR_BUY, CICL, ID_WARE, "
-                        "SHTUK, SCLAD, RES1_ID_WARE, SHTUK_RES1, SCLAD_RES1, RES2_ID_WARE, SHTUK_RES2, SCLAD_RES2, "
-                        "RES3_ID_WARE, SHTUK_RES3, SCLAD_RES3, M_L_XL, ID_IMAGE, SECTORS_BUY, REM) "
-                        "VALUES (%1)")
+         QStringLiteral(
+             "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, VOLUME, PRICE_FAB, NOTOR_BUY, CICL, ID_WARE, "
+             "SHTUK, SCLAD, RES1_ID_WARE, SHTUK_RES1, SCLAD_RES1, RES2_ID_WARE, SHTUK_RES2, SCLAD_RES2, "
+             "RES3_ID_WARE, SHTUK_RES3, SCLAD_RES3, M_L_XL, ID_IMAGE, SECTORS_BUY, REM) "
+             "VALUES (%1)")
              .arg(placeholders(23)),
          {result.id,
           nameId,
@@ -549,7 +564,8 @@ SaveResult insertFactory(const QSqlDatabase &db, const SaveContext &context, con
     return result;
 }
 
-SaveResult updateFactory(const QSqlDatabase &db, const SaveContext &context, int typeId, const FactoryForm &form)
+SaveResult updateFactory(const QSqlDatabase &db, const SaveContext &context, int typeId,
+                         const FactoryForm &form)
 {
     Transaction transaction(db);
     const std::optional<FactoryType> before = loadType(db, typeId);
@@ -564,12 +580,18 @@ SaveResult updateFactory(const QSqlDatabase &db, const SaveContext &context, int
             result.cycleSeconds = *reference;
     }
 
-    QStringList columns{QStringLiteral("VOLUME"),     QStringLiteral("PRICE_FAB"),  QStringLiteral("NOTOR_BUY"),
-                        QStringLiteral("CICL"),       QStringLiteral("SHTUK"),      QStringLiteral("SCLAD"),
+    QStringList columns{QStringLiteral("VOLUME"),     QStringLiteral("PRICE_FAB"),
+                        QStringLiteral("NOTOR_BUY"),  QStringLiteral("CICL"),
+                        QStringLiteral("SHTUK"),      QStringLiteral("SCLAD"),
                         QStringLiteral("SHTUK_RES1"), QStringLiteral("SCLAD_RES1")};
-    QVariantList values{number(form.size),           number(form.price),          notorOrDefault(form.rankNotor),
-                        cycleText(result.cycleSeconds), number(form.productUnits), number(form.productStorage),
-                        number(form.res[0].units),   number(form.res[0].storage)};
+    QVariantList values{number(form.size),
+                        number(form.price),
+                        notorOrDefault(form.rankNotor),
+                        cycleText(result.cycleSeconds),
+                        number(form.productUnits),
+                        number(form.productStorage),
+                        number(form.res[0].units),
+                        number(form.res[0].storage)};
     if (form.res[1].chosen) {
         columns << QStringLiteral("SHTUK_RES2") << QStringLiteral("SCLAD_RES2");
         values << number(form.res[1].units) << number(form.res[1].storage);
@@ -625,8 +647,8 @@ DeleteResult deleteFactory(const QSqlDatabase &db, const QString &gameVariant, i
     // The name goes with its last station type of any race (mines and hubs count);
     // the names the window never lists stay.
     if (type.nameId && !isHiddenName(*type.nameId, gameVariant)) {
-        const int users =
-            intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM FABS_ID WHERE ID_NAME = ?"), {*type.nameId}));
+        const int users = intOr0(
+            scalar(db, QStringLiteral("SELECT count(*) FROM FABS_ID WHERE ID_NAME = ?"), {*type.nameId}));
         if (users == 0) {
             exec(db, QStringLiteral("DELETE FROM FABS_NAME WHERE ID_FABS = ?"), {*type.nameId});
             result.nameDeleted = true;
@@ -641,7 +663,8 @@ QString typeDisplayName(const QSqlDatabase &db, const FactoryType &type, const Q
     QString name;
     if (type.nameId) {
         name = textOrEmpty(scalar(
-            db, QStringLiteral("SELECT %1 FROM FABS_NAME WHERE ID_FABS = ?").arg(languageColumn(languageCode)),
+            db,
+            QStringLiteral("SELECT %1 FROM FABS_NAME WHERE ID_FABS = ?").arg(languageColumn(languageCode)),
             {*type.nameId}));
     }
     if (!type.powerClass.isEmpty())

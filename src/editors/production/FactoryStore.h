@@ -28,19 +28,19 @@ struct FactoryType
         OptInt ware, units, storage;
     };
 
-    int id = 0;                 // 0 ID
-    OptInt nameId;              // 1 ID_NAME
-    OptInt raceId;              // 2 ID_RACE
-    OptInt volume;              // 3 VOLUME
-    OptInt price;               // 4 PRICE_FAB
-    OptInt notor;               // 5 NOTOR_BUY
-    OptInt cycleSeconds;        // 6 CICL; nothing when empty or not a time
+    int id = 0;                  // 0 ID
+    OptInt nameId;               // 1 ID_NAME
+    OptInt raceId;               // 2 ID_RACE
+    OptInt volume;               // 3 VOLUME
+    OptInt price;                // 4 PRICE_FAB
+    OptInt notor;                // 5 NOTOR_BUY
+    OptInt cycleSeconds;         // 6 CICL; nothing when empty or not a time
     OptInt ware, units, storage; // 7-9 product
-    Resource res[3];            // 10-18
-    QString powerClass;         // 19 M_L_XL; empty: the type has none
-    OptInt image;               // 20 ID_IMAGE
-    QString sectors;            // 21 SECTORS_BUY
-    QString note;               // 22 REM
+    Resource res[3];             // 10-18
+    QString powerClass;          // 19 M_L_XL; empty: the type has none
+    OptInt image;                // 20 ID_IMAGE
+    QString sectors;             // 21 SECTORS_BUY
+    QString note;                // 22 REM
 
     static FactoryType fromQuery(const QSqlQuery &query);
 };
@@ -110,8 +110,8 @@ struct FactoryForm
     QString productUnits;
     QString productStorage;
     ResourceInput res[3];
-    OptInt cycleSeconds;   // nothing: the cycle field holds no time of day
-    QString sectorIds;     // the sector list as stored ("12;7;")
+    OptInt cycleSeconds; // nothing: the cycle field holds no time of day
+    QString sectorIds;   // the sector list as stored ("12;7;")
     QString note;
 };
 
@@ -128,12 +128,12 @@ struct SaveContext
 // The checks of a save in their order; the first one broken is reported.
 enum class Rule {
     Ok = 0,
-    NameMissing,      // no name chosen, or the add entry (or nothing) left in the field
-    NameTaken,        // a typed new name that some station type already has
-    ClassTaken,       // this race already has the name in this power class
-    ClassNotAllowed,  // the name comes without power classes
-    ClassNeeded,      // the name comes in power classes
-    TypeExists,       // this race already has the name
+    NameMissing,     // no name chosen, or the add entry (or nothing) left in the field
+    NameTaken,       // a typed new name that some station type already has
+    ClassTaken,      // this race already has the name in this power class
+    ClassNotAllowed, // the name comes without power classes
+    ClassNeeded,     // the name comes in power classes
+    TypeExists,      // this race already has the name
     Icon,
     Price,
     Size,
@@ -171,9 +171,9 @@ bool isSolarPlantName(const OptInt &nameId, const QString &gameVariant);
 
 struct SaveResult
 {
-    int id = 0;                 // the saved type
-    int cycleSeconds = 0;       // the cycle stored (a solar plant takes its class's)
-    int solarRowsAdded = 0;     // SOLAR_CICL rows written for a new solar class
+    int id = 0;             // the saved type
+    int cycleSeconds = 0;   // the cycle stored (a solar plant takes its class's)
+    int solarRowsAdded = 0; // SOLAR_CICL rows written for a new solar class
     int complexRowsRescaled = 0;
 };
 
@@ -186,7 +186,8 @@ SaveResult insertFactory(const QSqlDatabase &db, const SaveContext &context, con
 // The edit of an existing type (after validate passed): its FABS_ID row, then every
 // COMPLEX row of the type and race, in every complex, rescaled to the new values
 // times its station count. Name, race, wares and power class don't change.
-SaveResult updateFactory(const QSqlDatabase &db, const SaveContext &context, int typeId, const FactoryForm &form);
+SaveResult updateFactory(const QSqlDatabase &db, const SaveContext &context, int typeId,
+                         const FactoryForm &form);
 
 enum class DeleteCheck {
     Allowed,

@@ -38,10 +38,11 @@ QVector<WareName> loadWaresOf(const QSqlDatabase &db, const QString &wareIds)
 {
     // wareIds is one of the fixed lists below, never user text.
     QVector<WareName> wares;
-    QSqlQuery q = exec(db, QStringLiteral("SELECT WARE_NAME.ID_WARE, WARE_NAME.RUS, WARE_NAME.ENG FROM WARE_NAME "
-                                          "INNER JOIN WARE_ID ON WARE_NAME.ID_WARE = WARE_ID.ID_WARE "
-                                          "WHERE WARE_ID.ID_WARE IN (%1) ORDER BY WARE_NAME.ID")
-                               .arg(wareIds));
+    QSqlQuery q =
+        exec(db, QStringLiteral("SELECT WARE_NAME.ID_WARE, WARE_NAME.RUS, WARE_NAME.ENG FROM WARE_NAME "
+                                "INNER JOIN WARE_ID ON WARE_NAME.ID_WARE = WARE_ID.ID_WARE "
+                                "WHERE WARE_ID.ID_WARE IN (%1) ORDER BY WARE_NAME.ID")
+                     .arg(wareIds));
     while (q.next())
         wares.append(WareName{intOr0(q.value(0)), q.value(1), q.value(2)});
     return wares;
@@ -118,8 +119,9 @@ QVector<NamedRow> loadStationNames(const QSqlDatabase &db)
 QVector<NamedRow> loadMineRaces(const QSqlDatabase &db)
 {
     QVector<NamedRow> rows;
-    QSqlQuery q = exec(db, QStringLiteral("SELECT ID_RACES, ENG, RUS FROM RACES "
-                                          "WHERE ID_RACES <> ? AND ID_RACES <> ? ORDER BY ID_RACES"),
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT ID_RACES, ENG, RUS FROM RACES "
+                                      "WHERE ID_RACES <> ? AND ID_RACES <> ? ORDER BY ID_RACES"),
                        {LastBuiltInRaceId, PlayerRaceId});
     while (q.next())
         rows.append(NamedRow{strictInt(q.value(0), "RACES.ID_RACES"), q.value(1), q.value(2)});
@@ -129,7 +131,8 @@ QVector<NamedRow> loadMineRaces(const QSqlDatabase &db)
 QVector<Rank> loadRanks(const QSqlDatabase &db)
 {
     QVector<Rank> ranks;
-    QSqlQuery q = exec(db, QStringLiteral("SELECT ID, ID_RACE, NOTOR, RANK, RUS, ENG FROM RANKS ORDER BY ID"));
+    QSqlQuery q =
+        exec(db, QStringLiteral("SELECT ID, ID_RACE, NOTOR, RANK, RUS, ENG FROM RANKS ORDER BY ID"));
     while (q.next())
         ranks.append(Rank{intOr0(q.value(0)), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
     return ranks;
@@ -167,12 +170,14 @@ QVector<WareName> loadResourceWares(const QSqlDatabase &db)
 QVector<MineName> loadMineNames(const QSqlDatabase &db)
 {
     QVector<MineName> names;
-    QSqlQuery q = exec(db, QStringLiteral("SELECT FABS_NAME.ID_FABS, FABS_NAME.ENG, FABS_NAME.RUS, FABS_ID.ID_WARE "
-                                          "FROM FABS_ID INNER JOIN FABS_NAME ON FABS_ID.ID_NAME = FABS_NAME.ID_FABS "
-                                          "WHERE FABS_ID.ID_WARE IN (?, ?) "
-                                          "GROUP BY FABS_NAME.ID_FABS, FABS_NAME.ENG, FABS_NAME.RUS, FABS_ID.ID_WARE "
-                                          "ORDER BY FABS_NAME.ID_FABS, FABS_ID.ID_WARE"),
-                       {OreWareId, SiliconWareId});
+    QSqlQuery q =
+        exec(db,
+             QStringLiteral("SELECT FABS_NAME.ID_FABS, FABS_NAME.ENG, FABS_NAME.RUS, FABS_ID.ID_WARE "
+                            "FROM FABS_ID INNER JOIN FABS_NAME ON FABS_ID.ID_NAME = FABS_NAME.ID_FABS "
+                            "WHERE FABS_ID.ID_WARE IN (?, ?) "
+                            "GROUP BY FABS_NAME.ID_FABS, FABS_NAME.ENG, FABS_NAME.RUS, FABS_ID.ID_WARE "
+                            "ORDER BY FABS_NAME.ID_FABS, FABS_ID.ID_WARE"),
+             {OreWareId, SiliconWareId});
     while (q.next())
         names.append(MineName{intOr0(q.value(0)), q.value(1), q.value(2), intOr0(q.value(3))});
     return names;

@@ -1,11 +1,13 @@
 #include "editors/production/MineStore.h"
 
 #include "planner/MineCycle.h"
+#include "shell/Cycle.h"
 #include "shell/Database.h"
 #include "shell/Game.h"
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -14,11 +16,8 @@ namespace korvalt::mines {
 namespace {
 
 // The four mine products, for statements that keep to mine rows.
-const QString MineWareList = QStringLiteral("%1, %2, %3, %4")
-                                 .arg(OreWareId)
-                                 .arg(SiliconWareId)
-                                 .arg(NividiumWareId)
-                                 .arg(IceWareId);
+const QString MineWareList =
+    QStringLiteral("%1, %2, %3, %4").arg(OreWareId).arg(SiliconWareId).arg(NividiumWareId).arg(IceWareId);
 
 QVariant nullText()
 {
@@ -109,9 +108,10 @@ int insertMine(const QSqlDatabase &db, const MineForm &form, const QString &trim
              {nameId, trimmedName, trimmedName});
     }
     exec(db,
-         QStringLiteral("INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, VOLUME, PRICE_FAB, NOTOR_BUY, CICL, ID_WARE, "
-                        "SHTUK, SCLAD, RES1_ID_WARE, SHTUK_RES1, SCLAD_RES1, M_L_XL, ID_IMAGE, SECTORS_BUY) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         QStringLiteral(
+             "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, VOLUME, PRICE_FAB, NOTOR_BUY, CICL, ID_WARE, "
+             "SHTUK, SCLAD, RES1_ID_WARE, SHTUK_RES1, SCLAD_RES1, M_L_XL, ID_IMAGE, SECTORS_BUY) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
          {id, nameId, *form.raceId, number(form.size), number(form.price), notorOf(form), StoredMineCycle,
           *form.productWareId, number(form.productUnits), number(form.productStorage), *form.resourceWareId,
           number(form.resourceUnits), number(form.resourceStorage),
@@ -131,12 +131,13 @@ int updateMine(const QSqlDatabase &db, const MineForm &form, const MineRow &edit
          QStringLiteral("UPDATE FABS_ID SET VOLUME = ?, NOTOR_BUY = ?, CICL = ?, SHTUK = ?, SCLAD = ?, "
                         "SHTUK_RES1 = ?, SCLAD_RES1 = ?, ID_IMAGE = ? WHERE ") +
              sameType,
-         {number(form.size), notorOf(form), StoredMineCycle, number(form.productUnits), number(form.productStorage),
-          number(form.resourceUnits), number(form.resourceStorage), *form.icon, edited.id, edited.idName,
-          powerClass});
+         {number(form.size), notorOf(form), StoredMineCycle, number(form.productUnits),
+          number(form.productStorage), number(form.resourceUnits), number(form.resourceStorage), *form.icon,
+          edited.id, edited.idName, powerClass});
     exec(db,
-         QStringLiteral("UPDATE FABS_ID SET PRICE_FAB = ?, SECTORS_BUY = ? WHERE ID = ? OR (ID_WARE IN (%1) AND "
-                        "ID_NAME = ? AND IFNULL(M_L_XL, '') = ? AND ID_RACE = ?)")
+         QStringLiteral(
+             "UPDATE FABS_ID SET PRICE_FAB = ?, SECTORS_BUY = ? WHERE ID = ? OR (ID_WARE IN (%1) AND "
+             "ID_NAME = ? AND IFNULL(M_L_XL, '') = ? AND ID_RACE = ?)")
              .arg(MineWareList),
          {number(form.price), form.sectorIds, edited.id, edited.idName, powerClass, edited.idRace});
     const std::optional<MineRow> stored = loadMine(db, edited.id);
@@ -152,8 +153,11 @@ std::optional<std::pair<QVariant, QVariant>> complexNames(const QSqlDatabase &db
     QSqlQuery q = exec(db, QStringLiteral("SELECT RUS, ENG FROM FABS_NAME WHERE ID_FABS = ?"), {mine.idName});
     if (!q.next())
         return std::nullopt;
-    const QString suffix = hasClass(mine.powerClass) ? QLatin1Char(' ') + mine.powerClass.toString() : QString();
-    auto withClass = [&](const QVariant &name) { return name.isNull() ? nullText() : QVariant(name.toString() + suffix); };
+    const QString suffix =
+        hasClass(mine.powerClass) ? QLatin1Char(' ') + mine.powerClass.toString() : QString();
+    auto withClass = [&](const QVariant &name) {
+        return name.isNull() ? nullText() : QVariant(name.toString() + suffix);
+    };
     return std::make_pair(withClass(q.value(0)), withClass(q.value(1)));
 }
 
@@ -214,7 +218,8 @@ std::optional<int> filledNumber(const QString &text)
     return value;
 }
 
-MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames, const QVector<MineRow> &mines)
+MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames,
+                    const QVector<MineRow> &mines)
 {
     if (!form.raceId)
         return refusal(MineRule::NoRace, MineField::Race);
@@ -311,11 +316,12 @@ int rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
     QVector<Target> targets;
     {
         // A factory type may carry a mine's name: only rows of the mine's product follow.
-        QSqlQuery q = exec(db,
-                           QStringLiteral("SELECT ID, ASTEROID, COL_VO_FABRIC FROM COMPLEX "
-                                          "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
-                                          "AND ID_PRODUCT = ? ORDER BY ID"),
-                           {names->first, names->second, mine.idWare});
+        QSqlQuery q =
+            exec(db,
+                 QStringLiteral("SELECT ID, ASTEROID, COL_VO_FABRIC FROM COMPLEX "
+                                "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
+                                "AND ID_PRODUCT = ? ORDER BY ID"),
+                 {names->first, names->second, mine.idWare});
         while (q.next()) {
             // A yield that is missing or below 0 counts as 0, so the rule always ends.
             targets.append(Target{intOr0(q.value(0)), std::max(0, intOr0(q.value(1))), intOr0(q.value(2))});
@@ -329,7 +335,8 @@ int rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
     for (const Target &target : targets) {
         const MineCycleResult cycle = MineCycle(target.yield, intOr0(mine.idWare), units, resources);
         const int storage = checkedInt(qint64(intOr0(mine.sclad)) * target.count, "storage");
-        exec(db, QStringLiteral("UPDATE COMPLEX SET CICL = ?, SHTUK = ?, SHTUK_RES1 = ?, SCLAD = ? WHERE ID = ?"),
+        exec(db,
+             QStringLiteral("UPDATE COMPLEX SET CICL = ?, SHTUK = ?, SHTUK_RES1 = ?, SCLAD = ? WHERE ID = ?"),
              {cycleText(cycle.cycleSeconds), cycle.units, cycle.resourceUnits, storage, target.id});
     }
     return int(targets.size());
@@ -358,7 +365,8 @@ DeleteRefusal checkDeleteMine(const QSqlDatabase &db, const QString &gameVariant
     const auto names = complexNames(db, *mine);
     if (!names)
         return DeleteRefusal::None;
-    QSqlQuery race = exec(db, QStringLiteral("SELECT ENG, RUS FROM RACES WHERE ID_RACES = ?"), {mine->idRace});
+    QSqlQuery race =
+        exec(db, QStringLiteral("SELECT ENG, RUS FROM RACES WHERE ID_RACES = ?"), {mine->idRace});
     QVariant raceEng = nullText();
     QVariant raceRus = nullText();
     if (race.next()) {
@@ -366,11 +374,12 @@ DeleteRefusal checkDeleteMine(const QSqlDatabase &db, const QString &gameVariant
         raceRus = race.value(1);
     }
     // Any complex counts, the working complex "free" as well; only this race's rows block.
-    const int used = intOr0(scalar(db,
-                                   QStringLiteral("SELECT count(*) FROM COMPLEX "
-                                                  "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
-                                                  "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE)"),
-                                   {names->first, names->second, raceEng, raceRus}));
+    const int used =
+        intOr0(scalar(db,
+                      QStringLiteral("SELECT count(*) FROM COMPLEX "
+                                     "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
+                                     "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE)"),
+                      {names->first, names->second, raceEng, raceRus}));
     return used > 0 ? DeleteRefusal::InUse : DeleteRefusal::None;
 }
 

@@ -25,11 +25,11 @@ struct MineForm
     bool newName = false; // the name is typed over the add entry
     int editedId = 0;
 
-    std::optional<int> raceId;       // the chosen race
-    QString nameText;                // the name field as shown
-    bool nameChosen = false;         // an entry of the name list is chosen
-    QString addEntryText;            // the add entry of the name list ("Добавить шахту")
-    QVariant nameId;                 // the chosen name's ID_FABS (null for the add entry)
+    std::optional<int> raceId; // the chosen race
+    QString nameText;          // the name field as shown
+    bool nameChosen = false;   // an entry of the name list is chosen
+    QString addEntryText;      // the add entry of the name list ("Добавить шахту")
+    QVariant nameId;           // the chosen name's ID_FABS (null for the add entry)
     std::optional<QString> powerClass;
     std::optional<int> icon;
     QString price;
@@ -113,7 +113,8 @@ std::optional<int> filledNumber(const QString &text);
 
 // The check chain over the form, the station type names and the mine rows; the
 // first rule broken, or MineRule::None.
-MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames, const QVector<MineRow> &mines);
+MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames,
+                    const QVector<MineRow> &mines);
 
 enum class SaveStatus {
     Saved,

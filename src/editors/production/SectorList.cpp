@@ -28,8 +28,8 @@ const Sector *byIdText(const QVector<Sector> &sectors, const QString &part)
 QVector<Sector> loadSectors(const QSqlDatabase &db, const QString &languageCode)
 {
     // The column comes from a fixed pair of names.
-    QSqlQuery query =
-        exec(db, QStringLiteral("SELECT ID, %1 FROM SECTORS ORDER BY ID").arg(sectorNameColumn(languageCode)));
+    QSqlQuery query = exec(
+        db, QStringLiteral("SELECT ID, %1 FROM SECTORS ORDER BY ID").arg(sectorNameColumn(languageCode)));
     QVector<Sector> sectors;
     while (query.next())
         sectors.push_back({intOr0(query.value(0)), textOrEmpty(query.value(1))});

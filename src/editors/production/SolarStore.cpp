@@ -29,8 +29,8 @@ std::optional<int> filledAmount(const QString &text)
 
 SolarRow rowFrom(const QSqlQuery &q)
 {
-    return SolarRow{strictInt(q.value(0), "SOLAR_CICL.ID"), q.value(1), q.value(2), q.value(3), q.value(4),
-                    q.value(5)};
+    return SolarRow{
+        strictInt(q.value(0), "SOLAR_CICL.ID"), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)};
 }
 
 // The power class of a row as the statements match it; NULL for a row without one,
@@ -106,7 +106,8 @@ QVector<PlantType> loadPlantTypes(const QSqlDatabase &db, const QString &gameVar
                                       "WHERE ID_NAME = ? ORDER BY ID_RACE, ID"),
                        {gameRules(gameVariant).solarPlantNameId});
     while (q.next())
-        types.append(PlantType{intOr0(q.value(0)), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
+        types.append(
+            PlantType{intOr0(q.value(0)), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
     return types;
 }
 
@@ -150,7 +151,8 @@ SolarMessage ruleMessage(SolarRule rule)
     return {nullptr, nullptr};
 }
 
-SolarRule checkSolarInput(const std::optional<int> &cycleSeconds, const QString &cells, const QString &crystals)
+SolarRule checkSolarInput(const std::optional<int> &cycleSeconds, const QString &cells,
+                          const QString &crystals)
 {
     // A cycle of no time would stop every plant of the class.
     if (!cycleSeconds || *cycleSeconds <= 0)
@@ -163,7 +165,8 @@ SolarRule checkSolarInput(const std::optional<int> &cycleSeconds, const QString 
 }
 
 SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, int rowId,
-                          const std::optional<int> &cycleSeconds, const QString &cells, const QString &crystals)
+                          const std::optional<int> &cycleSeconds, const QString &cells,
+                          const QString &crystals)
 {
     SaveResult result;
     result.rule = checkSolarInput(cycleSeconds, cells, crystals);
@@ -181,7 +184,8 @@ SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, in
     const int crystalCount = *filledAmount(crystals);
     const QString cycle = cycleText(*cycleSeconds);
     const QVariant powerClass = classValue(*row);
-    const QVariant sun = row->sun.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(intOr0(row->sun));
+    const QVariant sun =
+        row->sun.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(intOr0(row->sun));
 
     Transaction transaction(db);
     // Terran Conflict keeps one pair of amounts per class, Reunion one per row.
@@ -190,7 +194,8 @@ SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, in
              {cellCount, crystalCount, rowId});
     else
         exec(db,
-             QStringLiteral("UPDATE SOLAR_CICL SET SHTUK_CICL = ?, CRISTAL_CICL = ? WHERE ID = ? OR FAB_SIZE = ?"),
+             QStringLiteral(
+                 "UPDATE SOLAR_CICL SET SHTUK_CICL = ?, CRISTAL_CICL = ? WHERE ID = ? OR FAB_SIZE = ?"),
              {cellCount, crystalCount, rowId, powerClass});
     // The cycle belongs to the sunlight, whatever the class.
     exec(db, QStringLiteral("UPDATE SOLAR_CICL SET CICL = ? WHERE ID = ? OR SUN = ?"), {cycle, rowId, sun});
@@ -210,10 +215,11 @@ SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, in
     };
     QVector<Plant> plants;
     {
-        QSqlQuery q = exec(db,
-                           QStringLiteral("SELECT ID, SUN, COL_VO_FABRIC FROM COMPLEX "
-                                          "WHERE ID_PRODUCT = ? AND FAB_SIZE = ? COLLATE UNICASE ORDER BY ID"),
-                           {SolarWareId, powerClass});
+        QSqlQuery q =
+            exec(db,
+                 QStringLiteral("SELECT ID, SUN, COL_VO_FABRIC FROM COMPLEX "
+                                "WHERE ID_PRODUCT = ? AND FAB_SIZE = ? COLLATE UNICASE ORDER BY ID"),
+                 {SolarWareId, powerClass});
         while (q.next()) {
             const bool sameSun = !q.value(1).isNull() && !sun.isNull() && intOr0(q.value(1)) == intOr0(sun);
             plants.append(Plant{intOr0(q.value(0)), sameSun, q.value(2)});
@@ -237,8 +243,9 @@ QString plantTitle(const QSqlDatabase &db, const QString &gameVariant, const Sol
                    const QString &languageCode)
 {
     const QString column = languageColumn(languageCode); // RUS or ENG only
-    QString title = textOrEmpty(scalar(db, QStringLiteral("SELECT %1 FROM FABS_NAME WHERE ID_FABS = ?").arg(column),
-                                       {gameRules(gameVariant).solarPlantNameId}));
+    QString title =
+        textOrEmpty(scalar(db, QStringLiteral("SELECT %1 FROM FABS_NAME WHERE ID_FABS = ?").arg(column),
+                           {gameRules(gameVariant).solarPlantNameId}));
     const QString powerClass = textOrEmpty(row.fabSize);
     if (!powerClass.isEmpty())
         title += QLatin1Char(' ') + powerClass;
@@ -259,10 +266,11 @@ DeleteRefusal checkDeleteSolarSize(const QSqlDatabase &db, const QString &gameVa
         return DeleteRefusal::BuiltIn;
     const QString rus = plantTitle(db, gameVariant, *row, LanguageRussian);
     const QString eng = plantTitle(db, gameVariant, *row, LanguageEnglish);
-    const int used = intOr0(scalar(db,
-                                   QStringLiteral("SELECT count(*) FROM COMPLEX "
-                                                  "WHERE NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE"),
-                                   {rus, eng}));
+    const int used =
+        intOr0(scalar(db,
+                      QStringLiteral("SELECT count(*) FROM COMPLEX "
+                                     "WHERE NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE"),
+                      {rus, eng}));
     return used > 0 ? DeleteRefusal::InUse : DeleteRefusal::None;
 }
 
@@ -273,7 +281,8 @@ DeleteRefusal deleteSolarSize(const QSqlDatabase &db, const QString &gameVariant
     if (refusal != DeleteRefusal::None)
         return refusal;
     const SolarRow row = *loadSolarRow(db, rowId);
-    exec(db, QStringLiteral("DELETE FROM SOLAR_CICL WHERE IFNULL(FAB_SIZE, '') = ?"), {textOrEmpty(row.fabSize)});
+    exec(db, QStringLiteral("DELETE FROM SOLAR_CICL WHERE IFNULL(FAB_SIZE, '') = ?"),
+         {textOrEmpty(row.fabSize)});
     // Only the solar power plant's own types: another station that makes energy cells stays.
     exec(db, QStringLiteral("DELETE FROM FABS_ID WHERE ID_WARE = ? AND ID_NAME = ? AND M_L_XL = ?"),
          {SolarWareId, gameRules(gameVariant).solarPlantNameId, classValue(row)});

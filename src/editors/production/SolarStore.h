@@ -73,7 +73,8 @@ SolarMessage ruleMessage(SolarRule rule);
 
 // The check chain of the editing box: the cycle in seconds as typed (nothing when
 // it is no time of day), and the amounts as typed.
-SolarRule checkSolarInput(const std::optional<int> &cycleSeconds, const QString &cells, const QString &crystals);
+SolarRule checkSolarInput(const std::optional<int> &cycleSeconds, const QString &cells,
+                          const QString &crystals);
 
 enum class SaveStatus { Saved, Refused, Gone };
 
@@ -92,7 +93,8 @@ struct SaveResult
 // Reunion only those in the same sunlight) and the cycle where they stand in this
 // sunlight. One transaction.
 SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, int rowId,
-                          const std::optional<int> &cycleSeconds, const QString &cells, const QString &crystals);
+                          const std::optional<int> &cycleSeconds, const QString &cells,
+                          const QString &crystals);
 
 // --- delete --------------------------------------------------------------------------
 

@@ -28,13 +28,14 @@ std::optional<int> wholeNumber(const QString &text)
 QVector<Rank> loadRanks(const QSqlDatabase &db, int raceId)
 {
     QVector<Rank> ranks;
-    QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT ID, ID_RACE, NOTOR, RANK, RUS, ENG FROM RANKS WHERE ID_RACE = ? "
-                                      "ORDER BY RANK, ID"),
-                       {raceId});
+    QSqlQuery q =
+        exec(db,
+             QStringLiteral("SELECT ID, ID_RACE, NOTOR, RANK, RUS, ENG FROM RANKS WHERE ID_RACE = ? "
+                            "ORDER BY RANK, ID"),
+             {raceId});
     while (q.next()) {
-        ranks.append(
-            Rank{strictInt(q.value(0), "rank id"), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
+        ranks.append(Rank{strictInt(q.value(0), "rank id"), q.value(1), q.value(2), q.value(3), q.value(4),
+                          q.value(5)});
     }
     return ranks;
 }
@@ -50,7 +51,8 @@ std::optional<QString> titleIn(const Rank &rank, const QString &languageCode)
 QString raceName(const QSqlDatabase &db, int raceId, const QString &languageCode)
 {
     const QString column = languageColumn(languageCode);
-    return textOrEmpty(scalar(db, QStringLiteral("SELECT %1 FROM RACES WHERE ID_RACES = ?").arg(column), {raceId}));
+    return textOrEmpty(
+        scalar(db, QStringLiteral("SELECT %1 FROM RACES WHERE ID_RACES = ?").arg(column), {raceId}));
 }
 
 int copyDefaultRanks(const QSqlDatabase &db, int raceId)
@@ -63,10 +65,11 @@ int copyDefaultRanks(const QSqlDatabase &db, int raceId)
         return 0;
     if (intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM RANKS WHERE ID_RACE = ?"), {raceId})) > 0)
         return 0;
-    QSqlQuery q = exec(db,
-                       QStringLiteral("INSERT INTO RANKS (ID_RACE, NOTOR, RANK) SELECT ?, NOTOR, RANK FROM RANKS "
-                                      "WHERE ID_RACE = ? ORDER BY RANK, ID"),
-                       {raceId, DefaultRanksRaceId});
+    QSqlQuery q =
+        exec(db,
+             QStringLiteral("INSERT INTO RANKS (ID_RACE, NOTOR, RANK) SELECT ?, NOTOR, RANK FROM RANKS "
+                            "WHERE ID_RACE = ? ORDER BY RANK, ID"),
+             {raceId, DefaultRanksRaceId});
     const int copied = q.numRowsAffected();
     transaction.commit();
     return copied;
@@ -108,10 +111,10 @@ SaveResult saveRank(const QSqlDatabase &db, const QString &languageCode, int rac
     const QString column = languageColumn(languageCode);
     const QString other = otherColumn(column);
     Transaction transaction(db);
-    QSqlQuery q = exec(db,
-                       QStringLiteral("UPDATE RANKS SET ID_RACE = ?, NOTOR = ?, RANK = ?, %1 = ? WHERE ID = ?")
-                           .arg(column),
-                       {raceId, result.check.notor, result.check.rank, result.check.title, rankId});
+    QSqlQuery q = exec(
+        db,
+        QStringLiteral("UPDATE RANKS SET ID_RACE = ?, NOTOR = ?, RANK = ?, %1 = ? WHERE ID = ?").arg(column),
+        {raceId, result.check.notor, result.check.rank, result.check.title, rankId});
     if (q.numRowsAffected() < 1) {
         result.error = RankError::NotFound;
         return result;

@@ -27,7 +27,8 @@ QString textOf(const QVariant &value)
 } // namespace
 
 TfrmRanks::TfrmRanks(ShellContext &shell, QWidget *parent)
-    : EditorWindow(shell, QStringLiteral("frmRanks"), "frmRanks", parent), m_raceIdText(shell.selectedRaceId())
+    : EditorWindow(shell, QStringLiteral("frmRanks"), "frmRanks", parent),
+      m_raceIdText(shell.selectedRaceId())
 {
     bool ok = false;
     const int id = m_raceIdText.trimmed().toInt(&ok);
@@ -104,6 +105,7 @@ void TfrmRanks::buildWindow()
     split->addWidget(bottom);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
+    split->setSizes({232, 130});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
@@ -132,7 +134,8 @@ void TfrmRanks::fillRankGrid()
         GridRanks->setCellText(ColId, row, QString::number(rank.id));
         GridRanks->setCellText(ColNotor, row, textOf(rank.notor));
         GridRanks->setCellText(ColRank, row, textOf(rank.rank));
-        GridRanks->setCellText(ColTitle, row, ranks::titleIn(rank, shell().languageCode()).value_or(QString()));
+        GridRanks->setCellText(ColTitle, row,
+                               ranks::titleIn(rank, shell().languageCode()).value_or(QString()));
     }
     GridRanks->endUpdate();
 }

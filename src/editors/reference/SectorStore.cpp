@@ -102,7 +102,8 @@ SaveResult addSector(const QSqlDatabase &db, const QString &languageCode, const 
     const int x = result.check.x.toInt();
     const int y = result.check.y.toInt();
     Transaction transaction(db);
-    if (intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM SECTORS WHERE X = ? AND Y = ?"), {x, y})) > 0) {
+    if (intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM SECTORS WHERE X = ? AND Y = ?"), {x, y})) >
+        0) {
         result.error = SectorError::PositionTaken;
         return result;
     }
@@ -128,11 +129,12 @@ SaveResult updateSector(const QSqlDatabase &db, const QString &languageCode, int
     const QString column = sectorNameColumn(languageCode);
     const QString other = otherNameColumn(column);
     Transaction transaction(db);
-    QSqlQuery q = exec(db,
-                       QStringLiteral("UPDATE SECTORS SET X = ?, Y = ?, ID_RACE = ?, %1 = ?, SUN = ? WHERE ID = ?")
-                           .arg(column),
-                       {result.check.x.toInt(), result.check.y.toInt(), input.raceId.toInt(), result.check.name,
-                        input.sun, sectorId});
+    QSqlQuery q =
+        exec(db,
+             QStringLiteral("UPDATE SECTORS SET X = ?, Y = ?, ID_RACE = ?, %1 = ?, SUN = ? WHERE ID = ?")
+                 .arg(column),
+             {result.check.x.toInt(), result.check.y.toInt(), input.raceId.toInt(), result.check.name,
+              input.sun, sectorId});
     if (q.numRowsAffected() < 1) {
         result.error = SectorError::NotFound;
         return result;

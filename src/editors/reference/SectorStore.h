@@ -47,7 +47,7 @@ struct SectorInput
 
 enum class SectorError {
     None,
-    BadX,          // not a whole number that fits
+    BadX, // not a whole number that fits
     BadY,
     NoRace,        // no owner chosen
     EmptyName,     // nothing left after trimming the blanks

@@ -55,7 +55,7 @@ TfrmSectors::TfrmSectors(ShellContext &shell, QWidget *parent)
         [this] {
             QVector<ui::FindCandidate> candidates;
             for (const sectors::Sector &sector : m_sectors) {
-                if (const std::optional<QString> name = sectors::nameIn(sector, shell().languageCode()))
+                if (const std::optional<QString> name = sectors::nameIn(sector, this->shell().languageCode()))
                     candidates.append({QString::number(sector.id), *name});
             }
             return candidates;
@@ -151,13 +151,14 @@ void TfrmSectors::buildWindow()
     bottom->addWidget(right);
     bottom->setStretchFactor(0, 1);
     bottom->setStretchFactor(1, 0);
-    bottom->setFixedHeight(130);
+    bottom->setMinimumHeight(130);
 
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(GridSector);
     split->addWidget(bottom);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
+    split->setSizes({250, 130});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
@@ -204,8 +205,10 @@ void TfrmSectors::fillSectorGrid()
             }
         }
         GridSector->setCellText(ColRace, row, raceName);
-        GridSector->setCellText(ColName, row, sectors::nameIn(sector, shell().languageCode()).value_or(QString()));
-        GridSector->setCellValue(ColSun, row, sector.sun.isNull() ? QVariant(-1) : QVariant(sector.sun.toInt()));
+        GridSector->setCellText(ColName, row,
+                                sectors::nameIn(sector, shell().languageCode()).value_or(QString()));
+        GridSector->setCellValue(ColSun, row,
+                                 sector.sun.isNull() ? QVariant(-1) : QVariant(sector.sun.toInt()));
     }
     GridSector->endUpdate();
 }

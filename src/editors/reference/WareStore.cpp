@@ -24,8 +24,8 @@ bool isSet(const QVariant &price)
 // The prices, size and type in the column order of WARE_ID 2..9.
 QVariantList wareColumns(const WareInput &values)
 {
-    return {values.min.toInt(),  values.avg.toInt(),  values.max.toInt(),  values.size.toInt(),
-            values.type,         values.min2.toInt(), values.avg2.toInt(), values.max2.toInt()};
+    return {values.min.toInt(), values.avg.toInt(),  values.max.toInt(),  values.size.toInt(),
+            values.type,        values.min2.toInt(), values.avg2.toInt(), values.max2.toInt()};
 }
 
 SaveResult fromCheck(const WareCheck &check)
@@ -40,7 +40,8 @@ SaveResult fromCheck(const WareCheck &check)
 // Key of the first name row of a game number; null when there is none.
 QVariant nameRowId(const QSqlDatabase &db, int idWare)
 {
-    return scalar(db, QStringLiteral("SELECT ID FROM WARE_NAME WHERE ID_WARE = ? ORDER BY ID LIMIT 1"), {idWare});
+    return scalar(db, QStringLiteral("SELECT ID FROM WARE_NAME WHERE ID_WARE = ? ORDER BY ID LIMIT 1"),
+                  {idWare});
 }
 
 } // namespace
@@ -53,8 +54,9 @@ QStringList wareTypes()
 QVector<Ware> loadWares(const QSqlDatabase &db)
 {
     QVector<Ware> wares;
-    QSqlQuery q = exec(db, QStringLiteral("SELECT ID, ID_WARE, MIN_1, AVG_1, MAX_1, WARE_SIZE, WARE_TYPE, MIN_2, "
-                                          "AVG_2, MAX_2 FROM WARE_ID ORDER BY ID_WARE, ID"));
+    QSqlQuery q =
+        exec(db, QStringLiteral("SELECT ID, ID_WARE, MIN_1, AVG_1, MAX_1, WARE_SIZE, WARE_TYPE, MIN_2, "
+                                "AVG_2, MAX_2 FROM WARE_ID ORDER BY ID_WARE, ID"));
     while (q.next()) {
         wares.append(Ware{strictInt(q.value(0), "ware key"), intOr0(q.value(1)), q.value(2), q.value(3),
                           q.value(4), q.value(5), q.value(6), q.value(7), q.value(8), q.value(9)});
@@ -65,9 +67,11 @@ QVector<Ware> loadWares(const QSqlDatabase &db)
 QVector<WareName> loadWareNames(const QSqlDatabase &db)
 {
     QVector<WareName> names;
-    QSqlQuery q = exec(db, QStringLiteral("SELECT ID, ID_WARE, RUS, ENG FROM WARE_NAME ORDER BY ID_WARE, ID"));
+    QSqlQuery q =
+        exec(db, QStringLiteral("SELECT ID, ID_WARE, RUS, ENG FROM WARE_NAME ORDER BY ID_WARE, ID"));
     while (q.next())
-        names.append(WareName{strictInt(q.value(0), "ware name key"), intOr0(q.value(1)), q.value(2), q.value(3)});
+        names.append(
+            WareName{strictInt(q.value(0), "ware name key"), intOr0(q.value(1)), q.value(2), q.value(3)});
     return names;
 }
 
@@ -191,8 +195,9 @@ SaveResult addWare(const QSqlDatabase &db, const QString &languageCode, const Wa
     QVariantList values{result.id, idWare};
     values += wareColumns(result.values);
     exec(db,
-         QStringLiteral("INSERT INTO WARE_ID (ID, ID_WARE, MIN_1, AVG_1, MAX_1, WARE_SIZE, WARE_TYPE, MIN_2, AVG_2, "
-                        "MAX_2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         QStringLiteral(
+             "INSERT INTO WARE_ID (ID, ID_WARE, MIN_1, AVG_1, MAX_1, WARE_SIZE, WARE_TYPE, MIN_2, AVG_2, "
+             "MAX_2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
          values);
     exec(db, QStringLiteral("INSERT INTO WARE_NAME (ID, ID_WARE, RUS, ENG) VALUES (?, ?, ?, ?)"),
          {result.id, idWare, result.values.name, result.values.name});
@@ -216,8 +221,8 @@ SaveResult updateWare(const QSqlDatabase &db, const QString &languageCode, int w
     // Column names come from the fixed pair RUS/ENG only.
     const QString column = languageColumn(languageCode);
     const QString other = otherColumn(column);
-    const QString oldName =
-        textOrEmpty(scalar(db, QStringLiteral("SELECT %1 FROM WARE_NAME WHERE ID = ?").arg(column), {nameId}));
+    const QString oldName = textOrEmpty(
+        scalar(db, QStringLiteral("SELECT %1 FROM WARE_NAME WHERE ID = ?").arg(column), {nameId}));
     if (nameTaken(db, result.values.name) && oldName.trimmed().toLower() != result.values.name.toLower()) {
         result.error = WareError::NameTaken;
         result.field = WareField::Name;
@@ -229,7 +234,8 @@ SaveResult updateWare(const QSqlDatabase &db, const QString &languageCode, int w
          QStringLiteral("UPDATE WARE_ID SET MIN_1 = ?, AVG_1 = ?, MAX_1 = ?, WARE_SIZE = ?, WARE_TYPE = ?, "
                         "MIN_2 = ?, AVG_2 = ?, MAX_2 = ? WHERE ID = ?"),
          values);
-    exec(db, QStringLiteral("UPDATE WARE_NAME SET %1 = ? WHERE ID = ?").arg(column), {result.values.name, nameId});
+    exec(db, QStringLiteral("UPDATE WARE_NAME SET %1 = ? WHERE ID = ?").arg(column),
+         {result.values.name, nameId});
     exec(db, QStringLiteral("UPDATE WARE_NAME SET %1 = ? WHERE ID = ? AND %1 IS NULL").arg(other),
          {result.values.name, nameId});
     transaction.commit();

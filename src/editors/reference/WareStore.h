@@ -120,7 +120,8 @@ SaveResult addWare(const QSqlDatabase &db, const QString &languageCode, const Wa
 // A changed ware: the prices, size and type, the interface language's name column
 // and the other one only while it is NULL. A name another ware has is refused,
 // unless it is the ware's present name up to letter case and blanks.
-SaveResult updateWare(const QSqlDatabase &db, const QString &languageCode, int wareId, const WareInput &input);
+SaveResult updateWare(const QSqlDatabase &db, const QString &languageCode, int wareId,
+                      const WareInput &input);
 
 // True when a station type produces the ware.
 bool isProduced(const QSqlDatabase &db, int idWare);

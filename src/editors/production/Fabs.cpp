@@ -1,0 +1,747 @@
+#include "editors/production/Fabs.h"
+
+#include "editors/production/SectorListField.h"
+#include "planner/PlannerIcons.h"
+#include "shell/Cycle.h"
+#include "shell/KorvaltApplication.h"
+#include "shell/LayoutReset.h"
+#include "shell/Settings.h"
+#include "shell/ShellContext.h"
+#include "ui/EditControls.h"
+#include "ui/Grid.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using namespace korvalt;
+using korvalt::factories::FactoryType;
+using korvalt::ui::ColumnKind;
+
+namespace {
+
+// Grid positions.
+enum Column {
+    ColId = 0,
+    ColName = 1,
+    ColClass = 2,
+    ColIcon = 3,
+    ColCycle = 4,
+    ColProduct = 5,
+    ColRes1 = 8,
+    ColPrice = 17,
+    ColSize = 18,
+    ColRank = 19,
+    ColSector = 20,
+    ColumnCount = 21
+};
+
+// The palettes of the column groups, light and dark, blue-green-red.
+struct Palette
+{
+    quint32 general, product, res1, res2, res3;
+};
+constexpr Palette LightPalette{0xFFFAF4, 0xB2F6FF, 0x9ADFCF, 0xEBD7D3, 0xF0DCB8};
+constexpr Palette DarkPalette{0xFFF1E1, 0x65EEFD, 0x86D4B9, 0xC59591, 0xCF9A55};
+
+quint32 paletteColour(const Palette &palette, int column)
+{
+    if (column >= 5 && column <= 7)
+        return palette.product;
+    if (column >= 8 && column <= 10)
+        return palette.res1;
+    if (column >= 11 && column <= 13)
+        return palette.res2;
+    if (column >= 14 && column <= 16)
+        return palette.res3;
+    return palette.general;
+}
+
+QString numberText(const factories::OptInt &value)
+{
+    return value ? QString::number(*value) : QString();
+}
+
+ui::NumberEdit *numberEdit(QWidget *parent, const char *name)
+{
+    auto *edit = new ui::NumberEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(9); // whole numbers of the integer columns
+    return edit;
+}
+
+ui::ComboBox *comboBox(QWidget *parent, const char *name)
+{
+    auto *combo = new ui::ComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    // Long names don't widen the box; the list shows them whole.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(4);
+    return combo;
+}
+
+QGroupBox *groupBox(QWidget *parent, const char *name)
+{
+    auto *group = new QGroupBox(parent);
+    group->setObjectName(QLatin1String(name));
+    return group;
+}
+
+QWidget *panel(QWidget *parent, const char *name)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void fillChoices(ui::ComboBox *combo, const QVector<factories::Choice> &choices)
+{
+    combo->clear();
+    for (const factories::Choice &choice : choices) {
+        if (!choice.text.isNull())
+            combo->addItem(choice.text.toString(), choice.id);
+    }
+    combo->selectNone();
+}
+
+void fillRanks(ui::ComboBox *combo, const QVector<factories::Rank> &ranks)
+{
+    combo->clear();
+    for (const factories::Rank &rank : ranks) {
+        if (!rank.listText.isNull())
+            combo->addItem(rank.listText.toString(), rank.notor);
+    }
+    combo->selectNone();
+}
+
+void selectIdOrNone(ui::ComboBox *combo, const factories::OptInt &id)
+{
+    if (id)
+        combo->selectId(QVariant(*id));
+    else
+        combo->selectNone();
+}
+
+// The entries the lists carry while a type is added; they have no id.
+void removeTrailingEntry(ui::ComboBox *combo, const QString &text)
+{
+    const int last = combo->count() - 1;
+    if (last >= 0 && combo->itemText(last) == text && !combo->itemData(last).isValid())
+        combo->removeItem(last);
+}
+
+} // namespace
+
+TfrmFabs::TfrmFabs(ShellContext &shell, QWidget *parent)
+    : EditorWindow(shell, QStringLiteral("frmFabs"), "frmFabs", parent), RaceId(shell.selectedRaceId())
+{
+    setMaximizeOnActivate(true);
+    resize(1224, 674);
+    buildLayout();
+
+    setGrid(GridFabs, false); // the cells are coloured while the grid is filled
+    setEditingBox({grpName, grpProduct, m_res[0].group, m_res[1].group, m_res[2].group, grpCicl, grpRem},
+                  {cboName,          cboXL,          cboIcon,          txtPrice,          txtSize,
+                   cboRanks,         txtCicl,        cboNameProduct,   txtShtCiclProduct, txtScladProduct,
+                   m_res[0].name,    m_res[0].units, m_res[0].storage, m_res[1].name,     m_res[1].units,
+                   m_res[1].storage, m_res[2].name,  m_res[2].units,   m_res[2].storage,  memRem,
+                   lstSector},
+                  grpName);
+    setCancDelTexts("txt025", QStringLiteral("Отменить"), "txt021", QStringLiteral("Удалить"));
+
+    m_sectorField = new sectorlist::SectorListField(lstSector, txtSector, this,
+                                                    {"frmFabs", "txt031", "txt032", "txt033", "txt030"},
+                                                    [this] { return this->shell().languageCode(); });
+
+    connect(cboName, &ui::ComboBox::closeUp, this,
+            [this] { korvalt::guarded(this, [this] { cboNameCloseUp(); }); });
+    connect(m_res[1].name, &ui::ComboBox::closeUp, this,
+            [this] { korvalt::guarded(this, [this] { cboNameRes2CloseUp(); }); });
+    connect(m_res[2].name, &ui::ComboBox::closeUp, this,
+            [this] { korvalt::guarded(this, [this] { cboNameRes3CloseUp(); }); });
+    connect(cboXL, &ui::ComboBox::closeUp, this,
+            [this] { korvalt::guarded(this, [this] { cboXLCloseUp(); }); });
+
+    setPanelSizes(settings::read(settings::FabsPanEditorHeight), settings::read(settings::FabsPanNameWidth),
+                  settings::read(settings::FabsPanBottomHeight));
+    setBrowseState();
+}
+
+void TfrmFabs::buildLayout()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    root->addWidget(Splitter1);
+
+    PanGridFabs = panel(Splitter1, "PanGridFabs");
+    auto *gridLayout = new QVBoxLayout(PanGridFabs);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    buildGrid();
+    gridLayout->addWidget(GridFabs);
+
+    PanEditor = panel(Splitter1, "PanEditor");
+    auto *editorLayout = new QHBoxLayout(PanEditor);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    Splitter2 = new QSplitter(Qt::Horizontal, PanEditor);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setHandleWidth(3);
+    Splitter2->setChildrenCollapsible(false);
+    editorLayout->addWidget(Splitter2);
+
+    // The name group.
+    PanName = panel(Splitter2, "PanName");
+    auto *nameLayout = new QVBoxLayout(PanName);
+    nameLayout->setContentsMargins(2, 2, 2, 2);
+    grpName = groupBox(PanName, "grpName");
+    nameLayout->addWidget(grpName);
+    auto *names = new QGridLayout(grpName);
+    names->setContentsMargins(6, 4, 6, 4);
+    names->setVerticalSpacing(2);
+    cboName = comboBox(grpName, "cboName");
+    cboXL = comboBox(grpName, "cboXL");
+    cboIcon = comboBox(grpName, "cboIcon");
+    txtPrice = numberEdit(grpName, "txtPrice");
+    txtSize = numberEdit(grpName, "txtSize");
+    cboRanks = comboBox(grpName, "cboRanks");
+    QLabel **labels[] = {&lblName, &lblXL, &lblIcon, &lblPrice, &lblSize, &lblRanks};
+    const char *labelNames[] = {"lblName", "lblXL", "lblIcon", "lblPrice", "lblSize", "lblRanks"};
+    QWidget *fields[] = {cboName, cboXL, cboIcon, txtPrice, txtSize, cboRanks};
+    for (int i = 0; i < 6; ++i) {
+        *labels[i] = new QLabel(grpName);
+        (*labels[i])->setObjectName(QLatin1String(labelNames[i]));
+        names->addWidget(*labels[i], i, 0);
+        names->addWidget(fields[i], i, 1);
+    }
+    names->setColumnStretch(1, 1);
+    const QList<QIcon> icons = planner_icons::stationList();
+    for (int i = 0; i < icons.size(); ++i)
+        cboIcon->addItem(icons.at(i), QString::number(i), i);
+
+    // Product and resources, then cycle, sectors, note and the buttons.
+    Panel2 = panel(Splitter2, "Panel2");
+    auto *panel2Layout = new QVBoxLayout(Panel2);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
+    Panel3 = panel(Panel2, "Panel3");
+    panel2Layout->addWidget(Panel3);
+    auto *panel3Layout = new QVBoxLayout(Panel3);
+    panel3Layout->setContentsMargins(0, 0, 0, 0);
+    Splitter3 = new QSplitter(Qt::Vertical, Panel3);
+    Splitter3->setObjectName(QStringLiteral("Splitter3"));
+    Splitter3->setHandleWidth(3);
+    Splitter3->setChildrenCollapsible(false);
+    panel3Layout->addWidget(Splitter3);
+
+    GridPanel4 = panel(Splitter3, "GridPanel4");
+    auto *wares = new QHBoxLayout(GridPanel4);
+    wares->setContentsMargins(2, 2, 2, 2);
+    grpProduct =
+        buildWareGroup("grpProduct", "cboNameProduct", "txtShtCiclProduct", "txtScladProduct", m_product);
+    cboNameProduct = m_product.name;
+    txtShtCiclProduct = m_product.units;
+    txtScladProduct = m_product.storage;
+    wares->addWidget(grpProduct, 1);
+    buildWareGroup("grpRes1", "cboNameRes1", "txtShtCiclRes1", "txtScladRes1", m_res[0]);
+    buildWareGroup("grpRes2", "cboNameRes2", "txtShtCiclRes2", "txtScladRes2", m_res[1]);
+    buildWareGroup("grpRes3", "cboNameRes3", "txtShtCiclRes3", "txtScladRes3", m_res[2]);
+    for (ResourceControls &res : m_res)
+        wares->addWidget(res.group, 1);
+
+    PanBottom = panel(Splitter3, "PanBottom");
+    auto *bottom = new QHBoxLayout(PanBottom);
+    bottom->setContentsMargins(2, 2, 2, 2);
+    grpCicl = groupBox(PanBottom, "grpCicl");
+    txtCicl = new ui::CycleEdit(grpCicl);
+    txtCicl->setObjectName(QStringLiteral("txtCicl"));
+    txtCicl->setAlignment(Qt::AlignCenter);
+    txtCicl->setFrame(false);
+    QFont cycleFont = txtCicl->font();
+    cycleFont.setBold(true);
+    cycleFont.setPointSizeF(cycleFont.pointSizeF() * 1.6);
+    txtCicl->setFont(cycleFont);
+    auto *cicl = new QVBoxLayout(grpCicl);
+    cicl->addWidget(txtCicl);
+
+    grpSector = groupBox(PanBottom, "grpSector");
+    lstSector = new QListWidget(grpSector);
+    lstSector->setObjectName(QStringLiteral("lstSector"));
+    txtSector = new ui::ButtonEdit(grpSector);
+    txtSector->setObjectName(QStringLiteral("txtSector"));
+    auto *sector = new QVBoxLayout(grpSector);
+    sector->setContentsMargins(4, 2, 4, 4);
+    sector->setSpacing(2);
+    sector->addWidget(lstSector, 1);
+    sector->addWidget(txtSector);
+
+    grpRem = groupBox(PanBottom, "grpRem");
+    memRem = new QPlainTextEdit(grpRem);
+    memRem->setObjectName(QStringLiteral("memRem"));
+    memRem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *rem = new QVBoxLayout(grpRem);
+    rem->setContentsMargins(4, 2, 4, 4);
+    rem->addWidget(memRem);
+
+    grpEdit = groupBox(PanBottom, "grpEdit");
+    auto *buttons = new QGridLayout(grpEdit);
+    buttons->setContentsMargins(4, 4, 4, 4);
+    buttons->setSpacing(2);
+    buttons->addWidget(cmdAdd(), 0, 0);
+    buttons->addWidget(cmdEdit(), 0, 1);
+    buttons->addWidget(cmdOK(), 1, 0);
+    buttons->addWidget(cmdCancDel(), 1, 1);
+    cmdOK()->setText(QStringLiteral("ОК"));
+
+    for (QWidget *group : {static_cast<QWidget *>(grpCicl), static_cast<QWidget *>(grpSector),
+                           static_cast<QWidget *>(grpRem), static_cast<QWidget *>(grpEdit)})
+        bottom->addWidget(group, 1);
+
+    // The panels take the sizes they are given, their contents clipped when small.
+    for (QWidget *pane : {PanGridFabs, PanEditor, PanName, Panel2, GridPanel4, PanBottom})
+        pane->setMinimumSize(1, 1);
+    // The editing box keeps its sizes; the grid takes what the window gains.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+    Splitter3->setStretchFactor(0, 1);
+    Splitter3->setStretchFactor(1, 0);
+}
+
+QGroupBox *TfrmFabs::buildWareGroup(const char *groupName, const char *comboName, const char *unitsName,
+                                    const char *storageName, ResourceControls &controls)
+{
+    controls.group = groupBox(GridPanel4, groupName);
+    controls.name = comboBox(controls.group, comboName);
+    controls.units = numberEdit(controls.group, unitsName);
+    controls.storage = numberEdit(controls.group, storageName);
+    controls.nameLabel = new QLabel(controls.group);
+    controls.unitsLabel = new QLabel(controls.group);
+    controls.storageLabel = new QLabel(controls.group);
+    auto *layout = new QGridLayout(controls.group);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(controls.nameLabel, 0, 0);
+    layout->addWidget(controls.name, 0, 1);
+    layout->addWidget(controls.unitsLabel, 1, 0);
+    layout->addWidget(controls.units, 1, 1);
+    layout->addWidget(controls.storageLabel, 2, 0);
+    layout->addWidget(controls.storage, 2, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(3, 1);
+    return controls.group;
+}
+
+void TfrmFabs::buildGrid()
+{
+    GridFabs = new ui::Grid(PanGridFabs);
+    GridFabs->setObjectName(QStringLiteral("GridFabs"));
+    // Positions and widths; the resource groups repeat units and storage.
+    const struct
+    {
+        ColumnKind kind;
+        int width;
+    } columns[ColumnCount] = {{ColumnKind::Text, -1},  {ColumnKind::Text, 200}, {ColumnKind::Text, 30},
+                              {ColumnKind::Image, 30}, {ColumnKind::Text, 50},  {ColumnKind::Text, 120},
+                              {ColumnKind::Text, 50},  {ColumnKind::Text, 40},  {ColumnKind::Text, 120},
+                              {ColumnKind::Text, 50},  {ColumnKind::Text, 40},  {ColumnKind::Text, 120},
+                              {ColumnKind::Text, 50},  {ColumnKind::Text, 40},  {ColumnKind::Text, 120},
+                              {ColumnKind::Text, 50},  {ColumnKind::Text, 40},  {ColumnKind::Text, 60},
+                              {ColumnKind::Text, 60},  {ColumnKind::Text, 120}, {ColumnKind::Combo, 180}};
+    for (const auto &column : columns)
+        GridFabs->addColumn(column.kind, QString(), column.width);
+    GridFabs->setHeaderText(ColId, QStringLiteral("ID"));
+    GridFabs->setColumnHidden(ColId, true);
+    GridFabs->setFixedColumnCount(2);
+    GridFabs->setColumnSort(ColName, ui::SortAs::Text);
+    GridFabs->setImageList(ColIcon, planner_icons::stationList());
+    GridFabs->setColumnDefault(ColIcon, -1);
+    // The sector column's drop-down lists the sectors of the row shown last.
+    GridFabs->setColumnEditable(ColSector, true);
+    GridFabs->horizontalHeader()->setSectionsMovable(false);
+}
+
+void TfrmFabs::setPanelSizes(int editorHeight, int nameWidth, int bottomHeight)
+{
+    const int total1 = qMax(Splitter1->height(), editorHeight + 100);
+    Splitter1->setSizes({total1 - editorHeight, editorHeight});
+    const int total2 = qMax(Splitter2->width(), nameWidth + 100);
+    Splitter2->setSizes({nameWidth, total2 - nameWidth});
+    const int total3 = qMax(Splitter3->height(), bottomHeight + 50);
+    Splitter3->setSizes({total3 - bottomHeight, bottomHeight});
+}
+
+bool TfrmFabs::resetLayout()
+{
+    setPanelSizes(layout::resetValue(settings::FabsPanEditorHeight),
+                  layout::resetValue(settings::FabsPanNameWidth),
+                  layout::resetValue(settings::FabsPanBottomHeight));
+    return true;
+}
+
+void TfrmFabs::formClose()
+{
+    settings::write(settings::FabsPanEditorHeight, PanEditor->height());
+    settings::write(settings::FabsPanNameWidth, PanName->width());
+    settings::write(settings::FabsPanBottomHeight, PanBottom->height());
+}
+
+void TfrmFabs::formDeactivate()
+{
+    if (hasCurrentRow())
+        CurrentId = currentType().id;
+}
+
+// --- data and captions ---------------------------------------------------------------
+
+const FactoryType &TfrmFabs::currentType() const
+{
+    return m_data.types.at(m_current);
+}
+
+bool TfrmFabs::hasCurrentRow() const
+{
+    return m_current >= 0 && m_current < m_data.types.size();
+}
+
+int TfrmFabs::indexOfType(int id) const
+{
+    for (int i = 0; i < m_data.types.size(); ++i) {
+        if (m_data.types.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+void TfrmFabs::reload()
+{
+    m_data = factories::loadEditorData(db(), RaceId, shell().languageCode(), shell().gameVariant());
+    m_current = m_data.types.isEmpty() ? -1 : 0;
+    m_sectorField->setSectors(m_data.sectors);
+}
+
+void TfrmFabs::refresh()
+{
+    reload();
+    setWindowTitle(text("txt001", QStringLiteral("Фабрики расы")) + QLatin1Char(' ') + m_data.raceName);
+    fillSizeClassList();
+    setBrowseState();
+    applyCaptions();
+    fillFactoryGrid();
+    if (m_data.types.isEmpty()) {
+        fillLists();
+        return;
+    }
+    if (CurrentId < 1) {
+        const int index = indexOfType(GridFabs->cellText(ColId, 0).toInt());
+        if (index >= 0) {
+            m_current = index;
+            fillSectorList();
+            GridFabs->selectRow(0);
+        }
+        return;
+    }
+    const int index = indexOfType(CurrentId);
+    if (index >= 0) {
+        m_current = index;
+        fillSectorList();
+        selectRowByKey(QString::number(CurrentId));
+    } else {
+        // The remembered type is gone: nothing is shown, so nothing is edited or deleted.
+        m_current = -1;
+    }
+}
+
+void TfrmFabs::fillLists()
+{
+    fillChoices(cboName, m_data.names);
+    fillRanks(cboRanks, m_data.ranks);
+    fillChoices(cboNameProduct, m_data.products);
+    for (ResourceControls &res : m_res)
+        fillChoices(res.name, m_data.resources);
+}
+
+QString TfrmFabs::addEntryText() const
+{
+    return text("txt023", QStringLiteral("Добавить фабрику"));
+}
+
+QString TfrmFabs::noResourceText() const
+{
+    return text("txt024", QStringLiteral("Ресурса нет"));
+}
+
+QString TfrmFabs::noClassText() const
+{
+    return text("txt026", QStringLiteral("Нет"));
+}
+
+void TfrmFabs::fillSizeClassList()
+{
+    cboXL->clear();
+    for (const char *size : {"M", "L", "XL", "XXL", "XXXL"})
+        cboXL->addItem(QLatin1String(size), QLatin1String(size));
+    cboXL->addItem(noClassText());
+    cboXL->selectNone();
+}
+
+void TfrmFabs::applyCaptions()
+{
+    const QString nameText = text("txt002", QStringLiteral("Название"));
+    const QString units = text("txt007", QStringLiteral("шт/цикл"));
+    const QString storage = text("txt008", QStringLiteral("Склад"));
+    const QString resource = text("txt009", QStringLiteral("Ресурс"));
+    const QString sectors = text("txt013", QStringLiteral("Где купить?"));
+    const QString product = text("txt006", QStringLiteral("Продукция"));
+    const QString price = text("txt010", QStringLiteral("Цена"));
+    const QString size = text("txt011", QStringLiteral("Размер"));
+    const QString rank = text("txt012", QStringLiteral("Репутация"));
+
+    GridFabs->setHeaderText(ColName, nameText);
+    GridFabs->setHeaderText(ColClass, text("txt003", QStringLiteral("Мощ.")));
+    GridFabs->setHeaderText(ColIcon, text("txt004", QStringLiteral("Ик.")));
+    GridFabs->setHeaderText(ColCycle, text("txt005", QStringLiteral("Цикл")));
+    GridFabs->setHeaderText(ColProduct, product);
+    for (int group = 0; group < 4; ++group) {
+        const int first = ColProduct + 3 * group;
+        if (group > 0)
+            GridFabs->setHeaderText(first, resource + QLatin1Char(' ') + QString::number(group));
+        GridFabs->setHeaderText(first + 1, units);
+        GridFabs->setHeaderText(first + 2, storage);
+    }
+    GridFabs->setHeaderText(ColPrice, price);
+    GridFabs->setHeaderText(ColSize, size);
+    GridFabs->setHeaderText(ColRank, rank);
+    GridFabs->setHeaderText(ColSector, sectors);
+
+    grpName->setTitle(text("txt014", QStringLiteral("Общие данные")));
+    lblName->setText(nameText);
+    lblXL->setText(text("txt015", QStringLiteral("Мощность")));
+    lblIcon->setText(text("txt016", QStringLiteral("Иконка")));
+    lblPrice->setText(price);
+    lblSize->setText(size);
+    lblRanks->setText(rank);
+    grpProduct->setTitle(product);
+    for (int i = 0; i < 4; ++i) {
+        ResourceControls &controls = i == 0 ? m_product : m_res[i - 1];
+        if (i > 0)
+            controls.group->setTitle(resource + QLatin1Char(' ') + QString::number(i));
+        controls.nameLabel->setText(nameText);
+        controls.unitsLabel->setText(units);
+        controls.storageLabel->setText(storage);
+    }
+    grpCicl->setTitle(text("txt017", QStringLiteral("Время цикла")));
+    grpSector->setTitle(sectors);
+    grpRem->setTitle(text("txt018", QStringLiteral("Примечания")));
+    grpEdit->setTitle(text("txt019", QStringLiteral("Редактор")));
+    cmdAdd()->setText(text("txt020", QStringLiteral("Добавить")));
+    cmdCancDel()->setText(text("txt021", QStringLiteral("Удалить")));
+    cmdEdit()->setText(text("txt022", QStringLiteral("Изменить")));
+
+    // The editing box emptied.
+    for (ui::ComboBox *combo :
+         {cboName, cboXL, cboIcon, cboRanks, cboNameProduct, m_res[0].name, m_res[1].name, m_res[2].name})
+        combo->selectNone();
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(txtPrice), static_cast<QLineEdit *>(txtSize),
+                            static_cast<QLineEdit *>(txtCicl), static_cast<QLineEdit *>(txtShtCiclProduct),
+                            static_cast<QLineEdit *>(txtScladProduct)})
+        edit->clear();
+    for (ResourceControls &res : m_res) {
+        res.units->clear();
+        res.storage->clear();
+    }
+    memRem->clear();
+    m_sectorField->clear();
+}
+
+void TfrmFabs::fillFactoryGrid()
+{
+    GridFabs->beginUpdate();
+    GridFabs->clearRows();
+    for (const FactoryType &type : std::as_const(m_data.types)) {
+        const int row = GridFabs->addRow();
+        GridFabs->setCellText(ColId, row, QString::number(type.id));
+        GridFabs->setCellText(ColName, row, factories::choiceText(m_data.names, type.nameId));
+        GridFabs->setCellText(ColClass, row, type.powerClass);
+        GridFabs->setCellValue(ColIcon, row, type.image ? *type.image : -1);
+        GridFabs->setCellText(ColCycle, row, type.cycleSeconds ? cycleText(*type.cycleSeconds) : QString());
+        GridFabs->setCellText(ColProduct, row, factories::choiceText(m_data.products, type.ware));
+        GridFabs->setCellText(ColProduct + 1, row, numberText(type.units));
+        GridFabs->setCellText(ColProduct + 2, row, numberText(type.storage));
+        for (int i = 0; i < 3; ++i) {
+            const int first = ColRes1 + 3 * i;
+            GridFabs->setCellText(first, row, factories::choiceText(m_data.resources, type.res[i].ware));
+            GridFabs->setCellText(first + 1, row, numberText(type.res[i].units));
+            GridFabs->setCellText(first + 2, row, numberText(type.res[i].storage));
+        }
+        GridFabs->setCellText(ColPrice, row, numberText(type.price));
+        GridFabs->setCellText(ColSize, row, numberText(type.volume));
+        GridFabs->setCellText(ColRank, row, factories::rankGridText(m_data.ranks, type.notor));
+        GridFabs->setCellText(ColSector, row, sectorlist::firstName(type.sectors, m_data.sectors));
+    }
+    GridFabs->sortRows(ColName, Qt::AscendingOrder);
+    // The palettes alternate down the sorted rows.
+    const QColor lightGeneral = ui::fromBgr(LightPalette.general);
+    for (int row = 0; row < GridFabs->rowCount(); ++row) {
+        const bool dark = row > 0 && GridFabs->cellColor(ColName, row - 1) == lightGeneral;
+        const Palette &palette = dark ? DarkPalette : LightPalette;
+        for (int column = 1; column < ColumnCount; ++column)
+            GridFabs->setCellColor(column, row, ui::fromBgr(paletteColour(palette, column)));
+    }
+    GridFabs->endUpdate();
+    m_current = m_data.types.isEmpty() ? -1 : 0;
+}
+
+void TfrmFabs::fillSectorList()
+{
+    if (!hasCurrentRow())
+        return;
+    GridFabs->setColumnItems(ColSector, m_sectorField->fill(currentType().sectors));
+}
+
+void TfrmFabs::gridRowSelected(int row)
+{
+    bool ok = false;
+    const int id = GridFabs->cellText(ColId, row).toInt(&ok);
+    const int index = ok ? indexOfType(id) : -1;
+    if (index < 0)
+        return;
+    m_current = index;
+    fillSectorList();
+    showCurrent();
+}
+
+void TfrmFabs::showCurrent()
+{
+    if (!hasCurrentRow())
+        return;
+    const FactoryType &type = currentType();
+    fillLists();
+    selectIdOrNone(cboName, type.nameId);
+    cboXL->selectText(type.powerClass);
+    cboIcon->setCurrentIndex(type.image && *type.image >= 0 && *type.image < cboIcon->count() ? *type.image
+                                                                                              : -1);
+    txtPrice->setText(numberText(type.price));
+    txtSize->setText(numberText(type.volume));
+    selectIdOrNone(cboRanks, type.notor);
+    txtCicl->setCycleText(cycleText(type.cycleSeconds.value_or(0)));
+    selectIdOrNone(cboNameProduct, type.ware);
+    txtShtCiclProduct->setText(numberText(type.units));
+    txtScladProduct->setText(numberText(type.storage));
+    for (int i = 0; i < 3; ++i) {
+        selectIdOrNone(m_res[i].name, type.res[i].ware);
+        m_res[i].units->setText(numberText(type.res[i].units));
+        m_res[i].storage->setText(numberText(type.res[i].storage));
+    }
+    memRem->setPlainText(type.note);
+}
+
+// --- states ---------------------------------------------------------------------------
+
+QWidget *TfrmFabs::firstEditControl() const
+{
+    return Adding ? static_cast<QWidget *>(cboName) : static_cast<QWidget *>(cboIcon);
+}
+
+void TfrmFabs::editStateSet()
+{
+    m_sectorField->setEditing(true);
+    if (Adding) {
+        removeTrailingEntry(cboName, addEntryText());
+        cboName->addItem(addEntryText());
+        for (int i = 1; i < 3; ++i) {
+            removeTrailingEntry(m_res[i].name, noResourceText());
+            m_res[i].name->addItem(noResourceText());
+        }
+    } else {
+        // An existing type keeps its name, power class and wares.
+        for (QWidget *combo : {cboName, cboXL, cboNameProduct, m_res[0].name, m_res[1].name, m_res[2].name})
+            combo->setEnabled(false);
+    }
+}
+
+void TfrmFabs::browseStateSet()
+{
+    m_sectorField->setEditing(false);
+    for (QWidget *combo : {cboName, cboXL, cboNameProduct, m_res[0].name, m_res[1].name, m_res[2].name})
+        combo->setEnabled(true);
+    cboName->setTypingAllowed(false);
+}
+
+bool TfrmFabs::formKeyPress(QKeyEvent *event)
+{
+    // Backspace anywhere in the editing box takes back the sector entry.
+    if (event->key() == Qt::Key_Backspace && txtSector->isEnabled())
+        txtSector->clear();
+    return EditorWindow::formKeyPress(event);
+}
+
+void TfrmFabs::cmdAddClick()
+{
+    Adding = true;
+    NewName = false;
+    if (hasCurrentRow())
+        CurrentId = currentType().id;
+    EditorWindow::cmdAddClick();
+}
+
+void TfrmFabs::cmdEditClick()
+{
+    if (!hasCurrentRow())
+        return;
+    Adding = false;
+    CurrentId = currentType().id;
+    EditorWindow::cmdEditClick();
+}
+
+void TfrmFabs::cboNameCloseUp()
+{
+    // The add entry stays the choice while a new name is typed over it.
+    const int index = cboName->currentIndex();
+    const bool addEntry = index >= 0 && index == cboName->count() - 1 &&
+                          !cboName->itemData(index).isValid() && cboName->itemText(index) == addEntryText();
+    if (addEntry) {
+        cboName->setTypingAllowed(true); // the entry's text, all selected, to type over
+        NewName = true;
+    } else {
+        cboName->setTypingAllowed(false);
+        NewName = false;
+    }
+}
+
+void TfrmFabs::cboNameRes2CloseUp()
+{
+    if (m_res[1].name->currentText() != noResourceText())
+        return;
+    for (int i = 1; i < 3; ++i) {
+        m_res[i].name->selectNone();
+        m_res[i].units->clear();
+        m_res[i].storage->clear();
+    }
+}
+
+void TfrmFabs::cboNameRes3CloseUp()
+{
+    if (m_res[2].name->currentText() != noResourceText())
+        return;
+    m_res[2].name->selectNone();
+    m_res[2].units->clear();
+    m_res[2].storage->clear();
+}
+
+void TfrmFabs::cboXLCloseUp()
+{
+    if (cboXL->currentText() == noClassText())
+        cboXL->selectNone();
+}

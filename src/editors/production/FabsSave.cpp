@@ -1,0 +1,260 @@
+// The factories editor's save, cancel and delete.
+
+#include "editors/production/Fabs.h"
+
+#include "editors/production/SectorListField.h"
+#include "shell/LanguageFile.h"
+#include "shell/ShellContext.h"
+#include "ui/Dialogs.h"
+#include "ui/EditControls.h"
+#include "ui/Grid.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace korvalt;
+using korvalt::factories::Rule;
+
+factories::FactoryForm TfrmFabs::readForm() const
+{
+    factories::FactoryForm form;
+    form.name = cboName->currentText();
+    form.nameChosen = cboName->currentIndex() >= 0;
+    form.nameIsAddEntry = form.name == addEntryText();
+    const QVariant nameId = cboName->currentId();
+    if (!NewName && nameId.isValid())
+        form.nameId = nameId.toInt();
+    // "Нет" carries no id: no power class.
+    if (cboXL->currentIndex() >= 0 && cboXL->currentId().isValid())
+        form.powerClass = cboXL->currentText();
+    if (cboIcon->currentIndex() >= 0)
+        form.icon = cboIcon->currentIndex();
+    form.price = txtPrice->text();
+    form.size = txtSize->text();
+    form.rankChosen = cboRanks->currentIndex() >= 0;
+    form.rankNotor = cboRanks->currentId();
+    form.productChosen = cboNameProduct->currentIndex() >= 0;
+    form.productWare = cboNameProduct->currentId();
+    form.productUnits = txtShtCiclProduct->text();
+    form.productStorage = txtScladProduct->text();
+    for (int i = 0; i < 3; ++i) {
+        const ui::ComboBox *combo = m_res[i].name;
+        const bool noResourceEntry =
+            combo->currentText() == noResourceText() && !combo->currentId().isValid();
+        form.res[i].chosen = combo->currentIndex() >= 0 && !(i > 0 && noResourceEntry);
+        form.res[i].ware = combo->currentId();
+        form.res[i].units = m_res[i].units->text();
+        form.res[i].storage = m_res[i].storage->text();
+    }
+    form.cycleSeconds = txtCicl->seconds();
+    form.sectorIds = m_sectorField->storedText();
+    form.note = memRem->toPlainText();
+    return form;
+}
+
+// The box shows what the checks tidied: a trimmed new name, resources 2 and 3
+// emptied where they are not chosen, the trimmed note.
+void TfrmFabs::writeBack(const factories::FactoryForm &form)
+{
+    if (cboName->typingAllowed() && cboName->currentText() != form.name)
+        cboName->setEditText(form.name);
+    for (int i = 1; i < 3; ++i) {
+        if (!form.res[i].chosen)
+            m_res[i].name->selectNone();
+        if (m_res[i].units->text() != form.res[i].units)
+            m_res[i].units->setText(form.res[i].units);
+        if (m_res[i].storage->text() != form.res[i].storage)
+            m_res[i].storage->setText(form.res[i].storage);
+    }
+    if (memRem->toPlainText() != form.note)
+        memRem->setPlainText(form.note);
+}
+
+void TfrmFabs::refuse(Rule rule)
+{
+    const QString language = shell().languageCode();
+    warn(factories::ruleMessage(rule, language), factories::messageCaption(language));
+    QWidget *focus = nullptr;
+    switch (rule) {
+    case Rule::Ok:
+        return;
+    case Rule::NameMissing:
+    case Rule::NameTaken:
+        focus = cboName;
+        break;
+    case Rule::ClassTaken:
+    case Rule::ClassNeeded:
+        cboXL->selectNone();
+        focus = cboXL;
+        break;
+    case Rule::ClassNotAllowed:
+        cboXL->selectNone();
+        focus = cboName;
+        break;
+    case Rule::TypeExists:
+        cboXL->selectNone();
+        cboName->selectNone();
+        focus = cboName;
+        break;
+    case Rule::Icon:
+        focus = cboIcon;
+        break;
+    case Rule::Price:
+        focus = txtPrice;
+        break;
+    case Rule::Size:
+        focus = txtSize;
+        break;
+    case Rule::Rank:
+        focus = cboRanks;
+        break;
+    case Rule::Product:
+        focus = cboNameProduct;
+        break;
+    case Rule::ProductUnits:
+        focus = txtShtCiclProduct;
+        break;
+    case Rule::ProductStorage:
+        focus = txtScladProduct;
+        break;
+    case Rule::Resource1:
+        focus = m_res[0].name;
+        break;
+    case Rule::Resource1Units:
+        focus = m_res[0].units;
+        break;
+    case Rule::Resource1Storage:
+        focus = m_res[0].storage;
+        break;
+    case Rule::Resource2Units:
+        focus = m_res[1].units;
+        break;
+    case Rule::Resource2Storage:
+        focus = m_res[1].storage;
+        break;
+    case Rule::Resource3Units:
+        focus = m_res[2].units;
+        break;
+    case Rule::Resource3Storage:
+        focus = m_res[2].storage;
+        break;
+    case Rule::Cycle:
+        focus = txtCicl;
+        break;
+    case Rule::Sectors:
+        focus = txtSector;
+        break;
+    }
+    if (focus)
+        focus->setFocus();
+}
+
+void TfrmFabs::save()
+{
+    if (!isEditing() || (!Adding && !hasCurrentRow()))
+        return;
+    factories::SaveContext context;
+    context.adding = Adding;
+    context.newName = NewName;
+    context.raceId = RaceId.toInt();
+    context.languageCode = shell().languageCode();
+    context.gameVariant = shell().gameVariant();
+
+    factories::FactoryForm form = readForm();
+    const Rule rule = factories::validate(db(), context, form);
+    writeBack(form);
+    if (rule != Rule::Ok) {
+        refuse(rule);
+        return;
+    }
+
+    const factories::OptInt nameId = Adding ? form.nameId : currentType().nameId;
+    if (factories::isSolarPlantName(nameId, context.gameVariant)) {
+        dialogs::message(this,
+                         twoLines(text("txt042", QStringLiteral("Вы добавили Солнечную электростанцию.")),
+                                  text("txt043", QStringLiteral("Не забудьте проверить данные в окне Циклы "
+                                                                "электростанций."))),
+                         factories::messageCaption(context.languageCode), MsgIcon::Information,
+                         MsgButtons::Ok);
+    }
+
+    const factories::SaveResult result =
+        Adding ? factories::insertFactory(db(), context, form)
+               : factories::updateFactory(db(), context, currentType().id, form);
+    CurrentId = result.id;
+    afterWrite();
+    const int index = indexOfType(CurrentId);
+    if (index >= 0) {
+        m_current = index;
+        selectRowByKey(QString::number(CurrentId));
+    }
+}
+
+// Browse state and the grid read again from the database.
+void TfrmFabs::afterWrite()
+{
+    setBrowseState();
+    reload();
+    fillFactoryGrid();
+}
+
+void TfrmFabs::cmdCancDelClick()
+{
+    if (!hasCurrentRow()) {
+        applyCaptions();
+        setBrowseState();
+        return;
+    }
+    const QString caption = cmdCancDel()->text();
+    if (caption == cancelText()) {
+        // Nothing was written: the row of Add or Edit is shown again.
+        setBrowseState();
+        fillSectorList();
+        if (!selectRowByKey(QString::number(CurrentId)))
+            showCurrent();
+    } else if (caption == deleteText()) {
+        deleteCurrent();
+    }
+}
+
+void TfrmFabs::deleteCurrent()
+{
+    if (!hasCurrentRow())
+        return;
+    const factories::FactoryType type = currentType();
+    const QString language = shell().languageCode();
+    const QString game = shell().gameVariant();
+    const QString attention = text("txt030", QStringLiteral("Внимание!"));
+    const QString station =
+        m_data.raceName + QLatin1Char(' ') + factories::typeDisplayName(db(), type, language);
+
+    switch (factories::checkDelete(db(), game, type.id)) {
+    case factories::DeleteCheck::Gone:
+        refresh();
+        return;
+    case factories::DeleteCheck::BuiltIn:
+        warn(text("txt027", QStringLiteral("Эту станцию удалить нельзя!")),
+             text("txt028", QStringLiteral("Отказ!")));
+        return;
+    case factories::DeleteCheck::InUse:
+        warn(twoLines(station + QLatin1Char(' ') +
+                          text("txt061", QStringLiteral("- есть в Ваших комплексах.")),
+                      text("txt062", QStringLiteral("Сначала удалите ее из комплексов."))),
+             attention);
+        return;
+    case factories::DeleteCheck::Allowed:
+        break;
+    }
+    const QString question = twoLines(
+        text("txt029", QStringLiteral("Вы действительно хотите удалить стацию")), station + QLatin1Char('?'));
+    if (dialogs::message(this, question, attention, MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+
+    factories::deleteFactory(db(), game, type.id);
+    afterWrite();
+    if (hasCurrentRow())
+        GridFabs->selectRow(0);
+    else
+        applyCaptions();
+}

@@ -1,0 +1,184 @@
+// The mines editor's OK and Delete: the editing box handed to the store, its
+// refusals shown, and the grid brought up to date.
+#include "editors/production/Mines.h"
+
+#include "shell/Database.h"
+#include "shell/LanguageFile.h"
+#include "shell/ShellContext.h"
+#include "ui/Dialogs.h"
+#include "ui/EditControls.h"
+#include "ui/Grid.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace korvalt;
+
+mines::MineForm TfrmMines::form() const
+{
+    mines::MineForm f;
+    f.adding = isAdding();
+    f.newName = NewName;
+    f.editedId = CurrentId;
+    if (cboRace->currentId().isValid())
+        f.raceId = cboRace->currentId().toInt();
+    f.nameText = cboName->currentText();
+    f.nameChosen = cboName->currentIndex() >= 0;
+    f.addEntryText = text("txt004", QStringLiteral("Добавить шахту"));
+    f.nameId = cboName->currentId().isValid() ? cboName->currentId() : QVariant();
+    const int powerClass = cboXL->currentIndex();
+    if (powerClass >= 0 && powerClass < mines::powerClasses().size())
+        f.powerClass = cboXL->currentText();
+    if (cboIcon->currentIndex() >= 0)
+        f.icon = cboIcon->currentIndex();
+    f.price = txtPrice->text();
+    f.size = txtSize->text();
+    f.rankChosen = cboRanks->currentIndex() >= 0;
+    f.rankNotor = cboRanks->currentId();
+    if (cboNameProduct->currentId().isValid())
+        f.productWareId = cboNameProduct->currentId().toInt();
+    f.productUnits = txtShtCiclProduct->text();
+    f.productStorage = txtScladProduct->text();
+    if (cboNameRes1->currentId().isValid())
+        f.resourceWareId = cboNameRes1->currentId().toInt();
+    f.resourceUnits = txtShtCiclRes1->text();
+    f.resourceStorage = txtScladRes1->text();
+    f.sectorCount = lstSector->count();
+    f.sectorIds = m_sectorField->storedText();
+    return f;
+}
+
+void TfrmMines::refuse(const mines::MineCheck &check, const mines::MineForm &f)
+{
+    if (f.adding && f.newName && !check.trimmedName.isNull() && cboName->isEditable())
+        cboName->setEditText(check.trimmedName);
+    if (check.clearName) {
+        cboName->setTypingAllowed(false);
+        cboName->selectNone();
+        NewName = false;
+    }
+    if (check.clearClass)
+        cboXL->selectNone();
+    const mines::MessageText message = mines::ruleMessage(check.rule);
+    QString shown = text(message.key, QString::fromUtf8(message.russian));
+    if (message.secondKey)
+        shown = twoLines(shown, text(message.secondKey, QString::fromUtf8(message.secondRussian)));
+    warn(shown, text("txt003", QStringLiteral("Внимание!")));
+
+    QWidget *focus = nullptr;
+    switch (check.focus) {
+    case mines::MineField::Race:
+        focus = cboRace;
+        break;
+    case mines::MineField::Name:
+        focus = cboName;
+        break;
+    case mines::MineField::PowerClass:
+        focus = cboXL;
+        break;
+    case mines::MineField::Icon:
+        focus = cboIcon;
+        break;
+    case mines::MineField::Price:
+        focus = txtPrice;
+        break;
+    case mines::MineField::Size:
+        focus = txtSize;
+        break;
+    case mines::MineField::Rank:
+        focus = cboRanks;
+        break;
+    case mines::MineField::Product:
+        focus = cboNameProduct;
+        break;
+    case mines::MineField::ProductUnits:
+        focus = txtShtCiclProduct;
+        break;
+    case mines::MineField::ProductStorage:
+        focus = txtScladProduct;
+        break;
+    case mines::MineField::Resource:
+        focus = cboNameRes1;
+        break;
+    case mines::MineField::ResourceUnits:
+        focus = txtShtCiclRes1;
+        break;
+    case mines::MineField::ResourceStorage:
+        focus = txtScladRes1;
+        break;
+    case mines::MineField::Sector:
+        focus = txtSector;
+        break;
+    case mines::MineField::None:
+        break;
+    }
+    if (focus)
+        focus->setFocus();
+}
+
+void TfrmMines::save()
+{
+    const mines::MineForm f = form();
+    const mines::SaveResult result = mines::saveMine(db(), f);
+    switch (result.status) {
+    case mines::SaveStatus::Refused:
+        refuse(result.check, f);
+        return;
+    case mines::SaveStatus::Gone:
+        // The mine was deleted meanwhile: show the table as it is.
+        refresh();
+        return;
+    case mines::SaveStatus::Saved:
+        break;
+    }
+    CurrentId = result.id;
+    OpenMineDatasets();
+    setBrowseState();
+    FillMineGrid();
+    m_current = -1;
+    selectMineRow(CurrentId, false);
+}
+
+void TfrmMines::deleteCurrent()
+{
+    if (!hasCurrentRow())
+        return;
+    const mines::MineRow mine = m_mines.at(m_current);
+    const QString game = shell().gameVariant();
+    const QString title = mines::mineTitle(db(), mine, shell().languageCode());
+    switch (mines::checkDeleteMine(db(), game, mine.id)) {
+    case mines::DeleteRefusal::BuiltIn:
+        warn(text("txt049", QStringLiteral("Эту шахту удалить нельзя!")),
+             text("txt050", QStringLiteral("Отказ!")));
+        return;
+    case mines::DeleteRefusal::InUse:
+        warn(twoLines(title + QLatin1Char(' ') + text("txt051", QStringLiteral("- есть в Ваших комплексах.")),
+                      text("txt052", QStringLiteral("Сначала удалите ее из комплексов."))),
+             text("txt050", QStringLiteral("Отказ!")));
+        return;
+    case mines::DeleteRefusal::Gone:
+        refresh();
+        return;
+    case mines::DeleteRefusal::None:
+        break;
+    }
+    const QString question = twoLines(text("txt053", QStringLiteral("Вы действительно хотите удалить шахту")),
+                                      title + QLatin1Char('?'));
+    if (dialogs::message(this, question, text("txt003", QStringLiteral("Внимание!")), MsgIcon::Warning,
+                         MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    if (mines::deleteMine(db(), game, mine.id) != mines::DeleteRefusal::None) {
+        refresh();
+        return;
+    }
+    OpenMineDatasets();
+    setBrowseState();
+    FillMineGrid();
+    m_current = -1;
+    if (m_mines.isEmpty()) {
+        applyCaptions();
+        return;
+    }
+    GridMines->selectRow(0);
+    GridMines->setTopRow(0);
+}

@@ -1,0 +1,499 @@
+#include "editors/reference/Ware.h"
+
+#include "shell/Database.h"
+#include "shell/KorvaltApplication.h"
+#include "shell/ShellContext.h"
+#include "ui/Dialogs.h"
+#include "ui/EditControls.h"
+#include "ui/FindAsYouType.h"
+#include "ui/Grid.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using namespace korvalt;
+using korvalt::ui::ColumnKind;
+using korvalt::wares::WareField;
+
+namespace {
+
+enum { ColId, ColName, ColMin, ColAvg, ColMax, ColSize, ColType };
+
+// Nine digits always fit a 32-bit number.
+constexpr int NumberDigits = 9;
+
+QLabel *label(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+ui::NumberEdit *numberBox(QWidget *parent, const char *name)
+{
+    auto *edit = new ui::NumberEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(NumberDigits);
+    return edit;
+}
+
+} // namespace
+
+TfrmWare::TfrmWare(ShellContext &shell, QWidget *parent)
+    : EditorWindow(shell, QStringLiteral("frmWare"), "frmWare", parent)
+{
+    buildWindow();
+    setGrid(GridWare, true);
+    setEditingBox({GrpWare}, {txtName, txtMin, txtAvg, txtMax, txtSize, cboTip, txtMin2, txtAvg2, txtMax2},
+                  GrpWare);
+    setFindBox(txtFind);
+    setCancDelTexts("txt011", QStringLiteral("Отменить"), "txt010", QStringLiteral("Удалить"));
+
+    m_find = new ui::FindAsYouType(
+        txtFind, [this] { return findCandidates(); },
+        [this](const QString &key) { return selectRowByKey(key); }, this);
+    connect(m_find, &ui::FindAsYouType::noMatch, this,
+            [this] { korvalt::guarded(this, [this] { findNoMatch(); }); });
+}
+
+void TfrmWare::buildWindow()
+{
+    resize(639, 516);
+
+    GridWare = new ui::Grid(this);
+    GridWare->setObjectName(QStringLiteral("GridWare"));
+    GridWare->addColumn(ColumnKind::Text, QStringLiteral("ID"));
+    GridWare->addColumn(ColumnKind::Text, QString(), 200);
+    for (int column = ColMin; column <= ColType; ++column)
+        GridWare->addColumn(ColumnKind::Text, QString(), 75);
+    GridWare->setColumnHidden(ColId, true);
+    GridWare->setColumnAutoSize(ColName, true);
+    GridWare->setColumnSort(ColName, ui::SortAs::Text);
+
+    GrpWare = new QWidget(this);
+    GrpWare->setObjectName(QStringLiteral("GrpWare"));
+    auto *box = new QGridLayout(GrpWare);
+    box->setContentsMargins(4, 4, 4, 4);
+    box->setVerticalSpacing(2);
+    Label1 = label(GrpWare, "Label1");
+    Label2 = label(GrpWare, "Label2");
+    Label3 = label(GrpWare, "Label3");
+    Label4 = label(GrpWare, "Label4");
+    Label5 = label(GrpWare, "Label5");
+    Label6 = label(GrpWare, "Label6");
+    Label7 = label(GrpWare, "Label7");
+    Label8 = label(GrpWare, "Label8");
+    Label9 = label(GrpWare, "Label9");
+    txtName = new QLineEdit(GrpWare);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtMin = numberBox(GrpWare, "txtMin");
+    txtAvg = numberBox(GrpWare, "txtAvg");
+    txtMax = numberBox(GrpWare, "txtMax");
+    txtMin2 = numberBox(GrpWare, "txtMin2");
+    txtAvg2 = numberBox(GrpWare, "txtAvg2");
+    txtMax2 = numberBox(GrpWare, "txtMax2");
+    txtSize = numberBox(GrpWare, "txtSize");
+    cboTip = new ui::ComboBox(GrpWare);
+    cboTip->setObjectName(QStringLiteral("cboTip"));
+    cboTip->addItems(wares::wareTypes());
+    cboTip->selectNone();
+
+    box->addWidget(Label4, 0, 0);
+    box->addWidget(txtName, 0, 1, 1, 2);
+    box->addWidget(Label7, 1, 0);
+    box->addWidget(Label8, 1, 1, Qt::AlignHCenter);
+    box->addWidget(Label9, 1, 2, Qt::AlignHCenter);
+    box->addWidget(Label1, 2, 0);
+    box->addWidget(txtMin, 2, 1);
+    box->addWidget(txtMin2, 2, 2);
+    box->addWidget(Label2, 3, 0);
+    box->addWidget(txtAvg, 3, 1);
+    box->addWidget(txtAvg2, 3, 2);
+    box->addWidget(Label3, 4, 0);
+    box->addWidget(txtMax, 4, 1);
+    box->addWidget(txtMax2, 4, 2);
+    box->addWidget(Label5, 5, 0);
+    box->addWidget(txtSize, 5, 1);
+    box->addWidget(Label6, 6, 0);
+    box->addWidget(cboTip, 6, 1);
+    GrpWare->setEnabled(false);
+
+    auto *right = new QWidget(this);
+    right->setMinimumWidth(263);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    GrpFind = new QGroupBox(right);
+    GrpFind->setObjectName(QStringLiteral("GrpFind"));
+    txtFind = new QLineEdit(GrpFind);
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    auto *findLayout = new QVBoxLayout(GrpFind);
+    findLayout->setContentsMargins(6, 2, 6, 4);
+    findLayout->addWidget(txtFind);
+    auto *buttons = new QWidget(right);
+    auto *buttonLayout = new QGridLayout(buttons);
+    buttonLayout->setContentsMargins(2, 2, 2, 2);
+    buttonLayout->addWidget(cmdAdd(), 0, 0);
+    buttonLayout->addWidget(cmdEdit(), 0, 1);
+    buttonLayout->addWidget(cmdOK(), 1, 0);
+    buttonLayout->addWidget(cmdCancDel(), 1, 1);
+    rightLayout->addWidget(GrpFind);
+    rightLayout->addStretch();
+    rightLayout->addWidget(buttons);
+
+    auto *bottom = new QSplitter(Qt::Horizontal, this);
+    bottom->addWidget(GrpWare);
+    bottom->addWidget(right);
+    bottom->setStretchFactor(0, 1);
+    bottom->setStretchFactor(1, 0);
+    bottom->setMinimumHeight(169);
+
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(GridWare);
+    split->addWidget(bottom);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setSizes({347, 169});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+}
+
+void TfrmWare::loadRows()
+{
+    m_wares = wares::loadWares(db());
+    m_names = wares::loadWareNames(db());
+    m_current = m_wares.isEmpty() ? -1 : 0;
+}
+
+void TfrmWare::refresh()
+{
+    loadRows();
+    fillWareGrid();
+    setBrowseState();
+    applyCaptions();
+    if (GridWare->rowCount() > 0)
+        GridWare->selectRow(0); // the first name; the selection shows it
+    else
+        showCurrent();
+    setWindowTitle(text("txt001", QStringLiteral("Товары")));
+}
+
+void TfrmWare::fillWareGrid()
+{
+    GridWare->beginUpdate();
+    GridWare->clearRows();
+    if (!m_wares.isEmpty() && !m_names.isEmpty()) {
+        for (const wares::Ware &ware : m_wares) {
+            const int row = GridWare->addRow();
+            GridWare->setCellText(ColId, row, QString::number(ware.id));
+            const int nameRow = wares::findNameRow(m_names, ware.idWare);
+            if (nameRow >= 0) {
+                GridWare->setCellText(
+                    ColName, row,
+                    wares::nameIn(m_names.at(nameRow), shell().languageCode()).value_or(QString()));
+            }
+            GridWare->setCellText(ColMin, row, wares::priceCell(ware.min1, ware.min2, false));
+            GridWare->setCellText(ColAvg, row, wares::priceCell(ware.avg1, ware.avg2, true));
+            GridWare->setCellText(ColMax, row, wares::priceCell(ware.max1, ware.max2, false));
+            GridWare->setCellText(ColSize, row, textOrEmpty(ware.size));
+            GridWare->setCellText(ColType, row, textOrEmpty(ware.type));
+        }
+        // By name, in the direction the user last chose.
+        const QHeaderView *header = GridWare->horizontalHeader();
+        const Qt::SortOrder order =
+            header->isSortIndicatorShown() && header->sortIndicatorSection() == ColName
+                ? header->sortIndicatorOrder()
+                : Qt::AscendingOrder;
+        GridWare->sortRows(ColName, order);
+    }
+    GridWare->endUpdate();
+    m_current = m_wares.isEmpty() ? -1 : 0;
+}
+
+void TfrmWare::applyCaptions()
+{
+    cmdAdd()->setText(text("txt012", QStringLiteral("Добавить")));
+    cmdCancDel()->setText(text("txt010", QStringLiteral("Удалить")));
+    cmdEdit()->setText(text("txt013", QStringLiteral("Изменить")));
+    GrpFind->setTitle(text("txt014", QStringLiteral("Поиск по названию")));
+    const QString name = text("txt015", QStringLiteral("Название товара"));
+    Label4->setText(name);
+    GridWare->setHeaderText(ColName, name);
+    Label1->setText(text("txt016", QStringLiteral("Минимальная цена")));
+    Label2->setText(text("txt017", QStringLiteral("Средняя цена")));
+    Label3->setText(text("txt018", QStringLiteral("Максимальная цена")));
+    const QString size = text("txt019", QStringLiteral("Размер"));
+    Label5->setText(size);
+    GridWare->setHeaderText(ColSize, size);
+    const QString type = text("txt020", QStringLiteral("Тип"));
+    Label6->setText(type);
+    GridWare->setHeaderText(ColType, type);
+    Label8->setText(text("txt029", QStringLiteral("Конеч. продукт")));
+    Label9->setText(text("txt030", QStringLiteral("Вторич. ресурс")));
+    GridWare->setHeaderText(ColMin, text("txt021", QStringLiteral("Мин.цена")));
+    GridWare->setHeaderText(ColAvg, text("txt022", QStringLiteral("Ср.цена")));
+    GridWare->setHeaderText(ColMax, text("txt023", QStringLiteral("Макс.цена")));
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(txtName), static_cast<QLineEdit *>(txtMin),
+                            static_cast<QLineEdit *>(txtAvg), static_cast<QLineEdit *>(txtMax),
+                            static_cast<QLineEdit *>(txtSize), static_cast<QLineEdit *>(txtMin2),
+                            static_cast<QLineEdit *>(txtAvg2), static_cast<QLineEdit *>(txtMax2)})
+        edit->clear();
+    cboTip->selectNone();
+    txtFind->clear();
+}
+
+bool TfrmWare::hasCurrentRow() const
+{
+    return m_current >= 0 && m_current < m_wares.size();
+}
+
+int TfrmWare::currentNameRow() const
+{
+    return hasCurrentRow() ? wares::findNameRow(m_names, m_wares.at(m_current).idWare) : -1;
+}
+
+void TfrmWare::showCurrent()
+{
+    if (!hasCurrentRow()) {
+        // No ware: the secondary prices read as none.
+        txtMin2->setText(QStringLiteral("0"));
+        txtAvg2->setText(QStringLiteral("0"));
+        txtMax2->setText(QStringLiteral("0"));
+        return;
+    }
+    // Empty columns show empty boxes, never the values of the ware shown before.
+    const wares::Ware &ware = m_wares.at(m_current);
+    const int nameRow = currentNameRow();
+    txtName->setText(nameRow >= 0
+                         ? wares::nameIn(m_names.at(nameRow), shell().languageCode()).value_or(QString())
+                         : QString());
+    txtMin->setText(textOrEmpty(ware.min1));
+    txtAvg->setText(textOrEmpty(ware.avg1));
+    txtMax->setText(textOrEmpty(ware.max1));
+    txtSize->setText(textOrEmpty(ware.size));
+    const auto secondary = [](const QVariant &price) {
+        return price.isNull() ? QStringLiteral("0") : price.toString();
+    };
+    txtMin2->setText(secondary(ware.min2));
+    txtAvg2->setText(secondary(ware.avg2));
+    txtMax2->setText(secondary(ware.max2));
+    // A type other than the four listed shows no entry.
+    cboTip->selectText(textOrEmpty(ware.type));
+}
+
+QWidget *TfrmWare::firstEditControl() const
+{
+    return txtName;
+}
+
+void TfrmWare::makeCurrent(int wareId)
+{
+    for (int i = 0; i < m_wares.size(); ++i) {
+        if (m_wares.at(i).id == wareId) {
+            m_current = i;
+            return;
+        }
+    }
+}
+
+void TfrmWare::gridRowSelected(int row)
+{
+    const QString key = GridWare->cellText(ColId, row);
+    if (key.isEmpty())
+        return;
+    makeCurrent(key.toInt());
+    showCurrent();
+}
+
+bool TfrmWare::formKeyPress(QKeyEvent *event)
+{
+    // A Backspace anywhere in the window leaves the next change of the find box alone.
+    if (event->key() == Qt::Key_Backspace && txtFind->isEnabled())
+        m_find->skipNextChange();
+    return EditorWindow::formKeyPress(event);
+}
+
+void TfrmWare::cmdEditClick()
+{
+    if (!hasCurrentRow())
+        return;
+    // The save changes the ware's name row: without one there is nothing to edit.
+    if (currentNameRow() < 0) {
+        warn(text("txt026", QStringLiteral("Товар не найден! Сообщите об этой ошибке разработчику.")),
+             text("txt027", QStringLiteral("Ошибка!")));
+        return;
+    }
+    EditorWindow::cmdEditClick();
+}
+
+QLineEdit *TfrmWare::box(WareField field) const
+{
+    switch (field) {
+    case WareField::Name:
+        return txtName;
+    case WareField::Min:
+        return txtMin;
+    case WareField::Avg:
+        return txtAvg;
+    case WareField::Max:
+        return txtMax;
+    case WareField::Min2:
+        return txtMin2;
+    case WareField::Avg2:
+        return txtAvg2;
+    case WareField::Max2:
+        return txtMax2;
+    case WareField::Size:
+        return txtSize;
+    case WareField::Type:
+    case WareField::None:
+        break;
+    }
+    return nullptr;
+}
+
+void TfrmWare::showValues(const wares::WareInput &values)
+{
+    txtName->setText(values.name);
+    txtMin->setText(values.min);
+    txtAvg->setText(values.avg);
+    txtMax->setText(values.max);
+    txtMin2->setText(values.min2);
+    txtAvg2->setText(values.avg2);
+    txtMax2->setText(values.max2);
+    txtSize->setText(values.size);
+}
+
+void TfrmWare::refuse(const QString &message, QWidget *focus)
+{
+    warn(message, text("txt003", QStringLiteral("Внимание!")));
+    if (!focus)
+        return;
+    focus->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(focus))
+        edit->selectAll();
+}
+
+void TfrmWare::save()
+{
+    const wares::WareInput input{
+        txtName->text(), txtMin->text(),  txtAvg->text(),
+        txtMax->text(),  txtMin2->text(), txtAvg2->text(),
+        txtMax2->text(), txtSize->text(), cboTip->currentIndex() >= 0 ? cboTip->currentText() : QString()};
+    wares::SaveResult result;
+    if (isAdding()) {
+        result = wares::addWare(db(), shell().languageCode(), input);
+    } else {
+        if (!hasCurrentRow())
+            return;
+        result = wares::updateWare(db(), shell().languageCode(), m_wares.at(m_current).id, input);
+    }
+    showValues(result.values);
+    switch (result.error) {
+    case wares::WareError::EmptyName:
+        refuse(text("txt002", QStringLiteral("Заполните поле 'Название товара'!")), txtName);
+        return;
+    case wares::WareError::BadMin:
+        refuse(text("txt004", QStringLiteral("Введите число в поле 'Минимальная цена'!")), box(result.field));
+        return;
+    case wares::WareError::BadAvg:
+        refuse(text("txt005", QStringLiteral("Введите число в поле 'Средняя цена'!")), box(result.field));
+        return;
+    case wares::WareError::BadMax:
+        refuse(text("txt006", QStringLiteral("Введите число в поле 'Максимальная цена'!")),
+               box(result.field));
+        return;
+    case wares::WareError::BadSize:
+        refuse(text("txt007", QStringLiteral("Введите число в поле 'Размер'!")), txtSize);
+        return;
+    case wares::WareError::NoType:
+        refuse(text("txt008", QStringLiteral("Выберите тип товара в раскрывающемся списке!")), cboTip);
+        return;
+    case wares::WareError::NameTaken:
+        refuse(text("txt009", QStringLiteral("Товар с таким названием уже есть!")), txtName);
+        return;
+    case wares::WareError::NotFound:
+        // The ware or its name went meanwhile: show the tables as they are.
+        refresh();
+        return;
+    case wares::WareError::None:
+        break;
+    }
+    loadRows();
+    fillWareGrid();
+    makeCurrent(result.id);
+    setBrowseState();
+    selectRowByKey(QString::number(result.id)); // shows the saved ware
+}
+
+void TfrmWare::deleteCurrent()
+{
+    if (!hasCurrentRow())
+        return;
+    const wares::Ware ware = m_wares.at(m_current);
+    const QString caption = text("txt003", QStringLiteral("Внимание!"));
+    const QString produced =
+        text("txt024", QStringLiteral("Этот продукт производится, сначала удалите фабрику."));
+    if (wares::isProduced(db(), ware.idWare)) {
+        warn(produced, caption);
+        return;
+    }
+    const int nameRow = currentNameRow();
+    const QString name = nameRow >= 0
+                             ? wares::nameIn(m_names.at(nameRow), shell().languageCode()).value_or(QString())
+                             : QString();
+    const QString question = text("txt025", QStringLiteral("Вы действительно хотите удалить продукт")) +
+                             QLatin1Char(' ') + name + QLatin1Char('?');
+    if (dialogs::message(this, question, caption, MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    switch (wares::deleteWare(db(), ware.id)) {
+    case wares::DeleteResult::Produced:
+        warn(produced, caption);
+        return;
+    case wares::DeleteResult::NameMissing:
+        warn(text("txt026", QStringLiteral("Товар не найден! Сообщите об этой ошибке разработчику.")),
+             text("txt027", QStringLiteral("Ошибка!")));
+        return;
+    case wares::DeleteResult::NotFound:
+    case wares::DeleteResult::Deleted:
+        break;
+    }
+    loadRows(); // the first ware, by game number, becomes current
+    setBrowseState();
+    if (hasCurrentRow())
+        showCurrent();
+    else
+        applyCaptions();
+    fillWareGrid();
+}
+
+QVector<ui::FindCandidate> TfrmWare::findCandidates() const
+{
+    QVector<ui::FindCandidate> candidates;
+    for (const wares::WareName &name : m_names) {
+        const std::optional<QString> shown = wares::nameIn(name, shell().languageCode());
+        if (!shown)
+            continue;
+        // A name without its ware can't be shown: it is not offered.
+        for (const wares::Ware &ware : m_wares) {
+            if (ware.idWare == name.idWare) {
+                candidates.append({QString::number(ware.id), *shown});
+                break;
+            }
+        }
+    }
+    return candidates;
+}
+
+void TfrmWare::findNoMatch()
+{
+    warn(text("txt028", QStringLiteral("Такого товара нет!")), text("txt003", QStringLiteral("Внимание!")));
+    txtFind->clear();
+}

@@ -1,0 +1,361 @@
+#include "editors/production/Mines.h"
+#include "shell/Database.h"
+#include "shell/KorvaltApplication.h"
+#include "shell/Schema.h"
+#include "shell/Settings.h"
+#include "support/FakeShell.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+#include "ui/BgrColor.h"
+#include "ui/EditControls.h"
+#include "ui/Grid.h"
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace korvalt;
+
+namespace {
+
+void makeFixture(const QSqlDatabase &db)
+{
+    const QList<QVariantList> races = {{1, "Argon", "Аргон"},
+                                       {2, "Boron", "Борон"},
+                                       {12, "Xenon", "Ксенон"},
+                                       {13, "Player", "Игрок"},
+                                       {14, "Pirates", "Пираты"}};
+    for (const QVariantList &r : races)
+        exec(db, "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (?, ?, ?)", r);
+    const QList<QVariantList> ranks = {{1, 1000, 1, "Друг", "Friend"},
+                                       {1, 3000, 2, "Герой", "Hero"},
+                                       {2, 1000, 1, QVariant(), "Ally"},
+                                       {14, 500, 1, "Враг", "Foe"}};
+    for (const QVariantList &r : ranks)
+        exec(db, "INSERT INTO RANKS (ID_RACE, NOTOR, RANK, RUS, ENG) VALUES (?, ?, ?, ?, ?)", r);
+    const QList<QVariantList> wares = {{2013, "Батареи", "Energy Cells"},
+                                       {2023, "Руда", "Ore"},
+                                       {2033, "Кремний", "Silicon Wafers"},
+                                       {5323, "Нивидиум", "Nividium"}};
+    int key = 0;
+    for (const QVariantList &w : wares) {
+        ++key;
+        exec(db, "INSERT INTO WARE_ID (ID, ID_WARE) VALUES (?, ?)", {key, w[0]});
+        exec(db, "INSERT INTO WARE_NAME (ID, ID_WARE, RUS, ENG) VALUES (?, ?, ?, ?)",
+             {key, w[0], w[1], w[2]});
+    }
+    const QList<QVariantList> sectors = {
+        {7, "Омикрон", "Omicron"}, {12, "Омега Бэй", "Omega Bay"}, {20, "Аргон Прайм", "Argon Prime"}};
+    for (const QVariantList &s : sectors)
+        exec(db, "INSERT INTO SECTORS (ID, SECTOR_NAME_RUS, SECTOR_NAME_ENG, SUN) VALUES (?, ?, ?, 2)", s);
+    const QList<QVariantList> names = {{66, "Ore Mine", "Рудная шахта"},
+                                       {67, "Silicon Mine", "Кремниевая шахта"},
+                                       {70, "Nividium Mine", "Нивидиумная шахта"}};
+    for (const QVariantList &n : names)
+        exec(db, "INSERT INTO FABS_NAME (ID_FABS, ENG, RUS) VALUES (?, ?, ?)", n);
+    // id, name, race, class, ware, notor, icon, sectors
+    const QList<QVariantList> mines = {{39, 66, 1, "M", 2023, 3000, 0, "12;7;"},
+                                       {40, 66, 2, "M", 2023, 1000, 0, "7;"},
+                                       {41, 67, 1, "L", 2033, 1000, 1, "20;"},
+                                       {42, 70, 2, QVariant(), 5323, 1000, QVariant(), ""},
+                                       {260, 66, 14, "L", 2023, 500, 0, "20;"}};
+    for (const QVariantList &m : mines)
+        exec(db,
+             "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, VOLUME, PRICE_FAB, NOTOR_BUY, CICL, ID_WARE, SHTUK, "
+             "SCLAD, "
+             "RES1_ID_WARE, SHTUK_RES1, SCLAD_RES1, M_L_XL, ID_IMAGE, SECTORS_BUY) "
+             "VALUES (?, ?, ?, 8000, 450000, ?, '00:01:09', ?, 8, 80, 2013, 48, 480, ?, ?, ?)",
+             {m[0], m[1], m[2], m[5], m[4], m[3], m[6], m[7]});
+}
+
+QVariant fabs(const QSqlDatabase &db, const char *column, int id)
+{
+    return scalar(db, QStringLiteral("SELECT %1 FROM FABS_ID WHERE ID = ?").arg(column), {id});
+}
+
+} // namespace
+
+class TestMines : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeShell> shell;
+    std::unique_ptr<TfrmMines> window;
+    int connection = 0;
+
+    QSqlDatabase db() const { return shell->database(); }
+    ui::Grid *grid() const { return window->findChild<ui::Grid *>("GridMines"); }
+    template <typename T = ui::ComboBox> T *child(const char *name) const
+    {
+        T *found = window->findChild<T *>(name);
+        if (!found)
+            qFatal("no %s", name);
+        return found;
+    }
+    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
+
+    void open()
+    {
+        window.reset();
+        shell = std::make_unique<test::FakeShell>(QStringLiteral("mines-%1").arg(++connection));
+        const QString path = test::freshDir("mines") + "/mines.mdb";
+        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
+        QVERIFY(shell->openFile(path));
+        makeFixture(db());
+        window = std::make_unique<TfrmMines>(*shell);
+        window->show();
+        window->activated();
+    }
+
+    void selectMine(int id)
+    {
+        const int row = grid()->findRow(0, QString::number(id));
+        QVERIFY(row >= 0);
+        grid()->selectRow(row);
+    }
+
+    void choose(const char *combo, const QString &text)
+    {
+        ui::ComboBox *box = child(combo);
+        const int index = box->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        box->setCurrentIndex(index);
+        Q_EMIT box->closeUp();
+    }
+
+    void addSector(const QString &typed)
+    {
+        auto *entry = child<ui::ButtonEdit>("txtSector");
+        // Typed key by key, as the user does (Cyrillic letters included).
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        entry->button()->click();
+    }
+
+private Q_SLOTS:
+    void init() { test::resetProfile(); }
+
+    void activationShowsFirstMine()
+    {
+        open();
+        QCOMPARE(window->objectName(), QString("frmMines"));
+        QCOMPARE(window->windowTitle(), QString("Шахты"));
+        QCOMPARE(grid()->rowCount(), 5);
+        // By race, name id and power class.
+        const QStringList order = {"39", "41", "40", "42", "260"};
+        for (int row = 0; row < order.size(); ++row)
+            QCOMPARE(grid()->cellText(0, row), order.at(row));
+        QCOMPARE(grid()->selectedRow(), 0);
+        QCOMPARE(grid()->cellText(1, 0), QString("Аргон"));
+        QCOMPARE(grid()->cellText(13, 0), QString("Герой"));
+        QCOMPARE(grid()->cellText(14, 0), QString("Омега Бэй"));
+        QCOMPARE(grid()->cellText(13, 2), QString("1000")); // a rank without a Russian title
+        QCOMPARE(grid()->cellValue(4, 3).toInt(), -1);      // no icon
+        QCOMPARE(grid()->cellColor(1, 0), ui::fromBgr(0xFFFAF4));
+        QCOMPARE(grid()->cellColor(5, 0), ui::fromBgr(0xB2F6FF));
+        QCOMPARE(grid()->cellColor(8, 0), ui::fromBgr(0x9ADFCF));
+        QCOMPARE(grid()->cellColor(1, 1), ui::fromBgr(0xFFF1E1));
+        QCOMPARE(grid()->cellColor(5, 1), ui::fromBgr(0x65EEFD));
+        QCOMPARE(grid()->cellColor(10, 1), ui::fromBgr(0x86D4B9));
+
+        QCOMPARE(child("cboRace")->currentText(), QString("Аргон"));
+        QCOMPARE(child("cboName")->currentText(), QString("Рудная шахта"));
+        QCOMPARE(child("cboXL")->currentText(), QString("M"));
+        QCOMPARE(child("cboRanks")->currentText(), QString("Герой"));
+        QCOMPARE(child("cboNameProduct")->currentText(), QString("Руда"));
+        QCOMPARE(child<QListWidget>("lstSector")->count(), 2);
+        QCOMPARE(button("cmdCancDel")->text(), QString("Удалить"));
+        QCOMPARE(button("cmdOK")->text(), QString("ОК"));
+        QVERIFY(!child<QGroupBox>("grpName")->isEnabled());
+        QVERIFY(child<QGroupBox>("grpSector")->isEnabled());
+
+        // A mine of another product: no product chosen and its name not offered.
+        selectMine(42);
+        QCOMPARE(child("cboNameProduct")->currentIndex(), -1);
+        QCOMPARE(child("cboName")->currentIndex(), -1);
+        QCOMPARE(child("cboIcon")->currentIndex(), -1);
+        QCOMPARE(child("cboXL")->currentIndex(), -1);
+    }
+
+    void addNewMine()
+    {
+        open();
+        test::ScriptedDialogs dialogs;
+        button("cmdAdd")->click();
+        QVERIFY(window->isEditing());
+        QCOMPARE(child("cboName")->itemText(child("cboName")->count() - 1), QString("Добавить шахту"));
+        choose("cboRace", "Пираты");
+        QCOMPARE(child("cboRanks")->count(), 1);
+        choose("cboName", "Добавить шахту");
+        QVERIFY(child("cboName")->isEditable());
+        child("cboName")->setEditText("  Ледяная 'Глыба'  ");
+        child("cboIcon")->setCurrentIndex(1);
+        child<ui::NumberEdit>("txtPrice")->setText("700000");
+        child<ui::NumberEdit>("txtSize")->setText("9000");
+        choose("cboRanks", "Враг");
+        choose("cboNameProduct", "Кремний");
+        child<ui::NumberEdit>("txtShtCiclProduct")->setText("5");
+        child<ui::NumberEdit>("txtScladProduct")->setText("50");
+        choose("cboNameRes1", "Батареи");
+        child<ui::NumberEdit>("txtShtCiclRes1")->setText("30");
+        child<ui::NumberEdit>("txtScladRes1")->setText("300");
+        addSector("Ом"); // completes to the first name in order: "Омега Бэй"
+        addSector("Арг");
+        QCOMPARE(child<QListWidget>("lstSector")->count(), 2);
+        button("cmdOK")->click();
+        QVERIFY(dialogs.shown().isEmpty());
+
+        QVERIFY(!window->isEditing());
+        QCOMPARE(scalar(db(), "SELECT RUS FROM FABS_NAME WHERE ID_FABS = 71").toString(),
+                 QString("Ледяная 'Глыба'"));
+        QCOMPARE(fabs(db(), "ID_NAME", 261).toInt(), 71);
+        QCOMPARE(fabs(db(), "ID_RACE", 261).toInt(), 14);
+        QCOMPARE(fabs(db(), "CICL", 261).toString(), QString("00:01:09"));
+        QCOMPARE(fabs(db(), "NOTOR_BUY", 261).toInt(), 500);
+        QCOMPARE(fabs(db(), "ID_WARE", 261).toInt(), 2033);
+        QVERIFY(fabs(db(), "M_L_XL", 261).isNull());
+        QCOMPARE(fabs(db(), "SECTORS_BUY", 261).toString(), QString("12;20;"));
+        QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("261"));
+        QCOMPARE(child("cboName")->currentText(), QString("Ледяная 'Глыба'"));
+    }
+
+    void refusalKeepsTheEdit()
+    {
+        open();
+        test::ScriptedDialogs dialogs;
+        button("cmdAdd")->click();
+        child<ui::NumberEdit>("txtPrice")->setText("5");
+        dialogs.expectMessage(MsgAnswer::Ok, "Выберите расу в раскрывающемся списке!");
+        QTest::keyClick(child<ui::NumberEdit>("txtPrice"), Qt::Key_Return); // Enter saves
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Внимание!"));
+        QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+        QVERIFY(window->isEditing());
+        QCOMPARE(child<ui::NumberEdit>("txtPrice")->text(), QString("5"));
+        QCOMPARE(intOr0(scalar(db(), "SELECT count(*) FROM FABS_ID")), 5);
+
+        // Cancel goes back to the mine shown before Add.
+        button("cmdCancDel")->click();
+        QVERIFY(!window->isEditing());
+        QCOMPARE(child("cboRace")->currentText(), QString("Аргон"));
+        QCOMPARE(child<ui::NumberEdit>("txtPrice")->text(), QString("450000"));
+    }
+
+    void editCarriesOverToRacesAndComplexes()
+    {
+        open();
+        exec(db(),
+             "INSERT INTO COMPLEX (NAME_FABS, RACE_NAME, ID_PRODUCT, ASTEROID, COL_VO_FABRIC, COMPLEX_NAME) "
+             "VALUES ('Ore Mine M', 'Boron', 2023, 26, 1, 'free')");
+        selectMine(40);
+        button("cmdEdit")->click();
+        QVERIFY(window->isEditing());
+        for (const char *locked : {"cboRace", "cboName", "cboXL", "cboNameProduct", "cboNameRes1"})
+            QVERIFY2(!child(locked)->isEnabled(), locked);
+        QVERIFY(child("cboIcon")->isEnabled());
+        child<ui::NumberEdit>("txtShtCiclProduct")->setText("9");
+        child<ui::NumberEdit>("txtPrice")->setText("123456");
+        button("cmdOK")->click();
+        QVERIFY(!window->isEditing());
+        QCOMPARE(fabs(db(), "SHTUK", 39).toInt(), 9);
+        QCOMPARE(fabs(db(), "SHTUK", 40).toInt(), 9);
+        QCOMPARE(fabs(db(), "SHTUK", 260).toInt(), 8); // class L
+        QCOMPARE(fabs(db(), "PRICE_FAB", 40).toInt(), 123456);
+        QCOMPARE(fabs(db(), "PRICE_FAB", 39).toInt(), 450000);
+        QCOMPARE(scalar(db(), "SELECT SHTUK FROM COMPLEX").toInt(), 27);
+        QCOMPARE(scalar(db(), "SELECT CICL FROM COMPLEX").toString(), QString("00:01:09"));
+        QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("40"));
+    }
+
+    void deleteRefusedThenConfirmed()
+    {
+        open();
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Эту шахту удалить нельзя!");
+        button("cmdCancDel")->click(); // the first mine, built in
+        QCOMPARE(dialogs.last().caption, QString("Отказ!"));
+
+        exec(db(), "INSERT INTO COMPLEX (NAME_FABS, RACE_NAME, ID_PRODUCT, COL_VO_FABRIC, COMPLEX_NAME) "
+                   "VALUES ('Рудная шахта L', 'Pirates', 2023, 1, 'Base')");
+        selectMine(260);
+        dialogs.expectMessage(
+            MsgAnswer::Ok,
+            "Пираты Рудная шахта L - есть в Ваших комплексах.\nСначала удалите ее из комплексов.");
+        button("cmdCancDel")->click();
+        QVERIFY(!fabs(db(), "ID", 260).isNull());
+
+        exec(db(), "DELETE FROM COMPLEX");
+        dialogs.expectMessage(MsgAnswer::No, "Вы действительно хотите удалить шахту\nПираты Рудная шахта L?");
+        button("cmdCancDel")->click();
+        QVERIFY(!fabs(db(), "ID", 260).isNull());
+        dialogs.expectMessage(MsgAnswer::Yes);
+        button("cmdCancDel")->click();
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(fabs(db(), "ID", 260).isNull());
+        QCOMPARE(grid()->rowCount(), 4);
+        QCOMPARE(grid()->selectedRow(), 0);
+        QCOMPARE(child("cboRace")->currentText(), QString("Аргон"));
+    }
+
+    void reactivationKeepsTheMine()
+    {
+        open();
+        selectMine(41);
+        window->deactivated();
+        window->activated();
+        QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("41"));
+        exec(db(), "DELETE FROM FABS_ID WHERE ID = 41");
+        window->deactivated();
+        window->activated();
+        QCOMPARE(grid()->selectedRow(), -1);
+        QCOMPARE(child("cboRace")->currentIndex(), -1);
+        button("cmdEdit")->click(); // nothing shown, nothing to edit
+        QVERIFY(!window->isEditing());
+    }
+
+    void sizesFromSettings()
+    {
+        settings::write(settings::MinesWidth, 900);
+        settings::write(settings::MinesHeight, 620);
+        settings::write(settings::MinesPanEditorHeight, 250);
+        settings::write(settings::MinesPanNameWidth, 300);
+        settings::write(settings::MinesPanBottomHeight, 100);
+        open();
+        auto *editor = window->findChild<QWidget *>("PanEditor");
+        auto *name = window->findChild<QWidget *>("PanName");
+        auto *bottom = window->findChild<QWidget *>("PanBottom");
+        QCOMPARE(window->size(), QSize(900, 620));
+        QCOMPARE(editor->height(), 250);
+        QCOMPARE(name->width(), 300);
+        QCOMPARE(bottom->height(), 100);
+
+        QVERIFY(window->resetLayout());
+        QCOMPARE(window->size(), QSize(835, 566));
+        QCOMPARE(editor->height(), 218);
+        QCOMPARE(name->width(), 280);
+        QCOMPARE(bottom->height(), 112);
+
+        window->close();
+        QCOMPARE(settings::read(settings::MinesWidth), 835);
+        QCOMPARE(settings::read(settings::MinesPanEditorHeight), 218);
+        QCOMPARE(settings::read(settings::MinesPanNameWidth), 280);
+        QCOMPARE(settings::read(settings::MinesPanBottomHeight), 112);
+    }
+
+    void englishInterface()
+    {
+        open();
+        shell->language = "ENG";
+        window->activated();
+        QCOMPARE(window->windowTitle(), QString("Mines"));
+        QCOMPARE(grid()->cellText(1, 0), QString("Argon"));
+        QCOMPARE(grid()->cellText(14, 0), QString("Omega Bay"));
+        selectMine(40);
+        QCOMPARE(child("cboRanks")->currentText(), QString("Ally"));
+    }
+};
+
+KORVALT_TEST_MAIN(TestMines)
+#include "tst_mines.moc"

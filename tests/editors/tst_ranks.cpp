@@ -1,0 +1,293 @@
+#include "editors/reference/RankStore.h"
+#include "editors/reference/Ranks.h"
+#include "shell/Database.h"
+#include "shell/KorvaltApplication.h"
+#include "shell/Schema.h"
+#include "support/FakeShell.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+#include "ui/Grid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace korvalt;
+using ranks::RankError;
+
+Q_DECLARE_METATYPE(RankError)
+
+namespace {
+
+// Races 1..15; race 1 has three ranks (listed by RANK: ids 1, 3, 2), race 2 one.
+void makeFixture(const QSqlDatabase &db)
+{
+    for (int id = 1; id <= 15; ++id)
+        exec(db, "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (?, ?, ?)",
+             {id, QStringLiteral("Race%1").arg(id), QStringLiteral("Раса%1").arg(id)});
+    const char *sql = "INSERT INTO RANKS (ID, ID_RACE, NOTOR, RANK, RUS, ENG) VALUES (?, ?, ?, ?, ?, ?)";
+    exec(db, sql, {1, 1, -1000, 1, "Враг", "Enemy"});
+    exec(db, sql, {2, 1, 1000, 3, QVariant(), "Friend"});
+    exec(db, sql, {3, 1, 0, 2, "Нейтрал", QVariant()});
+    exec(db, sql, {4, 2, 5, 1, "Друг", "Friend"});
+}
+
+QVariant column(const QSqlDatabase &db, const char *name, int id)
+{
+    return scalar(db, QStringLiteral("SELECT %1 FROM RANKS WHERE ID = ?").arg(QLatin1String(name)), {id});
+}
+
+} // namespace
+
+class TestRanks : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeShell> shell;
+    std::unique_ptr<TfrmRanks> window;
+    int connection = 0;
+
+    QSqlDatabase db() const { return shell->database(); }
+    ui::Grid *grid() const { return window->findChild<ui::Grid *>("GridRanks"); }
+    QLineEdit *edit(const char *name) const { return window->findChild<QLineEdit *>(name); }
+    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
+    int rankCount(int race) const
+    {
+        return intOr0(scalar(db(), "SELECT count(*) FROM RANKS WHERE ID_RACE = ?", {race}));
+    }
+
+    void openDb()
+    {
+        window.reset();
+        shell = std::make_unique<test::FakeShell>(QStringLiteral("ranks-%1").arg(++connection));
+        const QString path = test::freshDir("ranks") + "/ranks.mdb";
+        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
+        QVERIFY(shell->openFile(path));
+        makeFixture(db());
+    }
+
+    void openWindow(const QString &raceId, const QString &language = "RUS")
+    {
+        shell->language = language;
+        shell->raceId = raceId;
+        window = std::make_unique<TfrmRanks>(*shell);
+        shell->raceId = "2"; // a later hand-over does not reach the open window
+        window->show();
+        window->activated();
+    }
+
+    void clickRank(int id)
+    {
+        const int row = grid()->findRow(0, QString::number(id));
+        QVERIFY(row >= 0);
+        grid()->selectRow(row);
+    }
+
+private Q_SLOTS:
+    void checkChain_data()
+    {
+        QTest::addColumn<QString>("notor");
+        QTest::addColumn<QString>("rank");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<RankError>("error");
+        QTest::addColumn<QString>("titleAfter");
+        QTest::newRow("valid") << "-100000"
+                               << "3"
+                               << "  Герой " << RankError::None << "Герой";
+        QTest::newRow("points empty") << ""
+                                      << "3"
+                                      << "A" << RankError::BadPoints << "A";
+        QTest::newRow("points not a number") << "12x"
+                                             << "3"
+                                             << "A" << RankError::BadPoints << "A";
+        QTest::newRow("points too large") << "99999999999"
+                                          << "3"
+                                          << "A" << RankError::BadPoints << "A";
+        QTest::newRow("rank empty") << "5"
+                                    << ""
+                                    << "A" << RankError::BadRank << "A";
+        QTest::newRow("title blanks only") << "5"
+                                           << "2"
+                                           << "   " << RankError::EmptyTitle << "";
+    }
+
+    void checkChain()
+    {
+        QFETCH(QString, notor);
+        QFETCH(QString, rank);
+        QFETCH(QString, title);
+        QFETCH(RankError, error);
+        const ranks::RankCheck check = ranks::checkRank({notor, rank, title});
+        QCOMPARE(check.error, error);
+        QTEST(check.title, "titleAfter");
+    }
+
+    void defaultRanksCopiedOnce()
+    {
+        openDb();
+        QCOMPARE(ranks::copyDefaultRanks(db(), 14), 3);
+        const QVector<ranks::Rank> copied = ranks::loadRanks(db(), 14);
+        QCOMPARE(copied.size(), 3);
+        QCOMPARE(copied.at(0).notor.toInt(), -1000);
+        QCOMPARE(copied.at(1).rank.toInt(), 2);
+        QCOMPARE(copied.at(2).notor.toInt(), 1000);
+        QVERIFY(copied.at(0).rus.isNull());
+        QVERIFY(copied.at(0).eng.isNull());
+        QCOMPARE(ranks::copyDefaultRanks(db(), 14), 0); // it has ranks now
+        QCOMPARE(ranks::copyDefaultRanks(db(), 2), 0);
+        QCOMPARE(ranks::copyDefaultRanks(db(), 77), 0); // no such race
+        QCOMPARE(rankCount(77), 0);
+        exec(db(), "DELETE FROM RANKS WHERE ID_RACE = 1");
+        QCOMPARE(ranks::copyDefaultRanks(db(), 15), 0); // nothing to copy from
+    }
+
+    void newRaceWindowGetsDefaultRanks()
+    {
+        openDb();
+        openWindow("14");
+        QCOMPARE(window->objectName(), QString("frmRanks"));
+        QCOMPARE(window->raceId(), QString("14"));
+        QCOMPARE(window->windowTitle(), QString("Репутации у расы Раса14"));
+        QCOMPARE(rankCount(14), 3);
+        QCOMPARE(grid()->rowCount(), 3);
+        QCOMPARE(grid()->cellText(1, 0), QString("-1000"));
+        QCOMPARE(grid()->cellText(3, 0), QString());
+        QCOMPARE(grid()->selectedRow(), -1);
+        QCOMPARE(edit("txtNotor")->text(), QString("-1000"));
+        QCOMPARE(edit("txtRank")->text(), QString("1"));
+        QVERIFY(!button("cmdAdd")->isVisible());
+        QVERIFY(!button("cmdCancel")->isEnabled());
+        QCOMPARE(button("cmdCancel")->text(), QString("Отменить"));
+
+        window->activated(); // a second activation copies nothing more
+        QCOMPARE(rankCount(14), 3);
+    }
+
+    // The title goes into the interface language's column, and into the other one
+    // only while that is NULL.
+    void saveFillsOtherLanguageOnlyWhileNull()
+    {
+        openDb();
+        openWindow("14");
+        const int first = grid()->cellText(0, 0).toInt();
+        button("cmdEdit")->click();
+        QVERIFY(window->isEditing());
+        QVERIFY(!edit("txtRank")->isEnabled());
+        QCOMPARE(window->focusWidget(), static_cast<QWidget *>(edit("txtNotor")));
+        edit("txtNotor")->setText("-500");
+        edit("txtReputation")->setText(" Изгой ");
+        QTest::keyClick(edit("txtReputation"), Qt::Key_Return);
+        QVERIFY(!window->isEditing());
+        QCOMPARE(column(db(), "NOTOR", first).toInt(), -500);
+        QCOMPARE(column(db(), "RANK", first).toInt(), 1);
+        QCOMPARE(column(db(), "RUS", first).toString(), QString("Изгой"));
+        QCOMPARE(column(db(), "ENG", first).toString(), QString("Изгой"));
+        QCOMPARE(grid()->selectedRow(), -1);
+        QCOMPARE(edit("txtReputation")->text(), QString("Изгой"));
+
+        window.reset();
+        openWindow("14", "ENG");
+        QCOMPARE(window->windowTitle(), QString("Reputation ranks of the race Race14"));
+        button("cmdEdit")->click();
+        edit("txtReputation")->setText("Outcast");
+        button("cmdOK")->click();
+        QCOMPARE(column(db(), "ENG", first).toString(), QString("Outcast"));
+        QCOMPARE(column(db(), "RUS", first).toString(), QString("Изгой"));
+    }
+
+    void refusedSaves_data()
+    {
+        QTest::addColumn<QString>("notor");
+        QTest::addColumn<QString>("rank");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("points") << "x"
+                                << "1"
+                                << "A"
+                                << "Введите целое число в поле 'Баллы'"
+                                << "txtNotor";
+        QTest::newRow("rank") << "1"
+                              << ""
+                              << "A"
+                              << "Введите целое число в поле 'Ранг'"
+                              << "txtNotor";
+        QTest::newRow("title") << "1"
+                               << "1"
+                               << "  "
+                               << "Заполните поле 'Репутация'!"
+                               << "txtReputation";
+    }
+
+    void refusedSaves()
+    {
+        QFETCH(QString, notor);
+        QFETCH(QString, rank);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        openDb();
+        openWindow("1");
+        button("cmdEdit")->click();
+        edit("txtNotor")->setText(notor);
+        edit("txtRank")->setText(rank);
+        edit("txtReputation")->setText(title);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, message);
+        button("cmdOK")->click();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Внимание!"));
+        QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+        QVERIFY(window->isEditing());
+        QCOMPARE(window->focusWidget()->objectName(), focus);
+        QCOMPARE(column(db(), "NOTOR", 1).toInt(), -1000);
+        QCOMPARE(column(db(), "RUS", 1).toString(), QString("Враг"));
+    }
+
+    // A rank without a title in the interface language shows an empty title, not
+    // the title of the rank shown before.
+    void missingTitleShowsEmpty()
+    {
+        openDb();
+        openWindow("1");
+        clickRank(3);
+        QCOMPARE(edit("txtReputation")->text(), QString("Нейтрал"));
+        clickRank(2);
+        QCOMPARE(edit("txtReputation")->text(), QString());
+        QCOMPARE(edit("txtNotor")->text(), QString("1000"));
+        QCOMPARE(grid()->cellText(2, grid()->findRow(0, "2")), QString("3"));
+    }
+
+    void cancelWritesNothing()
+    {
+        openDb();
+        openWindow("1");
+        clickRank(3);
+        button("cmdEdit")->click();
+        QVERIFY(button("cmdCancel")->isEnabled());
+        edit("txtNotor")->setText("77");
+        button("cmdCancel")->click();
+        QVERIFY(!window->isEditing());
+        QCOMPARE(edit("txtNotor")->text(), QString("0"));
+        QCOMPARE(column(db(), "NOTOR", 3).toInt(), 0);
+    }
+
+    void raceWithoutSourceRanksStaysEmpty()
+    {
+        openDb();
+        exec(db(), "DELETE FROM RANKS WHERE ID_RACE = 1");
+        openWindow("15");
+        QCOMPARE(grid()->rowCount(), 0);
+        button("cmdEdit")->click();
+        QVERIFY(!window->isEditing());
+    }
+
+    void cleanupTestCase()
+    {
+        window.reset();
+        shell.reset();
+    }
+};
+
+KORVALT_TEST_MAIN(TestRanks)
+#include "tst_ranks.moc"

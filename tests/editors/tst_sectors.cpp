@@ -1,0 +1,414 @@
+#include "editors/reference/SectorStore.h"
+#include "editors/reference/Sectors.h"
+#include "shell/Database.h"
+#include "shell/KorvaltApplication.h"
+#include "shell/Schema.h"
+#include "support/FakeShell.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+#include "ui/EditControls.h"
+#include "ui/Grid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace korvalt;
+using sectors::SectorError;
+
+Q_DECLARE_METATYPE(SectorError)
+
+namespace {
+
+// Races 1..13 and 15 (14 deleted); four sectors, listed by X, Y as 1, 3, 2, 5.
+void makeFixture(const QSqlDatabase &db, bool withSectors)
+{
+    for (int id = 1; id <= 15; ++id) {
+        if (id == 14)
+            continue;
+        exec(db, "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (?, ?, ?)",
+             {id, QStringLiteral("Race%1").arg(id), QStringLiteral("Раса%1").arg(id)});
+    }
+    if (!withSectors)
+        return;
+    const char *sql = "INSERT INTO SECTORS (ID, X, Y, ID_RACE, SECTOR_NAME_RUS, SECTOR_NAME_ENG, SUN) VALUES "
+                      "(?, ?, ?, ?, ?, ?, ?)";
+    exec(db, sql, {1, 0, 0, 1, "Аргон Прайм", "Argon Prime", 2});
+    exec(db, sql, {2, 1, 0, 2, "Королевский тупик", "Kingdom End", 1});
+    exec(db, sql, {3, 0, 1, 15, "Антигон", "Antigone Memorial", QVariant()});
+    exec(db, sql, {5, 2, 2, 99, "Ариэль", "O'Brien's Hope", 4});
+}
+
+QVariant column(const QSqlDatabase &db, const char *name, int id)
+{
+    return scalar(db, QStringLiteral("SELECT %1 FROM SECTORS WHERE ID = ?").arg(QLatin1String(name)), {id});
+}
+
+// Types text the way the keyboard does, one character at a time (any alphabet).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+} // namespace
+
+class TestSectors : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeShell> shell;
+    std::unique_ptr<TfrmSectors> window;
+    int connection = 0;
+
+    QSqlDatabase db() const { return shell->database(); }
+    ui::Grid *grid() const { return window->findChild<ui::Grid *>("GridSector"); }
+    QLineEdit *edit(const char *name) const { return window->findChild<QLineEdit *>(name); }
+    ui::ComboBox *combo(const char *name) const { return window->findChild<ui::ComboBox *>(name); }
+    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
+    int sectorCount() const { return intOr0(scalar(db(), "SELECT count(*) FROM SECTORS")); }
+
+    void open(bool withSectors = true, const QString &language = "RUS")
+    {
+        window.reset();
+        shell = std::make_unique<test::FakeShell>(QStringLiteral("sectors-%1").arg(++connection));
+        const QString path = test::freshDir("sectors") + "/sectors.mdb";
+        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
+        QVERIFY(shell->openFile(path));
+        shell->language = language;
+        makeFixture(db(), withSectors);
+        window = std::make_unique<TfrmSectors>(*shell);
+        window->show();
+        window->activated();
+    }
+
+    void clickSector(int id)
+    {
+        const int row = grid()->findRow(0, QString::number(id));
+        QVERIFY(row >= 0);
+        grid()->selectRow(row);
+    }
+
+    // Add with the boxes filled; raceIndex/sun -1: no entry.
+    void fillBox(const QString &x, const QString &y, int raceIndex, const QString &name, int sun)
+    {
+        edit("txtX")->setText(x);
+        edit("txtY")->setText(y);
+        combo("cboRaces")->setCurrentIndex(raceIndex);
+        edit("txtSectorName")->setText(name);
+        combo("cboSun")->setCurrentIndex(sun);
+    }
+
+private Q_SLOTS:
+    void checkChain_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<int>("race");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("sun");
+        QTest::addColumn<SectorError>("error");
+        QTest::addColumn<QString>("xAfter");
+        QTest::addColumn<QString>("yAfter");
+        QTest::addColumn<QString>("nameAfter");
+        QTest::newRow("valid") << "3"
+                               << "4" << 1 << " Xen " << 0 << SectorError::None << "3"
+                               << "4"
+                               << "Xen";
+        QTest::newRow("blank and negative become 0") << " "
+                                                     << "-7" << 1 << "A" << 4 << SectorError::None << "0"
+                                                     << "0"
+                                                     << "A";
+        QTest::newRow("leading zeros go") << "007"
+                                          << "010" << 1 << "A" << 2 << SectorError::None << "7"
+                                          << "10"
+                                          << "A";
+        QTest::newRow("X too large") << "99999999999"
+                                     << "1" << 1 << "A" << 2 << SectorError::BadX << "99999999999"
+                                     << "1"
+                                     << "A";
+        QTest::newRow("Y too large, X already rewritten")
+            << "08"
+            << "99999999999" << 1 << "A" << 2 << SectorError::BadY << "8"
+            << "99999999999"
+            << "A";
+        QTest::newRow("no owner, coordinates rewritten")
+            << ""
+            << "05" << -1 << " A " << 2 << SectorError::NoRace << "0"
+            << "5"
+            << " A ";
+        QTest::newRow("blank name") << "1"
+                                    << "1" << 1 << "   " << 2 << SectorError::EmptyName << "1"
+                                    << "1"
+                                    << "";
+        QTest::newRow("no sunlight") << "1"
+                                     << "1" << 1 << "A" << -1 << SectorError::NoSun << "1"
+                                     << "1"
+                                     << "A";
+    }
+
+    void checkChain()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(int, race);
+        QFETCH(QString, name);
+        QFETCH(int, sun);
+        QFETCH(SectorError, error);
+        const sectors::SectorCheck check =
+            sectors::checkSector({x, y, race < 0 ? QVariant() : QVariant(race), name, sun});
+        QCOMPARE(check.error, error);
+        QTEST(check.x, "xAfter");
+        QTEST(check.y, "yAfter");
+        QTEST(check.name, "nameAfter");
+    }
+
+    void refusedSaves_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<int>("race");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("sun");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("xAfter");
+        QTest::newRow("no owner") << "4"
+                                  << "4" << -1 << "A" << 0
+                                  << "Выберите Расу - владельца в раскрывающемся списке!"
+                                  << "cboRaces"
+                                  << "4";
+        QTest::newRow("blank name") << "4"
+                                    << "4" << 0 << "  " << 0 << "Заполните поле 'Нзвание сектора'!"
+                                    << "txtSectorName"
+                                    << "4";
+        QTest::newRow("no sunlight") << "4"
+                                     << "4" << 0 << "A" << -1 << "Укажите освещенность в секторе!"
+                                     << "cboSun"
+                                     << "4";
+        QTest::newRow("position taken") << ""
+                                        << "000" << 0 << "A" << 0 << "Сектор с такими координатами уже есть!"
+                                        << "txtX"
+                                        << "0";
+    }
+
+    void refusedSaves()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(int, race);
+        QFETCH(QString, name);
+        QFETCH(int, sun);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        open();
+        button("cmdAdd")->click();
+        fillBox(x, y, race, name, sun);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, message);
+        button("cmdOK")->click();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Внимание!"));
+        QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+        QVERIFY(window->isEditing());
+        QCOMPARE(window->focusWidget()->objectName(), focus);
+        QTEST(edit("txtX")->text(), "xAfter");
+        QCOMPARE(sectorCount(), 4);
+    }
+
+    void activationShowsFirstSector()
+    {
+        open();
+        QCOMPARE(window->objectName(), QString("frmSectors"));
+        QCOMPARE(window->windowTitle(), QString("Секторы"));
+        QCOMPARE(grid()->rowCount(), 4);
+        QCOMPARE(grid()->selectedRow(), 0);
+        QCOMPARE(grid()->cellText(0, 1), QString("3")); // by X, then Y
+        QCOMPARE(edit("txtX")->text(), QString("0"));
+        QCOMPARE(combo("cboRaces")->currentText(), QString("Раса1"));
+        QCOMPARE(combo("cboRaces")->count(), 14); // every race, 12 and 13 included
+        QCOMPARE(edit("txtSectorName")->text(), QString("Аргон Прайм"));
+        QCOMPARE(combo("cboSun")->currentText(), QString("150"));
+        QCOMPARE(button("cmdCancDel")->text(), QString("Удалить"));
+        QVERIFY(!edit("txtX")->parentWidget()->isEnabled());
+    }
+
+    void ownerAndSunlightEntries()
+    {
+        open();
+        clickSector(3);
+        QCOMPARE(combo("cboRaces")->currentId(), QVariant(15)); // the last entry
+        QCOMPARE(combo("cboRaces")->currentIndex(), 13);
+        QCOMPARE(combo("cboSun")->currentIndex(), -1);
+        QCOMPARE(grid()->cellValue(5, grid()->findRow(0, "3")).toInt(), -1);
+        clickSector(5);
+        QCOMPARE(combo("cboRaces")->currentIndex(), -1); // race 99 is none of the list
+        QCOMPARE(grid()->cellText(3, grid()->findRow(0, "5")), QString());
+        QCOMPARE(edit("txtSectorName")->text(), QString("Ариэль"));
+
+        // A sector without sunlight asks for it when saved after Edit.
+        clickSector(3);
+        button("cmdEdit")->click();
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Укажите освещенность в секторе!");
+        button("cmdOK")->click();
+        QVERIFY(dialogs.allUsed());
+    }
+
+    void keysAfterDelete()
+    {
+        open(false);
+        QCOMPARE(grid()->rowCount(), 0);
+        for (const char *name : {"Первый", "Второй"}) {
+            button("cmdAdd")->click();
+            fillBox("", QString::number(sectorCount()), 0, name, 1);
+            button("cmdOK")->click();
+        }
+        QCOMPARE(column(db(), "SECTOR_NAME_RUS", 1).toString(), QString("Первый"));
+        QCOMPARE(column(db(), "SECTOR_NAME_RUS", 2).toString(), QString("Второй"));
+        QCOMPARE(column(db(), "ID_RACE", 2).toInt(), 1);
+        QCOMPARE(column(db(), "SUN", 2).toInt(), 1);
+        QVERIFY(!window->isEditing());
+        QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("2")); // the saved sector
+        QCOMPARE(edit("txtSectorName")->text(), QString("Второй"));
+
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Yes, "Вы действительно хотите удалить сектор Второй?");
+        button("cmdCancDel")->click();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(sectors::addSector(db(), "RUS", {"5", "5", 3, "Третий", 0}).id, 2);
+    }
+
+    void deleteAfterConfirmationAlone()
+    {
+        open(true, "ENG");
+        clickSector(2);
+        test::ScriptedDialogs dialogs;
+        // Named by the Russian name whatever the interface language.
+        dialogs.expectMessage(MsgAnswer::No, "Do you really want to delete the sector Королевский тупик?");
+        button("cmdCancDel")->click();
+        QCOMPARE(sectorCount(), 4);
+        QCOMPARE(dialogs.last().icon, MsgIcon::Question);
+        QCOMPARE(dialogs.last().buttons, MsgButtons::YesNo);
+        QCOMPARE(dialogs.last().caption, QString("Attention!"));
+
+        // A complex in the sector does not stop the delete.
+        exec(db(), "INSERT INTO COMPLEX (COMPLEX_NAME, SECTOR) VALUES ('free', 2)");
+        dialogs.expectMessage(MsgAnswer::Yes);
+        button("cmdCancDel")->click();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(sectorCount(), 3);
+        QVERIFY(column(db(), "ID", 2).isNull());
+        QCOMPARE(grid()->rowCount(), 3);
+        QCOMPARE(grid()->selectedRow(), -1);
+        QCOMPARE(edit("txtSectorName")->text(), QString("Argon Prime")); // the first sector
+        QCOMPARE(intOr0(scalar(db(), "SELECT SECTOR FROM COMPLEX")), 2);
+    }
+
+    void editOntoTakenPositionIsAccepted()
+    {
+        open();
+        clickSector(2);
+        button("cmdEdit")->click();
+        QCOMPARE(button("cmdCancDel")->text(), QString("Отменить"));
+        QVERIFY(!grid()->isEnabled());
+        QVERIFY(!edit("txtFind")->isEnabled());
+        edit("txtX")->setText("0");
+        QTest::keyClick(edit("txtSectorName"), Qt::Key_Return); // Enter saves
+        QVERIFY(!window->isEditing());
+        QCOMPARE(column(db(), "X", 2).toInt(), 0);
+        QCOMPARE(column(db(), "Y", 2).toInt(), 0);
+        QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("2"));
+    }
+
+    // A new sector gets the name in both columns; a later rename changes the
+    // interface language's column and fills the other one only while it is NULL.
+    void otherLanguageFilledOnlyWhileNull()
+    {
+        open(false, "ENG");
+        button("cmdAdd")->click();
+        fillBox("1", "1", 2, "  Nova's Rest ", 3);
+        button("cmdOK")->click();
+        QCOMPARE(column(db(), "SECTOR_NAME_ENG", 1).toString(), QString("Nova's Rest"));
+        QCOMPARE(column(db(), "SECTOR_NAME_RUS", 1).toString(), QString("Nova's Rest"));
+
+        shell->language = "RUS";
+        window->activated();
+        QCOMPARE(window->windowTitle(), QString("Секторы"));
+        button("cmdEdit")->click();
+        edit("txtSectorName")->setText("Новый приют");
+        button("cmdOK")->click();
+        QCOMPARE(column(db(), "SECTOR_NAME_RUS", 1).toString(), QString("Новый приют"));
+        QCOMPARE(column(db(), "SECTOR_NAME_ENG", 1).toString(), QString("Nova's Rest"));
+
+        exec(db(), "UPDATE SECTORS SET SECTOR_NAME_ENG = NULL WHERE ID = 1");
+        QCOMPARE(sectors::updateSector(db(), "RUS", 1, {"1", "1", 3, "Другой", 0}).error, SectorError::None);
+        QCOMPARE(column(db(), "SECTOR_NAME_ENG", 1).toString(), QString("Другой"));
+        QCOMPARE(sectors::updateSector(db(), "RUS", 42, {"1", "1", 3, "Нет", 0}).error,
+                 SectorError::NotFound);
+    }
+
+    void cancelWritesNothing()
+    {
+        open();
+        clickSector(2);
+        button("cmdEdit")->click();
+        edit("txtSectorName")->setText("changed");
+        button("cmdCancDel")->click();
+        QVERIFY(!window->isEditing());
+        QCOMPARE(edit("txtSectorName")->text(), QString("Королевский тупик"));
+        QCOMPARE(column(db(), "SECTOR_NAME_RUS", 2).toString(), QString("Королевский тупик"));
+    }
+
+    void findAsYouType()
+    {
+        open();
+        QLineEdit *find = edit("txtFind");
+        find->setFocus();
+        // Of the names beginning with the letter, the first in name order.
+        typeText(find, "А");
+        QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("3"));
+        QCOMPARE(find->text(), QString("Антигон"));
+        QCOMPARE(find->selectedText(), QString("нтигон"));
+        QCOMPARE(edit("txtSectorName")->text(), QString("Антигон"));
+
+        typeText(find, "р");
+        QCOMPARE(find->text(), QString("Аргон Прайм"));
+        QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("1"));
+        // Backspace drops the completion without completing again.
+        QTest::keyClick(find, Qt::Key_Backspace);
+        QCOMPARE(find->text(), QString("Ар"));
+
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Такого сектора нет!");
+        typeText(find, "Я");
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(find->text(), QString());
+
+        // A Backspace in the grid leaves the next keystroke in the find box alone.
+        QTest::keyClick(grid(), Qt::Key_Backspace);
+        typeText(find, "К");
+        QCOMPARE(find->text(), QString("К"));
+    }
+
+    void sectorThatCannotBeShownEmptiesGrid()
+    {
+        open();
+        exec(db(), "UPDATE SECTORS SET SECTOR_NAME_RUS = NULL WHERE ID = 2");
+        window->activated();
+        clickSector(2);
+        QCOMPARE(grid()->rowCount(), 0);
+        QVERIFY(edit("txtX")->text().isEmpty());
+        window->activated();
+        QCOMPARE(grid()->rowCount(), 4);
+    }
+
+    void cleanupTestCase()
+    {
+        window.reset();
+        shell.reset();
+    }
+};
+
+KORVALT_TEST_MAIN(TestSectors)
+#include "tst_sectors.moc"

@@ -1,0 +1,547 @@
+#include "editors/reference/Ware.h"
+#include "editors/reference/WareStore.h"
+#include "shell/Database.h"
+#include "shell/KorvaltApplication.h"
+#include "shell/Schema.h"
+#include "support/FakeShell.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+#include "ui/EditControls.h"
+#include "ui/Grid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace korvalt;
+using wares::WareError;
+using wares::WareField;
+
+Q_DECLARE_METATYPE(WareError)
+Q_DECLARE_METATYPE(WareField)
+
+namespace {
+
+// Three wares; a station type produces energy cells and consumes ore.
+void makeFixture(const QSqlDatabase &db)
+{
+    const char *ware =
+        "INSERT INTO WARE_ID (ID, ID_WARE, MIN_1, AVG_1, MAX_1, WARE_SIZE, WARE_TYPE, MIN_2, AVG_2, "
+        "MAX_2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const char *name = "INSERT INTO WARE_NAME (ID, ID_WARE, RUS, ENG) VALUES (?, ?, ?, ?)";
+    exec(db, ware, {1, 2013, 12, 16, 20, 1, "S", QVariant(), QVariant(), QVariant()});
+    exec(db, name, {1, 2013, "Батареи", "Energy Cells"});
+    exec(db, ware, {2, 2023, 50, 128, 206, 8, "XL", 40, 128, 300});
+    exec(db, name, {2, 2023, "Руда", "Ore"});
+    exec(db, ware, {3, 2033, 232, 504, 776, 18, "XL", 0, 0, 0});
+    exec(db, name, {3, 2033, "Кремниевые пластины", "Silicon Wafers"});
+    exec(db,
+         "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, ID_WARE, RES1_ID_WARE) VALUES (1, 65, 1, 2013, 2023)");
+}
+
+wares::WareInput validInput()
+{
+    return {"Хлеб", "1", "2", "3", "", "9", "9", "1", "S"};
+}
+
+QString &inputBox(wares::WareInput &input, const QString &box)
+{
+    if (box == "name")
+        return input.name;
+    if (box == "min")
+        return input.min;
+    if (box == "avg")
+        return input.avg;
+    if (box == "max")
+        return input.max;
+    if (box == "min2")
+        return input.min2;
+    if (box == "avg2")
+        return input.avg2;
+    if (box == "max2")
+        return input.max2;
+    if (box == "size")
+        return input.size;
+    return input.type;
+}
+
+// "min2=5;avg2=0" applied to the valid input.
+wares::WareInput inputWith(const QString &changes)
+{
+    wares::WareInput input = validInput();
+    for (const QString &change : changes.split(';', Qt::SkipEmptyParts)) {
+        const int eq = change.indexOf('=');
+        inputBox(input, change.left(eq)) = change.mid(eq + 1);
+    }
+    return input;
+}
+
+QVariant column(const QSqlDatabase &db, const char *table, const char *name, int id)
+{
+    return scalar(
+        db, QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(QLatin1String(name), QLatin1String(table)),
+        {id});
+}
+
+// Types text the way the keyboard does, one character at a time (any alphabet).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+} // namespace
+
+class TestWare : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeShell> shell;
+    std::unique_ptr<TfrmWare> window;
+    int connection = 0;
+
+    QSqlDatabase db() const { return shell->database(); }
+    ui::Grid *grid() const { return window->findChild<ui::Grid *>("GridWare"); }
+    QLineEdit *edit(const char *name) const { return window->findChild<QLineEdit *>(name); }
+    ui::ComboBox *cboTip() const { return window->findChild<ui::ComboBox *>("cboTip"); }
+    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
+    int wareCount() const { return intOr0(scalar(db(), "SELECT count(*) FROM WARE_ID")); }
+    int nameCount() const { return intOr0(scalar(db(), "SELECT count(*) FROM WARE_NAME")); }
+    QString selectedKey() const
+    {
+        return grid()->selectedRow() < 0 ? QString() : grid()->cellText(0, grid()->selectedRow());
+    }
+
+    void open(bool withWares = true, const QString &language = "RUS")
+    {
+        window.reset();
+        shell = std::make_unique<test::FakeShell>(QStringLiteral("ware-%1").arg(++connection));
+        const QString path = test::freshDir("ware") + "/ware.mdb";
+        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
+        QVERIFY(shell->openFile(path));
+        shell->language = language;
+        if (withWares)
+            makeFixture(db());
+        window = std::make_unique<TfrmWare>(*shell);
+        window->show();
+        window->activated();
+    }
+
+    void clickWare(int id)
+    {
+        const int row = grid()->findRow(0, QString::number(id));
+        QVERIFY(row >= 0);
+        grid()->selectRow(row);
+    }
+
+    void fillBox(const wares::WareInput &input)
+    {
+        edit("txtName")->setText(input.name);
+        edit("txtMin")->setText(input.min);
+        edit("txtAvg")->setText(input.avg);
+        edit("txtMax")->setText(input.max);
+        edit("txtMin2")->setText(input.min2);
+        edit("txtAvg2")->setText(input.avg2);
+        edit("txtMax2")->setText(input.max2);
+        edit("txtSize")->setText(input.size);
+        cboTip()->selectText(input.type);
+    }
+
+    void addWare(const wares::WareInput &input)
+    {
+        button("cmdAdd")->click();
+        fillBox(input);
+        button("cmdOK")->click();
+    }
+
+private Q_SLOTS:
+    void normaliseNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("blank") << "  "
+                               << "0" << false;
+        QTest::newRow("zero") << "0"
+                              << "0" << false;
+        QTest::newRow("negative") << "-3"
+                                  << "0" << false;
+        QTest::newRow("leading zeros") << "007"
+                                       << "7" << true;
+        QTest::newRow("blanks around") << " 12 "
+                                       << "12" << true;
+        QTest::newRow("too large") << "99999999999"
+                                   << "99999999999" << false;
+    }
+
+    void normaliseNumber()
+    {
+        QFETCH(QString, typed);
+        const wares::NumberCheck n = wares::normaliseNumber(typed);
+        QTEST(n.text, "after");
+        QTEST(n.ok, "ok");
+    }
+
+    void checkChain_data()
+    {
+        QTest::addColumn<QString>("changes");
+        QTest::addColumn<WareError>("error");
+        QTest::addColumn<WareField>("field");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("boxAfter");
+        QTest::newRow("valid, no secondary prices: all three 0")
+            << "" << WareError::None << WareField::None << "avg2"
+            << "0";
+        QTest::newRow("secondary prices set") << "min2=5" << WareError::None << WareField::None << "max2"
+                                              << "9";
+        QTest::newRow("leading zeros") << "min=007" << WareError::None << WareField::None << "min"
+                                       << "7";
+        QTest::newRow("blank name") << "name=  " << WareError::EmptyName << WareField::Name << "name"
+                                    << "";
+        QTest::newRow("minimum 0") << "min=0" << WareError::BadMin << WareField::Min << "min"
+                                   << "0";
+        QTest::newRow("average blank") << "avg=" << WareError::BadAvg << WareField::Avg << "avg"
+                                       << "0";
+        QTest::newRow("maximum negative") << "max=-5" << WareError::BadMax << WareField::Max << "max"
+                                          << "0";
+        QTest::newRow("minimum too large")
+            << "min=99999999999" << WareError::BadMin << WareField::Min << "min"
+            << "99999999999";
+        QTest::newRow("secondary minimum negative")
+            << "min2=-1" << WareError::BadMin << WareField::Min2 << "min2"
+            << "0";
+        QTest::newRow("secondary average 0")
+            << "min2=5;avg2=0" << WareError::BadAvg << WareField::Avg2 << "avg2"
+            << "0";
+        QTest::newRow("secondary maximum blank")
+            << "min2=5;max2=" << WareError::BadMax << WareField::Max2 << "max2"
+            << "0";
+        QTest::newRow("size 0") << "size=0" << WareError::BadSize << WareField::Size << "size"
+                                << "0";
+        QTest::newRow("no type") << "type=" << WareError::NoType << WareField::Type << "type"
+                                 << "";
+        QTest::newRow("unknown type") << "type=XXL" << WareError::NoType << WareField::Type << "type"
+                                      << "XXL";
+    }
+
+    void checkChain()
+    {
+        QFETCH(QString, changes);
+        QFETCH(QString, box);
+        wares::WareCheck check = wares::checkWare(inputWith(changes));
+        QTEST(check.error, "error");
+        QTEST(check.field, "field");
+        QTEST(inputBox(check.values, box), "boxAfter");
+    }
+
+    void priceCell_data()
+    {
+        QTest::addColumn<QVariant>("endProduct");
+        QTest::addColumn<QVariant>("secondary");
+        QTest::addColumn<bool>("singleWhenEqual");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("no secondary") << QVariant(12) << QVariant() << false << "12";
+        QTest::newRow("secondary 0") << QVariant(12) << QVariant(0) << false << "12";
+        QTest::newRow("pair") << QVariant(50) << QVariant(40) << false << "50 / 40";
+        QTest::newRow("equal pair shown") << QVariant(50) << QVariant(50) << false << "50 / 50";
+        QTest::newRow("equal average single") << QVariant(128) << QVariant(128) << true << "128";
+        QTest::newRow("different average pair") << QVariant(128) << QVariant(130) << true << "128 / 130";
+    }
+
+    void priceCell()
+    {
+        QFETCH(QVariant, endProduct);
+        QFETCH(QVariant, secondary);
+        QFETCH(bool, singleWhenEqual);
+        QTEST(wares::priceCell(endProduct, secondary, singleWhenEqual), "cell");
+    }
+
+    void refusedSaves_data()
+    {
+        QTest::addColumn<QString>("changes");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("focusText");
+        QTest::newRow("name") << "name= "
+                              << "Заполните поле 'Название товара'!"
+                              << "txtName"
+                              << "";
+        QTest::newRow("minimum") << "min="
+                                 << "Введите число в поле 'Минимальная цена'!"
+                                 << "txtMin"
+                                 << "0";
+        QTest::newRow("average") << "avg=0"
+                                 << "Введите число в поле 'Средняя цена'!"
+                                 << "txtAvg"
+                                 << "0";
+        QTest::newRow("maximum") << "max=000"
+                                 << "Введите число в поле 'Максимальная цена'!"
+                                 << "txtMax"
+                                 << "0";
+        QTest::newRow("secondary average") << "min2=5;avg2="
+                                           << "Введите число в поле 'Средняя цена'!"
+                                           << "txtAvg2"
+                                           << "0";
+        QTest::newRow("size") << "size="
+                              << "Введите число в поле 'Размер'!"
+                              << "txtSize"
+                              << "0";
+        QTest::newRow("type") << "type="
+                              << "Выберите тип товара в раскрывающемся списке!"
+                              << "cboTip"
+                              << "";
+        QTest::newRow("Russian name taken") << "name=Руда"
+                                            << "Товар с таким названием уже есть!"
+                                            << "txtName"
+                                            << "Руда";
+        QTest::newRow("English name taken, other case") << "name= silicon WAFERS "
+                                                        << "Товар с таким названием уже есть!"
+                                                        << "txtName"
+                                                        << "silicon WAFERS";
+    }
+
+    void refusedSaves()
+    {
+        QFETCH(QString, changes);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, focusText);
+        open();
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, message);
+        addWare(inputWith(changes));
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Внимание!"));
+        QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+        QVERIFY(window->isEditing());
+        QCOMPARE(window->focusWidget()->objectName(), focus);
+        if (auto *box = qobject_cast<QLineEdit *>(window->focusWidget())) {
+            QCOMPARE(box->text(), focusText);
+            QCOMPARE(box->selectedText(), focusText);
+        }
+        QCOMPARE(wareCount(), 3);
+        QCOMPARE(nameCount(), 3);
+    }
+
+    void activationListsByName()
+    {
+        open();
+        QCOMPARE(window->objectName(), QString("frmWare"));
+        QCOMPARE(window->windowTitle(), QString("Товары"));
+        QCOMPARE(grid()->rowCount(), 3);
+        QCOMPARE(grid()->cellText(1, 0), QString("Батареи"));
+        QCOMPARE(grid()->cellText(1, 2), QString("Руда"));
+        QCOMPARE(selectedKey(), QString("1"));
+        const int ore = grid()->findRow(0, "2");
+        QCOMPARE(grid()->cellText(2, ore), QString("50 / 40"));
+        QCOMPARE(grid()->cellText(3, ore), QString("128"));
+        QCOMPARE(grid()->cellText(4, ore), QString("206 / 300"));
+        QCOMPARE(grid()->cellText(2, grid()->findRow(0, "3")), QString("232"));
+        QCOMPARE(edit("txtName")->text(), QString("Батареи"));
+        QCOMPARE(edit("txtMin2")->text(), QString("0")); // NULL reads as none
+        QCOMPARE(cboTip()->currentText(), QString("S"));
+        QCOMPARE(button("cmdCancDel")->text(), QString("Удалить"));
+    }
+
+    void emptyTable()
+    {
+        open(false);
+        QCOMPARE(grid()->rowCount(), 0);
+        QCOMPARE(edit("txtName")->text(), QString());
+        QCOMPARE(edit("txtMin")->text(), QString());
+        QCOMPARE(edit("txtMax2")->text(), QString("0"));
+        button("cmdEdit")->click();
+        QVERIFY(!window->isEditing());
+    }
+
+    // The first ware gets key 1 and game number 20001 in both tables; a deleted
+    // top key is taken again.
+    void keysAndGameNumbers()
+    {
+        open(false);
+        button("cmdAdd")->click();
+        QCOMPARE(edit("txtMin2")->text(), QString()); // empty after Add, not "0"
+        fillBox(validInput());
+        button("cmdOK")->click();
+        QVERIFY(!window->isEditing());
+        QCOMPARE(column(db(), "WARE_ID", "ID_WARE", 1).toInt(), 20001);
+        QCOMPARE(column(db(), "WARE_NAME", "ID_WARE", 1).toInt(), 20001);
+        QCOMPARE(column(db(), "WARE_ID", "MIN_2", 1).toInt(), 0);
+        QCOMPARE(column(db(), "WARE_ID", "WARE_TYPE", 1).toString(), QString("S"));
+        QCOMPARE(selectedKey(), QString("1"));
+
+        const wares::SaveResult second = wares::addWare(db(), "RUS", inputWith("name=Вино"));
+        QCOMPARE(second.id, 2);
+        QCOMPARE(column(db(), "WARE_NAME", "ID_WARE", 2).toInt(), 20002);
+        QCOMPARE(wares::deleteWare(db(), 2), wares::DeleteResult::Deleted);
+        QCOMPARE(nameCount(), 1);
+        QCOMPARE(wares::addWare(db(), "RUS", inputWith("name=Сыр")).id, 2);
+        QCOMPARE(column(db(), "WARE_ID", "ID_WARE", 2).toInt(), 20002);
+
+        // A stray name row does not block the next key.
+        exec(db(), "INSERT INTO WARE_NAME (ID, ID_WARE, RUS, ENG) VALUES (3, 99, 'x', 'x')");
+        QCOMPARE(wares::addWare(db(), "RUS", inputWith("name=Мёд")).id, 4);
+    }
+
+    void otherLanguageFilledOnlyWhileNull()
+    {
+        open(false, "ENG");
+        addWare(inputWith("name=Bread's crust"));
+        QCOMPARE(column(db(), "WARE_NAME", "ENG", 1).toString(), QString("Bread's crust"));
+        QCOMPARE(column(db(), "WARE_NAME", "RUS", 1).toString(), QString("Bread's crust"));
+        button("cmdEdit")->click();
+        edit("txtName")->setText("Bread");
+        edit("txtMax")->setText("30");
+        button("cmdOK")->click();
+        QCOMPARE(column(db(), "WARE_NAME", "ENG", 1).toString(), QString("Bread"));
+        QCOMPARE(column(db(), "WARE_NAME", "RUS", 1).toString(), QString("Bread's crust"));
+        QCOMPARE(column(db(), "WARE_ID", "MAX_1", 1).toInt(), 30);
+
+        exec(db(), "UPDATE WARE_NAME SET RUS = NULL WHERE ID = 1");
+        QCOMPARE(wares::updateWare(db(), "ENG", 1, inputWith("name=Loaf")).error, WareError::None);
+        QCOMPARE(column(db(), "WARE_NAME", "RUS", 1).toString(), QString("Loaf"));
+    }
+
+    void renameRules_data()
+    {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("same name, other case and blanks") << " РУДА " << true;
+        QTest::newRow("a new name") << "Руда железная" << true;
+        QTest::newRow("another ware's Russian name") << "Батареи" << false;
+        QTest::newRow("another ware's English name") << "energy cells" << false;
+        QTest::newRow("its own English name") << "Ore" << false;
+    }
+
+    void renameRules()
+    {
+        QFETCH(QString, newName);
+        QFETCH(bool, accepted);
+        open();
+        clickWare(2);
+        button("cmdEdit")->click();
+        QVERIFY(window->isEditing());
+        edit("txtName")->setText(newName);
+        test::ScriptedDialogs dialogs;
+        if (!accepted)
+            dialogs.expectMessage(MsgAnswer::Ok, "Товар с таким названием уже есть!");
+        button("cmdOK")->click();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(window->isEditing(), !accepted);
+        QCOMPARE(column(db(), "WARE_NAME", "RUS", 2).toString(),
+                 accepted ? newName.trimmed() : QString("Руда"));
+        if (accepted)
+            QCOMPARE(selectedKey(), QString("2"));
+    }
+
+    void producedWareIsNotDeleted()
+    {
+        open();
+        clickWare(1);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Этот продукт производится, сначала удалите фабрику.");
+        button("cmdCancDel")->click();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.shown().size(), 1); // no question asked
+        QCOMPARE(wareCount(), 3);
+        QCOMPARE(wares::deleteWare(db(), 1), wares::DeleteResult::Produced);
+        QCOMPARE(nameCount(), 3);
+    }
+
+    void consumedWareIsDeletedWithItsName()
+    {
+        open();
+        clickWare(3);
+        clickWare(2);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::No, "Вы действительно хотите удалить продукт Руда?");
+        button("cmdCancDel")->click();
+        QCOMPARE(wareCount(), 3);
+        QCOMPARE(dialogs.last().buttons, MsgButtons::YesNo);
+        dialogs.expectMessage(MsgAnswer::Yes);
+        button("cmdCancDel")->click();
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(column(db(), "WARE_ID", "ID", 2).isNull());
+        QVERIFY(column(db(), "WARE_NAME", "ID", 2).isNull());
+        QCOMPARE(grid()->rowCount(), 2);
+        QCOMPARE(grid()->selectedRow(), -1);
+        QCOMPARE(edit("txtName")->text(), QString("Батареи")); // the lowest game number
+    }
+
+    void deletingLastWareEmptiesBox()
+    {
+        open();
+        exec(db(), "DELETE FROM FABS_ID");
+        test::ScriptedDialogs dialogs;
+        for (int i = 0; i < 3; ++i) {
+            dialogs.expectMessage(MsgAnswer::Yes);
+            button("cmdCancDel")->click();
+        }
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(wareCount(), 0);
+        QCOMPARE(nameCount(), 0);
+        QCOMPARE(grid()->rowCount(), 0);
+        QCOMPARE(edit("txtName")->text(), QString());
+        QCOMPARE(edit("txtMin")->text(), QString());
+    }
+
+    void wareWithoutNameRow()
+    {
+        open();
+        exec(db(), "INSERT INTO WARE_ID (ID, ID_WARE, MIN_1, AVG_1, MAX_1, WARE_SIZE, WARE_TYPE) "
+                   "VALUES (7, 3000, 1, 2, 3, 1, 'M')");
+        window->activated();
+        QCOMPARE(selectedKey(), QString("7")); // an empty name sorts first
+        QCOMPARE(edit("txtName")->text(), QString());
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Товар не найден! Сообщите об этой ошибке разработчику.");
+        button("cmdEdit")->click();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        QVERIFY(!window->isEditing());
+
+        dialogs.expectMessage(MsgAnswer::Yes, "Вы действительно хотите удалить продукт ?");
+        dialogs.expectMessage(MsgAnswer::Ok, "Товар не найден!");
+        button("cmdCancDel")->click();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(wareCount(), 4);
+    }
+
+    void cancelWritesNothing()
+    {
+        open();
+        clickWare(3);
+        button("cmdEdit")->click();
+        QCOMPARE(button("cmdCancDel")->text(), QString("Отменить"));
+        edit("txtMin")->setText("1");
+        button("cmdCancDel")->click();
+        QVERIFY(!window->isEditing());
+        QCOMPARE(edit("txtMin")->text(), QString("232"));
+        QCOMPARE(column(db(), "WARE_ID", "MIN_1", 3).toInt(), 232);
+    }
+
+    void findAsYouType()
+    {
+        open();
+        QLineEdit *find = edit("txtFind");
+        find->setFocus();
+        typeText(find, "К");
+        QCOMPARE(find->text(), QString("Кремниевые пластины"));
+        QCOMPARE(selectedKey(), QString("3"));
+        QCOMPARE(edit("txtName")->text(), QString("Кремниевые пластины"));
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Такого товара нет!");
+        typeText(find, "Я");
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(find->text(), QString());
+    }
+
+    void cleanupTestCase()
+    {
+        window.reset();
+        shell.reset();
+    }
+};
+
+KORVALT_TEST_MAIN(TestWare)
+#include "tst_ware.moc"

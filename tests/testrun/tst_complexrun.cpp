@@ -1,0 +1,427 @@
+// The test run's core: set-up from the database and the per-second step.
+
+#include "TestRunFixture.h"
+
+#include "shell/Game.h"
+#include "shell/KorvaltApplication.h"
+#include "support/TestEnv.h"
+#include "testrun/ComplexRun.h"
+#include "testrun/TestData.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace korvalt;
+using namespace korvalt::testrun;
+
+namespace {
+
+// Index of a product in a section by its ware id.
+int productIndex(const ComplexRun &run, Section section, int wareId)
+{
+    const QVector<ProductStock> &products = run.products(section);
+    for (int i = 0; i < products.size(); ++i) {
+        if (products[i].wareId == wareId)
+            return i;
+    }
+    return -1;
+}
+
+const ProductStock &product(const ComplexRun &run, Section section, int wareId)
+{
+    return run.products(section).at(productIndex(run, section, wareId));
+}
+
+const ResourceStock &resource(const ComplexRun &run, int wareId)
+{
+    for (const ResourceStock &r : run.state().resources) {
+        if (r.wareId == wareId)
+            return r;
+    }
+    qFatal("no resource %d", wareId);
+}
+
+} // namespace
+
+class TestComplexRun : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Database> db;
+    int connection = 0;
+
+    QSqlDatabase h() const { return db->handle(); }
+
+    TestSetup setup(const QString &language = QStringLiteral("RUS"), const QString &game = GameTerranConflict)
+    {
+        return loadTestSetup(h(), test::TestComplex, language, game);
+    }
+
+    // A started run of the fixture, with a random source that always answers `pick`.
+    std::unique_ptr<ComplexRun> startedRun(int pick = 0)
+    {
+        auto run = std::make_unique<ComplexRun>([pick](int n) { return std::min(pick, n - 1); });
+        run->load(setup());
+        run->setStarted(true);
+        return run;
+    }
+
+    static void steps(ComplexRun &run, int seconds)
+    {
+        for (int i = 0; i < seconds; ++i)
+            run.step();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<Database>(QStringLiteral("testrun-%1").arg(++connection));
+        const QString path = test::freshDir(QStringLiteral("testrun")) + QStringLiteral("/test.mdb");
+        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
+        QVERIFY(db->open(path));
+        test::makeTestComplex(h());
+    }
+
+    void cleanup() { db.reset(); }
+
+    // --- set-up --------------------------------------------------------------------
+
+    void setupTakesCatalogueMineAndSolarValues()
+    {
+        const TestSetup s = setup();
+        QCOMPARE(s.endProducts.size(), 1);
+        const ProductSpec &weapons = s.endProducts[0];
+        QCOMPARE(weapons.wareId, 3001);
+        QCOMPARE(weapons.name, QStringLiteral("Оружие"));
+        QCOMPARE(weapons.capacity, 20);
+        QCOMPARE(weapons.units.size(), 1);
+        // The factory runs its type, not the stale values of its row.
+        const UnitSpec &forge = weapons.units[0];
+        QCOMPARE(forge.cycleSeconds, 10);
+        QCOMPARE(forge.units, 5);
+        QCOMPARE(forge.resources, (std::array<int, 3>{2023, 1002, 0}));
+        QCOMPARE(forge.resourceUnits, (std::array<int, 3>{4, 2, 0}));
+
+        QCOMPARE(s.intermediates.size(), 2); // by ware id: energy, then ore
+        const ProductSpec &energy = s.intermediates[0];
+        QCOMPARE(energy.wareId, 2013);
+        QCOMPARE(energy.capacity, 150); // plant 100 + mine's energy storage 50
+        QCOMPARE(energy.units[0].stationName, QStringLiteral("Солнечная электростанция M"));
+        QCOMPARE(energy.units[0].cycleSeconds, 30); // the row's cycle, the type's units
+        QCOMPARE(energy.units[0].units, 10);
+        const ProductSpec &ore = s.intermediates[1];
+        QCOMPARE(ore.capacity, 100); // mine 60 + forge's ore storage 40
+        QCOMPARE(ore.units[0].cycleSeconds, 20);
+        QCOMPARE(ore.units[0].units, 6);
+        QCOMPARE(ore.units[0].resourceUnits[0], 3);
+
+        QCOMPARE(s.resources.size(), 2);
+        QCOMPARE(s.resources[0].wareId, 1001);
+        QCOMPARE(s.resources[0].capacity, 500);
+        QCOMPARE(s.resources[1].wareId, 1002);
+        QCOMPARE(s.resources[1].name, QStringLiteral("Пища"));
+        QCOMPARE(s.resources[1].capacity, 1000);
+        QVERIFY(!s.prices.contains(2013));
+        QCOMPARE(s.prices.value(2023), 50);
+    }
+
+    void setupInEnglish()
+    {
+        const TestSetup s = setup(QStringLiteral("ENG"));
+        QCOMPARE(s.endProducts[0].name, QStringLiteral("Weapons"));
+        QCOMPARE(s.endProducts[0].units[0].stationName, QStringLiteral("Weapon Forge"));
+        QCOMPARE(s.resources[0].name, QStringLiteral("Crystals"));
+    }
+
+    void reunionSolarPlantSharesItsRow()
+    {
+        exec(h(), "UPDATE COMPLEX SET COL_VO_FABRIC = 3, SHTUK = 76, SHTUK_RES1 = 7 WHERE ID_PRODUCT = 2013");
+        const TestSetup tc = setup();
+        QCOMPARE(tc.intermediates[0].units.size(), 3);
+        QCOMPARE(tc.intermediates[0].units[0].units, 10); // the type's
+        const TestSetup r = setup(QStringLiteral("RUS"), GameReunion);
+        QCOMPARE(r.intermediates[0].units.size(), 3);
+        QCOMPARE(r.intermediates[0].units[2].units, 25);           // 76 / 3
+        QCOMPARE(r.intermediates[0].units[2].resourceUnits[0], 2); // 7 / 3
+    }
+
+    void stationWithoutTypeRunsOnItsRow()
+    {
+        exec(h(), "DELETE FROM FABS_ID WHERE ID = 30");
+        exec(h(), "UPDATE COMPLEX SET COL_VO_FABRIC = 2, SHTUK = 10, SHTUK_RES1 = 8 WHERE ID_FABS = 30");
+        const TestSetup s = setup();
+        const UnitSpec &forge = s.endProducts[0].units[1];
+        QCOMPARE(forge.stationName, QStringLiteral("Оружейная"));
+        QCOMPARE(forge.cycleSeconds, 60);
+        QCOMPARE(forge.units, 5);
+        QCOMPARE(forge.resourceUnits[0], 4);
+        QCOMPARE(s.endProducts[0].capacity, 0);
+    }
+
+    void zeroCycleRefusesTheSetUp()
+    {
+        exec(h(), "UPDATE FABS_ID SET CICL = '00:00:00' WHERE ID = 30");
+        QVERIFY_THROWS_EXCEPTION(DbError, setup());
+    }
+
+    // --- the step ------------------------------------------------------------------
+
+    void unitStartsOnlyWithItsResources()
+    {
+        auto run = startedRun();
+        run->step(); // nothing bought yet: every unit is short
+        const Unit &plant = product(*run, Section::Intermediates, 2013).units[0];
+        QCOMPARE(plant.state, UnitState::Short);
+        QVERIFY(!plant.started);
+        QCOMPARE(resource(*run, 1001).state, UnitState::Short);
+        QCOMPARE(product(*run, Section::EndProducts, 3001).units[0].state, UnitState::Short);
+
+        run->step(); // the hourly purchase comes first, then the plant starts
+        QCOMPARE(plant.state, UnitState::Working);
+        QVERIFY(plant.started);
+        QCOMPARE(plant.remaining, 29);
+        QCOMPARE(plant.progress, 3);
+        QCOMPARE(resource(*run, 1001).available, 119);
+        QCOMPARE(resource(*run, 1001).state, UnitState::Working);
+        // The forge has food now but no ore: it takes nothing.
+        QCOMPARE(resource(*run, 1002).available, 120);
+        QVERIFY(!product(*run, Section::EndProducts, 3001).units[0].started);
+    }
+
+    void cyclesDeliverAlongTheChain()
+    {
+        auto run = startedRun();
+        steps(*run, 30);
+        QCOMPARE(product(*run, Section::Intermediates, 2013).stock, 0);
+        run->step(); // second 31: the plant's 30 s cycle begun at second 2 ends, and the mine,
+                     // stepped after it, takes its energy in the same second
+        QCOMPARE(product(*run, Section::Intermediates, 2013).stock, 7);
+        steps(*run, 19); // second 50: six ore
+        QCOMPARE(product(*run, Section::Intermediates, 2023).stock, 6);
+        run->step(); // second 51: the forge takes 4 ore and 2 food
+        QCOMPARE(product(*run, Section::Intermediates, 2023).stock, 2);
+        QCOMPARE(resource(*run, 1002).available, 118);
+        steps(*run, 8);
+        QCOMPARE(run->state().money.income(), 0);
+        run->step(); // second 60: five weapons, sold at once
+        QCOMPARE(product(*run, Section::EndProducts, 3001).stock, 0);
+        QCOMPARE(run->state().money.income(), 500);
+        QCOMPARE(run->state().money.expenses(), 120 * 10 + 120 * 3);
+        QCOMPARE(run->state().money.profit(), 500 - 1560);
+    }
+
+    void hourlyPurchaseAtTheTopOfTheHour()
+    {
+        auto run = startedRun();
+        run->step();
+        QCOMPARE(run->state().money.expenses(), 0);
+        run->step(); // 00:00:01 -> 00:00:02
+        QCOMPARE(run->plan().purchases[0].amount, 120);
+        QCOMPARE(run->state().money.expenses(), 120 * 10 + 120 * 3);
+        const qint32 afterFirstHour = run->state().money.expenses();
+        steps(*run, 3599);
+        QCOMPARE(run->state().money.expenses(), afterFirstHour);
+        run->step(); // 01:00:01 -> 01:00:02
+        QVERIFY(run->state().money.expenses() > afterFirstHour);
+        QCOMPARE(run->clock().secondOfDay(), 3602);
+    }
+
+    void purchaseSwitchedOffBuysNothing()
+    {
+        auto run = startedRun();
+        run->setPurchase(0, false);
+        QCOMPARE(resource(*run, 1001).state, UnitState::Off);
+        steps(*run, 2);
+        QCOMPARE(resource(*run, 1001).available, 0);
+        QCOMPARE(resource(*run, 1001).state, UnitState::Off); // short, but it shows switched off
+        QCOMPARE(run->state().money.expenses(), 120 * 3);
+    }
+
+    void fullWarehouseHoldsTheBatch()
+    {
+        auto run = startedRun();
+        run->setSells(0, false);
+        // Ore and food for five forge cycles, at once.
+        run->setPlanAmount(PlanGroup::Additions, 1, 100);
+        run->addToWarehouse(1);
+        QCOMPARE(product(*run, Section::Intermediates, 2023).stock, 100);
+        QCOMPARE(run->state().money.expenses(), 100 * 50);
+        steps(*run, 41); // four cycles from second 2: 20 weapons, the warehouse is full
+        const ProductStock &weapons = product(*run, Section::EndProducts, 3001);
+        QCOMPARE(weapons.stock, 20);
+        QCOMPARE(weapons.units[0].heldBatch, 0);
+        steps(*run, 10); // the fifth batch does not fit
+        QCOMPARE(weapons.stock, 20);
+        QCOMPARE(weapons.units[0].heldBatch, 5);
+        const int oreLeft = product(*run, Section::Intermediates, 2023).stock;
+        steps(*run, 5); // held: no new cycle, no ore taken
+        QCOMPARE(weapons.units[0].heldBatch, 5);
+        QVERIFY(!weapons.units[0].started);
+        QCOMPARE(product(*run, Section::Intermediates, 2023).stock, oreLeft);
+
+        run->setSells(0, true); // the held batch is delivered once, with the stock
+        run->step();
+        QCOMPARE(weapons.units[0].heldBatch, 0);
+        QCOMPARE(weapons.stock, 0);
+        QCOMPARE(run->state().money.income(), 25 * 100);
+    }
+
+    void switchedOffUnitStops()
+    {
+        auto run = startedRun();
+        const int ore = productIndex(*run, Section::Intermediates, 2023);
+        run->setPlanAmount(PlanGroup::Additions, ore, 100);
+        run->addToWarehouse(ore);
+        run->setUnitOn(Section::EndProducts, 0, 0, false);
+        const Unit &forge = product(*run, Section::EndProducts, 3001).units[0];
+        QCOMPARE(forge.state, UnitState::Off);
+        steps(*run, 20);
+        QVERIFY(!forge.started);
+        QCOMPARE(product(*run, Section::Intermediates, 2023).stock, 100);
+
+        // On again: it starts at once (taking its resources), even while paused.
+        run->setStarted(false);
+        run->setUnitOn(Section::EndProducts, 0, 0, true);
+        QVERIFY(forge.started);
+        QCOMPARE(product(*run, Section::Intermediates, 2023).stock, 96);
+        run->setStarted(true);
+        run->step(); // 10 %
+        run->setUnitOn(Section::EndProducts, 0, 0, false);
+        steps(*run, 9); // past 0 %: the cycle is finished
+        QCOMPARE(run->state().money.income(), 500);
+        steps(*run, 20);
+        QCOMPARE(run->state().money.income(), 500);
+        QCOMPARE(product(*run, Section::Intermediates, 2023).stock, 96);
+    }
+
+    void unitSwitchedOffAtZeroPercentFreezes()
+    {
+        exec(h(), "UPDATE FABS_ID SET CICL = '00:05:00' WHERE ID = 30"); // 300 s: 1 s is still 0 %
+        auto run = startedRun();
+        run->setPlanAmount(PlanGroup::Additions, 1, 8);
+        run->addToWarehouse(1);
+        steps(*run, 2);
+        const Unit &forge = product(*run, Section::EndProducts, 3001).units[0];
+        QVERIFY(forge.started);
+        QCOMPARE(forge.progress, 0);
+        run->setUnitOn(Section::EndProducts, 0, 0, false);
+        steps(*run, 10);
+        QCOMPARE(forge.remaining, 299);
+        run->setUnitOn(Section::EndProducts, 0, 0, true); // goes on, takes nothing again
+        run->step();
+        QCOMPARE(forge.remaining, 298);
+        QCOMPARE(product(*run, Section::Intermediates, 2023).stock, 4);
+    }
+
+    void stockEqualToTheNeedIsEnough()
+    {
+        auto run = startedRun();
+        run->setPlanAmount(PlanGroup::Additions, 1, 4);
+        run->addToWarehouse(1);
+        steps(*run, 2);
+        QVERIFY(product(*run, Section::EndProducts, 3001).units[0].started);
+        QCOMPARE(product(*run, Section::Intermediates, 2023).stock, 0);
+    }
+
+    void randomSaleOnlyInSaleMinutes()
+    {
+        auto run = startedRun(3); // sells 3 of each delivery's amount
+        run->setSaleMode(SaleMode::Random);
+        run->setPlanAmount(PlanGroup::Additions, 1, 100);
+        run->addToWarehouse(1);
+        steps(*run, 11); // second 11, minute 0: 5 made, 3 sold
+        const ProductStock &weapons = product(*run, Section::EndProducts, 3001);
+        QCOMPARE(weapons.stock, 2);
+        QCOMPARE(run->state().money.income(), 300);
+        steps(*run, 40); // four more deliveries within minute 0
+        QCOMPARE(weapons.stock, 10);
+        QCOMPARE(run->state().money.income(), 1500);
+        steps(*run, 10); // 00:01:01: stored, not sold
+        QCOMPARE(run->clock().secondOfDay(), 61);
+        QCOMPARE(weapons.stock, 15);
+        QCOMPARE(run->state().money.income(), 1500);
+    }
+
+    void randomSaleWhileTheBatchIsHeldSellsFromTheStock()
+    {
+        auto run = startedRun(1);
+        run->setSells(0, false);
+        run->setPlanAmount(PlanGroup::Additions, 1, 100);
+        run->addToWarehouse(1);
+        steps(*run, 51); // 20 in the warehouse, a batch held
+        QCOMPARE(product(*run, Section::EndProducts, 3001).units[0].heldBatch, 5);
+        run->setSells(0, true);
+        run->setSaleMode(SaleMode::Random);
+        run->step(); // minute 0: 1 sold of 25, the other 24 don't fit: the sale comes off the stock
+        const ProductStock &weapons = product(*run, Section::EndProducts, 3001);
+        QCOMPARE(weapons.stock, 19);
+        QCOMPARE(weapons.units[0].heldBatch, 5);
+        QCOMPARE(run->state().money.income(), 100);
+    }
+
+    void resetReturnsToZeroAndTheClockGoesOn()
+    {
+        auto run = startedRun();
+        steps(*run, 70);
+        QVERIFY(run->state().money.expenses() > 0);
+        run->setSaleMode(SaleMode::Random);
+        run->setUnitOn(Section::EndProducts, 0, 0, false);
+        run->load(setup());
+        QVERIFY(!run->started());
+        QCOMPARE(run->saleMode(), SaleMode::Permanently);
+        QCOMPARE(run->state().money.income(), 0);
+        QCOMPARE(run->state().money.expenses(), 0);
+        QCOMPARE(run->state().money.profit(), 0);
+        QCOMPARE(product(*run, Section::Intermediates, 2013).stock, 0);
+        QCOMPARE(resource(*run, 1001).available, 0);
+        const Unit &forge = product(*run, Section::EndProducts, 3001).units[0];
+        QVERIFY(forge.on);
+        QCOMPARE(forge.remaining, 10);
+        QCOMPARE(run->clock().secondOfDay(), 70);
+        run->step(); // paused
+        QCOMPARE(run->clock().secondOfDay(), 70);
+    }
+
+    void moneyOverflowPausesTheRun()
+    {
+        exec(h(), "UPDATE PRICE SET PRICE_WARE = 2000000000 WHERE ID_WARE = 3001");
+        auto run = startedRun();
+        run->setPlanAmount(PlanGroup::Additions, 1, 8);
+        run->addToWarehouse(1);
+        steps(*run, 10);
+        QCOMPARE(run->state().money.income(), 0);
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, run->step()); // 5 × 2e9 credits
+        QVERIFY(!run->started());
+        QCOMPARE(run->state().money.income(), 0);
+        QCOMPARE(run->state().money.profit(), -(8 * 50 + 120 * 10 + 120 * 3));
+    }
+
+    // --- the clock -----------------------------------------------------------------
+
+    void clockText()
+    {
+        ComplexRun run;
+        QCOMPARE(run.clock().text(QStringLiteral("RUS")), QStringLiteral("0д. 0:00:00"));
+        run.load(setup());
+        run.setStarted(true);
+        run.step();
+        QCOMPARE(run.clock().text(QStringLiteral("RUS")), QStringLiteral("0д. 00:00:01"));
+        QCOMPARE(run.clock().text(QStringLiteral("ENG")), QStringLiteral("0d. 00:00:01"));
+    }
+
+    void dayTurnsAtMidnight()
+    {
+        RunClock clock;
+        for (int i = 0; i < 86398; ++i)
+            clock.advance();
+        QCOMPARE(clock.text(QStringLiteral("RUS")), QStringLiteral("0д. 23:59:58"));
+        clock.advance();
+        QCOMPARE(clock.text(QStringLiteral("RUS")), QStringLiteral("0д. 23:59:59"));
+        clock.advance();
+        QCOMPARE(clock.text(QStringLiteral("RUS")), QStringLiteral("1д. 00:00:00"));
+    }
+};
+
+KORVALT_TEST_MAIN(TestComplexRun)
+#include "tst_complexrun.moc"

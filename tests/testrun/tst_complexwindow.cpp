@@ -1,0 +1,358 @@
+// The test window: opening a saved complex, its grids and inspectors, and the
+// run's state on screen as the core advances.
+
+#include "TestRunFixture.h"
+
+#include "shell/KorvaltApplication.h"
+#include "shell/Settings.h"
+#include "support/FakeShell.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+#include "testrun/Complex.h"
+#include "ui/Grid.h"
+#include "ui/Inspector.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace korvalt;
+
+class TestComplexWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeShell> shell;
+    std::unique_ptr<TfrmComplex> window;
+    int connection = 0;
+
+    ui::Grid *grid(const char *name) const { return window->findChild<ui::Grid *>(name); }
+    ui::Inspector *inspector(const char *name) const { return window->findChild<ui::Inspector *>(name); }
+    ui::Inspector *insLeft() const { return inspector("InsLeft"); }
+    QString left(const char *item) const { return insLeft()->value(insLeft()->indexOfName(item)); }
+
+    void open(const QString &language = QStringLiteral("RUS"))
+    {
+        window.reset();
+        shell = std::make_unique<test::FakeShell>(QStringLiteral("complex-window-%1").arg(++connection));
+        const QString path = test::freshDir(QStringLiteral("complex-window")) + QStringLiteral("/test.mdb");
+        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
+        QVERIFY(shell->openFile(path));
+        shell->language = language;
+        test::makeTestComplex(shell->database());
+        shell->testComplex = test::TestComplex;
+        window = std::make_unique<TfrmComplex>(*shell);
+        window->timer()->stop(); // the test drives the clock
+        window->show();
+        window->activated();
+    }
+
+    void pressToolbar(const char *item, const char *button)
+    {
+        QWidget *bar = insLeft()->valueWidget(insLeft()->indexOfName(item));
+        QVERIFY(bar);
+        auto *b = bar->findChild<QToolButton *>(button);
+        QVERIFY(b);
+        b->click();
+    }
+
+    void ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            window->TimerTimer();
+    }
+
+    void clickCell(ui::Grid *g, int column, int row)
+    {
+        g->scrollTo(g->model()->index(row, column));
+        const QRect rect = g->visualRect(g->model()->index(row, column));
+        QVERIFY(rect.isValid());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+private Q_SLOTS:
+    void init() { test::resetProfile(); }
+    void cleanup()
+    {
+        window.reset();
+        shell.reset();
+    }
+
+    void opensTheSavedComplex()
+    {
+        open();
+        QCOMPARE(window->testedComplexName(), test::TestComplex);
+        QCOMPARE(window->objectName(), QStringLiteral("frmComplex"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Испытания комплекса - Тест"));
+
+        ui::Grid *ware = grid("GridWare");
+        QCOMPARE(ware->rowCount(), 2);
+        QCOMPARE(ware->cellText(3, 0), QStringLiteral("Оружие"));
+        QCOMPARE(ware->cellText(6, 0), QStringLiteral("0/20"));
+        QCOMPARE(ware->cellValue(2, 0).toInt(), -1);
+        QCOMPARE(ware->cellColor(4, 0), ui::headerGrey());
+        QCOMPARE(ware->cellText(3, 1), QStringLiteral("Оружейная"));
+        QCOMPARE(ware->parentRow(1), 0);
+        QCOMPARE(ware->cellText(6, 1), QStringLiteral("00:00:10"));
+        QCOMPARE(ware->cellText(7, 1), QStringLiteral("00:00:10"));
+        QCOMPARE(ware->cellText(8, 1), QStringLiteral("5"));
+        QVERIFY(ware->cellBool(4, 1));
+        QCOMPARE(ware->cellValue(2, 1).toInt(), 0);
+        QCOMPARE(ware->cellColor(3, 1), ui::stripeLight());
+        QCOMPARE(ware->headerText(3), QStringLiteral("Продукция"));
+
+        ui::Grid *second = grid("GridSecond");
+        QCOMPARE(second->rowCount(), 4);
+        QCOMPARE(second->cellText(3, 0), QStringLiteral("Энергоэлементы"));
+        QCOMPARE(second->cellText(6, 0), QStringLiteral("0/150"));
+        QCOMPARE(second->cellText(3, 2), QStringLiteral("Руда"));
+        QCOMPARE(second->cellText(6, 2), QStringLiteral("0/100"));
+        QCOMPARE(second->headerText(3), QStringLiteral("Промежуточные продукты"));
+
+        ui::Grid *resurs = grid("GridResurs");
+        QCOMPARE(resurs->rowCount(), 3);
+        QCOMPARE(resurs->cellText(3, 0), QStringLiteral("Ресурсы комплекса"));
+        QCOMPARE(resurs->cellText(0, 1), QStringLiteral("1001"));
+        QCOMPARE(resurs->cellText(3, 1), QStringLiteral("Кристаллы"));
+        QCOMPARE(resurs->cellText(5, 1), QStringLiteral("0"));
+        QCOMPARE(resurs->cellText(6, 1), QStringLiteral("500"));
+        QVERIFY(resurs->cellBool(4, 2));
+        QCOMPARE(resurs->cellColor(3, 2), ui::stripeDark());
+
+        ui::Inspector *ins = insLeft();
+        QCOMPARE(ins->itemCount(), 10);
+        QCOMPARE(ins->caption(9), QStringLiteral("Оружие"));
+        QCOMPARE(ins->tagString(9), QStringLiteral("3001"));
+        QCOMPARE(ins->value(9), QStringLiteral("Продавать"));
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 0:00:00"));
+        QCOMPARE(left("tbSpeed"), QStringLiteral("100"));
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QCOMPARE(left("tbTorg"), QStringLiteral("permanently"));
+        QCOMPARE(window->timer()->interval(), 100);
+
+        ui::Inspector *right = inspector("InsRight");
+        QCOMPARE(right->itemCount(), 3);
+        QCOMPARE(right->caption(0), QStringLiteral("Закупка ресурсов на склад комплекса"));
+        QCOMPARE(right->intValue(1), 120);
+        QCOMPARE(right->spinMaximum(1), 500);
+        ui::Inspector *centre = inspector("InsCenter");
+        // Add group (energy, ore), then the sales: both are made faster than used.
+        QCOMPARE(centre->itemCount(), 6);
+        QCOMPARE(centre->caption(3), QStringLiteral("Продажа излишков промежуточных продуктов"));
+        QCOMPARE(centre->intValue(4), 660);
+        // 1080 made less 240.0000153 used (single precision) per hour: 839 whole units.
+        QCOMPARE(centre->intValue(5), 839);
+        QCOMPARE(centre->spinMaximum(2), 100);
+    }
+
+    void complexWithoutResources()
+    {
+        open();
+        exec(shell->database(), "DELETE FROM PRICE WHERE ID_WARE IN (1001, 1002)");
+        window->ResetComplexTest();
+        ui::Grid *resurs = grid("GridResurs");
+        QCOMPARE(resurs->rowCount(), 1);
+        QCOMPARE(resurs->cellText(3, 0), QStringLiteral("***Ресурсов нет***"));
+        QCOMPARE(inspector("InsRight")->itemCount(), 0);
+    }
+
+    void englishNames()
+    {
+        open(QStringLiteral("ENG"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Complex test - Тест"));
+        QCOMPARE(grid("GridWare")->cellText(3, 0), QStringLiteral("Weapons"));
+        QCOMPARE(grid("GridWare")->cellText(3, 1), QStringLiteral("Weapon Forge"));
+        QCOMPARE(insLeft()->value(9), QStringLiteral("Sell"));
+    }
+
+    void advancingShowsTheRun()
+    {
+        open();
+        pressToolbar("tbStart", "start");
+        QVERIFY(window->run().started());
+        ticks(2);
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:02"));
+        QCOMPARE(left("Nx04").toInt(), 120 * 10 + 120 * 3);
+        QCOMPARE(left("Nx05").toInt(), -(120 * 10 + 120 * 3));
+        ui::Grid *resurs = grid("GridResurs");
+        QCOMPARE(resurs->cellText(5, 1), QStringLiteral("119"));
+        ui::Grid *second = grid("GridSecond");
+        QCOMPARE(second->cellValue(5, 1).toInt(), 3); // the plant's progress
+        QCOMPARE(second->cellText(6, 1), QStringLiteral("00:00:29"));
+        QCOMPARE(second->cellText(16, 1), QStringLiteral("1"));
+        QCOMPARE(second->cellValue(2, 3).toInt(), 1); // the mine has no energy
+
+        // The core advanced directly shows at the next display.
+        for (int i = 0; i < 59; ++i)
+            window->run().step();
+        window->showRun();
+        QCOMPARE(left("Nx03").toInt(), 500);
+        QCOMPARE(grid("GridWare")->cellText(6, 0), QStringLiteral("0/20"));
+        QCOMPARE(second->cellText(6, 2), QStringLiteral("2/100"));
+
+        pressToolbar("tbStart", "0");
+        ticks(5);
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:01:01"));
+    }
+
+    void speedSetsTheInterval()
+    {
+        open();
+        pressToolbar("tbSpeed", "10");
+        QCOMPARE(window->timer()->interval(), 10);
+        pressToolbar("tbTorg", "random");
+        QCOMPARE(window->run().saleMode(), testrun::SaleMode::Random);
+        pressToolbar("tbStart", "reset");
+        QCOMPARE(window->timer()->interval(), 100);
+        QCOMPARE(left("tbSpeed"), QStringLiteral("100"));
+        QCOMPARE(left("tbTorg"), QStringLiteral("permanently"));
+        QCOMPARE(window->run().saleMode(), testrun::SaleMode::Permanently);
+    }
+
+    void resetKeepsOneSellItemPerProductAndTheClock()
+    {
+        open();
+        pressToolbar("tbStart", "start");
+        ticks(3);
+        insLeft()->setComboIndex(9, 1);
+        pressToolbar("tbStart", "reset");
+        pressToolbar("tbStart", "reset");
+        QCOMPARE(insLeft()->itemCount(), 10);
+        QCOMPARE(insLeft()->value(9), QStringLiteral("Продавать"));
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QCOMPARE(left("Nx04").toInt(), 0);
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:03"));
+        QCOMPARE(grid("GridResurs")->cellText(5, 1), QStringLiteral("0"));
+    }
+
+    void sellItemKeepsTheProduct()
+    {
+        open();
+        auto *combo = qobject_cast<QComboBox *>(insLeft()->valueWidget(9));
+        QVERIFY(combo);
+        combo->setCurrentIndex(1); // as the user picks "keep"
+        QVERIFY(!window->run().state().endProducts[0].sells);
+    }
+
+    void checkBoxSwitchesAUnit()
+    {
+        open();
+        ui::Grid *ware = grid("GridWare");
+        clickCell(ware, 4, 1);
+        QVERIFY(!ware->cellBool(4, 1));
+        QCOMPARE(ware->cellValue(2, 1).toInt(), 2);
+        QVERIFY(!window->run().state().endProducts[0].units[0].on);
+        clickCell(ware, 4, 0); // a group row's covered check box does nothing
+        QVERIFY(!ware->cellBool(4, 0));
+        clickCell(ware, 4, 1);
+        QVERIFY(window->run().state().endProducts[0].units[0].on);
+        QCOMPARE(ware->cellValue(2, 1).toInt(), 1); // on again, but short of ore
+
+        ui::Grid *resurs = grid("GridResurs");
+        clickCell(resurs, 4, 1);
+        QCOMPARE(resurs->cellValue(2, 1).toInt(), 2);
+        QVERIFY(!window->run().state().resources[0].purchase);
+    }
+
+    void enterPutsAnAmountIntoTheWarehouse()
+    {
+        open();
+        ui::Inspector *centre = inspector("InsCenter");
+        auto *spin = qobject_cast<QSpinBox *>(centre->valueWidget(2)); // ore
+        QVERIFY(spin);
+        spin->setValue(30);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("30/100"));
+        QCOMPARE(left("Nx04").toInt(), 30 * 50);
+        QCOMPARE(centre->intValue(2), 0);
+
+        auto *energy = qobject_cast<QSpinBox *>(centre->valueWidget(1));
+        energy->setValue(50);
+        QTest::keyClick(energy, Qt::Key_Return); // no price row: moved without money
+        QCOMPARE(grid("GridSecond")->cellText(6, 0), QStringLiteral("50/150"));
+        QCOMPARE(left("Nx04").toInt(), 30 * 50);
+
+        auto *sale = qobject_cast<QSpinBox *>(centre->valueWidget(4));
+        sale->setValue(7);
+        QTest::keyClick(sale, Qt::Key_Return); // Enter on an hourly item: nothing
+        QCOMPARE(grid("GridSecond")->cellText(6, 0), QStringLiteral("50/150"));
+        QCOMPARE(window->run().plan().sales[0].amount, 7);
+    }
+
+    void recommendedAmountsPauseTheRun()
+    {
+        open();
+        ui::Inspector *centre = inspector("InsCenter");
+        auto *n1 = window->findChild<QAction *>("N1");
+        QVERIFY(n1);
+        QVERIFY(!n1->isEnabled());
+        qobject_cast<QSpinBox *>(centre->valueWidget(4))->setValue(5);
+        qobject_cast<QSpinBox *>(inspector("InsRight")->valueWidget(1))->setValue(3);
+        QCOMPARE(window->run().plan().purchases[0].amount, 3);
+        pressToolbar("tbStart", "start");
+        QTest::mouseClick(centre->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(n1->isEnabled());
+        QCOMPARE(n1->text(), QStringLiteral("Рекомендованные параметры"));
+        n1->trigger();
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QVERIFY(!window->run().started());
+        QCOMPARE(centre->intValue(4), 660);
+        QCOMPARE(inspector("InsRight")->intValue(1), 3); // the other plan stays
+
+        auto *n2 = window->findChild<QAction *>("N2");
+        QTest::mouseClick(inspector("InsRight")->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        n2->trigger();
+        QCOMPARE(inspector("InsRight")->intValue(1), 120);
+    }
+
+    void panelSizesAreKeptInTheSettings()
+    {
+        open();
+        auto *top = window->findChild<QSplitter *>("PanTop");
+        auto *down = window->findChild<QSplitter *>("PanDown");
+        QVERIFY(top && down);
+        QCOMPARE(top->sizes().value(0), 417);
+        QCOMPARE(down->sizes().value(2), 378);
+        QList<int> sizes = top->sizes();
+        sizes[1] += sizes[0] - 300;
+        sizes[0] = 300;
+        top->setSizes(sizes);
+        QTRY_COMPARE(down->sizes().value(0), 300);
+        window->close();
+        QCOMPARE(settings::read(settings::ComplexPanLeftWidth), 300);
+        QCOMPARE(settings::read(settings::ComplexPanRightWidth), 378);
+        QCOMPARE(settings::read(settings::ComplexPanDownHeight), 159);
+    }
+
+    void layoutResetAppliesTheDefaults()
+    {
+        settings::write(settings::ComplexPanLeftWidth, 250);
+        open();
+        auto *top = window->findChild<QSplitter *>("PanTop");
+        QCOMPARE(top->sizes().value(0), 250);
+        QVERIFY(window->resetLayout());
+        QCOMPARE(top->sizes().value(0), 417);
+        QCOMPARE(window->findChild<QSplitter *>("PanDown")->sizes().value(0), 417);
+    }
+
+    void brokenDataReachesTheErrorBox()
+    {
+        open();
+        exec(shell->database(), "UPDATE FABS_ID SET CICL = '00:00:00' WHERE ID = 30");
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("00:00:00"));
+        window->activated();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QCOMPARE(grid("GridWare")->rowCount(), 2); // what was shown stays
+    }
+};
+
+KORVALT_TEST_MAIN(TestComplexWindow)
+#include "tst_complexwindow.moc"

@@ -1,0 +1,267 @@
+// The test run's rates, recommended amounts and hourly trade.
+
+#include "planner/Rates.h"
+#include "shell/KorvaltApplication.h"
+#include "support/TestEnv.h"
+#include "testrun/TradePlan.h"
+
+#include <QTest>
+
+using namespace korvalt;
+using namespace korvalt::testrun;
+
+namespace {
+
+ComplexRow row(int id, const QString &name, const QString &cycle, int units, int product)
+{
+    ComplexRow r;
+    r.id = id;
+    r.nameFabs = name;
+    r.cicl = cycle;
+    r.shtuk = units;
+    r.idProduct = product;
+    return r;
+}
+
+ComplexRow consumer(int id, const QString &name, const QString &cycle, int ware, int units)
+{
+    ComplexRow r = row(id, name, cycle, 1, 9999);
+    r.res1 = ware;
+    r.shtukRes1 = units;
+    return r;
+}
+
+// One intermediate (ware 7, price 10 unless none) and one bought resource (ware 8, price 3).
+RunState state(int stock, int capacity, int available, int resourceCapacity, bool priced = true)
+{
+    RunState s;
+    ProductStock product;
+    product.wareId = 7;
+    product.stock = stock;
+    product.capacity = capacity;
+    s.intermediates.push_back(product);
+    ResourceStock resource;
+    resource.wareId = 8;
+    resource.available = available;
+    resource.capacity = resourceCapacity;
+    s.resources.push_back(resource);
+    if (priced)
+        s.prices.insert(7, 10);
+    s.prices.insert(8, 3);
+    return s;
+}
+
+} // namespace
+
+class TestTradePlan : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rates_data()
+    {
+        QTest::addColumn<QVector<ComplexRow>>("rows");
+        QTest::addColumn<float>("production");
+        QTest::addColumn<float>("consumption");
+        QTest::newRow("5 per 120 s") << QVector<ComplexRow>{row(1, "A", "00:02:00", 5, 1),
+                                                            consumer(2, "B", "00:02:00", 1, 5)}
+                                     << 150.0f << 150.0f;
+        QTest::newRow("10 per 60 s") << QVector<ComplexRow>{row(1, "A", "00:01:00", 10, 1)} << 600.0f << 0.0f;
+        QTest::newRow("1 per 69 s") << QVector<ComplexRow>{row(1, "A", "00:01:09", 1, 1),
+                                                           consumer(2, "B", "00:01:09", 1, 1)}
+                                    << 52.1739159f << 52.1739159f;
+        QTest::newRow("3 per 69 s and 20 per 600 s")
+            << QVector<ComplexRow>{row(2, "Z", "00:10:00", 20, 1), row(1, "A", "00:01:09", 3, 1),
+                                   consumer(3, "b", "00:10:00", 1, 20), consumer(4, "A", "00:01:09", 1, 3)}
+            << 276.5217590f << 276.5217590f;
+        QTest::newRow("other wares") << QVector<ComplexRow>{row(1, "A", "00:01:00", 10, 2)} << 0.0f << 0.0f;
+    }
+
+    void rates()
+    {
+        QFETCH(QVector<ComplexRow>, rows);
+        QFETCH(float, production);
+        QFETCH(float, consumption);
+        QCOMPARE(testProductionPerHour(rows, 1), production);
+        QCOMPARE(testConsumptionPerHour(rows, 1), consumption);
+    }
+
+    void zeroCycleHasNoRate()
+    {
+        QVERIFY_THROWS_EXCEPTION(planner::RateError,
+                                 testProductionPerHour({row(1, "A", "00:00:00", 5, 1)}, 1));
+    }
+
+    void recommendedAmounts_data()
+    {
+        QTest::addColumn<QVector<ComplexRow>>("rows");
+        QTest::addColumn<int>("topUps");
+        QTest::addColumn<int>("sales");
+        QTest::addColumn<int>("amount");
+        const ComplexRow made30 = row(1, "A", "00:02:00", 1, 7);  // 30 per hour
+        const ComplexRow made45 = row(1, "A", "02:00:00", 91, 7); // 45.5 per hour
+        const ComplexRow used30 = consumer(2, "B", "00:02:00", 7, 1);
+        const ComplexRow used45 = consumer(2, "B", "02:00:00", 7, 91);
+        QTest::newRow("balanced") << QVector<ComplexRow>{made30, used30, consumer(3, "C", "00:00:10", 7, 0)}
+                                  << 0 << 0 << 0;
+        QTest::newRow("top-up") << QVector<ComplexRow>{made30, used45} << 1 << 0 << 15;
+        QTest::newRow("sale") << QVector<ComplexRow>{made45, used30} << 0 << 1 << 15;
+        QTest::newRow("below one unit")
+            << QVector<ComplexRow>{row(1, "A", "01:00:00", 1, 7), consumer(2, "B", "02:00:00", 7, 1)} << 0
+            << 1 << 0;
+    }
+
+    void recommendedAmounts()
+    {
+        QFETCH(QVector<ComplexRow>, rows);
+        QFETCH(int, topUps);
+        QFETCH(int, sales);
+        QFETCH(int, amount);
+        const RunState s = state(0, 100, 0, 100);
+        TradePlan plan;
+        recommendIntermediates(s, rows, plan);
+        QCOMPARE(plan.additions.size(), 1);
+        QCOMPARE(plan.additions[0].amount, 0);
+        QCOMPARE(plan.additions[0].maximum, 100);
+        QCOMPARE(plan.topUps.size(), topUps);
+        QCOMPARE(plan.sales.size(), sales);
+        if (topUps)
+            QCOMPARE(plan.topUps[0].amount, amount);
+        if (sales)
+            QCOMPARE(plan.sales[0].amount, amount);
+    }
+
+    void purchaseIsTheWholeHourlyUse()
+    {
+        // 12.9 units per hour: 129 per 36000 s (10 h).
+        const QVector<ComplexRow> rows{consumer(1, "A", "10:00:00", 8, 129)};
+        const QVector<PlanItem> items = recommendPurchases(state(0, 100, 0, 100), rows);
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0].amount, 12);
+        QCOMPARE(recommendPurchases(state(0, 100, 0, 5), rows)[0].amount, 5); // at most the capacity
+    }
+
+    void topUp_data()
+    {
+        QTest::addColumn<int>("stock");
+        QTest::addColumn<int>("amount");
+        QTest::addColumn<bool>("priced");
+        QTest::addColumn<int>("newStock");
+        QTest::addColumn<int>("itemAfter");
+        QTest::addColumn<int>("expenses");
+        QTest::newRow("cut to the room left") << 95 << 10 << true << 100 << 5 << 50;
+        QTest::newRow("full") << 100 << 10 << true << 100 << 0 << 0;
+        QTest::newRow("fits") << 10 << 10 << true << 20 << 10 << 100;
+        QTest::newRow("without a price row") << 10 << 10 << false << 20 << 10 << 0;
+    }
+
+    void topUp()
+    {
+        QFETCH(int, stock);
+        QFETCH(int, amount);
+        QFETCH(bool, priced);
+        QFETCH(int, newStock);
+        QFETCH(int, itemAfter);
+        QFETCH(int, expenses);
+        RunState s = state(stock, 100, 0, 100, priced);
+        TradePlan plan;
+        plan.topUps.push_back({7, QString(), amount, -1});
+        topUpIntermediatesHourly(s, plan);
+        QCOMPARE(s.intermediates[0].stock, newStock);
+        QCOMPARE(plan.topUps[0].amount, itemAfter);
+        QCOMPARE(s.money.expenses(), expenses);
+        QCOMPARE(s.money.profit(), -expenses);
+    }
+
+    void sale_data()
+    {
+        QTest::addColumn<int>("stock");
+        QTest::addColumn<int>("amount");
+        QTest::addColumn<bool>("priced");
+        QTest::addColumn<int>("newStock");
+        QTest::addColumn<int>("income");
+        QTest::newRow("would empty the warehouse") << 10 << 10 << true << 10 << 0;
+        QTest::newRow("keeps one") << 11 << 10 << true << 1 << 100;
+        QTest::newRow("nothing to sell") << 5 << 0 << true << 5 << 0;
+        QTest::newRow("without a price row") << 11 << 10 << false << 1 << 0;
+    }
+
+    void sale()
+    {
+        QFETCH(int, stock);
+        QFETCH(int, amount);
+        QFETCH(bool, priced);
+        QFETCH(int, newStock);
+        QFETCH(int, income);
+        RunState s = state(stock, 100, 0, 100, priced);
+        TradePlan plan;
+        plan.sales.push_back({7, QString(), amount, -1});
+        sellSurplusHourly(s, plan);
+        QCOMPARE(s.intermediates[0].stock, newStock);
+        QCOMPARE(s.money.income(), income);
+        QCOMPARE(s.money.profit(), income);
+        QCOMPARE(s.money.expenses(), 0);
+    }
+
+    void purchase_data()
+    {
+        QTest::addColumn<int>("available");
+        QTest::addColumn<int>("amount");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("newAvailable");
+        QTest::newRow("would fill exactly") << 90 << 10 << true << 90;
+        QTest::newRow("stays below") << 90 << 9 << true << 99;
+        QTest::newRow("purchase off") << 0 << 9 << false << 0;
+    }
+
+    void purchase()
+    {
+        QFETCH(int, available);
+        QFETCH(int, amount);
+        QFETCH(bool, on);
+        QFETCH(int, newAvailable);
+        RunState s = state(0, 100, available, 100);
+        s.resources[0].purchase = on;
+        TradePlan plan;
+        plan.purchases.push_back({8, QString(), amount, 100});
+        buyResourcesHourly(s, plan);
+        QCOMPARE(s.resources[0].available, newAvailable);
+        QCOMPARE(s.money.expenses(), (newAvailable - available) * 3);
+    }
+
+    void addAtOnce()
+    {
+        RunState s = state(80, 100, 0, 100);
+        TradePlan plan;
+        plan.additions.push_back({7, QString(), 0, 100});
+        plan.setAmount(PlanGroup::Additions, 0, 130); // limited to the capacity
+        QCOMPARE(plan.additions[0].amount, 100);
+        addToWarehouse(s, plan, 0);
+        QCOMPARE(s.intermediates[0].stock, 100);
+        QCOMPARE(s.money.expenses(), 20 * 10);
+        QCOMPARE(plan.additions[0].amount, 0);
+    }
+
+    void moneyOverflowChangesNothing()
+    {
+        MoneyTotals money;
+        money.sale(1, 2000000000);
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, money.sale(1, 200000000)); // income
+        QCOMPARE(money.income(), 2000000000);
+        QCOMPARE(money.profit(), 2000000000);
+        money.purchase(1, 2000000000);
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, money.purchase(1, 200000000)); // expenses
+        QCOMPARE(money.expenses(), 2000000000);
+        QCOMPARE(money.profit(), 0);
+
+        // A negative price (typed by the player) pays the complex for its purchase.
+        MoneyTotals paid;
+        paid.purchase(1, -2000000000);
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, paid.sale(1, 200000000)); // income fits, profit doesn't
+        QCOMPARE(paid.income(), 0);
+        QCOMPARE(paid.profit(), 2000000000);
+    }
+};
+
+KORVALT_TEST_MAIN(TestTradePlan)
+#include "tst_tradeplan.moc"
