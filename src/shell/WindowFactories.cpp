@@ -1,5 +1,8 @@
 #include "shell/WindowFactories.h"
 
+#include "editors/production/Fabs.h"
+#include "editors/production/Mines.h"
+#include "editors/production/Solar.h"
 #include "editors/reference/Races.h"
 #include "editors/reference/Ranks.h"
 #include "editors/reference/Sectors.h"
@@ -56,10 +59,12 @@ WindowFactory defaultWindowFactory(WindowKind kind)
         return factoryOf<TfrmRanks>();
     case WindowKind::Complex:
         return factoryOf<TfrmComplex>();
-    case WindowKind::Solar:   // TfrmSolar
-    case WindowKind::Mines:   // TfrmMines
-    case WindowKind::Fabs:    // TfrmFabs
-        break;
+    case WindowKind::Fabs:
+        return factoryOf<TfrmFabs>();
+    case WindowKind::Solar:
+        return factoryOf<TfrmSolar>();
+    case WindowKind::Mines:
+        return factoryOf<TfrmMines>();
     }
     return {};
 }

@@ -280,6 +280,14 @@ private Q_SLOTS:
         QCOMPARE(sectors()->count(), listed - 1);
         QCOMPARE(sectorEntry()->buttonText(), QString("+"));
 
+        // The hint is no sector: clicking into the entry and pressing "+" lists nothing.
+        Q_EMIT sectors()->itemClicked(sectors()->item(0));
+        Q_EMIT sectorEntry()->clicked();
+        dialogs.expectMessage(MsgAnswer::Ok, "Такого сектора нет!");
+        sectorEntry()->button()->click();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(sectors()->count(), listed - 1);
+
         // Backspace anywhere in the editing box takes the entry back.
         sectorEntry()->setText("Коро");
         QTest::keyClick(edit("txtPrice"), Qt::Key_Backspace);

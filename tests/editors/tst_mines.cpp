@@ -12,6 +12,8 @@
 
 #include <QGroupBox>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -342,6 +344,55 @@ private Q_SLOTS:
         QCOMPARE(settings::read(settings::MinesPanEditorHeight), 218);
         QCOMPARE(settings::read(settings::MinesPanNameWidth), 280);
         QCOMPARE(settings::read(settings::MinesPanBottomHeight), 112);
+    }
+
+    // In the main window's MDI area the window keeps its own size and comes back to
+    // normal state on a layout reset.
+    void hostedInMdiArea()
+    {
+        settings::write(settings::MinesWidth, 900);
+        settings::write(settings::MinesHeight, 620);
+        open();
+        QMdiArea area;
+        area.resize(1200, 800);
+        window->hide();
+        QMdiSubWindow *sub = area.addSubWindow(window.get());
+        area.show();
+        sub->show();
+        QCOMPARE(window->size(), QSize(900, 620));
+        sub->showMinimized();
+        QVERIFY(window->resetLayout());
+        QVERIFY(!sub->isMinimized() && !sub->isMaximized());
+        QCOMPARE(window->size(), QSize(835, 566));
+        sub->setWidget(nullptr);
+        window->setParent(nullptr);
+    }
+
+    void shippedDatabase_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Terran Conflict") << "korvalt.mdb";
+        QTest::newRow("Reunion") << "korvaltr.mdb";
+    }
+
+    void shippedDatabase()
+    {
+        QFETCH(QString, file);
+        window.reset();
+        shell = std::make_unique<test::FakeShell>(QStringLiteral("mines-%1").arg(++connection));
+        QVERIFY(shell->openShipped(file));
+        test::ScriptedDialogs dialogs; // any box (an error) fails the test
+        window = std::make_unique<TfrmMines>(*shell);
+        window->show();
+        window->activated();
+        const int mines =
+            intOr0(scalar(db(), "SELECT count(*) FROM FABS_ID WHERE ID_WARE IN (2023, 2033, 5323, 15253)"));
+        QCOMPARE(grid()->rowCount(), mines);
+        if (mines > 0) {
+            QCOMPARE(grid()->selectedRow(), 0);
+            QVERIFY(child("cboRace")->currentIndex() >= 0);
+            QVERIFY(child<QListWidget>("lstSector")->count() > 0);
+        }
     }
 
     void englishInterface()

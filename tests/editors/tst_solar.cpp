@@ -163,6 +163,31 @@ private Q_SLOTS:
         QCOMPARE(child<ui::CycleEdit>("txtCicl")->cycleText(), QString("00:05:07"));
     }
 
+    void shippedDatabase_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Terran Conflict") << "korvalt.mdb";
+        QTest::newRow("Reunion") << "korvaltr.mdb";
+    }
+
+    void shippedDatabase()
+    {
+        QFETCH(QString, file);
+        window.reset();
+        shell = std::make_unique<test::FakeShell>(QStringLiteral("solar-shipped-%1").arg(file));
+        QVERIFY(shell->openShipped(file));
+        test::ScriptedDialogs dialogs; // any box (an error) fails the test
+        window = std::make_unique<TfrmSolar>(*shell);
+        window->show();
+        window->activated();
+        const int rows = intOr0(scalar(db(), "SELECT count(*) FROM SOLAR_CICL"));
+        QCOMPARE(grid()->rowCount(), rows);
+        if (rows > 0) {
+            QCOMPARE(child<ui::ComboBox>("cboSize")->currentText(), QString("M"));
+            QVERIFY(!grid()->cellText(4, 0).isEmpty());
+        }
+    }
+
     void emptyTable()
     {
         exec(db(), "DELETE FROM SOLAR_CICL");

@@ -56,7 +56,19 @@ public:
 protected:
     void formActivate() override { ++activations; }
     void formDeactivate() override { ++deactivations; }
-    void formClose() override { ++closes; }
+    void formClose() override
+    {
+        ++closes;
+        closeLog().append(kind());
+    }
+
+public:
+    // Survives the window: closing the main window deletes its children.
+    static QStringList &closeLog()
+    {
+        static QStringList log;
+        return log;
+    }
 };
 
 void registerProbes(TMDI_Korvalt &window)
@@ -526,9 +538,9 @@ private Q_SLOTS:
         QCOMPARE(planner->deactivations, 1);
 
         // Closing everything writes each child's settings once, the last first.
+        ProbeChild::closeLog().clear();
         window.close();
-        QCOMPARE(races->closes, 1);
-        QCOMPARE(planner->closes, 1);
+        QCOMPARE(ProbeChild::closeLog(), QStringList({"frmCalc", "frmRaces"}));
         QVERIFY(window.childWindows().isEmpty());
     }
 

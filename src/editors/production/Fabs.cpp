@@ -392,6 +392,9 @@ bool TfrmFabs::resetLayout()
 
 void TfrmFabs::formClose()
 {
+    // A window never shown has no sizes of its own to keep.
+    if (!m_activated)
+        return;
     settings::write(settings::FabsPanEditorHeight, PanEditor->height());
     settings::write(settings::FabsPanNameWidth, PanName->width());
     settings::write(settings::FabsPanBottomHeight, PanBottom->height());
@@ -433,6 +436,7 @@ void TfrmFabs::reload()
 
 void TfrmFabs::refresh()
 {
+    m_activated = true;
     reload();
     setWindowTitle(text("txt001", QStringLiteral("Фабрики расы")) + QLatin1Char(' ') + m_data.raceName);
     fillSizeClassList();

@@ -102,6 +102,7 @@ private:
 
     korvalt::factories::EditorData m_data;
     int m_current = -1;
+    bool m_activated = false;
 
     QSplitter *Splitter1;
     QSplitter *Splitter2;

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 
+#include <algorithm>
+
 namespace korvalt::sectorlist {
 
 namespace {
@@ -134,6 +136,14 @@ void SectorListField::buttonClicked()
             m_entry->clear();
             return;
         }
+    }
+    // Only a sector's own name is listed (not the hint left after a click into the entry).
+    const bool known = std::any_of(m_sectors.cbegin(), m_sectors.cend(),
+                                   [&entry](const Sector &sector) { return sector.name == entry; });
+    if (!known) {
+        warn(m_texts.noSectorKey, QStringLiteral("Такого сектора нет!"));
+        m_entry->clear();
+        return;
     }
     m_list->addItem(entry);
     m_entry->clear();
