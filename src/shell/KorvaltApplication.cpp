@@ -3,11 +3,18 @@
 #include "planner/PlannerIcons.h"
 #include "ui/Dialogs.h"
 
+#include <QFont>
+
 #include <exception>
 
 KorvaltApplication::KorvaltApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Korvalt"));
+    // The windows' pixel layouts were drawn for an 8-point interface font;
+    // larger desktop defaults would cut the grids' texts.
+    QFont font = this->font();
+    font.setPointSize(8);
+    setFont(font);
     // The complex hub stands for the whole program.
     setWindowIcon(korvalt::planner_icons::station(9));
 }
