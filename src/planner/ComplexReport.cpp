@@ -4,6 +4,8 @@
 #include "shell/Database.h"
 #include "shell/Game.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlQuery>
 
@@ -134,6 +136,8 @@ bool writeReportFile(const QString &path, const QString &text)
 {
     QString crlf = text;
     crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // A fresh profile may have no Documents folder yet.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

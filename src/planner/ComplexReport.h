@@ -66,8 +66,8 @@ QString complexReport(const QSqlDatabase &db, const QString &complexName, const 
                       const QString &caption, const QVector<ReportStationLine> &stations,
                       const QVector<ReportEconomicsLine> &economics, const ReportTexts &texts);
 
-// Writes the report as UTF-8 with CR LF line ends, replacing the file. False
-// when the file can't be written.
+// Writes the report as UTF-8 with CR LF line ends, replacing the file and
+// making its folder when it is missing. False when the file can't be written.
 bool writeReportFile(const QString &path, const QString &text);
 
 } // namespace korvalt::planner

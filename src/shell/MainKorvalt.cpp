@@ -156,7 +156,12 @@ void TMDI_Korvalt::FormClose()
     // A minimised window counts as normal: its normal bounds are kept.
     const bool maximized = isMaximized() && !isMinimized();
     if (!maximized) {
-        const QRect bounds = isMinimized() ? normalGeometry() : QRect(pos(), size());
+        QRect bounds(pos(), size());
+        if (isMinimized()) {
+            // normalGeometry() is the client area; LEFT and TOP place the frame.
+            const QRect normal = normalGeometry();
+            bounds = QRect(normal.topLeft() - (geometry().topLeft() - pos()), normal.size());
+        }
         settings::write(settings::MainLeft, bounds.x());
         settings::write(settings::MainTop, bounds.y());
         settings::write(settings::MainWidth, bounds.width());

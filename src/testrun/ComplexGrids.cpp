@@ -69,7 +69,7 @@ void addProductColumns(ui::Grid *grid, const char *batchName)
     grid->addColumn(ColumnKind::Image, QString(), 24);
     grid->addColumn(ColumnKind::Text, QString(), 166);
     grid->addColumn(ColumnKind::CheckBox, QString(), 24);
-    grid->addColumn(ColumnKind::Progress, QString());
+    grid->addColumn(ColumnKind::Progress, QString(), 96); // the columns fit the left panel's 417 px
     grid->addColumn(ColumnKind::Text, QString(), 88);
     for (const char *hidden : {"Cicl", batchName, "ID_Product", "ID_Res1", "ID_Res2", "ID_Res3",
                                "Res1_per_cicl", "Res2_per_cicl", "Res3_per_cicl", "Start", "To_sclad"})

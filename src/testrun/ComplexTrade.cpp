@@ -7,6 +7,7 @@
 #include "shell/KorvaltApplication.h"
 #include "shell/LanguageFile.h"
 #include "shell/ShellContext.h"
+#include "testrun/TestRunIcons.h"
 #include "ui/Inspector.h"
 
 #include <QAction>
@@ -35,6 +36,57 @@ QMenu *popup(ui::Inspector *inspector, const char *menuName, const char *itemNam
     (*item)->setEnabled(false);
     inspector->setContextMenuPolicy(Qt::CustomContextMenu);
     return menu;
+}
+
+// The tip of an hourly item: what its amount rests on and when it is traded. A
+// warehouse too small for the hourly rate is the usual reason why a complex
+// starves or piles up: the item then gets the "short" picture and says so.
+void explainHourlyItem(ui::Inspector *inspector, int item, const LanguageFile &lf, PlanGroup group,
+                       const PlanItem &plan)
+{
+    QStringList tip;
+    switch (group) {
+    case PlanGroup::Purchases:
+        tip << langText(lf, "txt030", "Расход комплекса: %1 в час, склад: %2.")
+                   .arg(plan.hourlyRate)
+                   .arg(plan.capacity)
+            << langText(lf, "txt031",
+                        "Ресурс покупается раз в час и только если наличие вместе с закупкой остаётся меньше "
+                        "склада.");
+        if (plan.hourlyRate > plan.amount)
+            tip << langText(
+                       lf, "txt032",
+                       "Склад мал для такого расхода: рекомендовано %1 в час (больше не поместится, пока "
+                       "станции ждут ресурс), и станции будут простаивать.")
+                       .arg(plan.amount);
+        break;
+    case PlanGroup::TopUps:
+        tip << langText(lf, "txt036", "Нехватка комплекса: %1 в час, склад: %2.")
+                   .arg(plan.hourlyRate)
+                   .arg(plan.capacity)
+            << langText(lf, "txt037",
+                        "Дозакуп делается раз в час, не больше свободного места на складе; уменьшенное "
+                        "количество остаётся и на следующие часы.");
+        break;
+    case PlanGroup::Sales:
+        tip << langText(lf, "txt033", "Излишек комплекса: %1 в час, склад: %2.")
+                   .arg(plan.hourlyRate)
+                   .arg(plan.capacity)
+            << langText(
+                   lf, "txt034",
+                   "Излишек продаётся раз в час и только если на складе остаётся больше, чем продаётся.");
+        if (plan.hourlyRate > plan.amount)
+            tip << langText(lf, "txt035",
+                            "Склад мал для такого излишка: рекомендовано %1 в час (большая продажа не будет "
+                            "сделана), остальное копится на складе, и станции ждут места.")
+                       .arg(plan.amount);
+        break;
+    case PlanGroup::Additions:
+        return;
+    }
+    if (plan.hourlyRate > plan.amount && group != PlanGroup::TopUps)
+        inspector->setItemIcon(item, testrun_icons::stateList().value(testrun_icons::Short));
+    inspector->setItemToolTip(item, tip.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -109,6 +161,7 @@ void TfrmComplex::FillIntermediateTrade()
             InsCenter->setValue(item, QString::number(items[i].amount));
             if (suffix)
                 InsCenter->setSuffix(item, perHour);
+            explainHourlyItem(InsCenter, item, lf, kind, items[i]);
             if (last)
                 *last = item;
         }
@@ -135,13 +188,15 @@ void TfrmComplex::FillResourcePurchase()
     m_rightItems.push_back({PlanGroup::Purchases, -1});
     const QString perHour = langText(lf, "txt003", "в час");
     for (int i = 0; i < items.size(); ++i) {
-        const int item = InsRight->addItem(ui::InspectorItemKind::Spin, items[i].name, header);
+        const PlanItem &plan = items[i];
+        const int item = InsRight->addItem(ui::InspectorItemKind::Spin, plan.name, header);
         m_rightItems.push_back({PlanGroup::Purchases, i});
-        InsRight->setTagString(item, QString::number(items[i].wareId));
-        InsRight->setSpinRange(item, 0, std::max(0, items[i].maximum));
+        InsRight->setTagString(item, QString::number(plan.wareId));
+        InsRight->setSpinRange(item, 0, std::max(0, plan.maximum));
         InsRight->setSpinPaste(item, false);
-        InsRight->setValue(item, QString::number(items[i].amount));
+        InsRight->setValue(item, QString::number(plan.amount));
         InsRight->setSuffix(item, perHour);
+        explainHourlyItem(InsRight, item, lf, PlanGroup::Purchases, plan);
     }
     InsRight->setItemExpanded(header, true);
 }

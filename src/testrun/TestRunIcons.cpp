@@ -82,11 +82,13 @@ void paintCross(QPainter &p)
     p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
 }
 
-// A word in bold black on white, shrunk to fit the picture when it is too long.
-QIcon label(const QString &text, int width)
+// A word in bold, shrunk to fit the picture when it is too long: black on white,
+// and white on dark blue for the pressed button, so that the button that is down
+// shows at a glance even though the picture covers the whole button.
+QPixmap labelPixmap(const QString &text, int width, const QColor &ink, const QColor &paper)
 {
     QPixmap pixmap(width, 16);
-    pixmap.fill(Qt::white);
+    pixmap.fill(paper);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont font(QStringLiteral("Tahoma"));
@@ -98,10 +100,22 @@ QIcon label(const QString &text, int width)
         font.setPixelSize(pixels);
     }
     p.setFont(font);
-    p.setPen(Qt::black);
+    p.setPen(ink);
     p.drawText(QRect(0, 0, width, 16), Qt::AlignCenter, text);
     p.end();
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+QIcon label(const QString &text, int width)
+{
+    const QPixmap up = labelPixmap(text, width, Qt::black, Qt::white);
+    const QPixmap down = labelPixmap(text, width, Qt::white, QColor(32, 74, 135));
+    QIcon icon;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected}) {
+        icon.addPixmap(up, mode, QIcon::Off);
+        icon.addPixmap(down, mode, QIcon::On);
+    }
+    return icon;
 }
 
 } // namespace

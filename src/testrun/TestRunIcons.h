@@ -20,6 +20,9 @@ enum State {
 };
 QList<QIcon> stateList();
 
+// The toolbar pictures cover their buttons, so each has a second look for the
+// pressed button (the icon's On state): white on dark blue.
+//
 // The speed buttons' pictures (42 × 16): x1, x10, x50, x100 for buttons 0 to 3.
 QIcon speed(int button);
 

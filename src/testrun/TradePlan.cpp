@@ -120,12 +120,40 @@ float testConsumptionPerHour(const QVector<ComplexRow> &rows, int wareId)
     return static_cast<float>(static_cast<double>(sum) * 3600.0);
 }
 
+int purchaseLimit(const RunState &state, const ResourceStock &resource)
+{
+    qint64 largestNeed = 1;
+    for (const QVector<ProductStock> *products : {&state.endProducts, &state.intermediates}) {
+        for (const ProductStock &product : *products) {
+            for (const Unit &unit : product.units) {
+                qint64 need = 0;
+                for (size_t k = 0; k < 3; ++k) {
+                    if (unit.spec.resources[k] == resource.wareId)
+                        need += unit.spec.resourceUnits[k];
+                }
+                largestNeed = std::max(largestNeed, need);
+            }
+        }
+    }
+    return int(std::max<qint64>(0, qint64(resource.capacity) - largestNeed));
+}
+
+int saleLimit(const ProductStock &product)
+{
+    qint64 largestBatch = 1;
+    for (const Unit &unit : product.units)
+        largestBatch = std::max<qint64>(largestBatch, unit.spec.units);
+    return int(std::max<qint64>(0, qint64(product.capacity) - largestBatch));
+}
+
 QVector<PlanItem> recommendPurchases(const RunState &state, const QVector<ComplexRow> &rows)
 {
     QVector<PlanItem> items;
     for (const ResourceStock &resource : state.resources) {
         PlanItem item{resource.wareId, resource.name, 0, resource.capacity};
-        item.amount = withinMaximum(wholeUnits(testConsumptionPerHour(rows, resource.wareId)), item.maximum);
+        item.capacity = resource.capacity;
+        item.hourlyRate = wholeUnits(testConsumptionPerHour(rows, resource.wareId));
+        item.amount = std::min(item.hourlyRate, purchaseLimit(state, resource));
         items.push_back(item);
     }
     return items;
@@ -143,16 +171,25 @@ void recommendIntermediates(const RunState &state, const QVector<ComplexRow> &ro
             {testProductionPerHour(rows, product.wareId), testConsumptionPerHour(rows, product.wareId)});
     }
     for (int i = 0; i < state.intermediates.size(); ++i) {
+        const ProductStock &product = state.intermediates[i];
         const double shortfall = double(rates[i].second) - double(rates[i].first);
-        if (shortfall > 0)
-            plan.topUps.push_back(
-                {state.intermediates[i].wareId, state.intermediates[i].name, wholeUnits(shortfall)});
+        if (shortfall > 0) {
+            PlanItem item{product.wareId, product.name, wholeUnits(shortfall)};
+            item.hourlyRate = item.amount;
+            item.capacity = product.capacity;
+            plan.topUps.push_back(item);
+        }
     }
     for (int i = 0; i < state.intermediates.size(); ++i) {
+        const ProductStock &product = state.intermediates[i];
         const double surplus = double(rates[i].first) - double(rates[i].second);
-        if (surplus > 0)
-            plan.sales.push_back(
-                {state.intermediates[i].wareId, state.intermediates[i].name, wholeUnits(surplus)});
+        if (surplus > 0) {
+            PlanItem item{product.wareId, product.name, 0};
+            item.hourlyRate = wholeUnits(surplus);
+            item.amount = std::min(item.hourlyRate, saleLimit(product));
+            item.capacity = product.capacity;
+            plan.sales.push_back(item);
+        }
     }
 }
 

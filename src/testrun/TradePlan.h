@@ -15,6 +15,11 @@ struct PlanItem
     QString name;
     int amount = 0;
     int maximum = -1; // the warehouse capacity; -1 for no limit
+    // What a recommended hourly amount rests on: the whole units per hour the
+    // complex uses (purchases), lacks (top-ups) or has over (sales), and the
+    // ware's warehouse capacity.
+    int hourlyRate = 0;
+    int capacity = 0;
 };
 
 enum class PlanGroup {
@@ -47,12 +52,25 @@ float testProductionPerHour(const QVector<ComplexRow> &rows, int wareId);
 float testConsumptionPerHour(const QVector<ComplexRow> &rows, int wareId);
 
 // The recommended purchases: for each bought resource the whole units it is
-// consumed per hour, at most its capacity.
+// consumed per hour, but no more than a purchase can be while the stations wait
+// for it (purchaseLimit), since a larger one would never be made.
 QVector<PlanItem> recommendPurchases(const RunState &state, const QVector<ComplexRow> &rows);
 // The recommended intermediates: every intermediate with 0 to add at once, the
 // top-ups (consumed minus made, when positive) and the sales (made minus
-// consumed, when positive), in whole units per hour.
+// consumed, when positive), in whole units per hour; a sale no more than
+// saleLimit, since a larger one would never be made.
 void recommendIntermediates(const RunState &state, const QVector<ComplexRow> &rows, TradePlan &plan);
+
+// The largest hourly purchase of a bought resource that is still made when the
+// units using it wait for it: a purchase must leave the stock below the
+// capacity, and a waiting unit leaves less than its need per cycle in stock. So
+// the capacity less the largest need of one unit (at least 1), never below 0.
+int purchaseLimit(const RunState &state, const ResourceStock &resource);
+// The largest hourly sale of an intermediate that is still made when the units
+// making it wait for room: a sale must leave stock, and a waiting unit leaves
+// more than the capacity less its batch in stock. So the capacity less the
+// largest batch of one unit (at least 1), never below 0.
+int saleLimit(const ProductStock &product);
 
 // The hourly trade, run in this order at the top of each simulated hour.
 // Top-up: each amount is cut to the room left (and the item keeps the cut

@@ -9,11 +9,33 @@ namespace korvalt {
 
 namespace {
 
+// A box shown inside a busy step would otherwise keep the wait cursor.
+class NormalCursorWhileShown
+{
+public:
+    NormalCursorWhileShown() : m_busy(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_busy)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalCursorWhileShown()
+    {
+        if (m_busy)
+            QApplication::restoreOverrideCursor();
+    }
+    NormalCursorWhileShown(const NormalCursorWhileShown &) = delete;
+    NormalCursorWhileShown &operator=(const NormalCursorWhileShown &) = delete;
+
+private:
+    bool m_busy;
+};
+
 class QtDialogs final : public DialogHandler
 {
 public:
     MsgAnswer message(QWidget *parent, const MessageRequest &request) override
     {
+        const NormalCursorWhileShown cursor;
         QMessageBox box(parent);
         box.setText(request.text);
         box.setWindowTitle(request.caption);
@@ -63,11 +85,13 @@ public:
 
     QString openFileName(QWidget *parent, const FileRequest &request) override
     {
+        const NormalCursorWhileShown cursor;
         return QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
     }
 
     std::optional<QString> inputText(QWidget *parent, const InputRequest &request) override
     {
+        const NormalCursorWhileShown cursor;
         bool ok = false;
         const QString text = QInputDialog::getText(parent, request.caption, request.prompt, QLineEdit::Normal,
                                                    request.initialText, &ok);

@@ -2,6 +2,7 @@
 
 #include "ui/PasteBlocker.h"
 
+#include <QAbstractItemView>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
@@ -65,8 +66,11 @@ void ComboBox::setTypingAllowed(bool allowed)
 
 void ComboBox::hidePopup()
 {
+    // QComboBox also calls this when the box itself is hidden (a window minimised):
+    // only a list that was open closes up.
+    const bool listOpen = view() && view()->isVisible();
     QComboBox::hidePopup();
-    if (m_closeUpPending)
+    if (!listOpen || m_closeUpPending)
         return;
     // A pick from the list is applied just after the list closes: raise the event
     // then, or on the next pass of the event loop when the list closed without one.

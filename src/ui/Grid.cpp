@@ -71,6 +71,7 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 
     connect(this, &QAbstractItemView::clicked, this, &Grid::onClicked);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &Grid::onHeaderClicked);
+    horizontalHeader()->viewport()->installEventFilter(this);
 }
 
 Grid::~Grid() = default;
@@ -152,7 +153,8 @@ void Grid::setFixedColumnCount(int count)
         m_frozen = new FrozenView(this);
         m_frozen->setModel(m_model);
         m_frozen->setSelectionModel(selectionModel());
-        m_frozen->setItemDelegate(itemDelegate());
+        // A delegate of its own: a shared one would hand its editors to both views.
+        m_frozen->setItemDelegate(new GridDelegate(this, m_model));
         m_frozen->setFocusPolicy(Qt::NoFocus);
         m_frozen->setSelectionBehavior(selectionBehavior());
         m_frozen->setSelectionMode(selectionMode());
@@ -171,6 +173,7 @@ void Grid::setFixedColumnCount(int count)
         m_frozen->setVerticalScrollMode(verticalScrollMode());
         m_frozen->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
         viewport()->stackUnder(m_frozen);
+        m_frozen->horizontalHeader()->viewport()->installEventFilter(this);
         connect(m_frozen, &QAbstractItemView::clicked, this, &Grid::onClicked);
         connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &Grid::onHeaderClicked);
         connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateFrozenView(); });

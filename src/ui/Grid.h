@@ -208,6 +208,10 @@ public:
     // Called after a cell of one of the columns has been drawn (empty list: all columns).
     // CellFormatting::background is the cell's own colour (cellColor, or the base colour).
     void setCustomDrawHandler(CustomDrawHandler handler, const QList<int> &columns = {});
+    // The whole text of a cell, or of a column's header, when its column is too
+    // narrow to show it; empty when it fits. Shown as the cell's tooltip.
+    QString cutOffText(int column, int row) const;
+    QString cutOffHeaderText(int column) const;
     // Suspend repaint while filling; nestable.
     void beginUpdate();
     void endUpdate();
@@ -243,6 +247,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class FrozenView;

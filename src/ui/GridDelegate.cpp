@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +128,19 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QMo
             m_grid->applyEdit(column, index.row(), edit->text());
         }
     }
+}
+
+bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                             const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.isValid() ? m_grid->cutOffText(index.column(), index.row()) : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    return true;
 }
 
 void GridDelegate::paintImage(QPainter *painter, const QRect &rect, const GridColumn &c, int row,

@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <climits>
 
@@ -40,10 +42,14 @@ struct Inspector::Entry
 
 Inspector::Inspector(QWidget *parent) : QTreeWidget(parent)
 {
+    // The value column stretches over what the captions leave, but never below
+    // the size it was made with: made small, a narrow panel does not scroll sideways.
+    header()->setDefaultSectionSize(16);
     setColumnCount(2);
     setHeaderHidden(true);
     header()->setStretchLastSection(true);
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    header()->resizeSection(0, 100);
     setRootIsDecorated(true);
     setIndentation(12);
     setUniformRowHeights(true);
@@ -421,6 +427,36 @@ void Inspector::setBold(int index, bool bold)
     }
 }
 
+void Inspector::setItemToolTip(int index, const QString &tip)
+{
+    if (!valid(index))
+        return;
+    QSignalBlocker block(this);
+    const Entry *e = m_entries[size_t(index)];
+    e->item->setToolTip(0, tip);
+    e->item->setToolTip(1, tip);
+    if (QWidget *editor = valueWidget(index))
+        editor->setToolTip(tip);
+}
+
+QString Inspector::itemToolTip(int index) const
+{
+    return valid(index) ? m_entries[size_t(index)]->item->toolTip(0) : QString();
+}
+
+void Inspector::setItemIcon(int index, const QIcon &icon)
+{
+    if (!valid(index))
+        return;
+    QSignalBlocker block(this);
+    m_entries[size_t(index)]->item->setIcon(0, icon);
+}
+
+QIcon Inspector::itemIcon(int index) const
+{
+    return valid(index) ? m_entries[size_t(index)]->item->icon(0) : QIcon();
+}
+
 void Inspector::setValueAlignment(int index, Qt::Alignment alignment)
 {
     if (!valid(index))
@@ -619,6 +655,23 @@ int Inspector::lastVisibleItem() const
     return -1;
 }
 
+QString Inspector::cutOffText(int index, int column) const
+{
+    if (!valid(index) || column < 0 || column > 1)
+        return QString();
+    QTreeWidgetItem *item = m_entries[size_t(index)]->item;
+    const QString text = item->text(column);
+    if (text.isEmpty())
+        return QString();
+    // The style leaves a margin of the focus frame plus one pixel on each side.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    int room = visualRect(indexFromItem(item, column)).width() - 2 * margin;
+    if (!item->icon(column).isNull())
+        room -= style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 2 * margin;
+    const QFont shown = item->data(column, Qt::FontRole).isValid() ? item->font(column) : font();
+    return QFontMetrics(shown).horizontalAdvance(text) > room ? text : QString();
+}
+
 QWidget *Inspector::valueWidget(int index) const
 {
     if (!valid(index))
@@ -646,6 +699,23 @@ void Inspector::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         Q_EMIT returnPressed(index);
     QTreeWidget::keyPressEvent(event);
+}
+
+bool Inspector::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeWidget::viewportEvent(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex at = indexAt(help->pos());
+    // An item's own tip comes first; otherwise a cut-off text shows whole.
+    if (at.isValid() && !at.data(Qt::ToolTipRole).toString().isEmpty())
+        return QTreeWidget::viewportEvent(event);
+    const QString text = at.isValid() ? cutOffText(indexOf(itemFromIndex(at)), at.column()) : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(at));
+    return true;
 }
 
 bool Inspector::eventFilter(QObject *watched, QEvent *event)

@@ -89,6 +89,12 @@ public:
     void setValueAlignment(int index, Qt::Alignment alignment);
     // Read-only text after the value ("per hour", "cr.").
     void setSuffix(int index, const QString &suffix);
+    // A tip over the item's caption and value (its editor too).
+    void setItemToolTip(int index, const QString &tip);
+    QString itemToolTip(int index) const;
+    // A small picture before the caption; a null icon removes it.
+    void setItemIcon(int index, const QIcon &icon);
+    QIcon itemIcon(int index) const;
 
     // --- Spin --------------------------------------------------------------------
     void setSpinRange(int index, int minimum, int maximum); // default 0 .. 2147483647
@@ -120,6 +126,9 @@ public:
     int captionWidth() const;
     // The last item that fits whole in the visible area (-1 when none).
     int lastVisibleItem() const;
+    // The caption (column 0) or text value (column 1) of an item when its column is
+    // too narrow to show it whole; empty when it fits. Shown as the tooltip.
+    QString cutOffText(int index, int column) const;
     // The editor widget in the value column (spin box, combo box, toolbar), for tests.
     QWidget *valueWidget(int index) const;
 
@@ -136,6 +145,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -22,10 +22,12 @@ void MdiChild::activated()
     m_inActivation = true;
     korvalt::guarded(this, [this] {
         if (QMdiSubWindow *sub = subWindow()) {
-            if (m_maximizeOnActivate)
-                sub->showMaximized();
-            else if (sub->isMinimized())
+            // A minimised sub-window asked to maximise straight away comes back
+            // normal-sized: it has to be restored first.
+            if (sub->isMinimized())
                 sub->showNormal();
+            if (m_maximizeOnActivate && !sub->isMaximized())
+                sub->showMaximized();
         }
         formActivate();
     });

@@ -461,6 +461,8 @@ private Q_SLOTS:
         const int saved1 = addComplexRow(db(), "Saved", "wheat farm", "ARGON", Wheat, 1, QVariant(), 4);
         const int boron = addComplexRow(db(), "Saved", "Пшеничная ферма", "Борон", Wheat, 2);
         const int withClass = addComplexRow(db(), "Saved", "Пшеничная ферма M", "Аргон", Wheat, 2);
+        // A mine may carry a factory's name: its rows keep their own figures.
+        const int mine = addComplexRow(db(), "Saved", "Пшеничная ферма", "Аргон", OreWareId, 1);
         FactoryForm form = validForm();
         form.productUnits = "5";
         form.productStorage = "50";
@@ -490,6 +492,7 @@ private Q_SLOTS:
         QCOMPARE(row(saved1), (QVariantList{"00:01:30", 5, 50, 7, 2, 777}));
         QCOMPARE(row(boron), (QVariantList{"00:09:09", 1, 1, 1, QVariant(), 777}));
         QCOMPARE(row(withClass), (QVariantList{"00:09:09", 1, 1, 1, QVariant(), 777}));
+        QCOMPARE(row(mine), (QVariantList{"00:09:09", 1, 1, 1, QVariant(), 777}));
         QCOMPARE(value(db(), "SELECT SHTUK FROM FABS_ID WHERE ID = 100").toInt(), 5);
         QVERIFY(value(db(), "SELECT REM FROM FABS_ID WHERE ID = 100").isNull());
     }

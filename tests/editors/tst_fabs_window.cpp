@@ -128,6 +128,18 @@ private Q_SLOTS:
         QCOMPARE(combo("cboXL")->itemText(5), QString("Нет"));
     }
 
+    // Figures, codes and their headers are never cut, whatever the font.
+    void figuresShowWhole()
+    {
+        const QFontMetrics metrics = grid()->fontMetrics();
+        for (int column : {2, 4, 6, 7, 9, 10, 12, 13, 15, 16, 17, 18}) {
+            int widest = metrics.horizontalAdvance(grid()->headerText(column));
+            for (int row = 0; row < grid()->rowCount(); ++row)
+                widest = std::max(widest, metrics.horizontalAdvance(grid()->cellText(column, row)));
+            QVERIFY2(grid()->columnWidth(column) > widest, qPrintable(grid()->headerText(column)));
+        }
+    }
+
     void panelSizesComeFromSettingsAndGoBack()
     {
         QCOMPARE(widget("PanEditor")->height(), 209);
@@ -218,10 +230,11 @@ private Q_SLOTS:
                                     .toString();
         const QString powerClass = scalar(db(), "SELECT M_L_XL FROM FABS_ID WHERE ID = ?", {id}).toString();
         const QString stationName = powerClass.isEmpty() ? russian : russian + ' ' + powerClass;
+        // The planner's row of three such stations.
         exec(db(),
              "INSERT INTO COMPLEX (COMPLEX_NAME, NAME_FABS, RACE_NAME, ID_PRODUCT, COL_VO_FABRIC, SHTUK) "
-             "VALUES ('free', ?, 'Аргон', 1, 3, 1)",
-             {stationName});
+             "VALUES ('free', ?, 'Аргон', (SELECT ID_WARE FROM FABS_ID WHERE ID = ?), 3, 1)",
+             {stationName, id});
 
         button("cmdEdit")->click();
         QVERIFY(window->isEditing());

@@ -317,6 +317,17 @@ private Q_SLOTS:
         QVERIFY(!window->isEditing());
     }
 
+    // Minimising and restoring the window closes no list: the mine shown keeps its rank.
+    void hidingKeepsTheRank()
+    {
+        open();
+        QCOMPARE(child("cboRanks")->currentText(), QString("Герой"));
+        window->hide();
+        window->show();
+        QTest::qWait(20);
+        QCOMPARE(child("cboRanks")->currentText(), QString("Герой"));
+    }
+
     void sizesFromSettings()
     {
         settings::write(settings::MinesWidth, 900);
@@ -355,10 +366,12 @@ private Q_SLOTS:
         open();
         QMdiArea area;
         area.resize(1200, 800);
-        window->hide();
-        QMdiSubWindow *sub = area.addSubWindow(window.get());
         area.show();
-        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        // As the main window does: created as its child, never shown before it is added.
+        window = std::make_unique<TfrmMines>(*shell, &area);
+        QMdiSubWindow *sub = area.addSubWindow(window.get());
+        window->show();
         QCOMPARE(window->size(), QSize(900, 620));
         sub->showMinimized();
         QVERIFY(window->resetLayout());
@@ -391,6 +404,7 @@ private Q_SLOTS:
         if (mines > 0) {
             QCOMPARE(grid()->selectedRow(), 0);
             QVERIFY(child("cboRace")->currentIndex() >= 0);
+            QVERIFY(child("cboRanks")->currentIndex() >= 0);
             QVERIFY(child<QListWidget>("lstSector")->count() > 0);
         }
     }

@@ -1,10 +1,14 @@
-// Not a test: reports how long the complex grid's data and one added station
-// take on a complex of 200 rows. Run by hand: build-dir/tests/bench_complex.
+// Not a test: reports how long the complex grid's data, one added station and the
+// planner window's activation and add take on a complex of 200 rows. Run by
+// hand: build-dir/tests/bench_complex.
 
 #include "ComplexFixture.h"
+#include "planner/Calc.h"
 #include "planner/ComplexGrid.h"
 #include "planner/ComplexStore.h"
 #include "shell/KorvaltApplication.h"
+#include "support/FakeShell.h"
+#include "ui/Inspector.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -76,10 +80,42 @@ int main(int argc, char *argv[])
         Q_UNUSED(r);
         Q_UNUSED(grid);
     }
-    out << "complex rows: " << rows << " (+ 15 added during the run)\n"
+    // The window as the player meets it: activation, and one station added from
+    // the catalogue (the add, then the rebuild of both grids and both inspectors).
+    QVector<qint64> activate, windowAdd;
+    {
+        test::FakeShell shell(QStringLiteral("bench-shell"));
+        if (!shell.openFile(f.db.filePath()))
+            return 1;
+        TfrmCalc window(shell);
+        window.resize(1200, 800);
+        window.show();
+        auto *catalogue = window.findChild<ui::Inspector *>(QStringLiteral("InsFabs"));
+        for (int i = 0; i < 10; ++i) {
+            QElapsedTimer t;
+            t.start();
+            window.activated();
+            QCoreApplication::processEvents();
+            activate << t.nsecsElapsed();
+
+            int item = -1;
+            for (int k = 0; k < catalogue->itemCount() && item < 0; ++k) {
+                if (catalogue->tagString(k) == QString::number(i % 2 ? test::WheatFarm : test::OreMine))
+                    item = k;
+            }
+            t.restart();
+            Q_EMIT catalogue->itemDoubleClicked(item);
+            QCoreApplication::processEvents();
+            windowAdd << t.nsecsElapsed();
+        }
+    }
+
+    out << "complex rows: " << rows << " (+ 25 added during the run)\n"
         << "reference data load (per activation): " << medianMs(reference_) << " ms\n"
         << "complex grid data, rows read + settings + build: " << medianMs(refresh) << " ms\n"
         << "complex grid data, build only: " << medianMs(build) << " ms\n"
-        << "one add (merge or new mine, price rows, flags, one transaction): " << medianMs(add) << " ms\n";
+        << "one add (merge or new mine, price rows, flags, one transaction): " << medianMs(add) << " ms\n"
+        << "window activation (reload and rebuild everything): " << medianMs(activate) << " ms\n"
+        << "window add from the catalogue (add and rebuild): " << medianMs(windowAdd) << " ms\n";
     return 0;
 }

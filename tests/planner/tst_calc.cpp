@@ -15,9 +15,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSplitter>
@@ -588,6 +590,47 @@ private Q_SLOTS:
         QVERIFY(dialogs.allUsed());
     }
 
+    void everyActionRebuildsOnce()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        ui::Grid *grid = gridComplex(*w);
+        QSignalSpy complexResets(grid->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy priceResets(gridPrice(*w)->model(), &QAbstractItemModel::modelReset);
+        const auto once = [&](const char *what) {
+            if (complexResets.count() != 1 || priceResets.count() != 1)
+                QFAIL(qPrintable(QStringLiteral("%1: %2 / %3 rebuilds")
+                                     .arg(QLatin1String(what))
+                                     .arg(complexResets.count())
+                                     .arg(priceResets.count())));
+            complexResets.clear();
+            priceResets.clear();
+        };
+        addByCatalogue(*w, fx::WheatFarm, 2);
+        once("add");
+        addByCatalogue(*w, fx::SolarM, 1);
+        once("add solar");
+        grid->selectRow(rowWith(grid, 3, "2x Аргон Пшеничная ферма M"));
+        QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
+        once("remove one");
+        QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+        once("add one");
+        w->setSectorPicker([](ShellContext &, QWidget *) { return 1; });
+        QTest::keyClick(grid, Qt::Key_L, Qt::ShiftModifier);
+        once("sector");
+        QTest::keyClick(grid, Qt::Key_G, Qt::ShiftModifier);
+        QCOMPARE(complexResets.count(), 0); // no mines: nothing to group
+        w->activated();
+        once("activation");
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Yes);
+        grid->selectRow(rowWith(grid, 3, "1x Аргон Солнечная"));
+        QTest::keyClick(grid, Qt::Key_Delete);
+        once("delete row");
+        QVERIFY(dialogs.allUsed());
+    }
+
     void zeroCycleReachesErrorBox()
     {
         FakeShell shell;
@@ -608,6 +651,20 @@ private Q_SLOTS:
         QVERIFY(rowWith(gridComplex(*w), 3, "1x Аргон Пшеничная ферма M") > 0);
         QCOMPARE(gridPrice(*w)->rowCount(), 0);
         QVERIFY(dialogs.allUsed());
+    }
+
+    void panelsDoNotScrollSideways()
+    {
+        // At the default panel widths the values stay in view beside their captions.
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::Bakery, 1);
+        for (const char *name : {"InsFabs", "InsDetals", "InsPrice"}) {
+            ui::Inspector *ins = inspector(*w, name);
+            QVERIFY(ins->itemCount() > 0);
+            QTRY_COMPARE(ins->horizontalScrollBar()->maximum(), 0);
+        }
     }
 
     void layoutAndSettings()
@@ -645,6 +702,8 @@ private Q_SLOTS:
         auto w = openWindow(shell);
         addByCatalogue(*w, fx::OreMine, 2);
         exec(shell.database(), "UPDATE FABS_ID SET SECTORS_BUY = '1;7;2;' WHERE ID = ?", {int(fx::OreMine)});
+        // A profile without a Documents folder yet still gets its report.
+        QVERIFY(QDir(documentsDir()).removeRecursively());
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
         QTest::keyClick(gridComplex(*w), Qt::Key_R, Qt::ShiftModifier);

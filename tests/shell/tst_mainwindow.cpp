@@ -226,6 +226,25 @@ private Q_SLOTS:
         QCOMPARE(mainKey("HEIGHT"), QString("600"));
     }
 
+    void closingWhileMinimised()
+    {
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(21, 22);
+        window.resize(900, 640);
+        window.setWindowState(Qt::WindowMaximized);
+        window.setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+        QVERIFY(window.isMinimized());
+        window.close();
+        QCOMPARE(mainKey("WINDOWSTATE"), QString("NORMAL"));
+        QCOMPARE(mainKey("LEFT"), QString("21"));
+        QCOMPARE(mainKey("TOP"), QString("22"));
+        QCOMPARE(mainKey("WIDTH"), QString("900"));
+        QCOMPARE(mainKey("HEIGHT"), QString("640"));
+    }
+
     void existingLiveFileKept()
     {
         const QString live = datastore::liveDatabasePath("Korvalt");
@@ -542,6 +561,35 @@ private Q_SLOTS:
         window.close();
         QCOMPARE(ProbeChild::closeLog(), QStringList({"frmCalc", "frmRaces"}));
         QVERIFY(window.childWindows().isEmpty());
+    }
+
+    // Clicking a minimised planner brings it back maximised, not normal-sized.
+    void clickedMinimisedWindowMaximises()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        registerProbes(window);
+        window.setWindowFactory(WindowKind::Calc, [](ShellContext &shell, QWidget *) -> MdiChild * {
+            auto *child = new ProbeChild("frmCalc", shell);
+            child->setMaximizeOnActivate(true);
+            return child;
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        item(window, "N1")->trigger();
+        auto *planner = probe(window.activeChild());
+        item(window, "N5")->trigger();
+        QMdiSubWindow *sub = planner->subWindow();
+        QVERIFY(sub->isMinimized());
+
+        const QPoint title(sub->width() / 2, 8);
+        QTest::mouseMove(sub, title);
+        QTest::mouseClick(sub, Qt::LeftButton, {}, title);
+        QCOMPARE(window.activeChild(), planner);
+        QCOMPARE(planner->activations, 2);
+        QVERIFY(sub->isMaximized());
+        QVERIFY(!sub->isMinimized());
     }
 
     void unpluggedWindowOpensNothing()

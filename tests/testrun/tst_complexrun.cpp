@@ -59,10 +59,14 @@ class TestComplexRun : public QObject
     }
 
     // A started run of the fixture, with a random source that always answers `pick`.
+    // The hourly sales of surplus energy and ore are set to 0, so that the ore a
+    // test puts into the warehouse stays there.
     std::unique_ptr<ComplexRun> startedRun(int pick = 0)
     {
         auto run = std::make_unique<ComplexRun>([pick](int n) { return std::min(pick, n - 1); });
         run->load(setup());
+        for (int i = 0; i < run->plan().sales.size(); ++i)
+            run->setPlanAmount(PlanGroup::Sales, i, 0);
         run->setStarted(true);
         return run;
     }

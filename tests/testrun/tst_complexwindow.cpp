@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -142,12 +144,16 @@ private Q_SLOTS:
         QCOMPARE(right->intValue(1), 120);
         QCOMPARE(right->spinMaximum(1), 500);
         ui::Inspector *centre = inspector("InsCenter");
-        // Add group (energy, ore), then the sales: both are made faster than used.
+        // Add group (energy, ore), then the sales: both are made faster than used,
+        // more than their warehouses hold: a sale leaves room for one batch.
         QCOMPARE(centre->itemCount(), 6);
         QCOMPARE(centre->caption(3), QStringLiteral("Продажа излишков промежуточных продуктов"));
-        QCOMPARE(centre->intValue(4), 660);
+        QCOMPARE(centre->intValue(4), 150 - 10);
+        QVERIFY(centre->itemToolTip(4).contains(QStringLiteral("660 в час, склад: 150")));
+        QVERIFY(!centre->itemIcon(4).isNull());
         // 1080 made less 240.0000153 used (single precision) per hour: 839 whole units.
-        QCOMPARE(centre->intValue(5), 839);
+        QVERIFY(centre->itemToolTip(5).contains(QStringLiteral("839 в час, склад: 100")));
+        QCOMPARE(centre->intValue(5), 100 - 6);
         QCOMPARE(centre->spinMaximum(2), 100);
     }
 
@@ -302,13 +308,85 @@ private Q_SLOTS:
         n1->trigger();
         QCOMPARE(left("tbStart"), QStringLiteral("0"));
         QVERIFY(!window->run().started());
-        QCOMPARE(centre->intValue(4), 660);
+        QCOMPARE(centre->intValue(4), 140);
         QCOMPARE(inspector("InsRight")->intValue(1), 3); // the other plan stays
 
         auto *n2 = window->findChild<QAction *>("N2");
         QTest::mouseClick(inspector("InsRight")->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         n2->trigger();
         QCOMPARE(inspector("InsRight")->intValue(1), 120);
+    }
+
+    // The pictures cover the buttons: the pressed one has a look of its own.
+    void pressedToolbarButtonShows()
+    {
+        open();
+        QWidget *bar = insLeft()->valueWidget(insLeft()->indexOfName("tbStart"));
+        auto *paused = bar->findChild<QToolButton *>("0");
+        auto *start = bar->findChild<QToolButton *>("start");
+        QVERIFY(paused && start);
+        QVERIFY(paused->isChecked());
+        QVERIFY(!start->isChecked());
+        const QIcon icon = paused->icon();
+        const QSize size(56, 16);
+        QVERIFY(icon.pixmap(size, QIcon::Normal, QIcon::On).toImage() !=
+                icon.pixmap(size, QIcon::Normal, QIcon::Off).toImage());
+        const QColor corner = icon.pixmap(size, QIcon::Normal, QIcon::On).toImage().pixelColor(1, 1);
+        QVERIFY(corner.lightness() < 128);
+    }
+
+    // Crystals: 120 used per hour, a warehouse of 100 and 1 taken per cycle.
+    void purchaseTooLargeForTheWarehouseIsMarked()
+    {
+        open();
+        exec(shell->database(), "UPDATE FABS_ID SET SCLAD_RES1 = 100 WHERE ID = 10");
+        window->ResetComplexTest();
+        ui::Inspector *right = inspector("InsRight");
+        QCOMPARE(right->intValue(1), 99);
+        QVERIFY(!right->itemIcon(1).isNull());
+        QVERIFY(right->itemToolTip(1).contains(QStringLiteral("120 в час, склад: 100")));
+        QVERIFY(right->itemToolTip(1).contains(QStringLiteral("рекомендовано 99 в час")));
+        QVERIFY(right->itemIcon(2).isNull()); // food fits
+        QVERIFY(right->itemToolTip(2).contains(QStringLiteral("меньше склада")));
+    }
+
+    // Coming back to the window restarts the run, paused at zero; the clock goes
+    // on. Nothing of a run reaches the database.
+    void activationRestartsTheRunAndNeverWrites()
+    {
+        open();
+        const auto dump = [this] {
+            QStringList rows;
+            for (const char *table : {"COMPLEX", "PRICE", "FABS_ID"}) {
+                QSqlQuery q = exec(shell->database(),
+                                   QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(table)));
+                while (q.next()) {
+                    QStringList values;
+                    for (int c = 0; c < q.record().count(); ++c)
+                        values << q.value(c).toString();
+                    rows << values.join(QLatin1Char('|'));
+                }
+            }
+            return rows;
+        };
+        const QStringList before = dump();
+        pressToolbar("tbStart", "start");
+        ticks(70);
+        clickCell(grid("GridResurs"), 4, 1);
+        window->findChild<QAction *>("N1")->trigger();
+        pressToolbar("tbStart", "start");
+        ticks(3);
+        QVERIFY(left("Nx04").toInt() != 0);
+
+        window->activated();
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QVERIFY(!window->run().started());
+        QCOMPARE(left("Nx03").toInt(), 0);
+        QCOMPARE(left("Nx04").toInt(), 0);
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("0/100"));
+        QVERIFY(grid("GridResurs")->cellBool(4, 1));
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:01:13"));
+        QCOMPARE(dump(), before);
     }
 
     void panelSizesAreKeptInTheSettings()

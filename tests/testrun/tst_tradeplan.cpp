@@ -131,14 +131,71 @@ private Q_SLOTS:
             QCOMPARE(plan.sales[0].amount, amount);
     }
 
-    void purchaseIsTheWholeHourlyUse()
+    void recommendedPurchase_data()
     {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("need"); // units per cycle of the unit using it, 0 for none
+        QTest::addColumn<int>("amount");
+        QTest::newRow("the whole hourly use") << 100 << 20 << 12;
+        QTest::newRow("no unit uses it") << 100 << 0 << 12;
+        // A purchase of the whole use would never fit: 30 only below the capacity
+        // less what a waiting unit may have left (up to 19).
+        QTest::newRow("capacity less the need") << 30 << 20 << 10;
+        QTest::newRow("empty warehouse only") << 5 << 0 << 4;
+        QTest::newRow("need fills the warehouse") << 20 << 20 << 0;
+    }
+
+    void recommendedPurchase()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, need);
+        QFETCH(int, amount);
         // 12.9 units per hour: 129 per 36000 s (10 h).
         const QVector<ComplexRow> rows{consumer(1, "A", "10:00:00", 8, 129)};
-        const QVector<PlanItem> items = recommendPurchases(state(0, 100, 0, 100), rows);
+        RunState s = state(0, 100, 0, capacity);
+        if (need > 0) {
+            Unit unit;
+            unit.spec.resources = {8, 0, 0};
+            unit.spec.resourceUnits = {need, 0, 0};
+            s.intermediates[0].units.push_back(unit);
+        }
+        const QVector<PlanItem> items = recommendPurchases(s, rows);
         QCOMPARE(items.size(), 1);
-        QCOMPARE(items[0].amount, 12);
-        QCOMPARE(recommendPurchases(state(0, 100, 0, 5), rows)[0].amount, 5); // at most the capacity
+        QCOMPARE(items[0].amount, amount);
+        QCOMPARE(items[0].hourlyRate, 12);
+        QCOMPARE(items[0].maximum, capacity);
+    }
+
+    // 45.5 made and 30 used per hour: a surplus of 15, in a warehouse of 10
+    // filled by batches of 4. A sale must leave stock, so 6 can be sold.
+    void saleIsNoMoreThanCanBeSold()
+    {
+        RunState s = state(0, 10, 0, 100);
+        Unit maker;
+        maker.spec.units = 4;
+        s.intermediates[0].units.push_back(maker);
+        TradePlan plan;
+        recommendIntermediates(s, {row(1, "A", "02:00:00", 91, 7), consumer(2, "B", "00:02:00", 7, 1)}, plan);
+        QCOMPARE(plan.sales.size(), 1);
+        QCOMPARE(plan.sales[0].hourlyRate, 15);
+        QCOMPARE(plan.sales[0].amount, 6);
+        s.intermediates[0].stock = 7; // the maker waits: 7 + 4 > 10
+        sellSurplusHourly(s, plan);
+        QCOMPARE(s.intermediates[0].stock, 1);
+    }
+
+    // The recommended amount keeps being bought while the unit waits for it.
+    void recommendedPurchaseIsMadeWhileTheUnitWaits()
+    {
+        RunState s = state(0, 100, 19, 30); // 19 left: short of one cycle of 20
+        Unit unit;
+        unit.spec.resources = {8, 0, 0};
+        unit.spec.resourceUnits = {20, 0, 0};
+        s.intermediates[0].units.push_back(unit);
+        TradePlan plan;
+        plan.purchases = recommendPurchases(s, {consumer(1, "A", "00:01:00", 8, 20)}); // 1200 per hour
+        buyResourcesHourly(s, plan);
+        QCOMPARE(s.resources[0].available, 29);
     }
 
     void topUp_data()

@@ -63,6 +63,12 @@ private Q_SLOTS:
         QCOMPARE(textAtCloseUp, QString("None"));
         QTest::qWait(20);
         QCOMPARE(closeUps, 2);
+
+        // Hiding the box with its list closed (a window minimised) closes no list.
+        cbo.hide();
+        cbo.show();
+        QTest::qWait(20);
+        QCOMPARE(closeUps, 2);
     }
 
     void comboTypingKeepsChosenItem()

@@ -2,10 +2,13 @@
 #include "support/TestEnv.h"
 #include "ui/Grid.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace korvalt;
 using namespace korvalt::ui;
@@ -192,6 +195,34 @@ private Q_SLOTS:
         QCOMPARE(select.last().at(1).toInt(), 3);
         QCOMPARE(click.count(), 1);
         QVERIFY(grid.isRowSelected(3));
+    }
+
+    // A text the column cuts off is offered whole as the tooltip; one that fits is not.
+    void cutOffTextsBecomeToolTips()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, "Name", 60);
+        grid.addColumn(ColumnKind::Number, "Consumption (units per hour)", 60);
+        const int row = grid.addRow();
+        const QString longName = QStringLiteral("Concussion Impulse Generator Forge");
+        grid.setCellText(0, row, longName);
+        grid.setCellValue(1, row, 7);
+        QCOMPARE(grid.cutOffText(0, row), longName);
+        QCOMPARE(grid.cutOffText(1, row), QString());
+        QCOMPARE(grid.cutOffHeaderText(1), QString("Consumption (units per hour)"));
+        QCOMPARE(grid.cutOffHeaderText(0), QString());
+        grid.setColumnWidth(0, QFontMetrics(grid.font()).horizontalAdvance(longName) + 10);
+        QCOMPARE(grid.cutOffText(0, row), QString());
+
+        grid.resize(200, 100);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setColumnWidth(0, 60);
+        const QPoint at = cellCentre(grid, 0, row);
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), longName);
+        QToolTip::hideText();
     }
 
     void numberEditCutsFractionAndClamps()

@@ -2,11 +2,14 @@
 #include "support/TestEnv.h"
 #include "ui/Inspector.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace korvalt;
 using namespace korvalt::ui;
@@ -154,6 +157,36 @@ private Q_SLOTS:
         QCOMPARE(enter.count(), 1);
         QCOMPARE(enter.last().at(0).toInt(), item);
         QCOMPARE(ins.selectedItem(), item); // working in the editor selects the item
+    }
+
+    // A caption the column cuts off is offered whole as the tooltip.
+    void cutOffCaptionsBecomeToolTips()
+    {
+        Inspector ins;
+        ins.resize(300, 200);
+        ins.setCaptionWidth(80);
+        const int group = ins.addItem(InspectorItemKind::Text, "Intermediate product factories");
+        const int item = ins.addItem(InspectorItemKind::Spin, "Ore", group);
+        ins.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QCOMPARE(ins.cutOffText(group, 0), QString("Intermediate product factories"));
+        QCOMPARE(ins.cutOffText(item, 0), QString());
+        QCOMPARE(ins.cutOffText(item, 1), QString()); // a spin box shows its own value
+
+        // Pointing at it shows the whole caption; an item's own tip is kept.
+        auto tipAt = [&](const QTreeWidgetItem *row) {
+            const QPoint point = ins.visualItemRect(row).topLeft() + QPoint(20, 4);
+            QHelpEvent help(QEvent::ToolTip, point, ins.viewport()->mapToGlobal(point));
+            QApplication::sendEvent(ins.viewport(), &help);
+            return QToolTip::text();
+        };
+        QTRY_COMPARE(tipAt(ins.topLevelItem(0)), QString("Intermediate product factories"));
+        ins.setItemToolTip(item, "Bought once an hour");
+        QTRY_COMPARE(tipAt(ins.topLevelItem(0)->child(0)), QString("Bought once an hour"));
+        QToolTip::hideText();
+
+        ins.setCaptionWidth(280);
+        QCOMPARE(ins.cutOffText(group, 0), QString());
     }
 
     void numberAndSuffix()

@@ -1,5 +1,6 @@
 #include "editors/production/Fabs.h"
 
+#include "editors/production/GridFit.h"
 #include "editors/production/SectorListField.h"
 #include "planner/PlannerIcons.h"
 #include "shell/Cycle.h"
@@ -364,8 +365,8 @@ void TfrmFabs::buildGrid()
     for (const auto &column : columns)
         GridFabs->addColumn(column.kind, QString(), column.width);
     // A cycle is always shown whole, whatever the desktop font.
-    GridFabs->setColumnWidth(ColCycle,
-                             std::max(50, GridFabs->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 10));
+    GridFabs->setColumnWidth(
+        ColCycle, std::max(50, GridFabs->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 10));
     GridFabs->setHeaderText(ColId, QStringLiteral("ID"));
     GridFabs->setColumnHidden(ColId, true);
     GridFabs->setFixedColumnCount(2);
@@ -609,6 +610,10 @@ void TfrmFabs::fillFactoryGrid()
             GridFabs->setCellColor(column, row, ui::fromBgr(paletteColour(palette, column)));
     }
     GridFabs->endUpdate();
+    // Figures and short codes show whole; names keep their widths.
+    editors::widenToContents(GridFabs, {ColClass, ColIcon, ColCycle, ColProduct + 1, ColProduct + 2,
+                                        ColRes1 + 1, ColRes1 + 2, ColRes1 + 4, ColRes1 + 5, ColRes1 + 7,
+                                        ColRes1 + 8, ColPrice, ColSize});
     m_current = m_data.types.isEmpty() ? -1 : 0;
 }
 

@@ -123,20 +123,26 @@ struct ComplexStation
 
 // The COMPLEX rows of every complex that hold stations of the type and its race:
 // type name in either language (with the power class), race name in either
-// language, compared without regard to case.
-QVector<ComplexStation> complexStations(const QSqlDatabase &db, const FactoryType &type)
+// language, compared without regard to case. ownProductOnly keeps to the rows that
+// make the type's product: a mine may carry a factory's name.
+QVector<ComplexStation> complexStations(const QSqlDatabase &db, const FactoryType &type,
+                                        bool ownProductOnly = false)
 {
     QVector<ComplexStation> rows;
     const QStringList names = stationNames(db, type);
     const QStringList races = raceNames(db, type.raceId);
     if (names.isEmpty() || races.isEmpty())
         return rows;
-    QSqlQuery query = exec(
-        db,
+    QString sql =
         QStringLiteral("SELECT ID, SUN, ID_PRODUCT, COL_VO_FABRIC, SHTUK_RES2, SHTUK_RES3 FROM COMPLEX "
                        "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
-                       "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE) ORDER BY ID"),
-        {names.first(), names.last(), races.first(), races.last()});
+                       "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE)");
+    QVariantList values{names.first(), names.last(), races.first(), races.last()};
+    if (ownProductOnly) {
+        sql += QStringLiteral(" AND ID_PRODUCT = ?");
+        values << bindable(type.ware);
+    }
+    QSqlQuery query = exec(db, sql + QStringLiteral(" ORDER BY ID"), values);
     while (query.next()) {
         rows.push_back({intOr0(query.value(0)), intOr0(query.value(1)), intOr0(query.value(2)),
                         intOr0(query.value(3)), query.value(4), query.value(5)});
@@ -177,7 +183,7 @@ QVariant noteOrNull(const QString &note)
 
 int rescale(const QSqlDatabase &db, const FactoryType &type, const QString &gameVariant)
 {
-    const QVector<ComplexStation> rows = complexStations(db, type);
+    const QVector<ComplexStation> rows = complexStations(db, type, true);
     const int referenceSun = gameRules(gameVariant).defaultSunIndex;
     const QString cycle = cycleText(type.cycleSeconds.value_or(0));
     auto times = [](const OptInt &value, int count) {

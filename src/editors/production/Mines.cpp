@@ -1,5 +1,6 @@
 #include "editors/production/Mines.h"
 
+#include "editors/production/GridFit.h"
 #include "shell/Database.h"
 #include "shell/Game.h"
 #include "shell/KorvaltApplication.h"
@@ -367,6 +368,7 @@ void TfrmMines::refresh()
     FillPowerList();
     setBrowseState();
     applyCaptions();
+    fitColumns(); // to the headers just read
     FillChoiceLists();
     m_current = -1;
     if (m_mines.isEmpty())
@@ -428,6 +430,13 @@ void TfrmMines::FillMineGrid()
         GridMines->setRowColor(row, 8, 10, ui::fromBgr(palette.resource));
     }
     GridMines->endUpdate();
+    fitColumns();
+}
+
+void TfrmMines::fitColumns()
+{
+    // Every column but the rank and the sector shows whole: the names are short.
+    editors::widenToContents(GridMines, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
 }
 
 void TfrmMines::FillPowerList()

@@ -54,6 +54,7 @@ private:
     void OpenMineDatasets();
     void FillMineGrid();
     void FillPowerList();
+    void fitColumns();
     void FillChoiceLists();
     void LoadMineEditor();
     void LoadSectorList();

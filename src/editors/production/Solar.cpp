@@ -1,5 +1,6 @@
 #include "editors/production/Solar.h"
 
+#include "editors/production/GridFit.h"
 #include "shell/Cycle.h"
 #include "shell/Database.h"
 #include "shell/LanguageFile.h"
@@ -33,16 +34,14 @@ QLabel *label(const char *name, QWidget *parent)
 TfrmSolar::TfrmSolar(ShellContext &shell, QWidget *parent)
     : EditorWindow(shell, QStringLiteral("frmSolar"), "frmSolar", parent)
 {
-    resize(352, 395);
+    resize(380, 395); // the grid shows its five columns whole in either language
 
     GridSolar = new ui::Grid;
     GridSolar->setObjectName(QStringLiteral("GridSolar"));
     GridSolar->addColumn(ColumnKind::Text, QStringLiteral("ID"));
-    GridSolar->addColumn(ColumnKind::Text, QString(), 60);
-    GridSolar->addColumn(ColumnKind::Text, QString(), 80);
-    GridSolar->addColumn(ColumnKind::Text, QString(), 60);
-    GridSolar->addColumn(ColumnKind::Text, QString(), 60);
-    GridSolar->addColumn(ColumnKind::Text, QString(), 60);
+    // Each column takes the width of its header and figures (fitColumns).
+    for (int column = 1; column <= 5; ++column)
+        GridSolar->addColumn(ColumnKind::Text, QString(), 30);
     GridSolar->setColumnHidden(0, true);
     GridSolar->setFixedColumnCount(2);
 
@@ -117,8 +116,14 @@ void TfrmSolar::refresh()
     FillSolarGrid();
     setBrowseState();
     applyCaptions();
+    fitColumns(); // to the headers just read
     m_current = m_rows.isEmpty() ? -1 : 0;
     showCurrent();
+}
+
+void TfrmSolar::fitColumns()
+{
+    editors::widenToContents(GridSolar, {1, 2, 3, 4, 5});
 }
 
 void TfrmSolar::OpenSolarQueries()
@@ -143,6 +148,7 @@ void TfrmSolar::FillSolarGrid()
         GridSolar->setCellText(5, r, textOrEmpty(solar::crystalsShown(row, m_plantTypes, powerClass)));
     }
     GridSolar->endUpdate();
+    fitColumns();
 }
 
 void TfrmSolar::applyCaptions()

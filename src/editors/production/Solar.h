@@ -39,6 +39,7 @@ protected:
 private:
     void OpenSolarQueries();
     void FillSolarGrid();
+    void fitColumns();
     void SelectSizeItem();
     bool makeCurrent(int id);
     void refuse(korvalt::solar::SolarRule rule);

@@ -20,4 +20,5 @@ target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SectorListField.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Fabs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FabsSave.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GridFit.cpp
 )

@@ -1,0 +1,59 @@
+// Tooltips of the grid: a cell or a header whose text its column cuts off
+// shows the whole text.
+#include "ui/Grid.h"
+
+#include "ui/GridModel.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
+
+namespace korvalt::ui {
+
+QString Grid::cutOffText(int column, int row) const
+{
+    if (!m_model->valid(column, row))
+        return QString();
+    const QString text = m_model->displayText(column, row);
+    if (text.isEmpty())
+        return QString();
+    // Measured as the delegate draws it: the cell's own font style, 3 pixels each side.
+    CellStyle style;
+    styleFor(formattingFor(column, row, false, cellColor(column, row)), style);
+    QFont font = this->font();
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    const int room = columnWidth(column) - 6;
+    return QFontMetrics(font).horizontalAdvance(text) > room ? text : QString();
+}
+
+QString Grid::cutOffHeaderText(int column) const
+{
+    const QString text = headerText(column);
+    if (text.isEmpty())
+        return QString();
+    const QHeaderView *header = horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int room = header->sectionSize(column) - 2 * margin;
+    return header->fontMetrics().horizontalAdvance(text) > room ? text : QString();
+}
+
+bool Grid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *header = qobject_cast<QHeaderView *>(watched->parent());
+        if (header && header->viewport() == watched) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            const QString text = cutOffHeaderText(header->logicalIndexAt(help->pos()));
+            if (text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), text, header->viewport());
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+} // namespace korvalt::ui
