@@ -4,6 +4,8 @@
 #include "ui/Dialogs.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <exception>
 
@@ -32,6 +34,26 @@ bool KorvaltApplication::notify(QObject *receiver, QEvent *event)
 }
 
 namespace korvalt {
+
+void applyQtTranslation(const QString &languageCode)
+{
+    static QTranslator *installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (languageCode == QLatin1String("ENG"))
+        return;
+    auto *translator = new QTranslator;
+    // Missing translations (the package is optional) leave Qt's English texts.
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+    } else {
+        delete translator;
+    }
+}
 
 void guarded(QWidget *parent, const std::function<void()> &body)
 {

@@ -18,6 +18,10 @@ public:
 
 namespace korvalt {
 
+// Translates Qt's own texts (the Yes/No/OK/Cancel buttons, file dialogs) into
+// the interface language: Russian unless the code is "ENG".
+void applyQtTranslation(const QString &languageCode);
+
 // Runs a handler body; an exception it throws is shown in the application's
 // error box. Slots use it so that no exception crosses Qt's own frames.
 void guarded(QWidget *parent, const std::function<void()> &body);

@@ -126,6 +126,7 @@ void TMDI_Korvalt::createMenus()
 
 void TMDI_Korvalt::ApplyMainLanguage()
 {
+    korvalt::applyQtTranslation(LanguageCode);
     struct Caption
     {
         const char *key;
