@@ -1,5 +1,7 @@
 #include "planner/PlannerIcons.h"
 
+#include "ui/DrawnIcon.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,24 +18,6 @@ namespace {
 
 using Paint = std::function<void(QPainter &)>;
 
-// Every picture is drawn on a 16 × 16 canvas and rendered at each size, so it
-// stays sharp on high-density screens.
-QIcon drawn(const Paint &paint)
-{
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
-        paint(p);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 QLinearGradient vertical(qreal top, qreal bottom, const QColor &light, const QColor &dark)
 {
     QLinearGradient g(0, top, 0, bottom);
@@ -44,10 +28,7 @@ QLinearGradient vertical(qreal top, qreal bottom, const QColor &light, const QCo
 
 QPen outline(const QColor &color, qreal width = 1.0)
 {
-    QPen pen(color, width);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    return pen;
+    return ui::roundPen(color, width);
 }
 
 // --- economics ---------------------------------------------------------------------
@@ -396,14 +377,14 @@ static_assert(std::size(MinePainters) == MineCount);
 
 template <std::size_t N> QIcon one(const Paint (&painters)[N], int index)
 {
-    return index >= 0 && std::size_t(index) < N ? drawn(painters[index]) : QIcon();
+    return index >= 0 && std::size_t(index) < N ? ui::drawnIcon(painters[index]) : QIcon();
 }
 
 template <std::size_t N> QList<QIcon> all(const Paint (&painters)[N])
 {
     QList<QIcon> icons;
     for (const Paint &paint : painters)
-        icons.append(drawn(paint));
+        icons.append(ui::drawnIcon(paint));
     return icons;
 }
 

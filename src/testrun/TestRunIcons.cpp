@@ -1,75 +1,22 @@
 #include "testrun/TestRunIcons.h"
 
+#include "planner/PlannerIcons.h"
+#include "ui/DrawnIcon.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
-#include <functional>
 
 namespace korvalt::testrun_icons {
 
 namespace {
 
-using Paint = std::function<void(QPainter &)>;
-
-// Drawn on a 16 × 16 canvas and rendered at several sizes, sharp on dense screens.
-QIcon drawn(const Paint &paint)
-{
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
-        paint(p);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 QPen outline(const QColor &color, qreal width)
 {
-    QPen pen(color, width);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    return pen;
-}
-
-void paintTick(QPainter &p)
-{
-    QPainterPath check;
-    check.moveTo(2.8, 8.6);
-    check.lineTo(6.4, 12.2);
-    check.lineTo(13.2, 4.2);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(outline(QColor(24, 96, 36), 3.6));
-    p.drawPath(check);
-    p.setPen(outline(QColor(64, 176, 72), 2.2));
-    p.drawPath(check);
-}
-
-void paintWarning(QPainter &p)
-{
-    QPainterPath triangle;
-    triangle.moveTo(8, 1.2);
-    triangle.lineTo(15.2, 14.6);
-    triangle.lineTo(0.8, 14.6);
-    triangle.closeSubpath();
-    QLinearGradient fill(0, 1, 0, 15);
-    fill.setColorAt(0, QColor(255, 226, 90));
-    fill.setColorAt(1, QColor(240, 176, 0));
-    p.setPen(outline(QColor(150, 104, 0), 1.0));
-    p.setBrush(fill);
-    p.drawPath(triangle);
-    p.setPen(outline(QColor(60, 40, 0), 1.8));
-    p.drawLine(QPointF(8, 5.6), QPointF(8, 9.6));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(60, 40, 0));
-    p.drawEllipse(QPointF(8, 12.2), 1.0, 1.0);
+    return ui::roundPen(color, width);
 }
 
 void paintCross(QPainter &p)
@@ -122,7 +69,9 @@ QIcon label(const QString &text, int width)
 
 QList<QIcon> stateList()
 {
-    return {drawn(paintTick), drawn(paintWarning), drawn(paintCross)};
+    // Working and short look as in the planner's economics grid.
+    return {planner_icons::economics(planner_icons::Tick), planner_icons::economics(planner_icons::Warning),
+            ui::drawnIcon(paintCross)};
 }
 
 QIcon speed(int button)

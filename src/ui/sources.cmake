@@ -1,5 +1,6 @@
 target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DrawnIcon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MdiChild.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PasteBlocker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GridModel.cpp
