@@ -11,12 +11,20 @@ namespace korvalt::planner {
 
 namespace {
 
-// Adds units × (1 ÷ seconds) in extended precision and rounds the sum to single
+// Adds units × (1 ÷ seconds) in the given precision and rounds the sum to single
 // precision, as the figures the player knows were computed.
-void addTerm(float &sum, int units, int seconds)
+template <typename Real> void addTermIn(float &sum, int units, int seconds)
 {
-    const long double term = static_cast<long double>(units) * (1.0L / static_cast<long double>(seconds));
-    sum = static_cast<float>(static_cast<long double>(sum) + term);
+    const Real term = static_cast<Real>(units) * (Real(1) / static_cast<Real>(seconds));
+    sum = static_cast<float>(static_cast<Real>(sum) + term);
+}
+
+void addTerm(float &sum, int units, int seconds, TermPrecision precision)
+{
+    if (precision == TermPrecision::Extended)
+        addTermIn<long double>(sum, units, seconds);
+    else
+        addTermIn<double>(sum, units, seconds);
 }
 
 bool slotIs(const QVariant &slot, int wareId)
@@ -45,7 +53,7 @@ int rateCycleSeconds(const ComplexRow &row)
     return seconds;
 }
 
-double ProductionPerHour(const QVector<ComplexRow> &rows, int wareId)
+float productionSum(const QVector<ComplexRow> &rows, int wareId, TermPrecision precision)
 {
     std::vector<const ComplexRow *> producing;
     for (const ComplexRow &row : rows) {
@@ -56,11 +64,11 @@ double ProductionPerHour(const QVector<ComplexRow> &rows, int wareId)
                      [](const ComplexRow *a, const ComplexRow *b) { return a->id < b->id; });
     float sum = 0.0f;
     for (const ComplexRow *row : producing)
-        addTerm(sum, row->shtuk, rateCycleSeconds(*row));
-    return static_cast<double>(sum) * 3600.0;
+        addTerm(sum, row->shtuk, rateCycleSeconds(*row), precision);
+    return sum;
 }
 
-double ConsumptionPerHour(const QVector<ComplexRow> &rows, int wareId)
+float consumptionSum(const QVector<ComplexRow> &rows, int wareId, TermPrecision precision)
 {
     std::vector<const ComplexRow *> consuming;
     for (const ComplexRow &row : rows) {
@@ -75,13 +83,23 @@ double ConsumptionPerHour(const QVector<ComplexRow> &rows, int wareId)
     for (const ComplexRow *row : consuming) {
         const int seconds = rateCycleSeconds(*row);
         if (slotIs(row->res1, wareId))
-            addTerm(sum, intOr0(row->shtukRes1), seconds);
+            addTerm(sum, intOr0(row->shtukRes1), seconds, precision);
         if (slotIs(row->res2, wareId))
-            addTerm(sum, intOr0(row->shtukRes2), seconds);
+            addTerm(sum, intOr0(row->shtukRes2), seconds, precision);
         if (slotIs(row->res3, wareId))
-            addTerm(sum, intOr0(row->shtukRes3), seconds);
+            addTerm(sum, intOr0(row->shtukRes3), seconds, precision);
     }
-    return static_cast<double>(sum) * 3600.0;
+    return sum;
+}
+
+double ProductionPerHour(const QVector<ComplexRow> &rows, int wareId)
+{
+    return static_cast<double>(productionSum(rows, wareId, TermPrecision::Extended)) * 3600.0;
+}
+
+double ConsumptionPerHour(const QVector<ComplexRow> &rows, int wareId)
+{
+    return static_cast<double>(consumptionSum(rows, wareId, TermPrecision::Extended)) * 3600.0;
 }
 
 double ProductionPerHour(const QSqlDatabase &db, const QString &complexName, int wareId)

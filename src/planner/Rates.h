@@ -24,6 +24,15 @@ public:
 // empty or malformed cycle.
 int rateCycleSeconds(const ComplexRow &row);
 
+// How each term units × (1 ÷ seconds) is computed before the running sum is
+// rounded to single precision: the planner's figures used extended precision,
+// the test run's double.
+enum class TermPrecision { Extended, Double };
+
+// The single-precision running sums behind the rates below (not yet × 3600).
+float productionSum(const QVector<ComplexRow> &rows, int wareId, TermPrecision precision);
+float consumptionSum(const QVector<ComplexRow> &rows, int wareId, TermPrecision precision);
+
 // Units of a ware per hour that the stations among `rows` produce / consume.
 // `rows` are the rows of one complex in any order; the rules sort them:
 // production by ascending ID, consumption by NAME_FABS (ignoring case, equal

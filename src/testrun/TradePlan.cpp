@@ -12,17 +12,6 @@ namespace korvalt::testrun {
 
 namespace {
 
-void addTerm(float &sum, int units, int seconds)
-{
-    const double term = static_cast<double>(units) * (1.0 / static_cast<double>(seconds));
-    sum = static_cast<float>(static_cast<double>(sum) + term);
-}
-
-bool slotIs(const QVariant &slot, int wareId)
-{
-    return !slot.isNull() && intOr0(slot) == wareId;
-}
-
 // The whole units of a rate (toward zero), within the range of an amount.
 int wholeUnits(double rate)
 {
@@ -83,40 +72,13 @@ void TradePlan::setAmount(PlanGroup group, int index, int amount)
 
 float testProductionPerHour(const QVector<ComplexRow> &rows, int wareId)
 {
-    std::vector<const ComplexRow *> producing;
-    for (const ComplexRow &row : rows) {
-        if (row.idProduct == wareId)
-            producing.push_back(&row);
-    }
-    std::stable_sort(producing.begin(), producing.end(),
-                     [](const ComplexRow *a, const ComplexRow *b) { return a->id < b->id; });
-    float sum = 0.0f;
-    for (const ComplexRow *row : producing)
-        addTerm(sum, row->shtuk, planner::rateCycleSeconds(*row));
+    const float sum = planner::productionSum(rows, wareId, planner::TermPrecision::Double);
     return static_cast<float>(static_cast<double>(sum) * 3600.0);
 }
 
 float testConsumptionPerHour(const QVector<ComplexRow> &rows, int wareId)
 {
-    std::vector<const ComplexRow *> consuming;
-    for (const ComplexRow &row : rows) {
-        if (slotIs(row.res1, wareId) || slotIs(row.res2, wareId) || slotIs(row.res3, wareId))
-            consuming.push_back(&row);
-    }
-    std::stable_sort(consuming.begin(), consuming.end(), [](const ComplexRow *a, const ComplexRow *b) {
-        const int byName = a->nameFabs.compare(b->nameFabs, Qt::CaseInsensitive);
-        return byName != 0 ? byName < 0 : a->id < b->id;
-    });
-    float sum = 0.0f;
-    for (const ComplexRow *row : consuming) {
-        const int seconds = planner::rateCycleSeconds(*row);
-        if (slotIs(row->res1, wareId))
-            addTerm(sum, intOr0(row->shtukRes1), seconds);
-        if (slotIs(row->res2, wareId))
-            addTerm(sum, intOr0(row->shtukRes2), seconds);
-        if (slotIs(row->res3, wareId))
-            addTerm(sum, intOr0(row->shtukRes3), seconds);
-    }
+    const float sum = planner::consumptionSum(rows, wareId, planner::TermPrecision::Double);
     return static_cast<float>(static_cast<double>(sum) * 3600.0);
 }
 
