@@ -336,6 +336,10 @@ void TMDI_Korvalt::addChild(MdiChild *child)
 {
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window of fixed size has nothing to maximise.
+    if (child->minimumSize() == child->maximumSize())
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     child->show();
     if (m_mdiArea->currentSubWindow() != sub)
         m_mdiArea->setActiveSubWindow(sub);
