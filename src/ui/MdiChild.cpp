@@ -5,8 +5,10 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QSplitter>
-#include <QDebug>
-static void dumpSizes(MdiChild *c, const char *where){ QDebug d = qDebug(); d << where << c->size() << (c->subWindow()? c->subWindow()->geometry():QRect()) << c->isVisible(); for (QSplitter *s : c->findChildren<QSplitter*>()) d << s->objectName() << s->sizes(); }
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
 
 MdiChild::MdiChild(const QString &kind, QWidget *parent) : QWidget(parent), m_kind(kind)
 {
@@ -27,14 +29,12 @@ void MdiChild::activated()
         if (QMdiSubWindow *sub = subWindow()) {
             // A minimised sub-window asked to maximise straight away comes back
             // normal-sized: it has to be restored first.
-            dumpSizes(this, "act0");
             if (sub->isMinimized())
                 sub->showNormal();
-            dumpSizes(this, "act1");
             if (m_maximizeOnActivate && !sub->isMaximized())
                 sub->showMaximized();
-            dumpSizes(this, "act2");
         }
+        restorePanelSizes();
         formActivate();
     });
     m_inActivation = false;
@@ -47,11 +47,59 @@ void MdiChild::deactivated()
     m_inActivation = true;
     korvalt::guarded(this, [this] { formDeactivate(); });
     QMdiSubWindow *sub = subWindow();
-    if (sub) dumpSizes(this, "deact0");
+    if (sub && !m_closed && !sub->isMinimized())
+        rememberPanelSizes();
     if (sub && !m_closed && !sub->isMinimized())
         sub->showMinimized();
-    if (sub) dumpSizes(this, "deact1");
     m_inActivation = false;
+}
+
+void MdiChild::rememberPanelSizes()
+{
+    m_panelSizes.clear();
+    const QList<QSplitter *> splitters = findChildren<QSplitter *>();
+    for (QSplitter *splitter : splitters) {
+        if (splitter->isVisibleTo(this))
+            m_panelSizes.append({splitter, splitter->sizes()});
+    }
+}
+
+// On the way back the window passes through its small normal size (or starts
+// there), which squeezes the side panels; growing again widens only the panel
+// that stretches. Each splitter gets its side panels back as they were, and the
+// panel with the largest stretch factor takes what is left. Outer splitters come
+// before the splitters inside them, so those already have their final size.
+void MdiChild::restorePanelSizes()
+{
+    const QList<PanelSizes> remembered = std::exchange(m_panelSizes, {});
+    for (const PanelSizes &panel : remembered) {
+        QSplitter *splitter = panel.splitter;
+        if (!splitter || !splitter->isVisibleTo(this))
+            continue;
+        const QList<int> now = splitter->sizes();
+        if (now == panel.sizes || now.size() != panel.sizes.size())
+            continue;
+        const bool horizontal = splitter->orientation() == Qt::Horizontal;
+        int filler = 0;
+        int largest = -1;
+        for (int i = 0; i < splitter->count(); ++i) {
+            if (splitter->widget(i)->isHidden() || panel.sizes[i] == 0)
+                continue;
+            const QSizePolicy policy = splitter->widget(i)->sizePolicy();
+            const int stretch = horizontal ? policy.horizontalStretch() : policy.verticalStretch();
+            if (stretch > largest) {
+                largest = stretch;
+                filler = i;
+            }
+        }
+        if (largest < 0)
+            continue;
+        QList<int> sizes = panel.sizes;
+        const int total = std::accumulate(now.cbegin(), now.cend(), 0);
+        const int others = std::accumulate(sizes.cbegin(), sizes.cend(), 0) - sizes[filler];
+        sizes[filler] = std::max(1, total - others);
+        splitter->setSizes(sizes);
+    }
 }
 
 void MdiChild::closeEvent(QCloseEvent *event)

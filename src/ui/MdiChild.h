@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QMdiSubWindow;
+class QSplitter;
 
 // The base of every child window of the main window. It carries the window key
 // by which the main window finds an open window, minimises itself when it loses
 // the focus, maximises itself on activation when asked to, and lets the window
-// reload its data on every activation.
+// reload its data on every activation. Its panels keep their sizes across the
+// minimise and the way back.
 class MdiChild : public QWidget
 {
     Q_OBJECT
@@ -56,9 +60,20 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct PanelSizes
+    {
+        QPointer<QSplitter> splitter;
+        QList<int> sizes;
+    };
+
+    void rememberPanelSizes();
+    void restorePanelSizes();
+
     QString m_kind;
     QString m_windowKey;
     bool m_maximizeOnActivate = false;
     bool m_closed = false;
     bool m_inActivation = false;
+    // The splitters' sizes when the window last lost the focus at its working size.
+    QList<PanelSizes> m_panelSizes;
 };
