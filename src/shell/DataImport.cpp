@@ -407,9 +407,7 @@ void Importer::checkReference(const LoadedTable &t, const char *column, const st
 
 bool isPowerClass(const QString &text)
 {
-    static const QStringList classes{QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("XL"),
-                                     QStringLiteral("XXL"), QStringLiteral("XXXL")};
-    return classes.contains(text);
+    return powerClasses().contains(text);
 }
 
 void Importer::check(const GameRules *rules)

@@ -7,11 +7,19 @@ bool isMineWare(int wareId)
     return wareId == OreWareId || wareId == SiliconWareId || wareId == NividiumWareId || wareId == IceWareId;
 }
 
+const QStringList &powerClasses()
+{
+    static const QStringList classes{QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("XL"),
+                                     QStringLiteral("XXL"), QStringLiteral("XXXL")};
+    return classes;
+}
+
 const GameRules &gameRules(const QString &gameVariant)
 {
-    static const GameRules terranConflict{GameTerranConflict, QStringLiteral("korvalt.mdb"), 65, 68, 251, 15, 5, 2,
-                                          {66, 67, 68}};
-    static const GameRules reunion{GameReunion, QStringLiteral("korvaltr.mdb"), 64, 67, 200, 6, 2, 1, {65, 66, 67}};
+    static const GameRules terranConflict{
+        GameTerranConflict, QStringLiteral("korvalt.mdb"), 65, 68, 251, 15, 5, 2, {66, 67, 68}};
+    static const GameRules reunion{GameReunion, QStringLiteral("korvaltr.mdb"), 64, 67, 200, 6, 2, 1,
+                                   {65, 66, 67}};
     return gameVariant == GameReunion ? reunion : terranConflict;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace korvalt {
 
@@ -13,8 +14,8 @@ inline const QString LanguageEnglish = QStringLiteral("ENG");
 // The unsaved working complex; never listed among the saved complexes.
 inline const QString FreeComplexName = QStringLiteral("free");
 
-inline constexpr int SolarWareId = 2013;     // energy cells
-inline constexpr int OreWareId = 2023;       // products of mines...
+inline constexpr int SolarWareId = 2013; // energy cells
+inline constexpr int OreWareId = 2023;   // products of mines...
 inline constexpr int SiliconWareId = 2033;
 inline constexpr int NividiumWareId = 5323;
 inline constexpr int IceWareId = 15253;
@@ -25,6 +26,9 @@ inline constexpr int LastBuiltInRaceId = 12;
 inline constexpr int PlayerRaceId = 13;
 
 bool isMineWare(int wareId);
+
+// The power classes a station type may have, smallest first: "M" to "XXXL".
+const QStringList &powerClasses();
 
 // The rules that differ between the two games.
 struct GameRules

@@ -4,6 +4,7 @@
 #include "editors/production/SectorListField.h"
 #include "planner/PlannerIcons.h"
 #include "shell/Cycle.h"
+#include "shell/Game.h"
 #include "shell/KorvaltApplication.h"
 #include "shell/LayoutReset.h"
 #include "shell/Settings.h"
@@ -500,8 +501,8 @@ QString TfrmFabs::noClassText() const
 void TfrmFabs::fillSizeClassList()
 {
     cboXL->clear();
-    for (const char *size : {"M", "L", "XL", "XXL", "XXXL"})
-        cboXL->addItem(QLatin1String(size), QLatin1String(size));
+    for (const QString &size : korvalt::powerClasses())
+        cboXL->addItem(size, size);
     cboXL->addItem(noClassText());
     cboXL->selectNone();
 }

@@ -55,12 +55,6 @@ bool sameNumber(const QVariant &a, const QVariant &b)
 
 } // namespace
 
-QStringList powerClasses()
-{
-    return {QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("XL"), QStringLiteral("XXL"),
-            QStringLiteral("XXXL")};
-}
-
 QString nameIn(const QVariant &eng, const QVariant &rus, const QString &languageCode)
 {
     return textOrEmpty(languageColumn(languageCode) == LanguageEnglish ? eng : rus);

@@ -67,9 +67,6 @@ struct MineName
     int wareId = 0;
 };
 
-// The power classes a mine may have, in list order.
-QStringList powerClasses();
-
 // The name of a two-language row in the interface language; empty when NULL.
 QString nameIn(const QVariant &eng, const QVariant &rus, const QString &languageCode);
 inline QString nameIn(const NamedRow &row, const QString &languageCode)

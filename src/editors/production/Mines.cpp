@@ -442,7 +442,7 @@ void TfrmMines::fitColumns()
 void TfrmMines::FillPowerList()
 {
     cboXL->clear();
-    cboXL->addItems(mines::powerClasses());
+    cboXL->addItems(korvalt::powerClasses());
     cboXL->addItem(text("txt048", QStringLiteral("Нет")));
     cboXL->selectNone();
 }

@@ -3,6 +3,7 @@
 #include "editors/production/Mines.h"
 
 #include "shell/Database.h"
+#include "shell/Game.h"
 #include "shell/LanguageFile.h"
 #include "shell/ShellContext.h"
 #include "ui/Dialogs.h"
@@ -27,7 +28,7 @@ mines::MineForm TfrmMines::form() const
     f.addEntryText = text("txt004", QStringLiteral("Добавить шахту"));
     f.nameId = cboName->currentId().isValid() ? cboName->currentId() : QVariant();
     const int powerClass = cboXL->currentIndex();
-    if (powerClass >= 0 && powerClass < mines::powerClasses().size())
+    if (powerClass >= 0 && powerClass < korvalt::powerClasses().size())
         f.powerClass = cboXL->currentText();
     if (cboIcon->currentIndex() >= 0)
         f.icon = cboIcon->currentIndex();
