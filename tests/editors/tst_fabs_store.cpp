@@ -137,9 +137,7 @@ class TestFabsStore : public QObject
     void freshDatabase()
     {
         database = std::make_unique<Database>(QStringLiteral("fabs-store-%1").arg(++connection));
-        const QString path = test::freshDir("fabs-store") + "/fabs.mdb";
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(database->open(path));
+        QVERIFY(test::openFreshDatabase(*database, "fabs-store"));
         makeFixture(db());
     }
 

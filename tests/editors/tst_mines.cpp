@@ -6,6 +6,7 @@
 #include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 #include "ui/BgrColor.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
@@ -102,9 +103,7 @@ class TestMines : public QObject
     {
         window.reset();
         shell = std::make_unique<test::FakeShell>(QStringLiteral("mines-%1").arg(++connection));
-        const QString path = test::freshDir("mines") + "/mines.mdb";
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(shell->openFile(path));
+        QVERIFY(shell->openFresh("mines"));
         makeFixture(db());
         window = std::make_unique<TfrmMines>(*shell);
         window->show();
@@ -131,8 +130,7 @@ class TestMines : public QObject
     {
         auto *entry = child<ui::ButtonEdit>("txtSector");
         // Typed key by key, as the user does (Cyrillic letters included).
-        for (const QChar c : typed)
-            QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        test::typeText(entry, typed);
         entry->button()->click();
     }
 

@@ -107,9 +107,7 @@ private Q_SLOTS:
     void init()
     {
         database.close();
-        const QString path = test::freshDir("mine-store") + "/mines.mdb";
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(database.open(path));
+        QVERIFY(test::openFreshDatabase(database, "mine-store"));
         makeCatalogue(db());
     }
 

@@ -54,9 +54,7 @@ class TestRaces : public QObject
     {
         window.reset();
         shell = std::make_unique<test::FakeShell>(QStringLiteral("races-%1").arg(++connection));
-        const QString path = test::freshDir("races") + "/races.mdb";
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(shell->openFile(path));
+        QVERIFY(shell->openFresh("races"));
         shell->language = language;
         makeRaces(db(), playerRaces);
         window = std::make_unique<TfrmRaces>(*shell);

@@ -60,9 +60,7 @@ class TestRanks : public QObject
     {
         window.reset();
         shell = std::make_unique<test::FakeShell>(QStringLiteral("ranks-%1").arg(++connection));
-        const QString path = test::freshDir("ranks") + "/ranks.mdb";
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(shell->openFile(path));
+        QVERIFY(shell->openFresh("ranks"));
         makeFixture(db());
     }
 

@@ -6,6 +6,7 @@
 #include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
 
@@ -44,13 +45,6 @@ QVariant column(const QSqlDatabase &db, const char *name, int id)
     return scalar(db, QStringLiteral("SELECT %1 FROM SECTORS WHERE ID = ?").arg(QLatin1String(name)), {id});
 }
 
-// Types text the way the keyboard does, one character at a time (any alphabet).
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
 } // namespace
 
 class TestSectors : public QObject
@@ -72,9 +66,7 @@ class TestSectors : public QObject
     {
         window.reset();
         shell = std::make_unique<test::FakeShell>(QStringLiteral("sectors-%1").arg(++connection));
-        const QString path = test::freshDir("sectors") + "/sectors.mdb";
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(shell->openFile(path));
+        QVERIFY(shell->openFresh("sectors"));
         shell->language = language;
         makeFixture(db(), withSectors);
         window = std::make_unique<TfrmSectors>(*shell);
@@ -366,13 +358,13 @@ private Q_SLOTS:
         QLineEdit *find = edit("txtFind");
         find->setFocus();
         // Of the names beginning with the letter, the first in name order.
-        typeText(find, "А");
+        test::typeText(find, "А");
         QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("3"));
         QCOMPARE(find->text(), QString("Антигон"));
         QCOMPARE(find->selectedText(), QString("нтигон"));
         QCOMPARE(edit("txtSectorName")->text(), QString("Антигон"));
 
-        typeText(find, "р");
+        test::typeText(find, "р");
         QCOMPARE(find->text(), QString("Аргон Прайм"));
         QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("1"));
         // Backspace drops the completion without completing again.
@@ -381,13 +373,13 @@ private Q_SLOTS:
 
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, "Такого сектора нет!");
-        typeText(find, "Я");
+        test::typeText(find, "Я");
         QVERIFY(dialogs.allUsed());
         QCOMPARE(find->text(), QString());
 
         // A Backspace in the grid leaves the next keystroke in the find box alone.
         QTest::keyClick(grid(), Qt::Key_Backspace);
-        typeText(find, "К");
+        test::typeText(find, "К");
         QCOMPARE(find->text(), QString("К"));
     }
 

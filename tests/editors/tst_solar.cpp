@@ -69,9 +69,7 @@ private Q_SLOTS:
         window.reset();
         shell = std::make_unique<test::FakeShell>(
             QStringLiteral("solar-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
-        const QString path = test::freshDir("solar") + "/solar.mdb";
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(shell->openFile(path));
+        QVERIFY(shell->openFresh("solar"));
         makeFixture(db());
         window = std::make_unique<TfrmSolar>(*shell);
         window->show();

@@ -82,9 +82,7 @@ class TestSolarStore : public QObject
     void open(bool reunion)
     {
         database.close();
-        const QString path = test::freshDir("solar-store") + "/solar.mdb";
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(database.open(path));
+        QVERIFY(test::openFreshDatabase(database, "solar-store"));
         makeSolarRows(db(), reunion);
         makePlantTypes(db(), reunion);
     }

@@ -6,6 +6,7 @@
 #include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
 
@@ -83,13 +84,6 @@ QVariant column(const QSqlDatabase &db, const char *table, const char *name, int
         {id});
 }
 
-// Types text the way the keyboard does, one character at a time (any alphabet).
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
 } // namespace
 
 class TestWare : public QObject
@@ -116,9 +110,7 @@ class TestWare : public QObject
     {
         window.reset();
         shell = std::make_unique<test::FakeShell>(QStringLiteral("ware-%1").arg(++connection));
-        const QString path = test::freshDir("ware") + "/ware.mdb";
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(shell->openFile(path));
+        QVERIFY(shell->openFresh("ware"));
         shell->language = language;
         if (withWares)
             makeFixture(db());
@@ -525,13 +517,13 @@ private Q_SLOTS:
         open();
         QLineEdit *find = edit("txtFind");
         find->setFocus();
-        typeText(find, "К");
+        test::typeText(find, "К");
         QCOMPARE(find->text(), QString("Кремниевые пластины"));
         QCOMPARE(selectedKey(), QString("3"));
         QCOMPARE(edit("txtName")->text(), QString("Кремниевые пластины"));
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, "Такого товара нет!");
-        typeText(find, "Я");
+        test::typeText(find, "Я");
         QVERIFY(dialogs.allUsed());
         QCOMPARE(find->text(), QString());
     }

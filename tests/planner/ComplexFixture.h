@@ -35,9 +35,7 @@ class ComplexFixture
 public:
     explicit ComplexFixture(const QString &connection) : db(connection)
     {
-        const QString path = freshDir(connection) + QStringLiteral("/fixture.mdb");
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(db.open(path));
+        QVERIFY(openFreshDatabase(db, connection));
         fill();
     }
 

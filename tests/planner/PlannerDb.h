@@ -36,8 +36,7 @@ class PlannerDb
 public:
     explicit PlannerDb(const QString &connection) : db(connection)
     {
-        const QString path = freshDir(connection) + QStringLiteral("/planner.mdb");
-        if (!schema::createDatabaseFile(path, schema::Version::Current) || !db.open(path))
+        if (!openFreshDatabase(db, connection))
             qFatal("The test database could not be made.");
     }
 

@@ -5,6 +5,7 @@
 #include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 #include "ui/BgrColor.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
@@ -57,17 +58,6 @@ QStringList items(const QComboBox *combo)
     for (int i = 0; i < combo->count(); ++i)
         list << combo->itemText(i);
     return list;
-}
-
-// Types text a letter at a time, as the keyboard does (also letters QTest can't type).
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 } // namespace
@@ -241,7 +231,7 @@ private Q_SLOTS:
         ScriptedDialogs boxes;
         TfrmSelSector picker(*shell);
 
-        type(find(&picker), typed);
+        test::typeText(find(&picker), typed);
         QCOMPARE(selectedId(&picker), id);
         QCOMPARE(find(&picker)->text(), text);
         // The letters typed stay, the completed rest is selected.
@@ -258,7 +248,7 @@ private Q_SLOTS:
         grid(&picker)->sortRows(4, Qt::DescendingOrder);
         QVERIFY(ids(grid(&picker)) != QStringLiteral("6,3,4,2,5,1"));
 
-        type(find(&picker), QStringLiteral("Ar"));
+        test::typeText(find(&picker), QStringLiteral("Ar"));
         QCOMPARE(selectedId(&picker), 4);
     }
 
@@ -294,7 +284,7 @@ private Q_SLOTS:
         cboSun->setCurrentIndex(sunItem);
         Q_EMIT cboSun->activated(sunItem);
 
-        type(find(&picker), typed);
+        test::typeText(find(&picker), typed);
         QVERIFY(boxes.allUsed());
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.last().caption, caption);
@@ -309,14 +299,14 @@ private Q_SLOTS:
         ScriptedDialogs boxes;
         TfrmSelSector picker(*shell);
         QLineEdit *txtFind = find(&picker);
-        type(txtFind, QStringLiteral("Ar"));
+        test::typeText(txtFind, QStringLiteral("Ar"));
         QCOMPARE(txtFind->text(), QStringLiteral("Arena of Strife"));
 
         // Deleting the completion does not complete again...
         QTest::keyClick(txtFind, Qt::Key_Backspace);
         QCOMPARE(txtFind->text(), QStringLiteral("Ar"));
         // ...and the next letter completes as usual.
-        type(txtFind, QStringLiteral("g"));
+        test::typeText(txtFind, QStringLiteral("g"));
         QCOMPARE(txtFind->text(), QStringLiteral("Argon Prime"));
         QCOMPARE(selectedId(&picker), 1);
     }
@@ -328,10 +318,10 @@ private Q_SLOTS:
         TfrmSelSector picker(*shell);
         QTest::keyClick(grid(&picker), Qt::Key_Backspace);
 
-        type(find(&picker), QStringLiteral("A"));
+        test::typeText(find(&picker), QStringLiteral("A"));
         QCOMPARE(find(&picker)->text(), QStringLiteral("A"));
         QCOMPARE(selectedId(&picker), 0);
-        type(find(&picker), QStringLiteral("r"));
+        test::typeText(find(&picker), QStringLiteral("r"));
         QCOMPARE(find(&picker)->text(), QStringLiteral("Arena of Strife"));
     }
 

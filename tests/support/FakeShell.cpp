@@ -14,8 +14,14 @@ bool FakeShell::openShipped(const QString &fileName)
     const QString path = dir + QLatin1Char('/') + fileName;
     if (!copyShippedDatabase(fileName, path))
         return false;
-    game = fileName == QLatin1String("korvaltr.mdb") ? QStringLiteral("Korvalt R") : QStringLiteral("Korvalt");
+    game =
+        fileName == QLatin1String("korvaltr.mdb") ? QStringLiteral("Korvalt R") : QStringLiteral("Korvalt");
     return openFile(path);
+}
+
+bool FakeShell::openFresh(const QString &folder)
+{
+    return openFreshDatabase(db, folder);
 }
 
 bool FakeShell::openFile(const QString &path)

@@ -14,6 +14,8 @@ public:
     // Opens a copy of a shipped database ("korvalt.mdb"/"korvaltr.mdb") in a fresh folder.
     bool openShipped(const QString &fileName);
     bool openFile(const QString &path);
+    // Opens a new, empty database of the current schema in a fresh folder.
+    bool openFresh(const QString &folder);
 
     QSqlDatabase database() const override { return db.handle(); }
     QString languageCode() const override { return language; }

@@ -45,9 +45,11 @@ MsgAnswer ScriptedDialogs::message(QWidget *, const MessageRequest &request)
 {
     m_shown.append(request);
     if (m_answers.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("Unexpected message box \"%1\": %2").arg(request.caption, request.text)),
-                     __FILE__, __LINE__);
-        return request.buttons == MsgButtons::Ok ? MsgAnswer::Ok
+        QTest::qFail(
+            qPrintable(
+                QStringLiteral("Unexpected message box \"%1\": %2").arg(request.caption, request.text)),
+            __FILE__, __LINE__);
+        return request.buttons == MsgButtons::Ok         ? MsgAnswer::Ok
                : request.buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel
                                                          : MsgAnswer::No;
     }
@@ -63,8 +65,8 @@ QString ScriptedDialogs::openFileName(QWidget *, const FileRequest &request)
 {
     m_fileRequests.append(request);
     if (m_files.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("Unexpected file dialog \"%1\"").arg(request.caption)), __FILE__,
-                     __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("Unexpected file dialog \"%1\"").arg(request.caption)),
+                     __FILE__, __LINE__);
         return QString();
     }
     return m_files.takeFirst();

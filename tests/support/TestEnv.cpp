@@ -1,6 +1,8 @@
 #include "support/TestEnv.h"
 
+#include "shell/Database.h"
 #include "shell/Paths.h"
+#include "shell/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,12 @@ QString freshDir(const QString &name)
     dir.removeRecursively();
     QDir().mkpath(dir.path());
     return dir.path();
+}
+
+bool openFreshDatabase(Database &db, const QString &folder)
+{
+    const QString path = freshDir(folder) + QStringLiteral("/korvalt.mdb");
+    return schema::createDatabaseFile(path, schema::Version::Current) && db.open(path);
 }
 
 bool copyShippedDatabase(const QString &fileName, const QString &path)

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace korvalt {
+class Database;
+}
+
 namespace korvalt::test {
 
 // Points HOME and the XDG folders at a temporary folder that lives as long as the
@@ -15,6 +19,8 @@ QString tempHome();
 void resetProfile();
 // A fresh empty folder under the temporary home.
 QString freshDir(const QString &name);
+// Opens db on a new, empty database of the current schema in a fresh folder.
+bool openFreshDatabase(Database &db, const QString &folder);
 // Copies a shipped database ("korvalt.mdb" / "korvaltr.mdb") to path.
 bool copyShippedDatabase(const QString &fileName, const QString &path);
 

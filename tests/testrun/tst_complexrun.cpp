@@ -81,9 +81,7 @@ private Q_SLOTS:
     void init()
     {
         db = std::make_unique<Database>(QStringLiteral("testrun-%1").arg(++connection));
-        const QString path = test::freshDir(QStringLiteral("testrun")) + QStringLiteral("/test.mdb");
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(db->open(path));
+        QVERIFY(test::openFreshDatabase(*db, QStringLiteral("testrun")));
         test::makeTestComplex(h());
     }
 

@@ -43,9 +43,7 @@ class TestComplexWindow : public QObject
     {
         window.reset();
         shell = std::make_unique<test::FakeShell>(QStringLiteral("complex-window-%1").arg(++connection));
-        const QString path = test::freshDir(QStringLiteral("complex-window")) + QStringLiteral("/test.mdb");
-        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
-        QVERIFY(shell->openFile(path));
+        QVERIFY(shell->openFresh(QStringLiteral("complex-window")));
         shell->language = language;
         test::makeTestComplex(shell->database());
         shell->testComplex = test::TestComplex;
