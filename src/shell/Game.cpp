@@ -33,6 +33,14 @@ QString languageColumn(const QString &languageCode)
     return languageCode == LanguageEnglish ? LanguageEnglish : LanguageRussian;
 }
 
+std::optional<QString> nameInLanguage(const QVariant &eng, const QVariant &rus, const QString &languageCode)
+{
+    const QVariant &value = languageColumn(languageCode) == LanguageEnglish ? eng : rus;
+    if (value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
 QString sectorNameColumn(const QString &languageCode)
 {
     return QStringLiteral("SECTOR_NAME_") + languageColumn(languageCode);

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
 
 namespace korvalt {
 
@@ -52,6 +55,9 @@ bool isReunion(const QString &gameVariant);
 // The column to read a two-language name from: "ENG" for exactly "ENG", else "RUS".
 // Never anything else, so it is safe to splice into SQL.
 QString languageColumn(const QString &languageCode);
+// The name of a row with RUS and ENG columns in the interface language; no value
+// while that column is empty (null).
+std::optional<QString> nameInLanguage(const QVariant &eng, const QVariant &rus, const QString &languageCode);
 // "SECTOR_NAME_ENG" or "SECTOR_NAME_RUS", chosen the same way.
 QString sectorNameColumn(const QString &languageCode);
 

@@ -57,7 +57,7 @@ bool sameNumber(const QVariant &a, const QVariant &b)
 
 QString nameIn(const QVariant &eng, const QVariant &rus, const QString &languageCode)
 {
-    return textOrEmpty(languageColumn(languageCode) == LanguageEnglish ? eng : rus);
+    return nameInLanguage(eng, rus, languageCode).value_or(QString());
 }
 
 std::optional<QString> rankListText(const Rank &rank, const QString &languageCode)

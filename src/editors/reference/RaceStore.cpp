@@ -29,10 +29,7 @@ bool canDelete(int raceId)
 
 std::optional<QString> nameIn(const Race &race, const QString &languageCode)
 {
-    const QVariant &value = languageColumn(languageCode) == QLatin1String("ENG") ? race.eng : race.rus;
-    if (value.isNull())
-        return std::nullopt;
-    return value.toString();
+    return nameInLanguage(race.eng, race.rus, languageCode);
 }
 
 QVector<Race> loadRaces(const QSqlDatabase &db)

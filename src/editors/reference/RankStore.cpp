@@ -42,10 +42,7 @@ QVector<Rank> loadRanks(const QSqlDatabase &db, int raceId)
 
 std::optional<QString> titleIn(const Rank &rank, const QString &languageCode)
 {
-    const QVariant &value = languageColumn(languageCode) == QLatin1String("ENG") ? rank.eng : rank.rus;
-    if (value.isNull())
-        return std::nullopt;
-    return value.toString();
+    return nameInLanguage(rank.eng, rank.rus, languageCode);
 }
 
 QString raceName(const QSqlDatabase &db, int raceId, const QString &languageCode)

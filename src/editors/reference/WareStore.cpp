@@ -86,10 +86,7 @@ int findNameRow(const QVector<WareName> &names, int idWare)
 
 std::optional<QString> nameIn(const WareName &name, const QString &languageCode)
 {
-    const QVariant &value = languageColumn(languageCode) == QLatin1String("ENG") ? name.eng : name.rus;
-    if (value.isNull())
-        return std::nullopt;
-    return value.toString();
+    return nameInLanguage(name.eng, name.rus, languageCode);
 }
 
 QString priceCell(const QVariant &endProduct, const QVariant &secondary, bool singleWhenEqual)
