@@ -12,8 +12,6 @@
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
 
-#include <algorithm>
-
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -365,9 +363,6 @@ void TfrmFabs::buildGrid()
                               {ColumnKind::Text, 60},  {ColumnKind::Text, 120}, {ColumnKind::Combo, 180}};
     for (const auto &column : columns)
         GridFabs->addColumn(column.kind, QString(), column.width);
-    // A cycle is always shown whole, whatever the desktop font.
-    GridFabs->setColumnWidth(
-        ColCycle, std::max(50, GridFabs->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 10));
     GridFabs->setHeaderText(ColId, QStringLiteral("ID"));
     GridFabs->setColumnHidden(ColId, true);
     GridFabs->setFixedColumnCount(2);
