@@ -2,9 +2,9 @@
 
 #include "planner/CalcSupport.h"
 #include "planner/ComplexNames.h"
-#include "shell/Game.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/ShellContext.h"
+#include "base/Game.h"
+#include "ui/Guarded.h"
+#include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/Inspector.h"

@@ -2,11 +2,11 @@
 
 #include "planner/CalcSupport.h"
 #include "planner/MineYield.h"
-#include "planner/PlannerIcons.h"
-#include "shell/Game.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/Settings.h"
-#include "shell/ShellContext.h"
+#include "ui/StationIcons.h"
+#include "base/Game.h"
+#include "ui/Guarded.h"
+#include "base/Settings.h"
+#include "base/ShellContext.h"
 #include "ui/Grid.h"
 
 #include <QAbstractItemView>
@@ -57,7 +57,7 @@ void TfrmCalc::setupGridComplex()
     g->setColumnFixedSize(ImageCol, true);
     g->setColumnAutoSize(NxTextColumn1, true);
     g->setColumnDefault(ImageCol, -1);
-    g->setImageList(ImageCol, planner_icons::complexImageList());
+    g->setImageList(ImageCol, station_icons::complexImageList());
     g->setCellAlignment(NumCol, Qt::AlignLeft);
     // A sign reaches the edit handler, which refuses it; the maximum is the editor's.
     g->setNumberRange(NumCol, INT_MIN + 1, planner::MaxAsteroidYield);
@@ -147,7 +147,7 @@ void TfrmCalc::RefreshComplex()
         GridComplex->setCellText(IDCol, row, data.idText);
         GridComplex->setCellValue(
             ImageCol, row,
-            data.imageIndex < 0 ? -1 : planner_icons::complexImageIndex(data.imageIndex, data.mine));
+            data.imageIndex < 0 ? -1 : station_icons::complexImageIndex(data.imageIndex, data.mine));
         GridComplex->setCellText(NxTextColumn1, row, data.name);
         GridComplex->setCellText(NxTextColumn03, row, data.product);
         GridComplex->setCellText(NxTextColumn04, row,

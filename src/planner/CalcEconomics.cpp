@@ -1,8 +1,8 @@
 #include "planner/Calc.h"
 
 #include "planner/Economics.h"
-#include "planner/PlannerIcons.h"
-#include "shell/ShellContext.h"
+#include "ui/StationIcons.h"
+#include "base/ShellContext.h"
 #include "ui/Grid.h"
 
 #include <QHeaderView>
@@ -30,8 +30,8 @@ void TfrmCalc::setupGridPrice()
     g->setColumnFixedSize(planner::GpTree, true);
     g->setColumnFixedSize(planner::GpImage, true);
     g->setColumnAutoSize(planner::GpName, true);
-    g->setColumnDefault(planner::GpImage, planner_icons::Tick);
-    g->setImageList(planner::GpImage, planner_icons::economicsList());
+    g->setColumnDefault(planner::GpImage, station_icons::Tick);
+    g->setImageList(planner::GpImage, station_icons::economicsList());
     g->setFixedColumnCount(2);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->horizontalHeader()->setFixedHeight(HeaderBandHeight);

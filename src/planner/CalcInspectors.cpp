@@ -4,8 +4,8 @@
 #include "planner/Details.h"
 #include "planner/Prices.h"
 #include "planner/Sunlight.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/ShellContext.h"
+#include "ui/Guarded.h"
+#include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/Inspector.h"
 

@@ -3,8 +3,8 @@
 #include "planner/CalcSupport.h"
 #include "planner/ComplexReport.h"
 #include "planner/Economics.h"
-#include "shell/Paths.h"
-#include "shell/ShellContext.h"
+#include "base/Paths.h"
+#include "base/ShellContext.h"
 #include "ui/Grid.h"
 
 #include <QDesktopServices>

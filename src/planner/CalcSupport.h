@@ -3,7 +3,7 @@
 // Small helpers shared by the planner window's files: its language texts with
 // their Russian defaults, and the busy cursor.
 
-#include "shell/LanguageFile.h"
+#include "base/LanguageFile.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "planner/ComplexGrid.h"
 
 #include "planner/ComplexStore.h"
-#include "shell/Cycle.h"
-#include "shell/Database.h"
-#include "shell/Settings.h"
+#include "base/Cycle.h"
+#include "base/Database.h"
+#include "base/Settings.h"
 
 #include <QSet>
 

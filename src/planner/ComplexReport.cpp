@@ -1,8 +1,8 @@
 #include "planner/ComplexReport.h"
 
 #include "planner/ComplexStore.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
+#include "base/Database.h"
+#include "base/Game.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "planner/ComplexRow.h"
 
-#include "shell/Database.h"
-#include "shell/Game.h"
+#include "base/Database.h"
+#include "base/Game.h"
 
 using korvalt::intOr0;
 using korvalt::textOrEmpty;

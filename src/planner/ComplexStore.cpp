@@ -3,9 +3,9 @@
 #include "planner/ComplexNames.h"
 #include "planner/MineCycle.h"
 #include "planner/PriceRows.h"
-#include "shell/Cycle.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
+#include "base/Cycle.h"
+#include "base/Database.h"
+#include "base/Game.h"
 
 #include <QSqlQuery>
 

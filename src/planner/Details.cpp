@@ -2,8 +2,8 @@
 
 #include "planner/ComplexRow.h"
 #include "planner/Sunlight.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
+#include "base/Database.h"
+#include "base/Game.h"
 
 #include <QSqlQuery>
 

@@ -4,9 +4,9 @@
 #include "planner/ComplexStore.h"
 #include "planner/Money.h"
 #include "planner/Rates.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
-#include "shell/LanguageFile.h"
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/LanguageFile.h"
 
 #include <algorithm>
 #include <set>

@@ -1,6 +1,6 @@
 #include "planner/MineCycle.h"
 
-#include "shell/Game.h"
+#include "base/Game.h"
 
 #include <stdexcept>
 

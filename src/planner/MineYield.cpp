@@ -1,9 +1,9 @@
 #include "planner/MineYield.h"
 
 #include "planner/MineCycle.h"
-#include "shell/Cycle.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
+#include "base/Cycle.h"
+#include "base/Database.h"
+#include "base/Game.h"
 
 #include <QSqlQuery>
 

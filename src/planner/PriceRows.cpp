@@ -1,6 +1,6 @@
 #include "planner/PriceRows.h"
 
-#include "shell/Database.h"
+#include "base/Database.h"
 
 #include <utility>
 #include <vector>

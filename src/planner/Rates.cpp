@@ -1,8 +1,8 @@
 #include "planner/Rates.h"
 
 #include "planner/ComplexStore.h"
-#include "shell/Cycle.h"
-#include "shell/Database.h"
+#include "base/Cycle.h"
+#include "base/Database.h"
 
 #include <algorithm>
 #include <vector>

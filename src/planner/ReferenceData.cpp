@@ -1,7 +1,7 @@
 #include "planner/ReferenceData.h"
 
-#include "shell/Database.h"
-#include "shell/Game.h"
+#include "base/Database.h"
+#include "base/Game.h"
 
 namespace korvalt::planner {
 

@@ -1,9 +1,9 @@
 #include "planner/Selsector.h"
 
 #include "planner/Sunlight.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/LanguageFile.h"
-#include "shell/ShellContext.h"
+#include "ui/Guarded.h"
+#include "base/LanguageFile.h"
+#include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"

@@ -1,8 +1,8 @@
 #include "planner/Sunlight.h"
 
 #include "planner/ComplexRow.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
+#include "base/Database.h"
+#include "base/Game.h"
 
 #include <QSqlQuery>
 

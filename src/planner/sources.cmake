@@ -19,7 +19,6 @@ target_sources(korvalt_core PRIVATE
 # target_sources(korvalt_gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/...)
 target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Selsector.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PlannerIcons.cpp
 )
 # The planner window and its report.
 target_sources(korvalt_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ComplexReport.cpp)

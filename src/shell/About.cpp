@@ -1,6 +1,6 @@
 #include "shell/About.h"
 
-#include "shell/FileVersion.h"
+#include "base/FileVersion.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "shell/Archive.h"
 
-#include "shell/Database.h"
-#include "shell/Schema.h"
+#include "base/Database.h"
+#include "base/Schema.h"
 
 #include <QDir>
 #include <QFile>

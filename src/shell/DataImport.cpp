@@ -1,9 +1,9 @@
 #include "shell/DataImport.h"
 
-#include "shell/Cycle.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
-#include "shell/Schema.h"
+#include "base/Cycle.h"
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/Schema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "shell/DataStore.h"
 
-#include "shell/Database.h"
-#include "shell/Game.h"
-#include "shell/Paths.h"
-#include "shell/Settings.h"
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/Paths.h"
+#include "base/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "shell/KorvaltApplication.h"
 
-#include "planner/PlannerIcons.h"
+#include "ui/StationIcons.h"
 #include "ui/Dialogs.h"
 
 #include <QFont>
@@ -18,7 +18,7 @@ KorvaltApplication::KorvaltApplication(int &argc, char **argv) : QApplication(ar
     font.setPointSize(8);
     setFont(font);
     // The complex hub stands for the whole program.
-    setWindowIcon(korvalt::planner_icons::station(9));
+    setWindowIcon(korvalt::station_icons::station(9));
 }
 
 bool KorvaltApplication::notify(QObject *receiver, QEvent *event)
@@ -52,17 +52,6 @@ void applyQtTranslation(const QString &languageCode)
         installed = translator;
     } else {
         delete translator;
-    }
-}
-
-void guarded(QWidget *parent, const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const std::exception &e) {
-        dialogs::showError(parent, QString::fromUtf8(e.what()));
-    } catch (...) {
-        dialogs::showError(parent, QString());
     }
 }
 

@@ -2,10 +2,6 @@
 
 #include <QApplication>
 
-#include <functional>
-
-class QWidget;
-
 // The application object. Any exception that escapes an event handler ends
 // that handler and is shown in the one error box instead of ending the program.
 class KorvaltApplication : public QApplication
@@ -21,9 +17,5 @@ namespace korvalt {
 // Translates Qt's own texts (the Yes/No/OK/Cancel buttons, file dialogs) into
 // the interface language: Russian unless the code is "ENG".
 void applyQtTranslation(const QString &languageCode);
-
-// Runs a handler body; an exception it throws is shown in the application's
-// error box. Slots use it so that no exception crosses Qt's own frames.
-void guarded(QWidget *parent, const std::function<void()> &body);
 
 } // namespace korvalt

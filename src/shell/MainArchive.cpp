@@ -3,8 +3,8 @@
 
 #include "shell/Archive.h"
 #include "shell/DataStore.h"
-#include "shell/Game.h"
-#include "shell/LanguageFile.h"
+#include "base/Game.h"
+#include "base/LanguageFile.h"
 #include "ui/Dialogs.h"
 
 #include <QDateTime>

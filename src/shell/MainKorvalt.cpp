@@ -1,11 +1,10 @@
 #include "shell/MainKorvalt.h"
 
 #include "shell/DataStore.h"
-#include "shell/Game.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/LanguageFile.h"
-#include "shell/Schema.h"
-#include "shell/Settings.h"
+#include "base/Game.h"
+#include "base/LanguageFile.h"
+#include "base/Schema.h"
+#include "base/Settings.h"
 #include "ui/Dialogs.h"
 #include "ui/MdiChild.h"
 

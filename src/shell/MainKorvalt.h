@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/Database.h"
-#include "shell/ShellContext.h"
+#include "base/Database.h"
+#include "base/ShellContext.h"
 #include "shell/WindowFactories.h"
 
 #include <QMainWindow>
@@ -36,8 +36,6 @@ public:
     QString gameVariant() const override { return GameVariant; }
     QString complexName() const override { return ComplexName; }
     void setComplexName(const QString &name) override { ComplexName = name; }
-    QString testComplexName() const override { return TestComplexName; }
-    QString selectedRaceId() const override { return SelectedRaceId; }
     void rebuildMainMenus() override { RebuildMainMenus(); }
 
     // The game's data folder, ending in "/".
@@ -99,9 +97,10 @@ private:
     void subWindowActivated(QMdiSubWindow *sub);
     void fillWindowMenu();
 
-    // Opens a window of the kind under the key, or restores the open one.
+    // Opens a window of the kind under the key, or restores the open one;
+    // beforeCreate runs only when a new window is made.
     MdiChild *openChild(WindowKind kind, const QString &key, const QString &caption,
-                        const std::function<void()> &handOver);
+                        const std::function<void()> &beforeCreate);
     QString captionText(WindowKind kind, const char *russianDefault) const;
 
     void N1Click();
@@ -128,8 +127,6 @@ private:
     QString LanguageCode;
     QString GameVariant;
     QString ComplexName;
-    QString TestComplexName;
-    QString SelectedRaceId;
 
     korvalt::Database m_db;
     QMdiArea *m_mdiArea = nullptr;

@@ -4,11 +4,12 @@
 
 #include "shell/About.h"
 #include "shell/DataStore.h"
-#include "shell/Game.h"
+#include "base/Game.h"
 #include "shell/KorvaltApplication.h"
-#include "shell/LanguageFile.h"
-#include "shell/LayoutReset.h"
-#include "shell/Paths.h"
+#include "ui/Guarded.h"
+#include "base/LanguageFile.h"
+#include "base/LayoutReset.h"
+#include "base/Paths.h"
 #include "ui/MdiChild.h"
 
 #include <QAction>
@@ -199,7 +200,7 @@ void TMDI_Korvalt::RebuildMainMenus()
 // Openers
 
 MdiChild *TMDI_Korvalt::openChild(WindowKind kind, const QString &key, const QString &caption,
-                                  const std::function<void()> &handOver)
+                                  const std::function<void()> &beforeCreate)
 {
     // A test window is found by its key alone, whatever kind holds that key.
     const bool keyOnly = kind == WindowKind::Complex;
@@ -219,9 +220,9 @@ MdiChild *TMDI_Korvalt::openChild(WindowKind kind, const QString &key, const QSt
     const WindowFactory factory = m_factories.value(kind);
     if (!factory)
         return nullptr;
-    if (handOver)
-        handOver();
-    MdiChild *child = factory(*this, this);
+    if (beforeCreate)
+        beforeCreate();
+    MdiChild *child = factory(*this, key, this);
     if (!child)
         return nullptr;
     child->setWindowKey(key);
@@ -278,24 +279,21 @@ void TMDI_Korvalt::OpenRaceFactories(QAction *item)
 {
     const QString raceId = item->data().toString();
     openChild(WindowKind::Fabs, raceId,
-              captionText(WindowKind::Fabs, "Фабрики расы") + QLatin1Char(' ') + plainText(item),
-              [this, raceId] { SelectedRaceId = raceId; });
+              captionText(WindowKind::Fabs, "Фабрики расы") + QLatin1Char(' ') + plainText(item), {});
 }
 
 void TMDI_Korvalt::OpenRaceRanks(QAction *item)
 {
     const QString raceId = item->data().toString();
     openChild(WindowKind::Ranks, raceId,
-              captionText(WindowKind::Ranks, "Репутации у расы") + QLatin1Char(' ') + plainText(item),
-              [this, raceId] { SelectedRaceId = raceId; });
+              captionText(WindowKind::Ranks, "Репутации у расы") + QLatin1Char(' ') + plainText(item), {});
 }
 
 void TMDI_Korvalt::OpenComplexTest(QAction *item)
 {
     const QString name = item->data().toString();
     openChild(WindowKind::Complex, name,
-              captionText(WindowKind::Complex, "Испытания комплекса -") + QLatin1Char(' ') + name,
-              [this, name] { TestComplexName = name; });
+              captionText(WindowKind::Complex, "Испытания комплекса -") + QLatin1Char(' ') + name, {});
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "shell/SingleInstance.h"
 
-#include "shell/Paths.h"
+#include "base/Paths.h"
 
 #include <QCryptographicHash>
 #include <QLocalServer>

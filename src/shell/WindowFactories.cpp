@@ -8,14 +8,25 @@
 #include "editors/reference/Sectors.h"
 #include "editors/reference/Ware.h"
 #include "planner/Calc.h"
-#include "testrun/Complex.h"
+#include "testrun/TestWindow.h"
 #include "ui/MdiChild.h"
 
 namespace {
 template <typename Window>
 WindowFactory factoryOf()
 {
-    return [](ShellContext &shell, QWidget *parent) -> MdiChild * { return new Window(shell, parent); };
+    return [](ShellContext &shell, const QString &, QWidget *parent) -> MdiChild * {
+        return new Window(shell, parent);
+    };
+}
+
+// A window of one race or one complex, made for its key.
+template <typename Window>
+WindowFactory keyedFactoryOf()
+{
+    return [](ShellContext &shell, const QString &key, QWidget *parent) -> MdiChild * {
+        return new Window(shell, key, parent);
+    };
 }
 } // namespace
 
@@ -56,11 +67,11 @@ WindowFactory defaultWindowFactory(WindowKind kind)
     case WindowKind::Ware:
         return factoryOf<TfrmWare>();
     case WindowKind::Ranks:
-        return factoryOf<TfrmRanks>();
+        return keyedFactoryOf<TfrmRanks>();
     case WindowKind::Complex:
-        return factoryOf<TfrmComplex>();
+        return keyedFactoryOf<TfrmComplex>();
     case WindowKind::Fabs:
-        return factoryOf<TfrmFabs>();
+        return keyedFactoryOf<TfrmFabs>();
     case WindowKind::Solar:
         return factoryOf<TfrmSolar>();
     case WindowKind::Mines:

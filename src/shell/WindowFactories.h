@@ -25,9 +25,10 @@ enum class WindowKind {
 // of its windows and the language-file section of its texts.
 QString windowKindName(WindowKind kind);
 
-// Creates a window of one kind. The window reads the hand-over fields of the shell
-// while it is created; the opener sets its key and shows it.
-using WindowFactory = std::function<MdiChild *(ShellContext &shell, QWidget *parent)>;
+// Creates a window of one kind for its key: the race id of a factories or
+// reputations window, the complex name of a test window (the other kinds have
+// one window each and ignore it). The opener sets the key and shows the window.
+using WindowFactory = std::function<MdiChild *(ShellContext &shell, const QString &key, QWidget *parent)>;
 
 // The program's own window of each kind, or an empty factory while that window
 // does not exist yet (its menu item then opens nothing).

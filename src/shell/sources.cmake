@@ -1,18 +1,8 @@
 target_sources(korvalt_core PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Paths.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LanguageFile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Database.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Schema.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Cycle.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Game.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataStore.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LayoutReset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataImport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Archive.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FileVersion.cpp
 )
 target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/MainKorvalt.cpp

@@ -1,7 +1,7 @@
 #include "testrun/ComplexRun.h"
 
-#include "shell/Cycle.h"
-#include "shell/Game.h"
+#include "base/Cycle.h"
+#include "base/Game.h"
 
 #include <algorithm>
 #include <limits>
@@ -35,17 +35,17 @@ RandomInt programRandom()
 
 namespace {
 
-ProductStock stockOf(const ProductSpec &spec)
+ProductStock stockOf(const ProductSetup &item)
 {
     ProductStock product;
-    product.wareId = spec.wareId;
-    product.name = spec.name;
-    product.capacity = spec.capacity;
-    product.groupResources = spec.groupResources;
-    for (const UnitSpec &unitSpec : spec.units) {
+    product.wareId = item.wareId;
+    product.name = item.name;
+    product.capacity = item.capacity;
+    product.groupResources = item.groupResources;
+    for (const UnitSetup &unitSetup : item.units) {
         Unit unit;
-        unit.spec = unitSpec;
-        unit.remaining = unitSpec.cycleSeconds;
+        unit.setup = unitSetup;
+        unit.remaining = unitSetup.cycleSeconds;
         product.units.push_back(unit);
     }
     return product;
@@ -66,15 +66,15 @@ void ComplexRun::load(const TestSetup &setup)
     m_started = false;
     RunState state;
     state.prices = setup.prices;
-    for (const ProductSpec &spec : setup.endProducts)
-        state.endProducts.push_back(stockOf(spec));
-    for (const ProductSpec &spec : setup.intermediates)
-        state.intermediates.push_back(stockOf(spec));
-    for (const ResourceSpec &spec : setup.resources) {
+    for (const ProductSetup &item : setup.endProducts)
+        state.endProducts.push_back(stockOf(item));
+    for (const ProductSetup &item : setup.intermediates)
+        state.intermediates.push_back(stockOf(item));
+    for (const ResourceSetup &item : setup.resources) {
         ResourceStock resource;
-        resource.wareId = spec.wareId;
-        resource.name = spec.name;
-        resource.capacity = spec.capacity;
+        resource.wareId = item.wareId;
+        resource.name = item.name;
+        resource.capacity = item.capacity;
         state.resources.push_back(resource);
     }
     TradePlan plan;
@@ -186,12 +186,12 @@ void ComplexRun::unitStep(Unit &unit, ProductStock &product, bool endProduct)
     if (!unit.started)
         unit.started = tryStartCycle(unit) && unit.heldBatch == 0;
     if ((unit.on || unit.progress != 0) && unit.started) {
-        const int cycle = unit.spec.cycleSeconds;
+        const int cycle = unit.setup.cycleSeconds;
         unit.remaining -= 1;
         unit.progress = int(qint64(cycle - unit.remaining) * 100 / cycle);
     }
     if (unit.remaining == 0 || unit.heldBatch != 0) {
-        unit.remaining = unit.spec.cycleSeconds;
+        unit.remaining = unit.setup.cycleSeconds;
         unit.progress = 0;
         unit.started = false;
         deliverCycleOutput(unit, product, endProduct);
@@ -212,7 +212,7 @@ bool ComplexRun::tryStartCycle(Unit &unit)
     QVector<Take> takes;
     std::array<bool, 3> done{};
     for (size_t k = 0; k < 3; ++k) {
-        const int ware = unit.spec.resources[k];
+        const int ware = unit.setup.resources[k];
         if (ware == 0) {
             done[k] = true;
             continue;
@@ -224,7 +224,7 @@ bool ComplexRun::tryStartCycle(Unit &unit)
             std::find_if(takes.begin(), takes.end(), [&](const Take &t) { return t.product == product; });
         if (take == takes.end())
             take = takes.insert(takes.end(), Take{product, 0});
-        take->need += unit.spec.resourceUnits[k];
+        take->need += unit.setup.resourceUnits[k];
         if (product->stock - take->need < 0) {
             unit.state = UnitState::Short;
             return false;
@@ -254,14 +254,14 @@ bool ComplexRun::takeComplexResources(Unit &unit, const std::array<bool, 3> &don
         if (done[k])
             continue;
         // A resource neither made nor bought by the complex counts as present.
-        ResourceStock *resource = m_state.resource(unit.spec.resources[k]);
+        ResourceStock *resource = m_state.resource(unit.setup.resources[k]);
         if (!resource)
             continue;
         auto take =
             std::find_if(takes.begin(), takes.end(), [&](const Take &t) { return t.resource == resource; });
         if (take == takes.end())
             take = takes.insert(takes.end(), Take{resource, 0});
-        take->need += unit.spec.resourceUnits[k];
+        take->need += unit.setup.resourceUnits[k];
         if (resource->available - take->need < 0) {
             if (unit.on)
                 unit.state = UnitState::Short;
@@ -283,7 +283,7 @@ bool ComplexRun::takeComplexResources(Unit &unit, const std::array<bool, 3> &don
 void ComplexRun::deliverCycleOutput(Unit &unit, ProductStock &product, bool endProduct)
 {
     const qint64 have = product.stock;
-    const qint64 batch = unit.spec.units;
+    const qint64 batch = unit.setup.units;
     const qint64 amount = have + batch;
     const int *price = m_state.price(product.wareId);
     qint64 sold = 0;

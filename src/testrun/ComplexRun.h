@@ -1,7 +1,7 @@
 #pragma once
 
 #include "testrun/RunState.h"
-#include "testrun/TestData.h"
+#include "testrun/TestSetup.h"
 #include "testrun/TradePlan.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testrun/TestData.h"
+#include "testrun/TestSetup.h"
 
 #include <QHash>
 #include <QString>
@@ -49,7 +49,7 @@ enum class UnitState {
 // One station unit during the run.
 struct Unit
 {
-    UnitSpec spec;
+    UnitSetup setup;
     bool on = true;
     UnitState state = UnitState::Working;
     int progress = 0;     // percent of the running cycle

@@ -1,6 +1,6 @@
 #include "testrun/TestRunIcons.h"
 
-#include "planner/PlannerIcons.h"
+#include "ui/StationIcons.h"
 #include "ui/DrawnIcon.h"
 
 #include <QFont>
@@ -70,7 +70,7 @@ QIcon label(const QString &text, int width)
 QList<QIcon> stateList()
 {
     // Working and short look as in the planner's economics grid.
-    return {planner_icons::economics(planner_icons::Tick), planner_icons::economics(planner_icons::Warning),
+    return {station_icons::economics(station_icons::Tick), station_icons::economics(station_icons::Warning),
             ui::drawnIcon(paintCross)};
 }
 

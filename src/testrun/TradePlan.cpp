@@ -1,7 +1,7 @@
 #include "testrun/TradePlan.h"
 
 #include "planner/Rates.h"
-#include "shell/Database.h"
+#include "base/Database.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,8 +89,8 @@ int purchaseLimit(const RunState &state, const ResourceStock &resource)
             for (const Unit &unit : product.units) {
                 qint64 need = 0;
                 for (size_t k = 0; k < 3; ++k) {
-                    if (unit.spec.resources[k] == resource.wareId)
-                        need += unit.spec.resourceUnits[k];
+                    if (unit.setup.resources[k] == resource.wareId)
+                        need += unit.setup.resourceUnits[k];
                 }
                 largestNeed = std::max(largestNeed, need);
             }
@@ -103,7 +103,7 @@ int saleLimit(const ProductStock &product)
 {
     qint64 largestBatch = 1;
     for (const Unit &unit : product.units)
-        largestBatch = std::max<qint64>(largestBatch, unit.spec.units);
+        largestBatch = std::max<qint64>(largestBatch, unit.setup.units);
     return int(std::max<qint64>(0, qint64(product.capacity) - largestBatch));
 }
 

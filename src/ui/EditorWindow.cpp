@@ -1,8 +1,8 @@
 #include "ui/EditorWindow.h"
 
-#include "shell/KorvaltApplication.h"
-#include "shell/LanguageFile.h"
-#include "shell/ShellContext.h"
+#include "ui/Guarded.h"
+#include "base/LanguageFile.h"
+#include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 

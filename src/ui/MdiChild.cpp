@@ -1,6 +1,6 @@
 #include "ui/MdiChild.h"
 
-#include "shell/KorvaltApplication.h"
+#include "ui/Guarded.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>

@@ -1,5 +1,7 @@
 target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Guarded.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StationIcons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DrawnIcon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MdiChild.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PasteBlocker.cpp

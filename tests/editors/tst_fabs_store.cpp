@@ -1,10 +1,9 @@
 #include "editors/production/FactoryStore.h"
 #include "editors/production/SectorList.h"
 #include "editors/production/SectorListField.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/Schema.h"
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/Schema.h"
 #include "support/TestEnv.h"
 
 #include <QSqlQuery>

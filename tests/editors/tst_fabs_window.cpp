@@ -1,8 +1,7 @@
 #include "editors/production/Fabs.h"
-#include "shell/Database.h"
-#include "shell/IniFile.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/Settings.h"
+#include "base/Database.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 #include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -57,9 +56,7 @@ class TestFabsWindow : public QObject
         window.reset();
         shell = std::make_unique<test::FakeShell>(QStringLiteral("fabs-window-%1").arg(++connection));
         QVERIFY(shell->openShipped("korvalt.mdb"));
-        shell->raceId = "1";
-        window = std::make_unique<TfrmFabs>(*shell);
-        shell->raceId = "2"; // the window keeps the race it was created with
+        window = std::make_unique<TfrmFabs>(*shell, "1");
         window->resize(1224, 674);
         window->show();
         window->activated();

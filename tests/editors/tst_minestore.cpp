@@ -1,9 +1,8 @@
 #include "editors/production/MineStore.h"
 #include "planner/MineCycle.h"
-#include "shell/Cycle.h"
-#include "shell/Database.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/Schema.h"
+#include "base/Cycle.h"
+#include "base/Database.h"
+#include "base/Schema.h"
 #include "support/TestEnv.h"
 
 #include <QSqlQuery>

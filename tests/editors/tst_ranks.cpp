@@ -1,8 +1,7 @@
 #include "editors/reference/RankStore.h"
 #include "editors/reference/Ranks.h"
-#include "shell/Database.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/Schema.h"
+#include "base/Database.h"
+#include "base/Schema.h"
 #include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -67,9 +66,7 @@ class TestRanks : public QObject
     void openWindow(const QString &raceId, const QString &language = "RUS")
     {
         shell->language = language;
-        shell->raceId = raceId;
-        window = std::make_unique<TfrmRanks>(*shell);
-        shell->raceId = "2"; // a later hand-over does not reach the open window
+        window = std::make_unique<TfrmRanks>(*shell, raceId);
         window->show();
         window->activated();
     }

@@ -1,8 +1,7 @@
 #include "editors/production/SolarStore.h"
-#include "shell/Cycle.h"
-#include "shell/Database.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/Schema.h"
+#include "base/Cycle.h"
+#include "base/Database.h"
+#include "base/Schema.h"
 #include "support/TestEnv.h"
 
 #include <QTest>

@@ -2,8 +2,8 @@
 
 // A small database of known reference rows for the planner's core tests.
 
-#include "shell/Database.h"
-#include "shell/Schema.h"
+#include "base/Database.h"
+#include "base/Schema.h"
 #include "support/TestEnv.h"
 
 #include <QTest>

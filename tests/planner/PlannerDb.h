@@ -3,8 +3,8 @@
 // A small empty database for the planner's rate, economics and sunlight tests,
 // with helpers to put in just the rows a test needs.
 
-#include "shell/Database.h"
-#include "shell/Schema.h"
+#include "base/Database.h"
+#include "base/Schema.h"
 #include "support/TestEnv.h"
 
 #include <QTest>

@@ -1,8 +1,7 @@
 #include "ComplexFixture.h"
 #include "planner/ComplexGrid.h"
 #include "planner/ComplexStore.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/Settings.h"
+#include "base/Settings.h"
 
 #include <QFile>
 #include <QTest>

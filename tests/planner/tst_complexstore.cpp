@@ -3,7 +3,6 @@
 #include "planner/ComplexNames.h"
 #include "planner/ComplexStore.h"
 #include "planner/PriceRows.h"
-#include "shell/KorvaltApplication.h"
 
 #include <QTest>
 

@@ -3,7 +3,6 @@
 #include "planner/Money.h"
 #include "planner/Prices.h"
 #include "planner/Rates.h"
-#include "shell/KorvaltApplication.h"
 
 #include <QTest>
 

@@ -1,5 +1,4 @@
 #include "planner/MineCycle.h"
-#include "shell/KorvaltApplication.h"
 #include "support/TestEnv.h"
 
 #include <QTest>

@@ -1,6 +1,5 @@
 #include "PlannerDb.h"
 #include "planner/Rates.h"
-#include "shell/KorvaltApplication.h"
 
 #include <QTest>
 

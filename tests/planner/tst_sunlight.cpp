@@ -3,7 +3,6 @@
 #include "planner/MineYield.h"
 #include "planner/SectorPicker.h"
 #include "planner/Sunlight.h"
-#include "shell/KorvaltApplication.h"
 
 #include <QTest>
 

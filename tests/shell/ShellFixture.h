@@ -3,10 +3,10 @@
 // Small databases and profiles for the shell's tests.
 
 #include "shell/DataStore.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
-#include "shell/Schema.h"
-#include "shell/Settings.h"
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/Schema.h"
+#include "base/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>

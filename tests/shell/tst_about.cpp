@@ -1,6 +1,5 @@
 #include "shell/About.h"
-#include "shell/FileVersion.h"
-#include "shell/KorvaltApplication.h"
+#include "base/FileVersion.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

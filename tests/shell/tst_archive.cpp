@@ -1,7 +1,6 @@
 #include "shell/Archive.h"
-#include "shell/Database.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/Schema.h"
+#include "base/Database.h"
+#include "base/Schema.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

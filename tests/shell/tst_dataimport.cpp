@@ -1,9 +1,8 @@
-#include "shell/Cycle.h"
+#include "base/Cycle.h"
 #include "shell/DataImport.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/Schema.h"
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/Schema.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

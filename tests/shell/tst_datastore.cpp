@@ -1,9 +1,8 @@
 #include "ShellFixture.h"
 
-#include "shell/IniFile.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/LayoutReset.h"
-#include "shell/Paths.h"
+#include "base/IniFile.h"
+#include "base/LayoutReset.h"
+#include "base/Paths.h"
 #include "support/TestEnv.h"
 
 #include <QFile>

@@ -1,11 +1,10 @@
 #include "ShellFixture.h"
 
 #include "shell/Archive.h"
-#include "shell/IniFile.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/LanguageFile.h"
+#include "base/IniFile.h"
+#include "base/LanguageFile.h"
 #include "shell/MainKorvalt.h"
-#include "shell/Paths.h"
+#include "base/Paths.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "ui/MdiChild.h"
@@ -34,8 +33,11 @@ const QString CloseAll = QStringLiteral("Будут закрыты все отк
 class ProbeChild : public MdiChild
 {
 public:
-    ProbeChild(const QString &kind, ShellContext &shell)
-        : MdiChild(kind), raceId(shell.selectedRaceId()), testComplex(shell.testComplexName())
+    ProbeChild(const QString &kind, const QString &key = QString())
+        : MdiChild(kind), raceId(kind == windowKindName(WindowKind::Fabs) || kind == windowKindName(WindowKind::Ranks)
+                                     ? key
+                                     : QString()),
+          testComplex(kind == windowKindName(WindowKind::Complex) ? key : QString())
     {
     }
 
@@ -76,8 +78,8 @@ void registerProbes(TMDI_Korvalt &window)
     for (WindowKind kind :
          {WindowKind::Calc, WindowKind::Races, WindowKind::Sectors, WindowKind::Ware, WindowKind::Solar,
           WindowKind::Mines, WindowKind::Fabs, WindowKind::Ranks, WindowKind::Complex}) {
-        window.setWindowFactory(kind, [kind](ShellContext &shell, QWidget *) -> MdiChild * {
-            return new ProbeChild(windowKindName(kind), shell);
+        window.setWindowFactory(kind, [kind](ShellContext &, const QString &key, QWidget *) -> MdiChild * {
+            return new ProbeChild(windowKindName(kind), key);
         });
     }
 }
@@ -531,11 +533,11 @@ private Q_SLOTS:
         TMDI_Korvalt window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.setWindowFactory(WindowKind::Races, [](ShellContext &shell, QWidget *) -> MdiChild * {
-            return new ProbeChild("frmRaces", shell);
+        window.setWindowFactory(WindowKind::Races, [](ShellContext &, const QString &, QWidget *) -> MdiChild * {
+            return new ProbeChild("frmRaces");
         });
-        window.setWindowFactory(WindowKind::Calc, [](ShellContext &shell, QWidget *) -> MdiChild * {
-            auto *child = new ProbeChild("frmCalc", shell);
+        window.setWindowFactory(WindowKind::Calc, [](ShellContext &, const QString &, QWidget *) -> MdiChild * {
+            auto *child = new ProbeChild("frmCalc");
             child->setMaximizeOnActivate(true);
             return child;
         });
@@ -570,8 +572,8 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
         registerProbes(window);
-        window.setWindowFactory(WindowKind::Calc, [](ShellContext &shell, QWidget *) -> MdiChild * {
-            auto *child = new ProbeChild("frmCalc", shell);
+        window.setWindowFactory(WindowKind::Calc, [](ShellContext &, const QString &, QWidget *) -> MdiChild * {
+            auto *child = new ProbeChild("frmCalc");
             child->setMaximizeOnActivate(true);
             return child;
         });
@@ -600,7 +602,6 @@ private Q_SLOTS:
         window.setWindowFactory(WindowKind::Complex, {});
         menuItem(window, "N14", "Alpha")->trigger();
         QVERIFY(window.childWindows().isEmpty());
-        QCOMPARE(window.testComplexName(), QString());
     }
 
     void layoutResetWithNothingOpen()

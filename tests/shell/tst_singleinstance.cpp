@@ -1,6 +1,5 @@
-#include "shell/KorvaltApplication.h"
 #include "shell/MainKorvalt.h"
-#include "shell/Settings.h"
+#include "base/Settings.h"
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
 #include "support/ScriptedDialogs.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/Database.h"
-#include "shell/ShellContext.h"
+#include "base/Database.h"
+#include "base/ShellContext.h"
 
 namespace korvalt::test {
 
@@ -22,16 +22,12 @@ public:
     QString gameVariant() const override { return game; }
     QString complexName() const override { return complex; }
     void setComplexName(const QString &name) override { complex = name; }
-    QString testComplexName() const override { return testComplex; }
-    QString selectedRaceId() const override { return raceId; }
     void rebuildMainMenus() override { ++menuRebuilds; }
 
     Database db;
     QString language = QStringLiteral("RUS");
     QString game = QStringLiteral("Korvalt");
     QString complex = QStringLiteral("free");
-    QString testComplex;
-    QString raceId;
     int menuRebuilds = 0;
 };
 

@@ -1,8 +1,8 @@
 #include "support/TestEnv.h"
 
-#include "shell/Database.h"
-#include "shell/Paths.h"
-#include "shell/Schema.h"
+#include "base/Database.h"
+#include "base/Paths.h"
+#include "base/Schema.h"
 
 #include <QDir>
 #include <QFile>

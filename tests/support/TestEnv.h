@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/KorvaltApplication.h"
+
 #include <QString>
 
 namespace korvalt {

@@ -13,8 +13,8 @@
 // energy from 1 crystal). Storage: weapons 20, ore 60 + 40, energy 100 + 50,
 // crystals 500, food 1000.
 
-#include "shell/Database.h"
-#include "shell/Schema.h"
+#include "base/Database.h"
+#include "base/Schema.h"
 
 #include <QString>
 #include <QVariant>

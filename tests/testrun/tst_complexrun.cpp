@@ -2,11 +2,10 @@
 
 #include "TestRunFixture.h"
 
-#include "shell/Game.h"
-#include "shell/KorvaltApplication.h"
+#include "base/Game.h"
 #include "support/TestEnv.h"
 #include "testrun/ComplexRun.h"
-#include "testrun/TestData.h"
+#include "testrun/TestSetup.h"
 
 #include <QTest>
 
@@ -93,26 +92,26 @@ private Q_SLOTS:
     {
         const TestSetup s = setup();
         QCOMPARE(s.endProducts.size(), 1);
-        const ProductSpec &weapons = s.endProducts[0];
+        const ProductSetup &weapons = s.endProducts[0];
         QCOMPARE(weapons.wareId, 3001);
         QCOMPARE(weapons.name, QStringLiteral("Оружие"));
         QCOMPARE(weapons.capacity, 20);
         QCOMPARE(weapons.units.size(), 1);
         // The factory runs its type, not the stale values of its row.
-        const UnitSpec &forge = weapons.units[0];
+        const UnitSetup &forge = weapons.units[0];
         QCOMPARE(forge.cycleSeconds, 10);
         QCOMPARE(forge.units, 5);
         QCOMPARE(forge.resources, (std::array<int, 3>{2023, 1002, 0}));
         QCOMPARE(forge.resourceUnits, (std::array<int, 3>{4, 2, 0}));
 
         QCOMPARE(s.intermediates.size(), 2); // by ware id: energy, then ore
-        const ProductSpec &energy = s.intermediates[0];
+        const ProductSetup &energy = s.intermediates[0];
         QCOMPARE(energy.wareId, 2013);
         QCOMPARE(energy.capacity, 150); // plant 100 + mine's energy storage 50
         QCOMPARE(energy.units[0].stationName, QStringLiteral("Солнечная электростанция M"));
         QCOMPARE(energy.units[0].cycleSeconds, 30); // the row's cycle, the type's units
         QCOMPARE(energy.units[0].units, 10);
-        const ProductSpec &ore = s.intermediates[1];
+        const ProductSetup &ore = s.intermediates[1];
         QCOMPARE(ore.capacity, 100); // mine 60 + forge's ore storage 40
         QCOMPARE(ore.units[0].cycleSeconds, 20);
         QCOMPARE(ore.units[0].units, 6);
@@ -153,7 +152,7 @@ private Q_SLOTS:
         exec(h(), "DELETE FROM FABS_ID WHERE ID = 30");
         exec(h(), "UPDATE COMPLEX SET COL_VO_FABRIC = 2, SHTUK = 10, SHTUK_RES1 = 8 WHERE ID_FABS = 30");
         const TestSetup s = setup();
-        const UnitSpec &forge = s.endProducts[0].units[1];
+        const UnitSetup &forge = s.endProducts[0].units[1];
         QCOMPARE(forge.stationName, QStringLiteral("Оружейная"));
         QCOMPARE(forge.cycleSeconds, 60);
         QCOMPARE(forge.units, 5);

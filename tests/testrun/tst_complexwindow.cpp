@@ -3,12 +3,11 @@
 
 #include "TestRunFixture.h"
 
-#include "shell/KorvaltApplication.h"
-#include "shell/Settings.h"
+#include "base/Settings.h"
 #include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
-#include "testrun/Complex.h"
+#include "testrun/TestWindow.h"
 #include "ui/Grid.h"
 #include "ui/Inspector.h"
 
@@ -46,8 +45,7 @@ class TestComplexWindow : public QObject
         QVERIFY(shell->openFresh(QStringLiteral("complex-window")));
         shell->language = language;
         test::makeTestComplex(shell->database());
-        shell->testComplex = test::TestComplex;
-        window = std::make_unique<TfrmComplex>(*shell);
+        window = std::make_unique<TfrmComplex>(*shell, test::TestComplex);
         window->timer()->stop(); // the test drives the clock
         window->show();
         window->activated();

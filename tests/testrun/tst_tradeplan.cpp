@@ -1,7 +1,6 @@
 // The test run's rates, recommended amounts and hourly trade.
 
 #include "planner/Rates.h"
-#include "shell/KorvaltApplication.h"
 #include "support/TestEnv.h"
 #include "testrun/TradePlan.h"
 
@@ -155,8 +154,8 @@ private Q_SLOTS:
         RunState s = state(0, 100, 0, capacity);
         if (need > 0) {
             Unit unit;
-            unit.spec.resources = {8, 0, 0};
-            unit.spec.resourceUnits = {need, 0, 0};
+            unit.setup.resources = {8, 0, 0};
+            unit.setup.resourceUnits = {need, 0, 0};
             s.intermediates[0].units.push_back(unit);
         }
         const QVector<PlanItem> items = recommendPurchases(s, rows);
@@ -172,7 +171,7 @@ private Q_SLOTS:
     {
         RunState s = state(0, 10, 0, 100);
         Unit maker;
-        maker.spec.units = 4;
+        maker.setup.units = 4;
         s.intermediates[0].units.push_back(maker);
         TradePlan plan;
         recommendIntermediates(s, {row(1, "A", "02:00:00", 91, 7), consumer(2, "B", "00:02:00", 7, 1)}, plan);
@@ -189,8 +188,8 @@ private Q_SLOTS:
     {
         RunState s = state(0, 100, 19, 30); // 19 left: short of one cycle of 20
         Unit unit;
-        unit.spec.resources = {8, 0, 0};
-        unit.spec.resourceUnits = {20, 0, 0};
+        unit.setup.resources = {8, 0, 0};
+        unit.setup.resourceUnits = {20, 0, 0};
         s.intermediates[0].units.push_back(unit);
         TradePlan plan;
         plan.purchases = recommendPurchases(s, {consumer(1, "A", "00:01:00", 8, 20)}); // 1200 per hour

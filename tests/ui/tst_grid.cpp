@@ -1,4 +1,3 @@
-#include "shell/KorvaltApplication.h"
 #include "support/TestEnv.h"
 #include "ui/Grid.h"
 

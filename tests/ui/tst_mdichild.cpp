@@ -1,4 +1,3 @@
-#include "shell/KorvaltApplication.h"
 #include "shell/MainKorvalt.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"

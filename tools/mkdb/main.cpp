@@ -2,7 +2,7 @@
 #include <QTextStream>
 
 #include "shell/DataImport.h"
-#include "shell/Game.h"
+#include "base/Game.h"
 
 // Builds a game database from the CSV files of one folder. The file name of the
 // output says which game's rules the data must follow ("korvalt.mdb",

@@ -2,13 +2,13 @@
 
 #include "editors/production/GridFit.h"
 #include "editors/production/SectorListField.h"
-#include "planner/PlannerIcons.h"
-#include "shell/Cycle.h"
-#include "shell/Game.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/LayoutReset.h"
-#include "shell/Settings.h"
-#include "shell/ShellContext.h"
+#include "ui/StationIcons.h"
+#include "base/Cycle.h"
+#include "base/Game.h"
+#include "ui/Guarded.h"
+#include "base/LayoutReset.h"
+#include "base/Settings.h"
+#include "base/ShellContext.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
 
@@ -142,8 +142,8 @@ void removeTrailingEntry(ui::ComboBox *combo, const QString &text)
 
 } // namespace
 
-TfrmFabs::TfrmFabs(ShellContext &shell, QWidget *parent)
-    : EditorWindow(shell, QStringLiteral("frmFabs"), "frmFabs", parent), RaceId(shell.selectedRaceId())
+TfrmFabs::TfrmFabs(ShellContext &shell, const QString &raceId, QWidget *parent)
+    : EditorWindow(shell, QStringLiteral("frmFabs"), "frmFabs", parent), RaceId(raceId)
 {
     setMaximizeOnActivate(true);
     resize(1224, 674);
@@ -228,7 +228,7 @@ void TfrmFabs::buildLayout()
         names->addWidget(fields[i], i, 1);
     }
     names->setColumnStretch(1, 1);
-    const QList<QIcon> icons = planner_icons::stationList();
+    const QList<QIcon> icons = station_icons::stationList();
     for (int i = 0; i < icons.size(); ++i)
         cboIcon->addItem(icons.at(i), QString::number(i), i);
 
@@ -367,7 +367,7 @@ void TfrmFabs::buildGrid()
     GridFabs->setColumnHidden(ColId, true);
     GridFabs->setFixedColumnCount(2);
     GridFabs->setColumnSort(ColName, ui::SortAs::Text);
-    GridFabs->setImageList(ColIcon, planner_icons::stationList());
+    GridFabs->setImageList(ColIcon, station_icons::stationList());
     GridFabs->setColumnDefault(ColIcon, -1);
     // The sector column's drop-down lists the sectors of the row shown last.
     GridFabs->setColumnEditable(ColSector, true);

@@ -30,7 +30,7 @@ class TfrmFabs : public korvalt::ui::EditorWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmFabs(ShellContext &shell, QWidget *parent = nullptr);
+    TfrmFabs(ShellContext &shell, const QString &raceId, QWidget *parent = nullptr);
 
     QString raceId() const { return RaceId; }
     bool resetLayout() override;

@@ -3,8 +3,8 @@
 #include "editors/production/Fabs.h"
 
 #include "editors/production/SectorListField.h"
-#include "shell/LanguageFile.h"
-#include "shell/ShellContext.h"
+#include "base/LanguageFile.h"
+#include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"

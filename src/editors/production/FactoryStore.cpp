@@ -1,9 +1,9 @@
 #include "editors/production/FactoryStore.h"
 
-#include "shell/Cycle.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
-#include "shell/LanguageFile.h"
+#include "base/Cycle.h"
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/LanguageFile.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -2,10 +2,10 @@
 // refusals shown, and the grid brought up to date.
 #include "editors/production/Mines.h"
 
-#include "shell/Database.h"
-#include "shell/Game.h"
-#include "shell/LanguageFile.h"
-#include "shell/ShellContext.h"
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/LanguageFile.h"
+#include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"

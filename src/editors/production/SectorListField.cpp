@@ -1,6 +1,6 @@
 #include "editors/production/SectorListField.h"
 
-#include "shell/LanguageFile.h"
+#include "base/LanguageFile.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 

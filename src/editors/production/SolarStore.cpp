@@ -1,8 +1,8 @@
 #include "editors/production/SolarStore.h"
 
-#include "shell/Cycle.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
+#include "base/Cycle.h"
+#include "base/Database.h"
+#include "base/Game.h"
 
 #include <QSqlQuery>
 

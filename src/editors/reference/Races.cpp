@@ -1,7 +1,7 @@
 #include "editors/reference/Races.h"
 
-#include "shell/Database.h"
-#include "shell/ShellContext.h"
+#include "base/Database.h"
+#include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 

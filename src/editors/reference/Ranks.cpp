@@ -1,7 +1,7 @@
 #include "editors/reference/Ranks.h"
 
-#include "shell/Database.h"
-#include "shell/ShellContext.h"
+#include "base/Database.h"
+#include "base/ShellContext.h"
 #include "ui/Grid.h"
 
 #include <QGridLayout>
@@ -26,9 +26,9 @@ QString textOf(const QVariant &value)
 
 } // namespace
 
-TfrmRanks::TfrmRanks(ShellContext &shell, QWidget *parent)
+TfrmRanks::TfrmRanks(ShellContext &shell, const QString &raceId, QWidget *parent)
     : EditorWindow(shell, QStringLiteral("frmRanks"), "frmRanks", parent),
-      m_raceIdText(shell.selectedRaceId())
+      m_raceIdText(raceId)
 {
     bool ok = false;
     const int id = m_raceIdText.trimmed().toInt(&ok);

@@ -19,7 +19,7 @@ class TfrmRanks : public korvalt::ui::EditorWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmRanks(ShellContext &shell, QWidget *parent = nullptr);
+    TfrmRanks(ShellContext &shell, const QString &raceId, QWidget *parent = nullptr);
 
     // The race as handed over when the window was created ("" when none was).
     QString raceId() const { return m_raceIdText; }

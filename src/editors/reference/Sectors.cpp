@@ -1,8 +1,8 @@
 #include "editors/reference/Sectors.h"
 
-#include "shell/Database.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/ShellContext.h"
+#include "base/Database.h"
+#include "ui/Guarded.h"
+#include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/FindAsYouType.h"

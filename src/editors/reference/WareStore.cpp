@@ -1,7 +1,7 @@
 #include "editors/reference/WareStore.h"
 
-#include "shell/Database.h"
-#include "shell/Game.h"
+#include "base/Database.h"
+#include "base/Game.h"
 
 #include <QSqlQuery>
 

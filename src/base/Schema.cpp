@@ -1,6 +1,6 @@
-#include "shell/Schema.h"
+#include "base/Schema.h"
 
-#include "shell/Database.h"
+#include "base/Database.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -2,11 +2,11 @@
 // up and to sell every hour) and InsRight (resources to buy every hour), with
 // the popup command that puts the recommended amounts back.
 
-#include "testrun/Complex.h"
+#include "testrun/TestWindow.h"
 
-#include "shell/KorvaltApplication.h"
-#include "shell/LanguageFile.h"
-#include "shell/ShellContext.h"
+#include "ui/Guarded.h"
+#include "base/LanguageFile.h"
+#include "base/ShellContext.h"
 #include "testrun/TestRunIcons.h"
 #include "ui/Inspector.h"
 

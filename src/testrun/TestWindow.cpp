@@ -1,11 +1,11 @@
-#include "testrun/Complex.h"
+#include "testrun/TestWindow.h"
 
-#include "shell/KorvaltApplication.h"
-#include "shell/LanguageFile.h"
-#include "shell/LayoutReset.h"
-#include "shell/Settings.h"
-#include "shell/ShellContext.h"
-#include "testrun/TestData.h"
+#include "ui/Guarded.h"
+#include "base/LanguageFile.h"
+#include "base/LayoutReset.h"
+#include "base/Settings.h"
+#include "base/ShellContext.h"
+#include "testrun/TestSetup.h"
 #include "testrun/TestRunIcons.h"
 #include "ui/Grid.h"
 #include "ui/Inspector.h"
@@ -75,9 +75,9 @@ QSplitter *row(const QString &name, QWidget *left, QWidget *centre, QWidget *rig
 
 } // namespace
 
-TfrmComplex::TfrmComplex(ShellContext &shell, QWidget *parent)
+TfrmComplex::TfrmComplex(ShellContext &shell, const QString &complexName, QWidget *parent)
     : MdiChild(QStringLiteral("frmComplex"), parent), m_shell(shell),
-      TestedComplexName(shell.testComplexName())
+      TestedComplexName(complexName)
 {
     setMaximizeOnActivate(true);
     setFont(QFont(QStringLiteral("Tahoma"), 8));

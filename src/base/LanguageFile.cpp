@@ -1,7 +1,7 @@
-#include "shell/LanguageFile.h"
+#include "base/LanguageFile.h"
 
-#include "shell/Game.h"
-#include "shell/Paths.h"
+#include "base/Game.h"
+#include "base/Paths.h"
 
 namespace korvalt {
 

@@ -1,15 +1,16 @@
 #pragma once
 
-// The planner's small pictures, drawn in code (16 × 16, sharp at 2x as well).
+// The pictures shared by the planner, the test run, the editors and the
+// application icon, drawn in code (16 × 16, sharp at 2x as well).
 //
-//     GridPrice->setImageList(1, planner_icons::economicsList());
-//     GridComplex->setImageList(2, planner_icons::complexImageList());
-//     GridComplex->setCellValue(2, row, planner_icons::complexImageIndex(idImage, isMine));
+//     GridPrice->setImageList(1, station_icons::economicsList());
+//     GridComplex->setImageList(2, station_icons::complexImageList());
+//     GridComplex->setCellValue(2, row, station_icons::complexImageIndex(idImage, isMine));
 
 #include <QIcon>
 #include <QList>
 
-namespace korvalt::planner_icons {
+namespace korvalt::station_icons {
 
 // The economics grid's pictures, by index.
 enum Economics {
@@ -46,4 +47,4 @@ int complexImageIndex(int idImage, bool isMine);
 
 // Out of range indexes give a null icon (the grid then shows nothing).
 
-} // namespace korvalt::planner_icons
+} // namespace korvalt::station_icons

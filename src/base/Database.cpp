@@ -1,6 +1,6 @@
-#include "shell/Database.h"
+#include "base/Database.h"
 
-#include "shell/Schema.h"
+#include "base/Schema.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>

@@ -2,11 +2,11 @@
 // their units, and the bought resources. Filled at every reset, then shown from
 // the run after every step.
 
-#include "testrun/Complex.h"
+#include "testrun/TestWindow.h"
 
-#include "shell/Cycle.h"
-#include "shell/KorvaltApplication.h"
-#include "shell/LanguageFile.h"
+#include "base/Cycle.h"
+#include "ui/Guarded.h"
+#include "base/LanguageFile.h"
 #include "testrun/TestRunIcons.h"
 #include "ui/Grid.h"
 
@@ -185,13 +185,13 @@ void TfrmComplex::FillProductGrid(Section section)
             grid->setCellColor(ColTree, row, ui::headerGrey());
             grid->setRowColor(row, ColState, ColStock, grid->stripeBelow(row, ColState));
             grid->setCellText(ColId, row, QStringLiteral("1"));
-            grid->setCellText(ColName, row, unit.spec.stationName);
-            grid->setCellText(ColCycle, row, cycleText(unit.spec.cycleSeconds));
-            grid->setCellText(ColBatch, row, QString::number(unit.spec.units));
+            grid->setCellText(ColName, row, unit.setup.stationName);
+            grid->setCellText(ColCycle, row, cycleText(unit.setup.cycleSeconds));
+            grid->setCellText(ColBatch, row, QString::number(unit.setup.units));
             grid->setCellText(ColProduct, row, QString::number(product.wareId));
             for (int k = 0; k < 3; ++k) {
-                grid->setCellText(ColRes1 + k, row, QString::number(unit.spec.resources[size_t(k)]));
-                grid->setCellText(ColResUnits1 + k, row, QString::number(unit.spec.resourceUnits[size_t(k)]));
+                grid->setCellText(ColRes1 + k, row, QString::number(unit.setup.resources[size_t(k)]));
+                grid->setCellText(ColResUnits1 + k, row, QString::number(unit.setup.resourceUnits[size_t(k)]));
             }
             parent = row;
         }

@@ -1,4 +1,4 @@
-#include "shell/LayoutReset.h"
+#include "base/LayoutReset.h"
 
 #include <QStringList>
 

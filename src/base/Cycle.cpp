@@ -1,6 +1,6 @@
-#include "shell/Cycle.h"
+#include "base/Cycle.h"
 
-#include "shell/Database.h"
+#include "base/Database.h"
 
 #include <QStringList>
 

@@ -1,5 +1,4 @@
-#include "shell/IniFile.h"
-#include "shell/KorvaltApplication.h"
+#include "base/IniFile.h"
 #include "support/TestEnv.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shell/Game.h"
+#include "base/Game.h"
 
 namespace korvalt {
 

@@ -1,7 +1,7 @@
-#include "shell/Settings.h"
+#include "base/Settings.h"
 
-#include "shell/IniFile.h"
-#include "shell/Paths.h"
+#include "base/IniFile.h"
+#include "base/Paths.h"
 
 namespace korvalt::settings {
 

@@ -25,14 +25,14 @@ class Inspector;
 // window shows it after every step and routes the user's actions to it. It never
 // writes the database.
 //
-// Its files: Complex.cpp (lifecycle, layout, reset, run controls),
-// ComplexGrids.cpp (the three grids), ComplexTrade.cpp (the two plan inspectors).
+// Its files: TestWindow.cpp (lifecycle, layout, reset, run controls),
+// TestWindowGrids.cpp (the three grids), TestWindowTrade.cpp (the two plan inspectors).
 class TfrmComplex : public MdiChild
 {
     Q_OBJECT
 public:
-    // Takes the complex to run from the shell's hand-over slot testComplexName().
-    explicit TfrmComplex(ShellContext &shell, QWidget *parent = nullptr);
+    // Runs the saved complex of that name.
+    TfrmComplex(ShellContext &shell, const QString &complexName, QWidget *parent = nullptr);
     ~TfrmComplex() override;
 
     QString testedComplexName() const { return TestedComplexName; }
@@ -70,7 +70,7 @@ private:
         int index = -1;
     };
 
-    // --- lifecycle and controls (Complex.cpp) ----------------------------------
+    // --- lifecycle and controls (TestWindow.cpp) ----------------------------------
     void buildLayout();
     void buildInsLeft();
     void readSettings();
@@ -80,7 +80,7 @@ private:
     void insLeftToolbarClicked(int item, const QString &button);
     void insLeftEdited(int item);
 
-    // --- grids (ComplexGrids.cpp) ----------------------------------------------
+    // --- grids (TestWindowGrids.cpp) ----------------------------------------------
     void setupGrids();
     void FillProductGrid(korvalt::testrun::Section section);
     void FillGridResurs();
@@ -90,7 +90,7 @@ private:
     void chkProductChange(korvalt::testrun::Section section);
     void chkResursChange();
 
-    // --- trade plan (ComplexTrade.cpp) -----------------------------------------
+    // --- trade plan (TestWindowTrade.cpp) -----------------------------------------
     void setupPlanInspectors();
     void FillIntermediateTrade();
     void FillResourcePurchase();

@@ -1,5 +1,4 @@
-#include "planner/PlannerIcons.h"
-#include "shell/KorvaltApplication.h"
+#include "ui/StationIcons.h"
 #include "support/TestEnv.h"
 
 #include <QImage>
@@ -31,32 +30,32 @@ bool isDrawn(const QIcon &icon)
 
 } // namespace
 
-class TestPlannerIcons : public QObject
+class TestStationIcons : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void everyIconIsDrawn()
     {
-        const QList<QIcon> economics = planner_icons::economicsList();
-        QCOMPARE(economics.size(), planner_icons::EconomicsCount);
+        const QList<QIcon> economics = station_icons::economicsList();
+        QCOMPARE(economics.size(), station_icons::EconomicsCount);
         for (int i = 0; i < economics.size(); ++i) {
             QVERIFY2(isDrawn(economics.at(i)), qPrintable(QStringLiteral("economics %1").arg(i)));
-            QVERIFY(isDrawn(planner_icons::economics(i)));
+            QVERIFY(isDrawn(station_icons::economics(i)));
         }
-        for (int i = 0; i < planner_icons::StationCount; ++i)
-            QVERIFY2(isDrawn(planner_icons::station(i)), qPrintable(QStringLiteral("station %1").arg(i)));
-        for (int i = 0; i < planner_icons::MineCount; ++i)
-            QVERIFY2(isDrawn(planner_icons::mine(i)), qPrintable(QStringLiteral("mine %1").arg(i)));
-        QCOMPARE(planner_icons::complexImageList().size(),
-                 planner_icons::StationCount + planner_icons::MineCount);
+        for (int i = 0; i < station_icons::StationCount; ++i)
+            QVERIFY2(isDrawn(station_icons::station(i)), qPrintable(QStringLiteral("station %1").arg(i)));
+        for (int i = 0; i < station_icons::MineCount; ++i)
+            QVERIFY2(isDrawn(station_icons::mine(i)), qPrintable(QStringLiteral("mine %1").arg(i)));
+        QCOMPARE(station_icons::complexImageList().size(),
+                 station_icons::StationCount + station_icons::MineCount);
     }
 
     void outOfRangeGivesNoPicture()
     {
-        QVERIFY(planner_icons::economics(-1).isNull());
-        QVERIFY(planner_icons::economics(planner_icons::EconomicsCount).isNull());
-        QVERIFY(planner_icons::station(planner_icons::StationCount).isNull());
-        QVERIFY(planner_icons::mine(planner_icons::MineCount).isNull());
+        QVERIFY(station_icons::economics(-1).isNull());
+        QVERIFY(station_icons::economics(station_icons::EconomicsCount).isNull());
+        QVERIFY(station_icons::station(station_icons::StationCount).isNull());
+        QVERIFY(station_icons::mine(station_icons::MineCount).isNull());
     }
 
     void complexImageIndex_data()
@@ -66,8 +65,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");
         QTest::newRow("station") << 7 << false << 7;
         QTest::newRow("hub") << 9 << false << 9;
-        QTest::newRow("ore mine") << 0 << true << planner_icons::MineImageBase;
-        QTest::newRow("silicon mine") << 1 << true << planner_icons::MineImageBase + 1;
+        QTest::newRow("ore mine") << 0 << true << station_icons::MineImageBase;
+        QTest::newRow("silicon mine") << 1 << true << station_icons::MineImageBase + 1;
         QTest::newRow("no icon") << -1 << false << -1;
         QTest::newRow("unknown station icon") << 10 << false << -1;
         QTest::newRow("unknown mine icon") << 2 << true << -1;
@@ -77,9 +76,9 @@ private Q_SLOTS:
         QFETCH(int, idImage);
         QFETCH(bool, isMine);
         QFETCH(int, expected);
-        QCOMPARE(planner_icons::complexImageIndex(idImage, isMine), expected);
+        QCOMPARE(station_icons::complexImageIndex(idImage, isMine), expected);
     }
 };
 
-KORVALT_TEST_MAIN(TestPlannerIcons)
-#include "tst_plannericons.moc"
+KORVALT_TEST_MAIN(TestStationIcons)
+#include "tst_stationicons.moc"

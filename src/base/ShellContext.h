@@ -4,9 +4,8 @@
 #include <QString>
 
 // What a child window knows of the main window: the shared connection, the
-// interface language, the game, the planner's current complex and the hand-over
-// slots of the window being opened. The main window implements it; tests give
-// windows a small fake.
+// interface language, the game and the planner's current complex. The main
+// window implements it; tests give windows a small fake.
 class ShellContext
 {
 public:
@@ -20,10 +19,6 @@ public:
 
     virtual QString complexName() const = 0;
     virtual void setComplexName(const QString &name) = 0;
-
-    // Hand-over slots, copied by a new window while it is created.
-    virtual QString testComplexName() const = 0;
-    virtual QString selectedRaceId() const = 0;
 
     // Refills the race menus and the saved-complex menu after a change.
     virtual void rebuildMainMenus() = 0;

@@ -1,4 +1,4 @@
-#include "planner/PlannerIcons.h"
+#include "ui/StationIcons.h"
 
 #include "ui/DrawnIcon.h"
 
@@ -12,7 +12,7 @@
 #include <functional>
 #include <iterator>
 
-namespace korvalt::planner_icons {
+namespace korvalt::station_icons {
 
 namespace {
 
@@ -432,4 +432,4 @@ int complexImageIndex(int idImage, bool isMine)
     return idImage >= 0 && idImage < StationCount ? idImage : -1;
 }
 
-} // namespace korvalt::planner_icons
+} // namespace korvalt::station_icons

@@ -1,9 +1,9 @@
-#include "testrun/TestData.h"
+#include "testrun/TestSetup.h"
 
 #include "planner/ComplexStore.h"
-#include "shell/Cycle.h"
-#include "shell/Database.h"
-#include "shell/Game.h"
+#include "base/Cycle.h"
+#include "base/Database.h"
+#include "base/Game.h"
 
 #include <QSqlQuery>
 
@@ -152,7 +152,7 @@ int runCycleSeconds(const QVariant &cycle, const ComplexRow &row)
 }
 
 // The unit of one station of a COMPLEX row (all its stations are alike).
-UnitSpec unitOf(const Catalogue &c, const ComplexRow &row, const QString &languageCode, bool reunion)
+UnitSetup unitOf(const Catalogue &c, const ComplexRow &row, const QString &languageCode, bool reunion)
 {
     const bool mine = row.idProduct == OreWareId || row.idProduct == SiliconWareId;
     const bool solar = row.idProduct == SolarWareId;
@@ -161,7 +161,7 @@ UnitSpec unitOf(const Catalogue &c, const ComplexRow &row, const QString &langua
     const int count = std::max(1, row.count);
     const std::array<QVariant, 3> rowResourceUnits{row.shtukRes1, row.shtukRes2, row.shtukRes3};
 
-    UnitSpec unit;
+    UnitSetup unit;
     unit.stationName = row.nameFabs;
     if (type) {
         const auto names = c.typeNames.constFind(type->idName);
@@ -206,7 +206,7 @@ bool productOrder(const ComplexRow &a, const ComplexRow &b)
     return byName != 0 ? byName < 0 : a.id < b.id;
 }
 
-QVector<ProductSpec> products(const Catalogue &c, const QVector<ComplexRow> &rows, int resurs,
+QVector<ProductSetup> products(const Catalogue &c, const QVector<ComplexRow> &rows, int resurs,
                               const QString &languageCode, bool reunion)
 {
     QVector<ComplexRow> chosen;
@@ -216,10 +216,10 @@ QVector<ProductSpec> products(const Catalogue &c, const QVector<ComplexRow> &row
     }
     std::stable_sort(chosen.begin(), chosen.end(), productOrder);
 
-    QVector<ProductSpec> result;
+    QVector<ProductSetup> result;
     for (const ComplexRow &row : chosen) {
         if (result.isEmpty() || result.last().wareId != row.idProduct) {
-            ProductSpec product;
+            ProductSetup product;
             product.wareId = row.idProduct;
             product.name = productName(c, row.nameProduct, languageCode);
             product.groupResources = {intOr0(row.res1), intOr0(row.res2), intOr0(row.res3)};
@@ -228,7 +228,7 @@ QVector<ProductSpec> products(const Catalogue &c, const QVector<ComplexRow> &row
                                                row.idProduct);
             result.push_back(product);
         }
-        const UnitSpec unit = unitOf(c, row, languageCode, reunion);
+        const UnitSetup unit = unitOf(c, row, languageCode, reunion);
         for (int i = 0; i < row.count; ++i)
             result.last().units.push_back(unit);
     }
@@ -259,10 +259,10 @@ TestSetup loadTestSetup(const QSqlDatabase &db, const QString &complexName, cons
         const bool made = std::any_of(setup.stationRows.cbegin(), setup.stationRows.cend(),
                                       [&](const ComplexRow &row) { return row.idProduct == price.idWare; });
         const bool listed = std::any_of(setup.resources.cbegin(), setup.resources.cend(),
-                                        [&](const ResourceSpec &r) { return r.wareId == price.idWare; });
+                                        [&](const ResourceSetup &r) { return r.wareId == price.idWare; });
         if (made || price.resurs != 1 || listed)
             continue;
-        ResourceSpec resource;
+        ResourceSetup resource;
         resource.wareId = price.idWare;
         resource.name = wareName(catalogue, price.idWare, languageCode).value_or(price.wareName);
         resource.capacity =

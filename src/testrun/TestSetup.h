@@ -12,7 +12,7 @@
 namespace korvalt::testrun {
 
 // One station unit as the run sees it: what it makes per cycle and what it takes.
-struct UnitSpec
+struct UnitSetup
 {
     QString stationName;                // type name in the interface language [+ " " + power class]
     int cycleSeconds = 1;               // at least one second
@@ -22,17 +22,17 @@ struct UnitSpec
 };
 
 // A product of the complex with its warehouse and the units that make it.
-struct ProductSpec
+struct ProductSetup
 {
     int wareId = 0;
     QString name;
     int capacity = 0;
     std::array<int, 3> groupResources{}; // the resources of its first station
-    QVector<UnitSpec> units;             // one per station (a row of N stations gives N)
+    QVector<UnitSetup> units;             // one per station (a row of N stations gives N)
 };
 
 // A ware the complex buys from outside.
-struct ResourceSpec
+struct ResourceSetup
 {
     int wareId = 0;
     QString name;
@@ -42,9 +42,9 @@ struct ResourceSpec
 // Everything a run is built from, read from the database at each reset.
 struct TestSetup
 {
-    QVector<ProductSpec> endProducts;   // RESURS 0, by ware id then station name
-    QVector<ProductSpec> intermediates; // RESURS 1, same order
-    QVector<ResourceSpec> resources;    // in the order of the complex's PRICE rows
+    QVector<ProductSetup> endProducts;   // RESURS 0, by ware id then station name
+    QVector<ProductSetup> intermediates; // RESURS 1, same order
+    QVector<ResourceSetup> resources;    // in the order of the complex's PRICE rows
     QHash<int, int> prices;             // ware id -> PRICE_WARE; a ware without a row has none
     QVector<ComplexRow> stationRows;    // the complex's COMPLEX rows, for the rates
 };

@@ -1,0 +1,22 @@
+#include "ui/Guarded.h"
+
+#include "ui/Dialogs.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace korvalt {
+
+void guarded(QWidget *parent, const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const std::exception &e) {
+        dialogs::showError(parent, QString::fromUtf8(e.what()));
+    } catch (...) {
+        dialogs::showError(parent, QString());
+    }
+}
+
+} // namespace korvalt
