@@ -1,7 +1,6 @@
 target_sources(korvalt_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DataStore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DataImport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Archive.cpp
 )
 target_sources(korvalt_gui PRIVATE

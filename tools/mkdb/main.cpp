@@ -1,8 +1,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "shell/DataImport.h"
-#include "base/Game.h"
+#include "mkdb/DataCheck.h"
+#include "mkdb/DataWriter.h"
 
 // Builds a game database from the CSV files of one folder. The file name of the
 // output says which game's rules the data must follow ("korvalt.mdb",

@@ -1,8 +1,10 @@
 #include "base/Cycle.h"
-#include "shell/DataImport.h"
 #include "base/Database.h"
 #include "base/Game.h"
 #include "base/Schema.h"
+#include "mkdb/CsvReader.h"
+#include "mkdb/DataCheck.h"
+#include "mkdb/DataWriter.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
