@@ -271,6 +271,48 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(output + ".part"));
     }
 
+    void capacityOfOneCycle_data()
+    {
+        // The factory makes 8 a cycle from 18 energy, 5 crystals and 3 wheat.
+        QTest::addColumn<QString>("storage");  // its SCLAD, SCLAD_RES1, SCLAD_RES2, SCLAD_RES3
+        QTest::addColumn<QString>("expected"); // part of one message; empty when accepted
+        QTest::newRow("one cycle each") << "8,18,5,3"
+                                        << "";
+        QTest::newRow("product") << "7,18,5,3"
+                                 << "fabs_id.csv:2: SCLAD 7 is below one cycle's amount (SHTUK 8)";
+        QTest::newRow("resource 1")
+            << "8,17,5,3"
+            << "fabs_id.csv:2: SCLAD_RES1 17 is below one cycle's amount (SHTUK_RES1 18)";
+        QTest::newRow("resource 2")
+            << "8,18,4,3"
+            << "fabs_id.csv:2: SCLAD_RES2 4 is below one cycle's amount (SHTUK_RES2 5)";
+        QTest::newRow("resource 3")
+            << "8,18,5,0"
+            << "fabs_id.csv:2: SCLAD_RES3 0 is below one cycle's amount (SHTUK_RES3 3)";
+        QTest::newRow("empty")
+            << "8,18,5,"
+            << "fabs_id.csv:2: SCLAD_RES3 is empty, below one cycle's amount (SHTUK_RES3 3)";
+    }
+    void capacityOfOneCycle()
+    {
+        QFETCH(QString, storage);
+        QFETCH(QString, expected);
+        const QStringList s = storage.split(',');
+        std::map<QString, QStringList> files = validSet();
+        files["fabs_id.csv"][1] =
+            QStringLiteral("1,1,1,10000,50000,1000,1:02:03,2043,8,%1,2013,18,%2,2053,5,%3,2043,3,"
+                           "%4,,0,1;2;,")
+                .arg(s[0], s[1], s[2], s[3]);
+        const QString dir = writeSet("capacity", files);
+        const QString output = test::freshDir("capacity-out") + "/out.mdb";
+
+        const ImportResult result = importGameData(dir, output, &smallRules());
+        QCOMPARE(result.ok, expected.isEmpty());
+        QCOMPARE(QFile::exists(output), expected.isEmpty());
+        if (!expected.isEmpty())
+            QCOMPARE(result.messages(), QStringList{expected});
+    }
+
     void gameIsToldByFileName()
     {
         QCOMPARE(rulesForDatabaseFile("/some/where/korvalt.mdb"), &gameRules(GameTerranConflict));

@@ -44,6 +44,7 @@ private:
     void checkReference(const LoadedTable &t, const char *column, const std::map<qint64, int> &target,
                         const QString &what, const QString &targetFile);
     void checkFabs(const LoadedTable &fabs);
+    void checkCapacities(const LoadedTable &fabs);
     void checkGameRules(const GameRules &rules);
 
     const Tables &m_tables;
@@ -219,6 +220,38 @@ void Checker::checkFabs(const LoadedTable &fabs)
         if (!row.values[size].isNull() && !isPowerClass(row.values[size].toString()))
             add(fabs.file, row.line,
                 QStringLiteral("M_L_XL \"%1\" is not a power class").arg(row.values[size].toString()));
+    }
+    checkCapacities(fabs);
+}
+
+// A station's warehouse holds at least one cycle's amount of each ware it makes
+// or takes: a smaller one could never take a whole batch, and a station alone
+// could never start or deliver.
+void Checker::checkCapacities(const LoadedTable &fabs)
+{
+    static const std::pair<const char *, const char *> pairs[] = {
+        {"SHTUK", "SCLAD"},
+        {"SHTUK_RES1", "SCLAD_RES1"},
+        {"SHTUK_RES2", "SCLAD_RES2"},
+        {"SHTUK_RES3", "SCLAD_RES3"},
+    };
+    for (const auto &[amountName, capacityName] : pairs) {
+        const int amountColumn = fabs.column(amountName), capacityColumn = fabs.column(capacityName);
+        for (const Row &row : fabs.rows) {
+            const QVariant &amount = row.values[amountColumn];
+            const QVariant &capacity = row.values[capacityColumn];
+            // An empty capacity holds nothing.
+            if (amount.isNull() || intOr0(capacity) >= amount.toInt())
+                continue;
+            const QLatin1String capacityText(capacityName);
+            const QString held = capacity.isNull()
+                                     ? QStringLiteral("%1 is empty,").arg(capacityText)
+                                     : QStringLiteral("%1 %2 is").arg(capacityText).arg(capacity.toInt());
+            add(fabs.file, row.line,
+                QStringLiteral("%1 below one cycle's amount (%2 %3)")
+                    .arg(held, QLatin1String(amountName))
+                    .arg(amount.toInt()));
+        }
     }
 }
 
