@@ -290,6 +290,38 @@ private Q_SLOTS:
         QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Old"}));
     }
 
+    // A player's own station figures (say, warehouse capacities older than the
+    // shipped ones) stay: the first start copies nothing over the live file and
+    // the upgrade of an older file leaves FABS_ID as it was.
+    void liveStationFiguresKept()
+    {
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QDir().mkpath(QFileInfo(live).absolutePath());
+        QVERIFY(test::makeShellFixture(live, 3, {}, schema::Version::Older));
+        const QVariantList figures{1,   1,    1, 10000, 50000, 1000, "00:02:00", 2043, 8, 80,   2013, 18,
+                                   180, 2053, 5, 50,    2023,  3,    30,         {},   0, "1;", "own"};
+        {
+            Database player(QStringLiteral("player"));
+            QVERIFY(player.open(live));
+            exec(player.handle(),
+                 "INSERT INTO FABS_ID VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                 "?, ?)",
+                 figures);
+        }
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QCOMPARE(mainKey("FIRSTSTART_TC"), QString("0"));
+        QCOMPARE(schema::columnCount(window.database(), "SECTORS"), 7);
+        QSqlQuery row = exec(window.database(), "SELECT * FROM FABS_ID");
+        QVERIFY(row.next());
+        QCOMPARE(row.record().count(), int(figures.size()));
+        for (int c = 0; c < figures.size(); ++c) {
+            QCOMPARE(row.value(c).isNull(), figures[c].isNull());
+            QCOMPARE(row.value(c).toString(), figures[c].toString());
+        }
+        QVERIFY(!row.next());
+    }
+
     void gameSwitch_data()
     {
         QTest::addColumn<QString>("chosen");
