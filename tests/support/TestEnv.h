@@ -10,9 +10,10 @@ class Database;
 
 namespace korvalt::test {
 
-// Points HOME and the XDG folders at a temporary folder that lives as long as the
-// test program, so no test ever touches the user's own folders; the program
-// folder is the build's bin folder (databases and language files).
+// Points HOME, the XDG folders and TMPDIR at a temporary folder that lives as long
+// as the test program and is removed when it ends, so no test ever touches the
+// user's own folders or leaves anything behind; the program folder is the build's
+// bin folder (databases and language files).
 void prepareEnvironment();
 
 // The temporary home of this test program.
