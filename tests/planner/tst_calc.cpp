@@ -1,10 +1,10 @@
 #include "ComplexFixture.h"
-#include "planner/Calc.h"
-#include "planner/Money.h"
 #include "base/Database.h"
 #include "base/IniFile.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
+#include "planner/Calc.h"
+#include "planner/Money.h"
 #include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -34,14 +34,12 @@ namespace fx = korvalt::test;
 
 namespace {
 
-int fixtures = 0;
-
 // A copy of the small planner fixture, opened by the shell.
 void openFixture(FakeShell &shell)
 {
     QString path;
     {
-        fx::ComplexFixture fixture(QStringLiteral("calc-fixture%1").arg(++fixtures));
+        fx::ComplexFixture fixture;
         path = fixture.db.filePath();
     }
     QVERIFY(shell.openFile(path));
@@ -155,54 +153,52 @@ class TestCalc : public QObject
 private Q_SLOTS:
     void init() { fx::resetProfile(); }
 
-    void catalogueOfShippedData_data()
+    // The catalogue of the fixture: races in id order, each with the types that have a
+    // cycle, by name and then power class. Split has no types and the player (13)
+    // none; the hub has no cycle; types 61 and 62 lack their name and their race.
+    void catalogueOfTheFixture()
     {
-        QTest::addColumn<QString>("file");
-        QTest::newRow("Terran Conflict") << QStringLiteral("korvalt.mdb");
-        QTest::newRow("Reunion") << QStringLiteral("korvaltr.mdb");
-    }
-    void catalogueOfShippedData()
-    {
-        QFETCH(QString, file);
         FakeShell shell;
-        QVERIFY(shell.openShipped(file));
+        openFixture(shell);
         auto w = openWindow(shell);
-        ui::Inspector *ins = inspector(*w, "InsFabs");
         QCOMPARE(w->windowTitle(), QStringLiteral("Новый комплекс"));
         QCOMPARE(gridComplex(*w)->rowCount(), 0);
         QCOMPARE(gridPrice(*w)->rowCount(), 0);
-
-        // One spin item per listed type, under race nodes.
-        const int listed =
-            count(shell, "SELECT count(*) FROM FABS_ID f JOIN FABS_NAME n ON n.ID_FABS = f.ID_NAME "
-                         "JOIN RACES r ON r.ID_RACES = f.ID_RACE WHERE f.CICL IS NOT NULL");
-        QVERIFY(listed > 100);
-        int types = 0;
+        const ui::Inspector *ins = inspector(*w, "InsFabs");
+        QStringList items;
         for (int i = 0; i < ins->itemCount(); ++i) {
-            if (ins->itemKind(i) == ui::InspectorItemKind::Spin) {
-                ++types;
-                QVERIFY(ins->parentItem(i) >= 0);
-                QCOMPARE(ins->value(i), QStringLiteral("1"));
+            const int parent = ins->parentItem(i);
+            if (parent < 0) {
+                QCOMPARE(ins->itemKind(i), ui::InspectorItemKind::Text);
+                items << ins->caption(i);
+                continue;
             }
+            QCOMPARE(ins->itemKind(i), ui::InspectorItemKind::Spin);
+            QCOMPARE(ins->value(i), QStringLiteral("1"));
+            QCOMPARE(ins->spinMinimum(i), 1);
+            QCOMPARE(ins->spinMaximum(i), 10000);
+            items << QStringLiteral("  %1 [%2] in %3")
+                         .arg(ins->caption(i), ins->tagString(i), ins->caption(parent));
         }
-        QCOMPARE(types, listed);
-        const int firstRace =
-            count(shell, "SELECT min(ID_RACE) FROM FABS_ID WHERE CICL IS NOT NULL AND ID_RACE IN (SELECT "
-                         "ID_RACES FROM RACES)");
-        QCOMPARE(
-            ins->caption(0),
-            scalar(shell.database(), "SELECT RUS FROM RACES WHERE ID_RACES = ?", {firstRace}).toString());
-
-        // A type with a power class is listed as its name, a blank and the class.
-        QSqlQuery typed =
-            exec(shell.database(), "SELECT f.ID, n.RUS, f.M_L_XL FROM FABS_ID f JOIN FABS_NAME n ON "
-                                   "n.ID_FABS = f.ID_NAME WHERE f.CICL IS NOT NULL AND f.M_L_XL IS "
-                                   "NOT NULL ORDER BY f.ID LIMIT 1");
-        QVERIFY(typed.next());
-        const int item = itemByTag(ins, typed.value(0).toString());
-        QCOMPARE(ins->caption(item), typed.value(1).toString() + " " + typed.value(2).toString());
-        QCOMPARE(ins->spinMinimum(item), 1);
-        QCOMPARE(ins->spinMaximum(item), 10000);
+        const QStringList expected{
+            "Аргон",
+            "  Кремниевая шахта [21] in Аргон",
+            "  Кристальная фабрика [12] in Аргон",
+            "  Пекарня кахуны [11] in Аргон",
+            "  Пшеничная ферма M [10] in Аргон",
+            "  Рудная шахта M [20] in Аргон",
+            "  Солнечная электростанция L [31] in Аргон",
+            "  Солнечная электростанция M [30] in Аргон",
+            "  Странная фабрика [60] in Аргон",
+            "  Странная фабрика L [64] in Аргон",
+            "  Странная фабрика M [65] in Аргон",
+            "  Странная фабрика XL [63] in Аргон",
+            "Бороны",
+            "  Рудная шахта M [22] in Бороны",
+            "О'Брайен",
+            "  Фабрика 'Джо' [50] in О'Брайен",
+        };
+        QCOMPARE(items, expected);
     }
 
     void doubleClickAddsThatMany()

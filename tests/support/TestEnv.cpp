@@ -49,6 +49,12 @@ void resetProfile()
     QDir().mkpath(data.path());
 }
 
+QString uniqueName(const QString &prefix)
+{
+    static int given = 0;
+    return prefix + QLatin1Char('-') + QString::number(++given);
+}
+
 QString freshDir(const QString &name)
 {
     QDir dir(tempHome() + QLatin1Char('/') + name);

@@ -20,6 +20,9 @@ void prepareEnvironment();
 QString tempHome();
 // Removes the settings file and the game data folders: a fresh profile.
 void resetProfile();
+// A name not given out before in this program run ("<prefix>-<n>"): for database
+// connections and their folders, so tests need no counters of their own.
+QString uniqueName(const QString &prefix);
 // A fresh empty folder under the temporary home.
 QString freshDir(const QString &name);
 // Opens db on a new, empty database of the current schema in a fresh folder.
