@@ -37,7 +37,7 @@ int tableCount(const test::FakeShell &shell, const QString &sql)
 }
 
 // The planner: an empty working complex and the catalogue of every race's types.
-void checkPlanner(const QWidget &w, const test::FakeShell &)
+void checkPlanner(const QWidget &w)
 {
     QCOMPARE(w.windowTitle(), QStringLiteral("Новый комплекс"));
     QCOMPARE(part<ui::Grid>(w, "GridComplex")->rowCount(), 0);
@@ -79,12 +79,6 @@ void checkMines(const QWidget &w, const test::FakeShell &shell)
     QVERIFY(part<QListWidget>(w, "lstSector")->count() > 0);
 }
 
-// The other editors: their grid shows rows.
-void checkGrid(const QWidget &w, const char *grid)
-{
-    QVERIFY2(part<ui::Grid>(w, grid)->rowCount() > 0, grid);
-}
-
 } // namespace
 
 class TestShippedData : public QObject
@@ -97,23 +91,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<WindowKind>("kind");
+        QTest::addColumn<QString>("grid"); // an editor checked only for rows in its grid
         const struct
         {
             const char *name;
             WindowKind kind;
-        } windows[] = {{"planner", WindowKind::Calc},    {"solar cycles", WindowKind::Solar},
-                       {"mines", WindowKind::Mines},     {"factories", WindowKind::Fabs},
-                       {"races", WindowKind::Races},     {"ranks", WindowKind::Ranks},
-                       {"sectors", WindowKind::Sectors}, {"wares", WindowKind::Ware}};
+            const char *grid;
+        } windows[] = {{"planner", WindowKind::Calc, ""},
+                       {"solar cycles", WindowKind::Solar, ""},
+                       {"mines", WindowKind::Mines, ""},
+                       {"factories", WindowKind::Fabs, "GridFabs"},
+                       {"races", WindowKind::Races, "GridRaces"},
+                       {"ranks", WindowKind::Ranks, "GridRanks"},
+                       {"sectors", WindowKind::Sectors, "GridSector"},
+                       {"wares", WindowKind::Ware, "GridWare"}};
         for (const char *file : {"korvalt.mdb", "korvaltr.mdb"}) {
             for (const auto &window : windows)
-                QTest::addRow("%s %s", file, window.name) << QString::fromLatin1(file) << window.kind;
+                QTest::addRow("%s %s", file, window.name)
+                    << QString::fromLatin1(file) << window.kind << QString::fromLatin1(window.grid);
         }
     }
     void everyWindowOpensWithoutABox()
     {
         QFETCH(QString, file);
         QFETCH(WindowKind, kind);
+        QFETCH(QString, grid);
         test::FakeShell shell;
         QVERIFY(shell.openShipped(file));
         test::ScriptedDialogs dialogs; // any box (an error) fails the test
@@ -123,34 +125,14 @@ private Q_SLOTS:
         window->resize(1200, 800);
         window->show();
         window->activated();
-        switch (kind) {
-        case WindowKind::Calc:
-            checkPlanner(*window, shell);
-            break;
-        case WindowKind::Solar:
+        if (kind == WindowKind::Calc)
+            checkPlanner(*window);
+        else if (kind == WindowKind::Solar)
             checkSolar(*window, shell);
-            break;
-        case WindowKind::Mines:
+        else if (kind == WindowKind::Mines)
             checkMines(*window, shell);
-            break;
-        case WindowKind::Fabs:
-            checkGrid(*window, "GridFabs");
-            break;
-        case WindowKind::Races:
-            checkGrid(*window, "GridRaces");
-            break;
-        case WindowKind::Ranks:
-            checkGrid(*window, "GridRanks");
-            break;
-        case WindowKind::Sectors:
-            checkGrid(*window, "GridSector");
-            break;
-        case WindowKind::Ware:
-            checkGrid(*window, "GridWare");
-            break;
-        case WindowKind::Complex:
-            break;
-        }
+        else
+            QVERIFY2(part<ui::Grid>(*window, qPrintable(grid))->rowCount() > 0, qPrintable(grid));
         QVERIFY(dialogs.shown().isEmpty());
     }
 };
