@@ -33,7 +33,8 @@ enum FixtureType {
 class ComplexFixture
 {
 public:
-    explicit ComplexFixture(const QString &connection) : db(connection)
+    explicit ComplexFixture(const QString &connection = uniqueName(QStringLiteral("fixture")))
+        : db(connection)
     {
         QVERIFY(openFreshDatabase(db, connection));
         fill();

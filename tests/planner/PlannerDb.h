@@ -34,7 +34,7 @@ struct StationRow
 class PlannerDb
 {
 public:
-    explicit PlannerDb(const QString &connection) : db(connection)
+    explicit PlannerDb(const QString &connection = uniqueName(QStringLiteral("planner"))) : db(connection)
     {
         if (!openFreshDatabase(db, connection))
             qFatal("The test database could not be made.");

@@ -1,10 +1,10 @@
 #include "ComplexFixture.h"
-#include "planner/Calc.h"
-#include "planner/Money.h"
 #include "base/Database.h"
 #include "base/IniFile.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
+#include "planner/Calc.h"
+#include "planner/Money.h"
 #include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -34,14 +35,12 @@ namespace fx = korvalt::test;
 
 namespace {
 
-int fixtures = 0;
-
 // A copy of the small planner fixture, opened by the shell.
 void openFixture(FakeShell &shell)
 {
     QString path;
     {
-        fx::ComplexFixture fixture(QStringLiteral("calc-fixture%1").arg(++fixtures));
+        fx::ComplexFixture fixture;
         path = fixture.db.filePath();
     }
     QVERIFY(shell.openFile(path));
@@ -155,54 +154,52 @@ class TestCalc : public QObject
 private Q_SLOTS:
     void init() { fx::resetProfile(); }
 
-    void catalogueOfShippedData_data()
+    // The catalogue of the fixture: races in id order, each with the types that have a
+    // cycle, by name and then power class. Split has no types and the player (13)
+    // none; the hub has no cycle; types 61 and 62 lack their name and their race.
+    void catalogueOfTheFixture()
     {
-        QTest::addColumn<QString>("file");
-        QTest::newRow("Terran Conflict") << QStringLiteral("korvalt.mdb");
-        QTest::newRow("Reunion") << QStringLiteral("korvaltr.mdb");
-    }
-    void catalogueOfShippedData()
-    {
-        QFETCH(QString, file);
         FakeShell shell;
-        QVERIFY(shell.openShipped(file));
+        openFixture(shell);
         auto w = openWindow(shell);
-        ui::Inspector *ins = inspector(*w, "InsFabs");
         QCOMPARE(w->windowTitle(), QStringLiteral("Новый комплекс"));
         QCOMPARE(gridComplex(*w)->rowCount(), 0);
         QCOMPARE(gridPrice(*w)->rowCount(), 0);
-
-        // One spin item per listed type, under race nodes.
-        const int listed =
-            count(shell, "SELECT count(*) FROM FABS_ID f JOIN FABS_NAME n ON n.ID_FABS = f.ID_NAME "
-                         "JOIN RACES r ON r.ID_RACES = f.ID_RACE WHERE f.CICL IS NOT NULL");
-        QVERIFY(listed > 100);
-        int types = 0;
+        const ui::Inspector *ins = inspector(*w, "InsFabs");
+        QStringList items;
         for (int i = 0; i < ins->itemCount(); ++i) {
-            if (ins->itemKind(i) == ui::InspectorItemKind::Spin) {
-                ++types;
-                QVERIFY(ins->parentItem(i) >= 0);
-                QCOMPARE(ins->value(i), QStringLiteral("1"));
+            const int parent = ins->parentItem(i);
+            if (parent < 0) {
+                QCOMPARE(ins->itemKind(i), ui::InspectorItemKind::Text);
+                items << ins->caption(i);
+                continue;
             }
+            QCOMPARE(ins->itemKind(i), ui::InspectorItemKind::Spin);
+            QCOMPARE(ins->value(i), QStringLiteral("1"));
+            QCOMPARE(ins->spinMinimum(i), 1);
+            QCOMPARE(ins->spinMaximum(i), 10000);
+            items << QStringLiteral("  %1 [%2] in %3")
+                         .arg(ins->caption(i), ins->tagString(i), ins->caption(parent));
         }
-        QCOMPARE(types, listed);
-        const int firstRace =
-            count(shell, "SELECT min(ID_RACE) FROM FABS_ID WHERE CICL IS NOT NULL AND ID_RACE IN (SELECT "
-                         "ID_RACES FROM RACES)");
-        QCOMPARE(
-            ins->caption(0),
-            scalar(shell.database(), "SELECT RUS FROM RACES WHERE ID_RACES = ?", {firstRace}).toString());
-
-        // A type with a power class is listed as its name, a blank and the class.
-        QSqlQuery typed =
-            exec(shell.database(), "SELECT f.ID, n.RUS, f.M_L_XL FROM FABS_ID f JOIN FABS_NAME n ON "
-                                   "n.ID_FABS = f.ID_NAME WHERE f.CICL IS NOT NULL AND f.M_L_XL IS "
-                                   "NOT NULL ORDER BY f.ID LIMIT 1");
-        QVERIFY(typed.next());
-        const int item = itemByTag(ins, typed.value(0).toString());
-        QCOMPARE(ins->caption(item), typed.value(1).toString() + " " + typed.value(2).toString());
-        QCOMPARE(ins->spinMinimum(item), 1);
-        QCOMPARE(ins->spinMaximum(item), 10000);
+        const QStringList expected{
+            "Аргон",
+            "  Кремниевая шахта [21] in Аргон",
+            "  Кристальная фабрика [12] in Аргон",
+            "  Пекарня кахуны [11] in Аргон",
+            "  Пшеничная ферма M [10] in Аргон",
+            "  Рудная шахта M [20] in Аргон",
+            "  Солнечная электростанция L [31] in Аргон",
+            "  Солнечная электростанция M [30] in Аргон",
+            "  Странная фабрика [60] in Аргон",
+            "  Странная фабрика L [64] in Аргон",
+            "  Странная фабрика M [65] in Аргон",
+            "  Странная фабрика XL [63] in Аргон",
+            "Бороны",
+            "  Рудная шахта M [22] in Бороны",
+            "О'Брайен",
+            "  Фабрика 'Джо' [50] in О'Брайен",
+        };
+        QCOMPARE(items, expected);
     }
 
     void doubleClickAddsThatMany()
@@ -589,6 +586,56 @@ private Q_SLOTS:
         QVERIFY(dialogs.allUsed());
     }
 
+    // Keypad + on a mine row adds a mine of that type as a row of its own and keeps
+    // the row selected; keypad - removes the mine, and the row below takes the
+    // selection. On a group of mines neither key does anything.
+    void keypadOnMineAndMineGroupRows()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::OreMine, 2);
+        ui::Grid *grid = gridComplex(*w);
+        const auto mineIds = [&shell] {
+            QStringList ids;
+            QSqlQuery q = exec(shell.database(), "SELECT ID, COL_VO_FABRIC FROM COMPLEX ORDER BY ID");
+            while (q.next()) {
+                if (q.value(1).toInt() != 1)
+                    return QStringList{"count " + q.value(1).toString()};
+                ids << q.value(0).toString();
+            }
+            return ids;
+        };
+        const QStringList two = mineIds();
+        QCOMPARE(two.size(), 2);
+        const int first = grid->findRow(0, two[0]);
+        QCOMPARE(grid->cellText(3, first), QStringLiteral("1x Аргон Рудная шахта M"));
+
+        grid->selectRow(first);
+        QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+        const QStringList three = mineIds();
+        QCOMPARE(three.size(), 3);
+        QCOMPARE(three.mid(0, 2), two);
+        QCOMPARE(grid->cellText(0, grid->selectedRow()), two[0]);
+
+        QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(mineIds(), three.mid(1));
+        QCOMPARE(grid->cellText(0, grid->selectedRow()), two[1]);
+
+        QTest::keyClick(grid, Qt::Key_G, Qt::ShiftModifier);
+        const int group = grid->findRow(0, QStringLiteral("group"));
+        QCOMPARE(grid->cellText(3, group), QStringLiteral("2x Рудная шахта M"));
+        grid->selectRow(group);
+        QSignalSpy rebuilds(grid->model(), &QAbstractItemModel::modelReset);
+        ScriptedDialogs dialogs; // no box either
+        QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(mineIds(), three.mid(1));
+        QCOMPARE(rebuilds.count(), 0);
+        QCOMPARE(grid->selectedRow(), group);
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
     void everyActionRebuildsOnce()
     {
         FakeShell shell;
@@ -719,6 +766,81 @@ private Q_SLOTS:
                                              "\tЦена: 500кр.\r\n\r\n")));
         QVERIFY(text.contains(QStringLiteral("   Руда \r\n      Производст.(шт/час): ")));
         QVERIFY(!text.contains(QLatin1Char('\n') + QStringLiteral("\n")));
+    }
+
+    // The whole report of a wheat farm and three ore mines shown as one group, with
+    // yields 26, 30 and 45. Per hour: wheat 10 per 120 s = 300 at 30 Cr = 9 000; ore
+    // 3 × 24 per 69 s = 3 756.52 at 50 Cr = 187 826.09; energy bought, 30 per 120 s
+    // and 3 × 144 per 69 s = 900 + 22 539.13 = 23 439.13 at 1 Cr. Four stations cost
+    // 1 000 + 3 × 500, three hubs 3 × 900: 5 200 Cr paid back by 173 386.96 Cr an hour
+    // in 0.029991 hours, 1 minute 47.97 seconds.
+    void reportOfGroupedMines()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        exec(shell.database(), "UPDATE FABS_ID SET SECTORS_BUY = '1;2;' WHERE ID = ?", {int(fx::WheatFarm)});
+        exec(shell.database(), "UPDATE FABS_ID SET SECTORS_BUY = '2;9;' WHERE ID = ?", {int(fx::OreMine)});
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        addByCatalogue(*w, fx::OreMine, 3);
+        QSqlQuery mines = exec(shell.database(), "SELECT ID FROM COMPLEX WHERE ID_FABS = ? ORDER BY ID",
+                               {int(fx::OreMine)});
+        for (const int yield : {26, 30, 45}) {
+            QVERIFY(mines.next());
+            exec(shell.database(), "UPDATE COMPLEX SET ASTEROID = ? WHERE ID = ?", {yield, mines.value(0)});
+        }
+        exec(shell.database(), "UPDATE PRICE SET PRICE_WARE = 1 WHERE ID_WARE = 2013");
+        w->activated();
+        QTest::keyClick(gridComplex(*w), Qt::Key_G, Qt::ShiftModifier);
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        QTest::keyClick(gridComplex(*w), Qt::Key_R, Qt::ShiftModifier);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+        QFile file(joinPath(documentsDir(), QStringLiteral("X3report.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        const QStringList expected{
+            "Новый комплекс",
+            " ",
+            "Фабрики конечных продуктов",
+            "    1x Аргон Пшеничная ферма M",
+            "    \tСектора для покупки: Аргон Прайм, Тёмный сектор",
+            "\tЦена: 1000кр.",
+            "",
+            "    3x Рудная шахта M",
+            "    \tАстероиды: 26, 30, 45.",
+            "    \tСектора для покупки: Тёмный сектор",
+            "\tЦена: 500кр.",
+            "",
+            " ",
+            " ",
+            "Конечные продукты ",
+            "   Пшеница ",
+            "      Производст.(шт/час): " + money(300) + " ",
+            "      Доходы(кр/час): " + money(9000) + " ",
+            "   Руда ",
+            "      Производст.(шт/час): " + money(3756.52) + " ",
+            "      Доходы(кр/час): " + money(187826.09) + " ",
+            " ",
+            "Ресурсы комплекса ",
+            "   Энергетические элементы ",
+            "      Поторебл.(шт/час): " + money(23439.13) + " ",
+            "      Расходы(кр/час): " + money(23439.13) + " ",
+            " ",
+            "Прибыльность комплекса ",
+            "   Доходы: " + money(196826.09) + " кр/час ",
+            "   Расходы: " + money(23439.13) + " кр/час ",
+            "   Прибыль: " + money(173386.96) + " кр/час ",
+            " ",
+            "Расходы на строительство ",
+            "   Стоимость фабрик (4 шт.): " + money(2500) + " кр. ",
+            "   Стоимость сб. узлов (3 шт.): " + money(2700) + " кр. ",
+            "   Общие затраты: " + money(5200) + " кр. ",
+            "   Время окупаемости: 00:01:47 час. ",
+            "",
+        };
+        QCOMPARE(lines, expected);
     }
 };
 

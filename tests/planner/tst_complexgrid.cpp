@@ -1,7 +1,7 @@
 #include "ComplexFixture.h"
+#include "base/Settings.h"
 #include "planner/ComplexGrid.h"
 #include "planner/ComplexStore.h"
-#include "base/Settings.h"
 
 #include <QFile>
 #include <QTest>
@@ -14,11 +14,6 @@ namespace fx = korvalt::test;
 namespace {
 const QString Free = QStringLiteral("free");
 const QString TC = QStringLiteral("Korvalt");
-int connections = 0;
-QString nextConnection()
-{
-    return QStringLiteral("grid%1").arg(++connections);
-}
 
 // One line per row: kind, stripe and the shown texts, for compact comparisons.
 QStringList describe(const QVector<ComplexGridRow> &rows)
@@ -94,7 +89,7 @@ private Q_SLOTS:
     {
         QFETCH(int, sort);
         QFETCH(QStringList, mines);
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const Complex c = buildComplex(f);
         const QVector<ComplexGridRow> rows = grid(f, "RUS", false, MineSort(sort));
         QStringList expected{"H txt041 +",
@@ -125,7 +120,7 @@ private Q_SLOTS:
 
     void groupedMines()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         buildComplex(f);
         // A Boron ore mine has the same Russian name, class, product and icon: same group.
         QVERIFY(addFactories(f.h(), {Free, TC}, fx::OreMineBoron, 1).ok());
@@ -158,7 +153,7 @@ private Q_SLOTS:
 
     void namesInTheInterfaceLanguageWithStoredFallback()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         buildComplex(f);
         QVector<ComplexGridRow> rows = grid(f, "ENG", false, MineSort::ById);
         QCOMPARE(rows[1].name, QString("2x Argon Cahoona Bakery"));
@@ -180,7 +175,7 @@ private Q_SLOTS:
 
     void minesOnlyAndEmptyComplexes()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         QVERIFY(grid(f, "RUS", false, MineSort::ById).isEmpty());
         QVERIFY(addFactories(f.h(), {Free, TC}, fx::SiliconMine, 1).ok());
         QCOMPARE(
@@ -192,7 +187,7 @@ private Q_SLOTS:
 
     void stripesRestartUnderEveryHeader()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         QVERIFY(addFactories(f.h(), {Free, TC}, fx::SiliconMine, 3).ok());
         QVERIFY(addFactories(f.h(), {Free, TC}, fx::SolarM, 1).ok());
         QList<int> stripes;
@@ -234,7 +229,7 @@ private Q_SLOTS:
 
     void loadingByNameWithAQuote()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const QString name = QStringLiteral("O'Neil's");
         buildComplex(f, name);
         settings::write(settings::CalcSortMines, QStringLiteral("ASTEROID"));

@@ -15,11 +15,6 @@ namespace {
 const QString Free = QStringLiteral("free");
 const QString TC = QStringLiteral("Korvalt");
 const QString R = QStringLiteral("Korvalt R");
-int connections = 0;
-QString nextConnection()
-{
-    return QStringLiteral("store%1").arg(++connections);
-}
 } // namespace
 
 class TestComplexStore : public QObject
@@ -28,7 +23,7 @@ class TestComplexStore : public QObject
 private Q_SLOTS:
     void addingMergesIntoOneRowScaledByCount()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const StoreResult first = addFactories(f.h(), {Free, TC}, fx::WheatFarm, 5);
         QVERIFY(first.ok());
         QCOMPARE(first.rowIds.size(), 1);
@@ -62,43 +57,46 @@ private Q_SLOTS:
         QCOMPARE(f.priceWares(Free), (QList<int>{3001, 2013}));
     }
 
+    // The bakery's type eats 15 wheat as its second resource: 15 per station.
     void removingOneStationTakesOneShare_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("shtuk");
         QTest::addColumn<int>("price");
+        QTest::addColumn<int>("countAfter");
         QTest::addColumn<int>("shtukAfter");
         QTest::addColumn<int>("priceAfter");
-        QTest::newRow("even shares") << 3 << 30 << 300 << 20 << 200;
-        QTest::newRow("share truncated") << 3 << 10 << 300 << 7 << 200;
-        QTest::newRow("two stations") << 2 << 5 << 9 << 3 << 5;
+        QTest::addColumn<int>("res2After");
+        QTest::newRow("even shares") << 3 << 30 << 300 << 2 << 20 << 200 << 30;    // 45 - 15
+        QTest::newRow("share truncated") << 3 << 10 << 300 << 2 << 7 << 200 << 30; // 10 - 3
+        QTest::newRow("two stations") << 2 << 5 << 9 << 1 << 3 << 5 << 15;         // 5 - 2, 9 - 4, 30 - 15
     }
     void removingOneStationTakesOneShare()
     {
         QFETCH(int, count);
         QFETCH(int, shtuk);
         QFETCH(int, price);
+        QFETCH(int, countAfter);
         QFETCH(int, shtukAfter);
         QFETCH(int, priceAfter);
-        ComplexFixture f(nextConnection());
+        QFETCH(int, res2After);
+        ComplexFixture f;
         const int id = addFactories(f.h(), {Free, TC}, fx::Bakery, count).rowIds.first();
         f.run("UPDATE COMPLEX SET SHTUK = ?, PRICE_FAB = ? WHERE ID = ?", {shtuk, price, id});
-        const QString cycle = f.complexColumn(id, "CICL").toString();
         const StoreResult r = removeOneStation(f.h(), Free, id);
         QVERIFY(r.ok());
         QVERIFY(!r.complexDeleted);
-        QCOMPARE(f.complexColumn(id, "COL_VO_FABRIC").toInt(), count - 1);
+        QCOMPARE(f.complexColumn(id, "COL_VO_FABRIC").toInt(), countAfter);
         QCOMPARE(f.complexColumn(id, "SHTUK").toInt(), shtukAfter);
         QCOMPARE(f.complexColumn(id, "PRICE_FAB").toInt(), priceAfter);
-        const int res2 = 15 * count;
-        QCOMPARE(f.complexColumn(id, "SHTUK_RES2").toInt(), res2 - res2 / count);
-        QCOMPARE(f.complexColumn(id, "CICL").toString(), cycle);
+        QCOMPARE(f.complexColumn(id, "SHTUK_RES2").toInt(), res2After);
+        QCOMPARE(f.complexColumn(id, "CICL").toString(), QString("00:03:00"));
         QCOMPARE(f.priceRows(Free), 3);
     }
 
     void nullTotalsStayNullWhenRemoving()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const int id = addFactories(f.h(), {Free, TC}, fx::WheatFarm, 3).rowIds.first();
         f.run("UPDATE COMPLEX SET SCLAD = NULL WHERE ID = ?", {id});
         QVERIFY(removeOneStation(f.h(), Free, id).ok());
@@ -109,7 +107,7 @@ private Q_SLOTS:
 
     void everyMineIsARowOfItsOwn()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const StoreResult r = addFactories(f.h(), {Free, TC}, fx::OreMine, 3);
         QVERIFY(r.ok());
         QCOMPARE(r.rowIds.size(), 3);
@@ -145,17 +143,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("sector"); // 0: none
         QTest::addColumn<int>("sun");
         QTest::addColumn<QString>("cycle");
-        QTest::addColumn<int>("units");
-        QTest::addColumn<int>("crystals");
-        // Two plants. Terran Conflict: the cycle of the sunlight, the catalogue units.
-        QTest::newRow("TC default sunlight") << TC << int(fx::SolarM) << 0 << 2 << "00:02:30" << 200 << 4;
-        QTest::newRow("TC sector sunlight") << TC << int(fx::SolarM) << 1 << 3 << "00:01:40" << 200 << 4;
+        QTest::addColumn<int>("units");    // of two plants
+        QTest::addColumn<int>("crystals"); // of two plants
+        QTest::addColumn<int>("unitsOfThree");
+        QTest::addColumn<int>("crystalsOfThree");
+        // Terran Conflict: the cycle of the sunlight, the catalogue's 100 energy from 2
+        // crystals (class M) or 300 from 6 (class L) a station.
+        QTest::newRow("TC default sunlight")
+            << TC << int(fx::SolarM) << 0 << 2 << "00:02:30" << 200 << 4 << 300 << 6;
+        QTest::newRow("TC sector sunlight")
+            << TC << int(fx::SolarM) << 1 << 3 << "00:01:40" << 200 << 4 << 300 << 6;
         QTest::newRow("TC sector without sunlight")
-            << TC << int(fx::SolarM) << 2 << 2 << "00:02:30" << 200 << 4;
-        QTest::newRow("TC no solar cycle row") << TC << int(fx::SolarL) << 0 << 2 << "00:05:00" << 600 << 12;
-        // Reunion: units and crystals of the solar cycle too.
-        QTest::newRow("R default sunlight") << R << int(fx::SolarM) << 0 << 1 << "00:04:00" << 180 << 10;
-        QTest::newRow("R no solar cycle row") << R << int(fx::SolarL) << 0 << 1 << "00:05:00" << 600 << 12;
+            << TC << int(fx::SolarM) << 2 << 2 << "00:02:30" << 200 << 4 << 300 << 6;
+        QTest::newRow("TC no solar cycle row")
+            << TC << int(fx::SolarL) << 0 << 2 << "00:05:00" << 600 << 12 << 900 << 18;
+        // Reunion: units and crystals of the solar cycle too, 90 and 5 at sunlight 1.
+        QTest::newRow("R default sunlight")
+            << R << int(fx::SolarM) << 0 << 1 << "00:04:00" << 180 << 10 << 270 << 15;
+        QTest::newRow("R no solar cycle row")
+            << R << int(fx::SolarL) << 0 << 1 << "00:05:00" << 600 << 12 << 900 << 18;
     }
     void solarPlants()
     {
@@ -166,7 +172,9 @@ private Q_SLOTS:
         QFETCH(QString, cycle);
         QFETCH(int, units);
         QFETCH(int, crystals);
-        ComplexFixture f(nextConnection());
+        QFETCH(int, unitsOfThree);
+        QFETCH(int, crystalsOfThree);
+        ComplexFixture f;
         const AddContext context{QStringLiteral("Sun's"), game};
         if (sector != 0) {
             QVERIFY(addFactories(f.h(), context, fx::WheatFarm, 1).ok());
@@ -184,14 +192,14 @@ private Q_SLOTS:
         // One more plant: the row grows; in Reunion the solar cycle's amounts again.
         QVERIFY(addFactories(f.h(), context, type, 1).ok());
         QCOMPARE(f.complexColumn(id, "COL_VO_FABRIC").toInt(), 3);
-        QCOMPARE(f.complexColumn(id, "SHTUK").toInt(), units / 2 * 3);
-        QCOMPARE(f.complexColumn(id, "SHTUK_RES1").toInt(), crystals / 2 * 3);
+        QCOMPARE(f.complexColumn(id, "SHTUK").toInt(), unitsOfThree);
+        QCOMPARE(f.complexColumn(id, "SHTUK_RES1").toInt(), crystalsOfThree);
         QCOMPARE(f.complexColumn(id, "CICL").toString(), cycle);
     }
 
     void lastRowRemovedDeletesTheComplex()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const QString saved = QStringLiteral("Joe's \"best\"");
         QVERIFY(addFactories(f.h(), {Free, TC}, fx::Bakery, 1).ok());
         const int id = addFactories(f.h(), {saved, TC}, fx::WheatFarm, 1).rowIds.first();
@@ -207,7 +215,7 @@ private Q_SLOTS:
 
     void deletingRowsGroupsAndSelections()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const QVector<int> ore = addFactories(f.h(), {Free, TC}, fx::OreMine, 2).rowIds;
         const int silicon = addFactories(f.h(), {Free, TC}, fx::SiliconMine, 1).rowIds.first();
         const int farm = addFactories(f.h(), {Free, TC}, fx::WheatFarm, 4).rowIds.first();
@@ -235,7 +243,7 @@ private Q_SLOTS:
 
     void removingAMissingStationIsRefused()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const int other = addFactories(f.h(), {QStringLiteral("other"), TC}, fx::WheatFarm, 2).rowIds.first();
         // A row of another complex is not this complex's station.
         QCOMPARE(removeOneStation(f.h(), Free, other).failure, StoreFailure::StationNotFound);
@@ -244,7 +252,7 @@ private Q_SLOTS:
 
     void resourceFlags()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const int farm = addFactories(f.h(), {Free, TC}, fx::WheatFarm, 1).rowIds.first();
         // One station: its row is never a resource; its price rows are.
         QCOMPARE(f.complexColumn(farm, "RESURS").toInt(), 0);
@@ -274,7 +282,7 @@ private Q_SLOTS:
 
     void flagsStayZeroBelowTwoRows()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const int farm = addFactories(f.h(), {Free, TC}, fx::WheatFarm, 1).rowIds.first();
         // A station eating its own product is a resource only once the table holds two rows.
         f.run("UPDATE COMPLEX SET RES2 = 3001 WHERE ID = ?", {farm});
@@ -291,7 +299,7 @@ private Q_SLOTS:
 
     void priceRowsInOrderWithoutDuplicates()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         QVERIFY(addFactories(f.h(), {Free, TC}, fx::CrystalFab, 1).ok());
         QCOMPARE(f.priceWares(Free), (QList<int>{3003, 2013, 3002, 3001}));
         QCOMPARE(f.priceColumn(Free, 3003, "PRICE_WARE").toInt(), 1684);
@@ -311,7 +319,7 @@ private Q_SLOTS:
 
     void pruningKeepsWaresStillUsed()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         QVERIFY(addFactories(f.h(), {Free, TC}, fx::WheatFarm, 1).ok());
         const int crystal = addFactories(f.h(), {Free, TC}, fx::CrystalFab, 1).rowIds.first();
         QCOMPARE(f.priceWares(Free), (QList<int>{3001, 2013, 3003, 3002}));
@@ -335,7 +343,7 @@ private Q_SLOTS:
     {
         QFETCH(int, type);
         QFETCH(int, failure);
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const StoreResult r = addFactories(f.h(), {Free, TC}, type, 2);
         QCOMPARE(int(r.failure), failure);
         QVERIFY(!r.detail.isEmpty());
@@ -346,7 +354,7 @@ private Q_SLOTS:
 
     void aFailedMergeChangesNothing()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const int id = addFactories(f.h(), {Free, TC}, fx::HugePriceType, 1).rowIds.first();
         QVERIFY(id > 0);
         const StoreResult r = addFactories(f.h(), {Free, TC}, fx::HugePriceType, 1);
@@ -357,7 +365,7 @@ private Q_SLOTS:
 
     void namesWithQuotesWorkEverywhere()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const QString name = QStringLiteral("O'Neil's; DROP TABLE COMPLEX; --");
         const int id = addFactories(f.h(), {name, TC}, fx::QuoteFab, 2).rowIds.first();
         QCOMPARE(f.complexColumn(id, "NAME_FABS").toString(), QString("Фабрика 'Джо'"));
@@ -413,7 +421,7 @@ private Q_SLOTS:
 
     void savingRenamesRows()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const QString offered = QStringLiteral("Новый комплекс");
         QCOMPARE(offeredSaveName(f.h(), Free, offered), offered);
         QCOMPARE(saveComplexAs(f.h(), Free, QStringLiteral("X"), offered), SaveOutcome::Empty);
@@ -441,7 +449,7 @@ private Q_SLOTS:
 
     void catalogue()
     {
-        ComplexFixture f(nextConnection());
+        ComplexFixture f;
         const QVector<CatalogueRace> races = loadCatalogue(f.h(), QStringLiteral("RUS"));
         QCOMPARE(races.size(), 3); // Argon, Boron, O'Brien; Split has no types, 13 none
         QCOMPARE(races[0].raceId, 1);

@@ -22,12 +22,6 @@ constexpr int Wheat = 3001;
 constexpr int Energy = 2013;
 constexpr int Cahoonas = 3002;
 
-int connections = 0;
-QString nextConnection()
-{
-    return QStringLiteral("econ%1").arg(++connections);
-}
-
 const QLocale Russian(QLocale::Russian, QLocale::Russia);
 
 // A Russian number text written with plain blanks between the thousands.
@@ -177,7 +171,7 @@ private Q_SLOTS:
 
     void endToEnd()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         mainFixture(db);
         const Economics e = fill(db);
         const QStringList expected{
@@ -217,7 +211,7 @@ private Q_SLOTS:
 
     void englishNamesAndAnotherLocale()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         mainFixture(db);
         const Economics e = fill(db, TC, QStringLiteral("ENG"), QLocale::c());
         QCOMPARE(e.rows[1].text[GpName], QString("Wheat"));
@@ -242,7 +236,7 @@ private Q_SLOTS:
         QFETCH(bool, hubTypes);
         QFETCH(int, stations);
         QFETCH(double, hubCost);
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         if (hubTypes) {
             db.type(3, 67, 777, QVariant(), Energy, 0, 0);
             db.type(5, 68, 500, QVariant(), Energy, 0, 0);
@@ -268,46 +262,61 @@ private Q_SLOTS:
         QCOMPARE(hubs->text[GpProduction], numberText(hubCost, Russian) + QStringLiteral(" кр."));
     }
 
-    // Shortfalls under a credit an hour are dropped; rates equal at two decimals
-    // (34.6153859 and 34.6248977 both show 34,62) are no deficit.
-    void smallShortfall_data()
+    // One intermediate, wheat, made by `produced` and eaten by `consumed` (rows
+    // "units@cycle;..."). Shortfalls under a credit an hour are dropped; rates equal at
+    // two decimals (34.6153859 and 34.6248977 both show 34,62) are no deficit.
+    void intermediateRow_data()
     {
+        QTest::addColumn<QString>("produced");
+        QTest::addColumn<QString>("consumed");
         QTest::addColumn<int>("price");
+        QTest::addColumn<QString>("production");
+        QTest::addColumn<QString>("consumption");
         QTest::addColumn<QString>("expense");
-        QTest::newRow("worth 0.95: dropped") << 100 << QString();
-        QTest::newRow("worth 1.01: counted") << 106 << "1,01";
+        QTest::addColumn<QString>("income");
+        QTest::addColumn<int>("image");
+        QTest::addColumn<bool>("deficit");
+        const QString none;
+        // 0.0095118 an hour short: × 100 is 0.95, × 106 is 1.008.
+        QTest::newRow("shortfall worth 0.95: dropped")
+            << QString("1@00:01:44") << QString("35@01:00:39") << 100 << QString("34,62") << QString("34,62")
+            << none << none << int(ImageTick) << false;
+        QTest::newRow("shortfall worth 1.01: counted")
+            << QString("1@00:01:44") << QString("35@01:00:39") << 106 << QString("34,62") << QString("34,62")
+            << QString("1,01") << none << int(ImageTick) << false;
+        // 600,00 made, 600,04 used: 0.0417 an hour short × 30 is 1.25.
+        QTest::newRow("deficit at two decimals")
+            << QString("10@00:01:00") << QString("10@00:01:00;1@23:59:59") << 30 << QString("600,00")
+            << QString("600,04") << QString("1,25") << none << int(ImageWarning) << true;
+        // 1200 made, 600 used: 600 an hour over × 30.
+        QTest::newRow("surplus earns")
+            << QString("20@00:01:00") << QString("10@00:01:00") << 30 << ru("1 200,00") << QString("600,00")
+            << none << ru("18 000,00") << int(ImageUpArrow) << false;
     }
-    void smallShortfall()
+    void intermediateRow()
     {
+        QFETCH(QString, produced);
+        QFETCH(QString, consumed);
         QFETCH(int, price);
+        QFETCH(QString, production);
+        QFETCH(QString, consumption);
         QFETCH(QString, expense);
-        PlannerDb db(nextConnection());
-        const Economics e =
-            intermediate(db, QStringLiteral("1@00:01:44"), QStringLiteral("35@01:00:39"), price);
+        QFETCH(QString, income);
+        QFETCH(int, image);
+        QFETCH(bool, deficit);
+        PlannerDb db;
+        const Economics e = intermediate(db, produced, consumed, price);
         const GridPriceRow *wheat = rowNamed(e, QStringLiteral("Пшеница"));
         QVERIFY(wheat);
-        QCOMPARE(wheat->text[GpProduction], QString("34,62"));
-        QCOMPARE(wheat->text[GpConsumption], QString("34,62"));
+        QCOMPARE(wheat->text[GpProduction], production);
+        QCOMPARE(wheat->text[GpConsumption], consumption);
         QCOMPARE(wheat->text[GpExpenses], expense);
-        QCOMPARE(wheat->text[GpIncome], QString());
-        QCOMPARE(wheat->image, int(ImageTick));
-        QCOMPARE(wheat->colour[GpImage], GridColour::StripeLight);
+        QCOMPARE(wheat->text[GpIncome], income);
+        QCOMPARE(wheat->image, image);
         QCOMPARE(e.expenses == 0, expense.isEmpty());
-    }
-
-    void deficitAtTwoDecimals()
-    {
-        PlannerDb db(nextConnection());
-        // 600,00 made, 600,04 used.
-        const Economics e =
-            intermediate(db, QStringLiteral("10@00:01:00"), QStringLiteral("10@00:01:00;1@23:59:59"), 30);
-        const GridPriceRow *wheat = rowNamed(e, QStringLiteral("Пшеница"));
-        QVERIFY(wheat);
-        QCOMPARE(wheat->text[GpConsumption], QString("600,04"));
-        QCOMPARE(wheat->image, int(ImageWarning));
-        for (int c = GpImage; c <= GpIncome; ++c)
-            QCOMPARE(wheat->colour[c], GridColour::Warning);
         QCOMPARE(wheat->colour[GpTree], GridColour::HeaderGrey);
+        for (int c = GpImage; c <= GpIncome; ++c)
+            QCOMPARE(wheat->colour[c], deficit ? GridColour::Warning : GridColour::StripeLight);
         QCOMPARE(gridTextStyle(GridColour::Warning).bgr, 0x00FFFFu);
         // The intermediates header carries every caption.
         const GridPriceRow *header = rowNamed(e, QStringLiteral("Промежуточные продукты"));
@@ -316,21 +325,9 @@ private Q_SLOTS:
         QCOMPARE(header->text[GpExpenses], QString("Расходы(кр/час)"));
     }
 
-    void intermediateWithSurplusEarns()
-    {
-        PlannerDb db(nextConnection());
-        const Economics e =
-            intermediate(db, QStringLiteral("20@00:01:00"), QStringLiteral("10@00:01:00"), 30);
-        const GridPriceRow *wheat = rowNamed(e, QStringLiteral("Пшеница"));
-        QVERIFY(wheat);
-        QCOMPARE(wheat->image, int(ImageUpArrow));
-        QCOMPARE(wheat->text[GpExpenses], QString());
-        QCOMPARE(wheat->text[GpIncome], ru("18 000,00"));
-    }
-
     void noProfit()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         StationRow farm;
         farm.shtuk = 1;
         farm.idProduct = Wheat;
@@ -355,14 +352,14 @@ private Q_SLOTS:
 
     void emptyComplexHasNoRows()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         db.price(Wheat, "Пшеница", 30, 0);
         QVERIFY(fill(db).rows.empty());
     }
 
     void brokenCycleStopsTheFill()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         StationRow farm;
         farm.cicl = QStringLiteral("00:00:00");
         farm.shtuk = 1;
@@ -374,7 +371,7 @@ private Q_SLOTS:
 
     void pricesByGroupWithinBounds()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         db.ware(1, Energy, "Энергетические элементы", "Energy Cells", 12, 16, 20);
         db.ware(2, Wheat, "Пшеница", "Wheat", 20, 30, 100);
         db.ware(3, Cahoonas, "Кахуна", "Cahoonas", 50, 80, 120);
@@ -429,7 +426,7 @@ private Q_SLOTS:
 
     void pricesOfAnEmptyComplex()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         QVERIFY(FillInsPrice(db.h(), Free, ReferenceData::load(db.h()), "RUS").empty());
     }
 };

@@ -12,11 +12,6 @@ using korvalt::test::StationRow;
 
 namespace {
 constexpr int Ware = 3001;
-int connections = 0;
-QString nextConnection()
-{
-    return QStringLiteral("rates%1").arg(++connections);
-}
 QString seven(double value)
 {
     return QString::number(value, 'f', 7);
@@ -51,7 +46,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, rows);
         QFETCH(QString, expected);
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         for (const QString &row : rows.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             StationRow s;
             s.shtuk = row.section(QLatin1Char('@'), 0, 0).toInt();
@@ -70,7 +65,7 @@ private Q_SLOTS:
 
     void consumptionCountsEverySlotOfTheWare()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         StationRow s;
         s.cicl = QStringLiteral("00:03:00");
         s.res1 = 2013;
@@ -89,37 +84,38 @@ private Q_SLOTS:
     }
 
     // The single-precision sum makes the order part of the result: 1/60 + 1/60 + 1/61
-    // gives 179.0163964, the other way round 179.0163830.
-    void productionSumsByRowId()
+    // gives 179.0163964, the other way round 179.0163830. Production sums by row id,
+    // consumption by station name; the rows are added in reverse name order.
+    void sumOrder_data()
     {
-        PlannerDb db(nextConnection());
-        const char *names[] = {"В", "Б", "А"};
-        const char *cycles[] = {"00:01:00", "00:01:00", "00:01:01"};
-        for (int i = 0; i < 3; ++i) {
-            StationRow s;
-            s.nameFabs = QString::fromUtf8(names[i]);
-            s.cicl = QString::fromLatin1(cycles[i]);
-            s.shtuk = 1;
-            s.idProduct = Ware;
-            db.station(s);
-        }
-        QCOMPARE(seven(ProductionPerHour(db.h(), QStringLiteral("free"), Ware)), QString("179.0163964"));
+        QTest::addColumn<bool>("production");
+        QTest::addColumn<QStringList>("cycles"); // of the rows "В", "Б", "А", added in that order
+        QTest::newRow("production by row id") << true << QStringList{"00:01:00", "00:01:00", "00:01:01"};
+        QTest::newRow("consumption by station name")
+            << false << QStringList{"00:01:01", "00:01:00", "00:01:00"};
     }
-
-    void consumptionSumsByStationName()
+    void sumOrder()
     {
-        PlannerDb db(nextConnection());
-        const char *names[] = {"В", "Б", "А"}; // added in reverse name order
-        const char *cycles[] = {"00:01:01", "00:01:00", "00:01:00"};
+        QFETCH(bool, production);
+        QFETCH(QStringList, cycles);
+        PlannerDb db;
+        const char *names[] = {"В", "Б", "А"};
         for (int i = 0; i < 3; ++i) {
             StationRow s;
             s.nameFabs = QString::fromUtf8(names[i]);
-            s.cicl = QString::fromLatin1(cycles[i]);
-            s.res1 = Ware;
-            s.shtukRes1 = 1;
+            s.cicl = cycles.at(i);
+            if (production) {
+                s.shtuk = 1;
+                s.idProduct = Ware;
+            } else {
+                s.res1 = Ware;
+                s.shtukRes1 = 1;
+            }
             db.station(s);
         }
-        QCOMPARE(seven(ConsumptionPerHour(db.h(), QStringLiteral("free"), Ware)), QString("179.0163964"));
+        const double rate = production ? ProductionPerHour(db.h(), QStringLiteral("free"), Ware)
+                                       : ConsumptionPerHour(db.h(), QStringLiteral("free"), Ware);
+        QCOMPARE(seven(rate), QString("179.0163964"));
     }
 
     void cycleWithoutRateIsAnError_data()
@@ -132,7 +128,7 @@ private Q_SLOTS:
     void cycleWithoutRateIsAnError()
     {
         QFETCH(QVariant, cycle);
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         StationRow s;
         s.cicl = cycle;
         s.shtuk = 5;

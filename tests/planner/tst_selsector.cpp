@@ -1,6 +1,6 @@
-#include "planner/Selsector.h"
 #include "base/Database.h"
 #include "base/Schema.h"
+#include "planner/Selsector.h"
 #include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"

@@ -17,12 +17,6 @@ const QString Other = QStringLiteral("Other");
 const QString TC = QStringLiteral("Korvalt");
 const QString R = QStringLiteral("Korvalt R");
 
-int connections = 0;
-QString nextConnection()
-{
-    return QStringLiteral("sun%1").arg(++connections);
-}
-
 // Row ids of the fixture's complex "free".
 struct Rows
 {
@@ -134,7 +128,7 @@ private Q_SLOTS:
 
     void pickingASectorInTerranConflict()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         const Rows r = fixture(db);
         const SunlightResult result = SelectSector(db.h(), Free, TC, 1);
         QCOMPARE(result.status, SunlightStatus::Applied);
@@ -162,7 +156,7 @@ private Q_SLOTS:
 
     void sectorWithoutSunlightChangesNothing()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         const Rows r = fixture(db);
         QCOMPARE(SelectSector(db.h(), Free, TC, 1).status, SunlightStatus::Applied);
         QCOMPARE(SelectSector(db.h(), Free, TC, 2).status, SunlightStatus::NoSunlight);
@@ -175,7 +169,7 @@ private Q_SLOTS:
 
     void missingStationTypeWritesNothing()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         const Rows r = fixture(db);
         db.run("DELETE FROM FABS_ID WHERE ID = 31"); // the L plant needs its catalogue cycle
         QCOMPARE(SelectSector(db.h(), Free, TC, 1).status, SunlightStatus::StationMissing);
@@ -186,7 +180,7 @@ private Q_SLOTS:
 
     void levelSetByHandForgetsTheSector()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         const Rows r = fixture(db);
         QCOMPARE(SelectSector(db.h(), Free, TC, 1).status, SunlightStatus::Applied);
         const SunlightResult result = SetSunlightByHand(db.h(), Free, TC, 0);
@@ -205,7 +199,7 @@ private Q_SLOTS:
 
     void reunionSolarUnitsFromSolarCycles()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         const Rows r = fixture(db);
         QCOMPARE(SetSunlightByHand(db.h(), Free, R, 1).status, SunlightStatus::Applied);
         QCOMPARE(db.column(r.solarM, "CICL").toString(), QString("00:04:00"));
@@ -237,7 +231,7 @@ private Q_SLOTS:
         QFETCH(QString, game);
         QFETCH(QString, complex);
         QFETCH(int, choice);
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         fixture(db);
         StationRow mine;
         mine.complex = QStringLiteral("Mines");
@@ -253,7 +247,7 @@ private Q_SLOTS:
 
     void detailsStationCounts()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         fixture(db);
         const DetailsData d = InsDetalsData(db.h(), Free, ReferenceData::load(db.h()), "ENG", TC);
         QCOMPARE(d.totalStations, 8);
@@ -272,7 +266,7 @@ private Q_SLOTS:
 
     void mineYieldRescalesTheRow()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         const Rows r = fixture(db);
         const MineYieldResult result = SetMineYield(db.h(), Free, r.mine1, 10);
         QCOMPARE(result.status, MineYieldStatus::Stored);
@@ -288,7 +282,7 @@ private Q_SLOTS:
 
     void mineYieldRefusals()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         const Rows r = fixture(db);
         QCOMPARE(SetMineYield(db.h(), Free, r.mine1, -1).status, MineYieldStatus::Refused);
         QCOMPARE(SetMineYield(db.h(), Free, r.farm, 10).status, MineYieldStatus::StationMissing);
@@ -309,7 +303,7 @@ private Q_SLOTS:
 
     void pickerFilters()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         fixture(db);
         const std::vector<RaceFilterItem> races = raceFilterItems(db.h(), "ENG");
         QCOMPARE(int(races.size()), 3);
@@ -335,7 +329,7 @@ private Q_SLOTS:
 
     void pickerFind()
     {
-        PlannerDb db(nextConnection());
+        PlannerDb db;
         fixture(db);
         const std::vector<SectorPickerRow> rows = sectorPickerRows(db.h(), "ENG");
         FindResult found = findSector(rows, QStringLiteral("Ar"));

@@ -1,10 +1,11 @@
-#include "shell/Archive.h"
 #include "base/Database.h"
 #include "base/Schema.h"
+#include "shell/Archive.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <zip.h>
@@ -131,9 +132,10 @@ private Q_SLOTS:
         QFETCH(QString, database);
         QFETCH(QDateTime, now);
         QFETCH(QString, expected);
+        const QLocale previous;
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(archive::archiveFileName(database, now), expected);
-        QLocale::setDefault(QLocale::c());
     }
 
     void archiveHoldsOneDeflatedCopy()

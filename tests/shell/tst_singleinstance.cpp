@@ -1,5 +1,5 @@
-#include "shell/MainKorvalt.h"
 #include "base/Settings.h"
+#include "shell/MainKorvalt.h"
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
 #include "support/ScriptedDialogs.h"
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -90,9 +91,10 @@ private Q_SLOTS:
         const QString name = SingleInstance::defaultServerName();
         QVERIFY(name.startsWith("korvalt-"));
         QCOMPARE(SingleInstance::defaultServerName(), name);
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
         qputenv("XDG_DATA_HOME", (test::tempHome() + "/other-data").toUtf8());
         QVERIFY(SingleInstance::defaultServerName() != name);
-        qputenv("XDG_DATA_HOME", (test::tempHome() + "/data").toUtf8());
     }
 };
 

@@ -6,11 +6,15 @@
 
 namespace korvalt::test {
 
-FakeShell::FakeShell(const QString &connectionName) : db(connectionName) {}
+FakeShell::FakeShell(const QString &connectionName)
+    : m_connectionName(connectionName.isEmpty() ? uniqueName(QStringLiteral("shell")) : connectionName),
+      db(m_connectionName)
+{
+}
 
 bool FakeShell::openShipped(const QString &fileName)
 {
-    const QString dir = freshDir(QStringLiteral("fake-shell-db"));
+    const QString dir = freshDir(m_connectionName + QStringLiteral("-db"));
     const QString path = dir + QLatin1Char('/') + fileName;
     if (!copyShippedDatabase(fileName, path))
         return false;

@@ -8,8 +8,12 @@ namespace korvalt::test {
 // Stands in for the main window when a test drives one child window alone.
 class FakeShell : public ShellContext
 {
+    const QString m_connectionName; // before db, which is opened on it
+
 public:
-    explicit FakeShell(const QString &connectionName = QStringLiteral("fake-shell"));
+    // Without a name the shell takes a connection name of its own, so several shells
+    // may live side by side.
+    explicit FakeShell(const QString &connectionName = QString());
 
     // Opens a copy of a shipped database ("korvalt.mdb"/"korvaltr.mdb") in a fresh folder.
     bool openShipped(const QString &fileName);

@@ -11,23 +11,27 @@
 namespace korvalt::test {
 
 namespace {
-QTemporaryDir *home()
+// Made on first use, removed with everything in it when the program ends.
+QTemporaryDir &home()
 {
-    static QTemporaryDir *dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/korvalt-test-XXXXXX"));
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/korvalt-test-XXXXXX"));
     return dir;
 }
 } // namespace
 
 void prepareEnvironment()
 {
-    const QString root = home()->path();
+    const QString root = home().path();
     QDir().mkpath(root + QStringLiteral("/home/Documents"));
+    QDir().mkpath(root + QStringLiteral("/tmp"));
     QDir().mkpath(root + QStringLiteral("/data"));
     QDir().mkpath(root + QStringLiteral("/config"));
     qputenv("HOME", (root + QStringLiteral("/home")).toUtf8());
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", root.toUtf8());
+    // Temporary files and local sockets go inside the profile too, and go with it.
+    qputenv("TMPDIR", (root + QStringLiteral("/tmp")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     setProgramDir(QStringLiteral(KORVALT_TEST_PROGRAM_DIR));
@@ -35,7 +39,7 @@ void prepareEnvironment()
 
 QString tempHome()
 {
-    return home()->path();
+    return home().path();
 }
 
 void resetProfile()
@@ -43,6 +47,12 @@ void resetProfile()
     QDir data(tempHome() + QStringLiteral("/data"));
     data.removeRecursively();
     QDir().mkpath(data.path());
+}
+
+QString uniqueName(const QString &prefix)
+{
+    static int given = 0;
+    return prefix + QLatin1Char('-') + QString::number(++given);
 }
 
 QString freshDir(const QString &name)

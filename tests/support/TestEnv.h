@@ -10,15 +10,19 @@ class Database;
 
 namespace korvalt::test {
 
-// Points HOME and the XDG folders at a temporary folder that lives as long as the
-// test program, so no test ever touches the user's own folders; the program
-// folder is the build's bin folder (databases and language files).
+// Points HOME, the XDG folders and TMPDIR at a temporary folder that lives as long
+// as the test program and is removed when it ends, so no test ever touches the
+// user's own folders or leaves anything behind; the program folder is the build's
+// bin folder (databases and language files).
 void prepareEnvironment();
 
 // The temporary home of this test program.
 QString tempHome();
 // Removes the settings file and the game data folders: a fresh profile.
 void resetProfile();
+// A name not given out before in this program run ("<prefix>-<n>"): for database
+// connections and their folders, so tests need no counters of their own.
+QString uniqueName(const QString &prefix);
 // A fresh empty folder under the temporary home.
 QString freshDir(const QString &name);
 // Opens db on a new, empty database of the current schema in a fresh folder.

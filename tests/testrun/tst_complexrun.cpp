@@ -228,6 +228,76 @@ private Q_SLOTS:
         QCOMPARE(run->clock().secondOfDay(), 3602);
     }
 
+    // The hourly trade runs top-up, sale, purchase, in this order: a trade whose money
+    // would overflow stops the step, after the trades before it and before the ones
+    // after it. The forge's row eats ore every 10 s, so ore (1080 made, 1440 eaten an
+    // hour) is topped up and energy (1200 made, 540 eaten) sold. The mine and the
+    // forge are off: ore stays at 0 and the plant fills the energy warehouse (150)
+    // from the crystals bought in the first hour. The first hour trades nothing else;
+    // the second tops up 10 ore, sells 2 energy and buys 10 food.
+    void hourlyTradeOrder_data()
+    {
+        QTest::addColumn<int>("dearWare"); // priced at 2 000 000 000 credits; 0: none
+        QTest::addColumn<bool>("overflows");
+        QTest::addColumn<int>("ore");
+        QTest::addColumn<int>("energy");
+        QTest::addColumn<int>("food");
+        QTest::addColumn<int>("moreExpenses");
+        QTest::newRow("all three") << 0 << false << 10 << 148 << 10 << 10 * 50 + 10 * 3;
+        QTest::newRow("top-up overflows: nothing traded") << 2023 << true << 0 << 150 << 0 << 0;
+        QTest::newRow("sale overflows: topped up only") << 2013 << true << 10 << 150 << 0 << 10 * 50;
+        QTest::newRow("purchase overflows: topped up and sold") << 1002 << true << 10 << 148 << 0 << 10 * 50;
+    }
+    void hourlyTradeOrder()
+    {
+        QFETCH(int, dearWare);
+        QFETCH(bool, overflows);
+        QFETCH(int, ore);
+        QFETCH(int, energy);
+        QFETCH(int, food);
+        QFETCH(int, moreExpenses);
+        exec(h(), "UPDATE COMPLEX SET CICL = '00:00:10' WHERE ID_FABS = 30");
+        TestSetup s = setup();
+        if (dearWare != 0)
+            s.prices[dearWare] = 2000000000;
+        ComplexRun run([](int) { return 0; });
+        run.load(s);
+        QCOMPARE(run.plan().topUps.size(), 1);
+        QCOMPARE(run.plan().topUps[0].wareId, 2023);
+        QCOMPARE(run.plan().sales.size(), 1);
+        QCOMPARE(run.plan().sales[0].wareId, 2013);
+        QCOMPARE(run.plan().purchases[1].wareId, 1002);
+        run.setPlanAmount(PlanGroup::TopUps, 0, 0);
+        run.setPlanAmount(PlanGroup::Sales, 0, 0);
+        run.setPlanAmount(PlanGroup::Purchases, 1, 0);
+        run.setUnitOn(Section::Intermediates, productIndex(run, Section::Intermediates, 2023), 0, false);
+        run.setUnitOn(Section::EndProducts, 0, 0, false);
+        run.setStarted(true);
+        steps(run, 3601); // to 01:00:01
+        QCOMPARE(product(run, Section::Intermediates, 2023).stock, 0);
+        QCOMPARE(product(run, Section::Intermediates, 2013).stock, 150);
+        QCOMPARE(resource(run, 1002).available, 0);
+        QCOMPARE(run.state().money.expenses(), 120 * 10);
+
+        run.setPlanAmount(PlanGroup::TopUps, 0, 10);
+        run.setPlanAmount(PlanGroup::Sales, 0, 2);
+        run.setPlanAmount(PlanGroup::Purchases, 0, 0);
+        run.setPlanAmount(PlanGroup::Purchases, 1, 10);
+        if (overflows) {
+            QVERIFY_THROWS_EXCEPTION(MoneyOverflow, run.step());
+            QVERIFY(!run.started());
+        } else {
+            run.step();
+            QVERIFY(run.started());
+        }
+        QCOMPARE(run.clock().secondOfDay(), 3602);
+        QCOMPARE(product(run, Section::Intermediates, 2023).stock, ore);
+        QCOMPARE(product(run, Section::Intermediates, 2013).stock, energy);
+        QCOMPARE(resource(run, 1002).available, food);
+        QCOMPARE(run.state().money.expenses(), 120 * 10 + moreExpenses);
+        QCOMPARE(run.state().money.income(), 0); // energy has no price but the dear one
+    }
+
     void purchaseSwitchedOffBuysNothing()
     {
         auto run = startedRun();

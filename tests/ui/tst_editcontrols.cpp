@@ -1,3 +1,4 @@
+#include "support/Events.h"
 #include "support/TestEnv.h"
 #include "ui/EditControls.h"
 #include "ui/FindAsYouType.h"
@@ -60,13 +61,13 @@ private Q_SLOTS:
         QTest::keyClick(list, Qt::Key_Escape);
         QTRY_COMPARE(closeUps, 2);
         QCOMPARE(textAtCloseUp, QString("None"));
-        QTest::qWait(20);
+        test::flushPostedEvents();
         QCOMPARE(closeUps, 2);
 
         // Hiding the box with its list closed (a window minimised) closes no list.
         cbo.hide();
         cbo.show();
-        QTest::qWait(20);
+        test::flushPostedEvents();
         QCOMPARE(closeUps, 2);
     }
 
