@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QVector>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_LINUX
@@ -101,14 +102,39 @@ QString decode(QByteArrayView bytes)
     return fromWindows1251(bytes);
 }
 
+// A key's hash over its case-folded letters, so equal keys in any letter case
+// meet without a folded copy of every key.
+quint64 keyHash(QStringView key)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (const QChar c : key) {
+        const char16_t u = c.unicode();
+        const char16_t folded = u < 0x80 ? (u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u)
+                                         : char16_t(QChar::toCaseFolded(char32_t(u)));
+        hash = (hash ^ folded) * 1099511628211ull;
+    }
+    return hash;
+}
+
+bool sameName(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QStringView keyOf(QStringView line)
+{
+    return line.first(line.indexOf(QLatin1Char('='))).trimmed();
+}
+
 struct Section
 {
-    QString name;             // as first written
-    QHash<QString, int> keys; // folded key -> line of its first occurrence
-    QVector<int> headers;     // lines of "[name]", one per block of the section
-    int lastKeyLine = -1;     // where a new key goes after; -1: right after the first header
+    QString name;                  // as first written
+    QMultiHash<quint64, int> keys; // keyHash -> the line of the first such key
+    int firstHeader = -1;          // line of its first "[name]"
+    int lastKeyLine = -1;          // where a new key goes after; -1: after the first header
 };
 
+// A file as text with the start of every line; lines are looked at in place.
 struct Document
 {
     QByteArray raw; // the bytes as read or written, for the comparison by content
@@ -116,15 +142,23 @@ struct Document
     qint64 readAtMs = 0;
     bool bom = false;
     QString lineEnd = QStringLiteral("\n");
-    QStringList lines; // without their line ends
+    QString text;              // without the byte-order mark
+    QVector<qsizetype> starts; // start of each line, then text.size()
     QVector<Section> sections;
     QHash<QString, int> sectionIndex; // folded name -> index in sections
-};
 
-QString folded(QStringView name)
-{
-    return name.toString().toCaseFolded();
-}
+    int lineCount() const { return int(starts.size()) - 1; }
+    // A line without its line end.
+    QStringView line(int i) const
+    {
+        QStringView view = QStringView(text).sliced(starts[i], starts[i + 1] - starts[i]);
+        if (view.endsWith(QLatin1Char('\n')))
+            view.chop(1);
+        if (view.endsWith(QLatin1Char('\r')))
+            view.chop(1);
+        return view;
+    }
+};
 
 bool isSectionHeader(QStringView trimmed)
 {
@@ -137,88 +171,15 @@ bool isIgnored(QStringView trimmed)
     return trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';'));
 }
 
-void parse(Document &doc, const QByteArray &bytes)
+// The line of the first key equal to `key` in the section, or -1.
+int findKey(const Document &doc, const Section &section, QStringView key, quint64 hash)
 {
-    doc.raw = bytes;
-    doc.sections.clear();
-    doc.sectionIndex.clear();
-    doc.lines.clear();
-    QByteArrayView content(bytes);
-    doc.bom = content.startsWith("\xEF\xBB\xBF");
-    if (doc.bom)
-        content = content.sliced(3);
-    const QString text = decode(content);
-
-    qsizetype start = 0;
-    bool first = true;
-    int current = -1;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        const bool lastLine = end < 0;
-        if (lastLine)
-            end = text.size();
-        qsizetype lineEnd = end;
-        if (lineEnd > start && text.at(lineEnd - 1) == QLatin1Char('\r'))
-            --lineEnd;
-        if (first) {
-            doc.lineEnd = lineEnd < end ? QStringLiteral("\r\n") : QStringLiteral("\n");
-            first = false;
-        }
-        const QStringView line = QStringView(text).sliced(start, lineEnd - start);
-        const int lineNo = int(doc.lines.size());
-        doc.lines.append(line.toString());
-        start = end + 1;
-
-        const QStringView trimmed = line.trimmed();
-        if (isIgnored(trimmed))
-            continue;
-        if (isSectionHeader(trimmed)) {
-            const QStringView name = trimmed.sliced(1, trimmed.size() - 2).trimmed();
-            const QString key = folded(name);
-            auto found = doc.sectionIndex.constFind(key);
-            if (found == doc.sectionIndex.constEnd()) {
-                found = doc.sectionIndex.insert(key, int(doc.sections.size()));
-                doc.sections.append(Section{name.toString(), {}, {}, -1});
-            }
-            current = *found;
-            doc.sections[current].headers.append(lineNo);
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (current < 0 || eq <= 0)
-            continue;
-        Section &section = doc.sections[current];
-        section.keys.insert(folded(line.first(eq).trimmed()), lineNo); // keeps the first
-        section.lastKeyLine = lineNo;
+    const auto range = section.keys.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (sameName(keyOf(doc.line(*it)), key))
+            return *it;
     }
-}
-
-QByteArray serialise(const Document &doc)
-{
-    QString text;
-    for (const QString &line : doc.lines)
-        text += line + doc.lineEnd;
-    QByteArray bytes = text.toUtf8();
-    if (doc.bom)
-        bytes.prepend("\xEF\xBB\xBF");
-    return bytes;
-}
-
-// A blank line moves every later line one down.
-void lineInserted(Document &doc, int at)
-{
-    for (Section &s : doc.sections) {
-        for (int &line : s.keys) {
-            if (line >= at)
-                ++line;
-        }
-        for (int &line : s.headers) {
-            if (line >= at)
-                ++line;
-        }
-        if (s.lastKeyLine >= at)
-            ++s.lastKeyLine;
-    }
+    return -1;
 }
 
 const Section *findSection(const Document &doc, const QString &section)
@@ -230,15 +191,126 @@ const Section *findSection(const Document &doc, const QString &section)
 int findLine(const Document &doc, const QString &section, const QString &key)
 {
     const Section *s = findSection(doc, section);
-    if (!s)
-        return -1;
-    return s->keys.value(key.toCaseFolded(), -1);
+    return s ? findKey(doc, *s, key, keyHash(key)) : -1;
 }
 
-QString valueOfLine(const QString &line)
+// One pass over the text: linear in the file's size, whatever it holds.
+void parse(Document &doc, const QByteArray &bytes)
 {
-    // Values are verbatim apart from the blanks around them.
-    return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+    doc.raw = bytes;
+    doc.sections.clear();
+    doc.sectionIndex.clear();
+    QByteArrayView content(bytes);
+    doc.bom = content.startsWith("\xEF\xBB\xBF");
+    if (doc.bom)
+        content = content.sliced(3);
+    doc.text = decode(content);
+    doc.starts.clear();
+
+    const QString &text = doc.text;
+    int current = -1;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype next = text.indexOf(QLatin1Char('\n'), start);
+        next = next < 0 ? text.size() : next + 1;
+        const int lineNo = int(doc.starts.size());
+        doc.starts.append(start);
+        start = next;
+        if (lineNo == 0) {
+            const bool crlf =
+                next >= 2 && text.at(next - 1) == QLatin1Char('\n') && text.at(next - 2) == QLatin1Char('\r');
+            doc.lineEnd = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        }
+    }
+    doc.starts.append(text.size());
+
+    for (int lineNo = 0; lineNo < doc.lineCount(); ++lineNo) {
+        const QStringView line = doc.line(lineNo);
+        const QStringView trimmed = line.trimmed();
+        if (isIgnored(trimmed))
+            continue;
+        if (isSectionHeader(trimmed)) {
+            const QStringView name = trimmed.sliced(1, trimmed.size() - 2).trimmed();
+            const QString folded = name.toString().toCaseFolded();
+            auto found = doc.sectionIndex.constFind(folded);
+            if (found == doc.sectionIndex.constEnd()) {
+                found = doc.sectionIndex.insert(folded, int(doc.sections.size()));
+                Section added;
+                added.name = name.toString();
+                added.firstHeader = lineNo;
+                doc.sections.append(added);
+            }
+            current = *found;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (current < 0 || eq <= 0)
+            continue;
+        Section &section = doc.sections[current];
+        const QStringView key = line.first(eq).trimmed();
+        const quint64 hash = keyHash(key);
+        if (findKey(doc, section, key, hash) < 0) // the first of equal keys counts
+            section.keys.insert(hash, lineNo);
+        section.lastKeyLine = lineNo;
+    }
+}
+
+QByteArray serialise(const Document &doc)
+{
+    QByteArray bytes = doc.text.toUtf8();
+    if (doc.bom)
+        bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
+}
+
+// Lines from `from` on start `delta` characters later.
+void shiftStarts(Document &doc, int from, qsizetype delta)
+{
+    for (int i = from; i < doc.starts.size(); ++i)
+        doc.starts[i] += delta;
+}
+
+int appendLine(Document &doc, const QString &content)
+{
+    if (!doc.text.isEmpty() && !doc.text.endsWith(QLatin1Char('\n'))) {
+        doc.text += doc.lineEnd;
+        doc.starts.last() = doc.text.size();
+    }
+    const int lineNo = doc.lineCount();
+    doc.text += content + doc.lineEnd;
+    doc.starts.append(doc.text.size());
+    return lineNo;
+}
+
+void insertLine(Document &doc, int at, const QString &content)
+{
+    if (at >= doc.lineCount()) {
+        appendLine(doc, content);
+        return;
+    }
+    const QString inserted = content + doc.lineEnd;
+    const qsizetype position = doc.starts[at];
+    doc.text.insert(position, inserted);
+    doc.starts.insert(at, position);
+    shiftStarts(doc, at + 1, inserted.size());
+    // Every later line moves one down.
+    for (Section &s : doc.sections) {
+        for (int &line : s.keys) {
+            if (line >= at)
+                ++line;
+        }
+        if (s.firstHeader >= at)
+            ++s.firstHeader;
+        if (s.lastKeyLine >= at)
+            ++s.lastKeyLine;
+    }
+}
+
+void replaceLine(Document &doc, int lineNo, const QString &content)
+{
+    const qsizetype length = doc.line(lineNo).size();
+    doc.text.replace(doc.starts[lineNo], length, content);
+    shiftStarts(doc, lineNo + 1, content.size() - length);
 }
 
 QByteArray readBytes(const QString &path)
@@ -268,6 +340,9 @@ Cache &cache()
 Document &current(const QString &path)
 {
     std::shared_ptr<Document> &doc = cache().files[path];
+    // A Qt resource (the built-in texts) never changes.
+    if (doc && path.startsWith(QLatin1Char(':')))
+        return *doc;
     const FileStamp stamp = stampOf(path);
     if (doc && doc->stamp == stamp) {
         if (!stamp.exists || stamp.modifiedMs < doc->readAtMs - RacyMs)
@@ -315,7 +390,9 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     const int line = findLine(doc, section, key);
     if (line < 0)
         return std::nullopt;
-    return valueOfLine(doc.lines.at(line));
+    // Values are verbatim apart from the blanks around them.
+    const QStringView text = doc.line(line);
+    return text.sliced(text.indexOf(QLatin1Char('=')) + 1).trimmed().toString();
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
@@ -342,33 +419,33 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
 {
     QMutexLocker lock(&cache().mutex);
     Document &doc = current(m_path);
-    const QString folded = key.toCaseFolded();
-    const auto found = doc.sectionIndex.constFind(section.toCaseFolded());
+    const quint64 hash = keyHash(key);
+    const QString folded = section.toCaseFolded();
+    const auto found = doc.sectionIndex.constFind(folded);
     if (found == doc.sectionIndex.constEnd()) {
         // A new section at the end, a blank line before it.
-        if (!doc.lines.isEmpty() && !doc.lines.last().trimmed().isEmpty())
-            doc.lines.append(QString());
-        Section added{section, {}, {}, -1};
-        added.headers.append(int(doc.lines.size()));
-        doc.lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        added.lastKeyLine = int(doc.lines.size());
-        added.keys.insert(folded, added.lastKeyLine);
-        doc.lines.append(key + QLatin1Char('=') + value);
-        doc.sectionIndex.insert(section.toCaseFolded(), int(doc.sections.size()));
+        if (doc.lineCount() > 0 && !doc.line(doc.lineCount() - 1).trimmed().isEmpty())
+            appendLine(doc, QString());
+        Section added;
+        added.name = section;
+        added.firstHeader = appendLine(doc, QLatin1Char('[') + section + QLatin1Char(']'));
+        added.lastKeyLine = appendLine(doc, key + QLatin1Char('=') + value);
+        added.keys.insert(hash, added.lastKeyLine);
+        doc.sectionIndex.insert(folded, int(doc.sections.size()));
         doc.sections.append(added);
     } else {
-        Section &s = doc.sections[*found];
-        const int line = s.keys.value(folded, -1);
+        const int index = *found;
+        const int line = findKey(doc, doc.sections[index], key, hash);
         if (line >= 0) {
             // The key's own spelling and spacing stay; only the value changes.
-            QString &text = doc.lines[line];
-            text = text.left(text.indexOf(QLatin1Char('=')) + 1) + value;
+            const QStringView text = doc.line(line);
+            replaceLine(doc, line, text.first(text.indexOf(QLatin1Char('=')) + 1).toString() + value);
         } else {
-            const int at = (s.lastKeyLine >= 0 ? s.lastKeyLine : s.headers.first()) + 1;
-            lineInserted(doc, at);
-            doc.lines.insert(at, key + QLatin1Char('=') + value);
-            s.keys.insert(folded, at);
-            s.lastKeyLine = at;
+            const Section &s = doc.sections[index];
+            const int at = (s.lastKeyLine >= 0 ? s.lastKeyLine : s.firstHeader) + 1;
+            insertLine(doc, at, key + QLatin1Char('=') + value);
+            doc.sections[index].keys.insert(hash, at);
+            doc.sections[index].lastKeyLine = at;
         }
     }
     return save(m_path, doc);
@@ -410,10 +487,8 @@ QStringList IniFile::keys(const QString &section) const
     QVector<int> lines(s->keys.cbegin(), s->keys.cend());
     std::sort(lines.begin(), lines.end());
     QStringList names;
-    for (const int line : lines) {
-        const QString &text = doc.lines.at(line);
-        names << text.left(text.indexOf(QLatin1Char('='))).trimmed();
-    }
+    for (const int line : lines)
+        names << keyOf(doc.line(line)).toString();
     return names;
 }
 

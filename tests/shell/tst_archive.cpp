@@ -1,4 +1,5 @@
 #include "base/Database.h"
+#include "base/Game.h"
 #include "base/Schema.h"
 #include "shell/Archive.h"
 #include "support/TestEnv.h"
@@ -333,6 +334,11 @@ private Q_SLOTS:
             archive::restoreArchive(dataDir + "/nowhere.zip", dataDir, "korvalt.mdb");
         QVERIFY(!result.ok);
         QVERIFY(result.message.builtInText().contains("nowhere.zip"));
+        // Said in the interface language; libzip's own words only in the details.
+        QVERIFY(result.message.in(LanguageEnglish).startsWith("The archive "));
+        QVERIFY(result.message.in(LanguageRussian).startsWith(QStringLiteral("Не удалось открыть архив")));
+        QVERIFY(!result.message.details.isEmpty());
+        QVERIFY(!result.message.in(LanguageRussian).contains(result.message.details));
     }
 };
 
