@@ -2,15 +2,24 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVector>
+
+#include <optional>
 
 namespace korvalt {
 
-// A small INI reader/writer: UTF-8, values kept verbatim (commas, semicolons and
-// backslashes are ordinary characters), section and key names matched without
-// regard to ASCII case as Windows INI files are. Every operation reads the file
-// afresh and every write goes to disk at once, so nothing is cached between
-// operations and two windows never see stale values.
+// A small INI reader/writer. Values are kept verbatim apart from the blanks
+// around them (commas, semicolons and backslashes are ordinary characters);
+// section and key names match without regard to case, as Windows INI files do,
+// and of two equal keys the first counts, as INI readers take it.
+//
+// A file is read as UTF-8 when it is valid UTF-8 and as Windows-1251 (the
+// Russian ANSI code page) otherwise, and written as UTF-8. A write changes only
+// the line of its key (or adds one), so comments and lines the program doesn't
+// own stay as they were.
+//
+// A file is parsed once and kept, shared by every IniFile of the same path,
+// until it changes: each operation first compares the file's size and times
+// with those it was read at, so an edit on disk shows at the next read.
 class IniFile
 {
 public:
@@ -18,6 +27,8 @@ public:
 
     const QString &path() const { return m_path; }
 
+    // The value of the first such key, or no value when the file, section or key is missing.
+    std::optional<QString> value(const QString &section, const QString &key) const;
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     // A missing key or a value that is not a whole number gives the default.
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
@@ -30,25 +41,11 @@ public:
     bool writeBool(const QString &section, const QString &key, bool value);
 
     bool hasKey(const QString &section, const QString &key) const;
+    // Section names in file order (each name once); a section's keys in file order (each once).
     QStringList sections() const;
     QStringList keys(const QString &section) const;
 
 private:
-    struct Entry
-    {
-        QString key;
-        QString value;
-    };
-    struct Section
-    {
-        QString name;
-        QVector<Entry> entries;
-    };
-
-    QVector<Section> load() const;
-    bool save(const QVector<Section> &sections) const;
-    static const Entry *find(const QVector<Section> &sections, const QString &section, const QString &key);
-
     QString m_path;
 };
 

@@ -5,6 +5,36 @@
 
 namespace korvalt {
 
+namespace {
+
+// The shipped Russian file and the fixed texts, built into the program.
+const QString BuiltInFile = QStringLiteral(":/language/russian.lng");
+const QString FixedFile = QStringLiteral(":/language/fixed.lng");
+
+// %1 ... %9 replaced in one pass, so a value that itself holds "%2" stays as it is.
+QString withArgs(const QString &text, const QStringList &args)
+{
+    if (args.isEmpty())
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('%') && i + 1 < text.size()) {
+            const int n = text.at(i + 1).digitValue();
+            if (n >= 1 && n <= args.size()) {
+                result += args.at(n - 1);
+                ++i;
+                continue;
+            }
+        }
+        result += c;
+    }
+    return result;
+}
+
+} // namespace
+
 QString GetLanguageFile(const QString &languageCode)
 {
     return languageCode == LanguageEnglish ? QStringLiteral("language/english.lng")
@@ -12,23 +42,52 @@ QString GetLanguageFile(const QString &languageCode)
 }
 
 LanguageFile::LanguageFile(const QString &languageCode)
-    : m_ini(joinPath(programDir(), GetLanguageFile(languageCode)))
+    : m_file(joinPath(programDir(), GetLanguageFile(languageCode)))
 {
 }
 
-QString LanguageFile::text(const char *section, const char *key, const QString &russianDefault) const
+QString LanguageFile::text(const char *section, const char *key) const
 {
-    return m_ini.readString(QLatin1String(section), QLatin1String(key), russianDefault);
+    const std::optional<QString> onDisk = m_file.value(QLatin1String(section), QLatin1String(key));
+    return onDisk ? *onDisk : builtIn(section, key);
 }
 
 int LanguageFile::integer(const char *section, const char *key, int defaultValue) const
 {
-    return m_ini.readInteger(QLatin1String(section), QLatin1String(key), defaultValue);
+    const QString sectionName = QLatin1String(section);
+    const QString keyName = QLatin1String(key);
+    return m_file.readInteger(sectionName, keyName,
+                              IniFile(BuiltInFile).readInteger(sectionName, keyName, defaultValue));
+}
+
+QString LanguageFile::builtIn(const char *section, const char *key)
+{
+    return IniFile(BuiltInFile).readString(QLatin1String(section), QLatin1String(key), QString());
+}
+
+QString fixedText(const char *section, const char *key)
+{
+    return IniFile(FixedFile).readString(QLatin1String(section), QLatin1String(key), QString());
 }
 
 QString twoLines(const QString &first, const QString &second)
 {
     return first + QLatin1Char('\n') + second;
+}
+
+QString LanguageMessage::in(const QString &languageCode) const
+{
+    if (isEmpty())
+        return QString();
+    return withArgs(LanguageFile(languageCode).text(section, key), args);
+}
+
+QString LanguageMessage::builtInText() const
+{
+    if (isEmpty())
+        return details;
+    const QString text = withArgs(LanguageFile::builtIn(section, key), args);
+    return details.isEmpty() ? text : twoLines(text, details);
 }
 
 } // namespace korvalt

@@ -1,12 +1,12 @@
 #include "planner/Calc.h"
 
+#include "base/Game.h"
+#include "base/ShellContext.h"
 #include "planner/CalcSupport.h"
 #include "planner/ComplexNames.h"
-#include "base/Game.h"
-#include "ui/Guarded.h"
-#include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 #include "ui/Inspector.h"
 
 #include <QActionGroup>
@@ -48,19 +48,19 @@ QAction *addItem(QMenu *menu, const char *name, const QString &caption, const QS
 int latinLetter(int key)
 {
     switch (key) {
-    case 0x042B: // Ы
+    case 0x042B: // CYRILLIC CAPITAL LETTER YERU
         return Qt::Key_S;
-    case 0x0422: // Т
+    case 0x0422: // CYRILLIC CAPITAL LETTER TE
         return Qt::Key_N;
-    case 0x041A: // К
+    case 0x041A: // CYRILLIC CAPITAL LETTER KA
         return Qt::Key_R;
-    case 0x0414: // Д
+    case 0x0414: // CYRILLIC CAPITAL LETTER DE
         return Qt::Key_L;
-    case 0x041F: // П
+    case 0x041F: // CYRILLIC CAPITAL LETTER PE
         return Qt::Key_G;
-    case 0x0424: // Ф
+    case 0x0424: // CYRILLIC CAPITAL LETTER EF
         return Qt::Key_A;
-    case 0x0423: // У
+    case 0x0423: // CYRILLIC CAPITAL LETTER U
         return Qt::Key_E;
     default:
         return key;
@@ -80,8 +80,8 @@ void TfrmCalc::setupMenus()
     PMGridComplecs = new QMenu(this);
     PMGridComplecs->setObjectName(QStringLiteral("PMGridComplecs"));
     QMenu *m = PMGridComplecs;
-    N1 = addItem(m, "N1", QStringLiteral("Удалить одну станцию"), QStringLiteral("-"));
-    N2 = addItem(m, "N2", QStringLiteral("Удалить все станции"), QStringLiteral("Del"));
+    N1 = addItem(m, "N1", fixedText("frmCalc", "N1"), QStringLiteral("-"));
+    N2 = addItem(m, "N2", fixedText("frmCalc", "N2"), QStringLiteral("Del"));
     N16 = addItem(m, "N16", calc::defaultText("txt066"), QStringLiteral("Del"));
     N3 = addItem(m, "N3", calc::defaultText("txt005"), QStringLiteral("Shift+Del"));
     m->addSeparator()->setObjectName(QStringLiteral("N5"));

@@ -1,7 +1,7 @@
 #pragma once
 
-// Small helpers shared by the planner window's files: its language texts with
-// their Russian defaults, and the busy cursor.
+// Small helpers shared by the planner window's files: its language texts and the
+// busy cursor.
 
 #include "base/LanguageFile.h"
 
@@ -9,17 +9,20 @@
 
 namespace korvalt::calc {
 
-// The Russian default of a key of the planner's language section [frmCalc];
-// an empty text for a key the planner does not know.
-QString defaultText(const char *key);
+// The built-in Russian text of a key of the planner's language section [frmCalc]:
+// the captions of the window's layout before it reads its texts.
+inline QString defaultText(const char *key)
+{
+    return LanguageFile::builtIn("frmCalc", key);
+}
 
 // The planner's texts in one interface language, read from its language file
-// for the operation in hand (a missing file or key gives the Russian default).
+// for the operation in hand.
 class Texts
 {
 public:
     explicit Texts(const QString &languageCode) : m_file(languageCode) {}
-    QString operator()(const char *key) const { return m_file.text("frmCalc", key, defaultText(key)); }
+    QString operator()(const char *key) const { return m_file.text("frmCalc", key); }
     int integer(const char *key, int defaultValue) const
     {
         return m_file.integer("frmCalc", key, defaultValue);

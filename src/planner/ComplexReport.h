@@ -44,11 +44,11 @@ struct ReportEconomicsLine
 struct ReportTexts
 {
     QString resources;    // txt018: the complex grid's section of bought wares, where the stations end
-    QString yield;        // txt046 "Астероид:"
-    QString yields;       // txt069 "Астероиды:"
-    QString salesSectors; // txt067 "Сектора для покупки:"
-    QString price;        // txt068 "Цена:"
-    QString credits;      // txt028 "кр."
+    QString yield;        // txt046: asteroid
+    QString yields;       // txt069: asteroids
+    QString salesSectors; // txt067: sectors where it is sold
+    QString price;        // txt068: price
+    QString credits;      // txt028: credits
     QString production;   // txt013
     QString consumption;  // txt016
     QString expenses;     // txt017

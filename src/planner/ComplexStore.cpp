@@ -1,11 +1,12 @@
 #include "planner/ComplexStore.h"
 
-#include "planner/ComplexNames.h"
-#include "planner/MineCycle.h"
-#include "planner/PriceRows.h"
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/LanguageFile.h"
+#include "planner/ComplexNames.h"
+#include "planner/MineCycle.h"
+#include "planner/PriceRows.h"
 
 #include <QSqlQuery>
 
@@ -20,8 +21,19 @@ namespace {
 struct Refusal
 {
     StoreFailure failure;
-    QString detail;
+    LanguageMessage message;
 };
+
+// A station missing from the database; what exactly is missing goes to the details.
+Refusal stationNotFound(const QString &what)
+{
+    return Refusal{StoreFailure::StationNotFound, LanguageMessage{"frmCalc", "txt049", {}, what}};
+}
+
+Refusal valueTooLarge(const QString &what)
+{
+    return Refusal{StoreFailure::ValueTooLarge, LanguageMessage{"frmCalc", "txt101", {}, what}};
+}
 
 // The FABS_ID row of a station type, read by position.
 struct TypeRow
@@ -71,10 +83,10 @@ QVariant times(const QVariant &value, int count, const char *what)
         return QVariant(QMetaType::fromType<int>());
     const qint64 product = qint64(intOr0(value)) * count;
     if (product > std::numeric_limits<int>::max() || product < std::numeric_limits<int>::min())
-        throw Refusal{StoreFailure::ValueTooLarge, QStringLiteral("%1 × %2 stations is too large (%3).")
-                                                       .arg(QLatin1String(what))
-                                                       .arg(count)
-                                                       .arg(product)};
+        throw valueTooLarge(QStringLiteral("%1 × %2 stations is too large (%3).")
+                                .arg(QLatin1String(what))
+                                .arg(count)
+                                .arg(product));
     return int(product);
 }
 
@@ -83,9 +95,8 @@ QString checkedCycle(const QVariant &stored, const QString &whose)
 {
     const std::optional<int> seconds = stored.isNull() ? std::nullopt : parseCycle(stored.toString());
     if (!seconds || *seconds <= 0)
-        throw Refusal{
-            StoreFailure::InvalidCycle,
-            QStringLiteral("The cycle \"%1\" of %2 is empty or zero.").arg(stored.toString(), whose)};
+        throw Refusal{StoreFailure::InvalidCycle,
+                      LanguageMessage{"frmCalc", "txt102", {stored.toString()}, whose}};
     return cycleText(*seconds);
 }
 
@@ -139,7 +150,7 @@ void mergeInto(const QSqlDatabase &db, const AddContext &context, const TypeRow 
 {
     const qint64 total = qint64(row.count) + count;
     if (total > std::numeric_limits<int>::max())
-        throw Refusal{StoreFailure::ValueTooLarge, QStringLiteral("Too many stations in one row.")};
+        throw valueTooLarge(QStringLiteral("Too many stations in one row."));
     const int c = int(total);
     QVariant cicl = row.cicl;
     QVariant shtuk = times(type.shtuk, c, "SHTUK");
@@ -187,8 +198,8 @@ NewRowNames readNames(const QSqlDatabase &db, const TypeRow &type)
         db, QStringLiteral("SELECT AVG_1 FROM WARE_ID WHERE ID_WARE = ? ORDER BY ID LIMIT 1"), {type.idWare});
     const bool wareKnown = price.next();
     if (typeName.isNull() || race.isNull() || ware.isNull() || !wareKnown)
-        throw Refusal{StoreFailure::StationNotFound,
-                      QStringLiteral("The name, race or product of %1 is missing.").arg(typeLabel(type))};
+        throw stationNotFound(
+            QStringLiteral("The name, race or product of %1 is missing.").arg(typeLabel(type)));
     NewRowNames names;
     names.nameFabs = typeName.toString();
     if (!type.powerClass.isNull())
@@ -302,7 +313,7 @@ StoreResult refused(const Refusal &refusal)
 {
     StoreResult result;
     result.failure = refusal.failure;
-    result.detail = refusal.detail;
+    result.detail = refusal.message;
     return result;
 }
 
@@ -351,8 +362,7 @@ StoreResult addFactories(const QSqlDatabase &db, const AddContext &context, int 
         Transaction transaction(db);
         const std::optional<TypeRow> type = readType(db, fabsId);
         if (!type)
-            throw Refusal{StoreFailure::StationNotFound,
-                          QStringLiteral("Station type %1 is missing.").arg(fabsId)};
+            throw stationNotFound(QStringLiteral("Station type %1 is missing.").arg(fabsId));
         StoreResult result;
         const bool mine = isMineWare(type->idWare);
         const std::optional<ComplexRow> existing =
@@ -385,8 +395,7 @@ StoreResult removeOneStation(const QSqlDatabase &db, const QString &complexName,
     Transaction transaction(db);
     const std::optional<ComplexRow> row = rowById(db, complexName, complexId);
     if (!row)
-        return refused(
-            {StoreFailure::StationNotFound, QStringLiteral("Station row %1 is missing.").arg(complexId)});
+        return refused(stationNotFound(QStringLiteral("Station row %1 is missing.").arg(complexId)));
     StoreResult result;
     const int c = row->count;
     if (c > 1) {
@@ -430,10 +439,9 @@ StoreResult deleteStations(const QSqlDatabase &db, const QString &complexName,
             found = found || hit;
         }
         if (!found)
-            return refused({StoreFailure::StationNotFound,
-                            ref.mineGroup
-                                ? QStringLiteral("The mines \"%1\" are missing.").arg(ref.group.nameFabs)
-                                : QStringLiteral("Station row %1 is missing.").arg(ref.complexId)});
+            return refused(stationNotFound(
+                ref.mineGroup ? QStringLiteral("The mines \"%1\" are missing.").arg(ref.group.nameFabs)
+                              : QStringLiteral("Station row %1 is missing.").arg(ref.complexId)));
     }
     for (int id : doomed)
         exec(db, QStringLiteral("DELETE FROM COMPLEX WHERE ID = ?"), {id});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LanguageFile.h"
 #include "planner/ComplexRow.h"
 
 #include <QSqlDatabase>
@@ -34,7 +35,7 @@ enum class StoreFailure {
 struct StoreResult
 {
     StoreFailure failure = StoreFailure::None;
-    QString detail;              // what exactly was refused (English, for the error box)
+    LanguageMessage detail;      // the refusal's message ([frmCalc]), what exactly in its details
     QVector<int> rowIds;         // COMPLEX.ID of the rows written: the merged row or the inserted ones
     bool complexDeleted = false; // the complex lost its last row and is gone: make "free" current
     bool ok() const { return failure == StoreFailure::None; }

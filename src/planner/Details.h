@@ -19,8 +19,8 @@ struct DetailsStation
 };
 
 // What the details inspector shows for a complex. Texts of [frmCalc]:
-// sector item "txt060 (X,Y) name" with a sector, else txt037 "Освещенность в
-// секторе"; sunlight item txt038 "Солнца"; general item txt039 and total item
+// sector item "txt060 (X,Y) name" with a sector, else txt037 (sunlight in the
+// sector); sunlight item txt038 (suns); general item txt039 and total item
 // txt040; groups "txt041 (n)" and "txt042 (n)".
 struct DetailsData
 {

@@ -1,12 +1,12 @@
 #include "planner/Economics.h"
 
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/LanguageFile.h"
 #include "planner/ComplexRow.h"
 #include "planner/ComplexStore.h"
 #include "planner/Money.h"
 #include "planner/Rates.h"
-#include "base/Database.h"
-#include "base/Game.h"
-#include "base/LanguageFile.h"
 
 #include <algorithm>
 #include <set>
@@ -39,34 +39,48 @@ GridTextStyle gridTextStyle(GridColour background)
     return {};
 }
 
+namespace {
+
+// Each text of the economics grid from `text(key)`.
+template <class Read> EconomicsTexts readTexts(Read text)
+{
+    EconomicsTexts t;
+    t.endProducts = text("txt012");
+    t.production = text("txt013");
+    t.income = text("txt014");
+    t.intermediates = text("txt015");
+    t.consumption = text("txt016");
+    t.expenses = text("txt017");
+    t.resources = text("txt018");
+    t.profitability = text("txt019");
+    t.perHour = text("txt020");
+    t.incomeLabel = text("txt021");
+    t.expensesLabel = text("txt022");
+    t.profitLabel = text("txt023");
+    t.noProfit = text("txt024");
+    t.buildingCost = text("txt025");
+    t.factories = text("txt026");
+    t.countClose = text("txt027");
+    t.credits = text("txt028");
+    t.hubs = text("txt029");
+    t.total = text("txt030");
+    t.payback = text("txt031");
+    t.hours = text("txt032");
+    t.noPayback = text("txt033");
+    return t;
+}
+
+} // namespace
+
 EconomicsTexts EconomicsTexts::load(const QString &languageCode)
 {
     const LanguageFile lf(languageCode);
-    EconomicsTexts t;
-    const auto read = [&lf](const char *key, QString &text) { text = lf.text("frmCalc", key, text); };
-    read("txt012", t.endProducts);
-    read("txt013", t.production);
-    read("txt014", t.income);
-    read("txt015", t.intermediates);
-    read("txt016", t.consumption);
-    read("txt017", t.expenses);
-    read("txt018", t.resources);
-    read("txt019", t.profitability);
-    read("txt020", t.perHour);
-    read("txt021", t.incomeLabel);
-    read("txt022", t.expensesLabel);
-    read("txt023", t.profitLabel);
-    read("txt024", t.noProfit);
-    read("txt025", t.buildingCost);
-    read("txt026", t.factories);
-    read("txt027", t.countClose);
-    read("txt028", t.credits);
-    read("txt029", t.hubs);
-    read("txt030", t.total);
-    read("txt031", t.payback);
-    read("txt032", t.hours);
-    read("txt033", t.noPayback);
-    return t;
+    return readTexts([&lf](const char *key) { return lf.text("frmCalc", key); });
+}
+
+EconomicsTexts EconomicsTexts::builtIn()
+{
+    return readTexts([](const char *key) { return LanguageFile::builtIn("frmCalc", key); });
 }
 
 namespace {

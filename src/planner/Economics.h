@@ -66,34 +66,36 @@ struct GridPriceRow
     std::array<GridColour, 7> colour{}; // background of columns 0 to 6
 };
 
-// The texts of the economics grid ([frmCalc] keys), Russian by default.
+// The texts of the economics grid ([frmCalc] keys).
 struct EconomicsTexts
 {
-    QString endProducts = QStringLiteral("Конечные продукты");         // txt012
-    QString production = QStringLiteral("Производст.(шт/час)");        // txt013
-    QString income = QStringLiteral("Доходы(кр/час)");                 // txt014
-    QString intermediates = QStringLiteral("Промежуточные продукты");  // txt015
-    QString consumption = QStringLiteral("Поторебл.(шт/час)");         // txt016
-    QString expenses = QStringLiteral("Расходы(кр/час)");              // txt017
-    QString resources = QStringLiteral("Ресурсы комплекса");           // txt018
-    QString profitability = QStringLiteral("Прибыльность комплекса");  // txt019
-    QString perHour = QStringLiteral("кр/час");                        // txt020
-    QString incomeLabel = QStringLiteral("Доходы:");                   // txt021
-    QString expensesLabel = QStringLiteral("Расходы:");                // txt022
-    QString profitLabel = QStringLiteral("Прибыль:");                  // txt023
-    QString noProfit = QStringLiteral("Убыточно");                     // txt024
-    QString buildingCost = QStringLiteral("Расходы на строительство"); // txt025
-    QString factories = QStringLiteral("Стоимость фабрик");            // txt026
-    QString countClose = QStringLiteral("шт.):");                      // txt027
-    QString credits = QStringLiteral("кр.");                           // txt028
-    QString hubs = QStringLiteral("Стоимость сб. узлов");              // txt029
-    QString total = QStringLiteral("Общие затраты:");                  // txt030
-    QString payback = QStringLiteral("Время окупаемости:");            // txt031
-    QString hours = QStringLiteral("час.");                            // txt032
-    QString noPayback = QStringLiteral("Не окупаемо");                 // txt033
+    QString endProducts;   // txt012
+    QString production;    // txt013
+    QString income;        // txt014
+    QString intermediates; // txt015
+    QString consumption;   // txt016
+    QString expenses;      // txt017
+    QString resources;     // txt018
+    QString profitability; // txt019
+    QString perHour;       // txt020
+    QString incomeLabel;   // txt021
+    QString expensesLabel; // txt022
+    QString profitLabel;   // txt023
+    QString noProfit;      // txt024
+    QString buildingCost;  // txt025
+    QString factories;     // txt026
+    QString countClose;    // txt027
+    QString credits;       // txt028
+    QString hubs;          // txt029
+    QString total;         // txt030
+    QString payback;       // txt031
+    QString hours;         // txt032
+    QString noPayback;     // txt033
 
     // Reads section [frmCalc] of the interface language's file.
     static EconomicsTexts load(const QString &languageCode);
+    // The built-in Russian texts.
+    static EconomicsTexts builtIn();
 };
 
 // The economics of a complex per hour and the grid that shows them.
@@ -116,6 +118,6 @@ struct Economics
 // database failure.
 Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, const ReferenceData &reference,
                         const QString &languageCode, const QString &gameVariant, const QLocale &locale,
-                        const EconomicsTexts &texts = EconomicsTexts());
+                        const EconomicsTexts &texts = EconomicsTexts::builtIn());
 
 } // namespace korvalt::planner

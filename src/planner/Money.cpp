@@ -1,5 +1,7 @@
 #include "planner/Money.h"
 
+#include "base/LanguageFile.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -39,12 +41,12 @@ QString centsText(double value, const QLocale &locale, bool grouped)
 qint64 roundedCents(double value)
 {
     if (!std::isfinite(value))
-        throw std::domain_error("A money or rate value is not a finite number.");
+        throw Translated<std::domain_error>(LanguageMessage{"frmCalc", "txt105"});
     // A double times 100 needs at most 60 significant bits: exact in extended precision,
     // so the rounding sees the value itself.
     const long double cents = std::round(static_cast<long double>(value) * 100.0L);
     if (std::fabs(cents) > LargestCents)
-        throw std::domain_error("A money or rate value is too large to show.");
+        throw Translated<std::domain_error>(LanguageMessage{"frmCalc", "txt106"});
     return static_cast<qint64>(cents);
 }
 

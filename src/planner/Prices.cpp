@@ -1,9 +1,9 @@
 #include "planner/Prices.h"
 
-#include "planner/ComplexRow.h"
-#include "planner/ComplexStore.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "planner/ComplexRow.h"
+#include "planner/ComplexStore.h"
 
 #include <QSqlQuery>
 
@@ -23,19 +23,6 @@ const char *priceGroupKey(PriceGroupKind kind)
         break;
     }
     return "txt036";
-}
-
-QString priceGroupDefault(PriceGroupKind kind)
-{
-    switch (kind) {
-    case PriceGroupKind::EndProducts:
-        return QStringLiteral("Цены на конечные продукты");
-    case PriceGroupKind::Intermediates:
-        return QStringLiteral("Цены на промежуточные продукты");
-    case PriceGroupKind::Resources:
-        break;
-    }
-    return QStringLiteral("Цены на ресурсы");
 }
 
 namespace {

@@ -24,14 +24,13 @@ struct PriceItem
 };
 
 enum class PriceGroupKind {
-    EndProducts,   // header [frmCalc] txt034 "Цены на конечные продукты"
-    Intermediates, // txt035 "Цены на промежуточные продукты"
-    Resources,     // txt036 "Цены на ресурсы"
+    EndProducts,   // header [frmCalc] txt034: prices of the end products
+    Intermediates, // txt035: prices of the intermediate products
+    Resources,     // txt036: prices of the resources
 };
 
-// The language key and Russian default of a group's header.
+// The language key of a group's header.
 const char *priceGroupKey(PriceGroupKind kind);
-QString priceGroupDefault(PriceGroupKind kind);
 
 struct PriceGroup
 {

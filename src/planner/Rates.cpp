@@ -1,8 +1,8 @@
 #include "planner/Rates.h"
 
-#include "planner/ComplexStore.h"
 #include "base/Cycle.h"
 #include "base/Database.h"
+#include "planner/ComplexStore.h"
 
 #include <algorithm>
 #include <vector>
@@ -40,16 +40,11 @@ int rateCycleSeconds(const ComplexRow &row)
     try {
         seconds = cycleSeconds(row.cicl);
     } catch (const DbError &e) {
-        throw RateError(QStringLiteral("The station \"%1\" (row %2) has no usable cycle: %3")
-                            .arg(row.nameFabs)
-                            .arg(row.id)
-                            .arg(e.message()));
+        throw RateError(LanguageMessage{
+            "frmCalc", "txt103", {row.nameFabs, QString::number(row.id), row.cicl.toString()}, e.message()});
     }
     if (seconds <= 0)
-        throw RateError(
-            QStringLiteral("The station \"%1\" (row %2) has the cycle 00:00:00, which gives no rate.")
-                .arg(row.nameFabs)
-                .arg(row.id));
+        throw RateError(LanguageMessage{"frmCalc", "txt104", {row.nameFabs, QString::number(row.id)}});
     return seconds;
 }
 

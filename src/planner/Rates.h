@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LanguageFile.h"
 #include "planner/ComplexRow.h"
 
 #include <QSqlDatabase>
@@ -14,10 +15,10 @@ namespace korvalt::planner {
 // A station row whose cycle gives no rate (00:00:00, empty or not a time). Such a
 // cycle can only come from broken reference data; the error reaches the error box
 // and no infinity or NaN ever reaches a figure.
-class RateError : public std::runtime_error
+class RateError : public Translated<std::runtime_error>
 {
 public:
-    explicit RateError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    using Translated::Translated;
 };
 
 // Seconds of a row's cycle (milliseconds ignored); throws RateError for a zero,

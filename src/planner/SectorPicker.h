@@ -9,7 +9,7 @@
 
 namespace korvalt::planner {
 
-// The race filter's items after its first item "Все расы" ([frmSelSector] txt001):
+// The race filter's items after its first item, all races ([frmSelSector] txt001):
 // every race by ascending id, named in the interface language. The window keeps
 // `raceId` as the item's data and filters by it, never by the item's position.
 struct RaceFilterItem
@@ -19,7 +19,7 @@ struct RaceFilterItem
 };
 std::vector<RaceFilterItem> raceFilterItems(const QSqlDatabase &db, const QString &languageCode);
 
-// The sunlight filter lists "Все освещенности" (txt002) and then the five levels
+// The sunlight filter lists all sunlight levels (txt002) and then the five levels
 // of allSunlightLevelTexts(); item s > 0 stands for sunlight index s - 1.
 std::optional<int> sunFilterIndex(int comboItem);
 
@@ -52,8 +52,8 @@ struct FindResult
     enum Kind {
         Nothing,  // the box is empty: do nothing
         Found,    // select `row`, set the box to `completion` and select what follows the typed letters
-        NotFound, // no name continues so: show [frmSecors] txt019 "Такого сектора нет!" under
-                  // txt014 "Внимание!" (warning icon), then clear the box
+        NotFound, // no name continues so: show [frmSecors] txt019 (no such sector) under
+                  // txt014 (warning icon), then clear the box
     };
     Kind kind = Nothing;
     int row = -1;       // index of the name found

@@ -1,12 +1,12 @@
 #include "planner/Selsector.h"
 
-#include "planner/Sunlight.h"
-#include "ui/Guarded.h"
 #include "base/LanguageFile.h"
 #include "base/ShellContext.h"
+#include "planner/Sunlight.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -140,22 +140,22 @@ void TfrmSelSector::buildLayout()
 void TfrmSelSector::ApplyCaptions()
 {
     const LanguageFile lf(m_shell.languageCode());
-    setWindowTitle(lf.text(Section, "txt003", QStringLiteral("Выбор сектора")));
-    cmdCancel->setText(lf.text(Section, "txt004", QStringLiteral("Отменить")));
-    cmdSelect->setText(lf.text(Section, "txt005", QStringLiteral("Выбрать")));
-    grpRaces->setTitle(lf.text(Section, "txt006", QStringLiteral("Раса")));
-    grpSun->setTitle(lf.text(Section, "txt007", QStringLiteral("Освещенность")));
-    grpSearch->setTitle(lf.text(Section, "txt008", QStringLiteral("Поиск по названию")));
-    GridSector->setHeaderText(ColName, lf.text(Section, "txt009", QStringLiteral("Название сектора")));
-    GridSector->setHeaderText(ColSun, lf.text(Section, "txt010", QStringLiteral("Освещенность")));
-    GridSector->setHeaderText(ColRace, lf.text(Section, "txt011", QStringLiteral("Раса - владелец")));
+    setWindowTitle(lf.text(Section, "txt003"));
+    cmdCancel->setText(lf.text(Section, "txt004"));
+    cmdSelect->setText(lf.text(Section, "txt005"));
+    grpRaces->setTitle(lf.text(Section, "txt006"));
+    grpSun->setTitle(lf.text(Section, "txt007"));
+    grpSearch->setTitle(lf.text(Section, "txt008"));
+    GridSector->setHeaderText(ColName, lf.text(Section, "txt009"));
+    GridSector->setHeaderText(ColSun, lf.text(Section, "txt010"));
+    GridSector->setHeaderText(ColRace, lf.text(Section, "txt011"));
 }
 
 void TfrmSelSector::FillRaceFilter()
 {
     const LanguageFile lf(m_shell.languageCode());
     cboRaces->clear();
-    cboRaces->addItem(lf.text(Section, "txt001", QStringLiteral("Все расы")), 0);
+    cboRaces->addItem(lf.text(Section, "txt001"), 0);
     // Each race carries its id: the filter goes by the id, so gaps in the ids don't matter.
     for (const planner::RaceFilterItem &race :
          planner::raceFilterItems(m_shell.database(), m_shell.languageCode()))
@@ -167,7 +167,7 @@ void TfrmSelSector::FillSunFilter()
 {
     const LanguageFile lf(m_shell.languageCode());
     cboSun->clear();
-    cboSun->addItem(lf.text(Section, "txt002", QStringLiteral("Все освещенности")));
+    cboSun->addItem(lf.text(Section, "txt002"));
     cboSun->addItems(planner::allSunlightLevelTexts());
     cboSun->setCurrentIndex(0);
 }
@@ -244,8 +244,8 @@ void TfrmSelSector::txtFindChange(const QString &text)
     }
     case planner::FindResult::NotFound: {
         const LanguageFile lf(m_shell.languageCode());
-        dialogs::message(this, lf.text(SectorsSection, "txt019", QStringLiteral("Такого сектора нет!")),
-                         lf.text(SectorsSection, "txt014", QStringLiteral("Внимание!")), MsgIcon::Warning);
+        dialogs::message(this, lf.text(SectorsSection, "txt019"), lf.text(SectorsSection, "txt014"),
+                         MsgIcon::Warning);
         txtFind->clear();
         return;
     }

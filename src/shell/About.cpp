@@ -1,6 +1,7 @@
 #include "shell/About.h"
 
 #include "base/FileVersion.h"
+#include "base/LanguageFile.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -16,12 +17,8 @@ namespace {
 constexpr int PictureWidth = 162;
 constexpr int PictureHeight = 164;
 
-const char *const AboutText =
-    "Программа для планирования и испытания комплексов. Маньякам-строителям посвящается...";
-const char *const ThanksHeading = "Благодарности:";
-const char *const ThanksPlayers = "игрокам, которые делились цифрами из игры и проверяли расчёты;";
-const char *const ThanksWiki = "авторам вики сообщества X3 за собранные сведения о станциях и товарах.";
-const char *const NoticeText = "Неофициальная программа. X3 © Egosoft.";
+// The About window's texts are the same in every interface language.
+const char *const Section = "frmAbout";
 
 void drawStars(QPainter &p)
 {
@@ -149,7 +146,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("О программе"));
+    setWindowTitle(korvalt::fixedText(Section, "Caption"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(461, 231);
     setModal(true);
@@ -181,11 +178,12 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     lblAbout->setGeometry(8, 15, 271, 144);
     lblAbout->setWordWrap(true);
     lblAbout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblAbout->setText(QString::fromUtf8(AboutText) + QStringLiteral("\n\n") +
-                      QString::fromUtf8(ThanksHeading) + QLatin1Char('\n') +
-                      QString::fromUtf8(ThanksPlayers) + QLatin1Char('\n') + QString::fromUtf8(ThanksWiki));
+    lblAbout->setText(korvalt::fixedText(Section, "About") + QStringLiteral("\n\n") +
+                      korvalt::fixedText(Section, "ThanksHeading") + QLatin1Char('\n') +
+                      korvalt::fixedText(Section, "ThanksPlayers") + QLatin1Char('\n') +
+                      korvalt::fixedText(Section, "ThanksWiki"));
 
-    lblNotice = new QLabel(QString::fromUtf8(NoticeText), this);
+    lblNotice = new QLabel(korvalt::fixedText(Section, "Notice"), this);
     lblNotice->setObjectName(QStringLiteral("lblNotice"));
     lblNotice->setGeometry(8, 190, 317, 14);
     QFont noticeFont = font();
@@ -206,7 +204,8 @@ TfrmAbout::TfrmAbout(QWidget *parent)
 void TfrmAbout::execAbout(QWidget *parent)
 {
     QPointer<TfrmAbout> about = new TfrmAbout(parent);
-    about->lblVersia->setText(QStringLiteral("Версия: ") + korvalt::fileVersionText());
+    about->lblVersia->setText(korvalt::fixedText(Section, "Version") + QLatin1Char(' ') +
+                              korvalt::fileVersionText());
     about->exec();
     delete about.data();
 }

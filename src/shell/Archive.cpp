@@ -1,6 +1,7 @@
 #include "shell/Archive.h"
 
 #include "base/Database.h"
+#include "base/LanguageFile.h"
 #include "base/Schema.h"
 
 #include <QDir>
@@ -25,12 +26,21 @@ namespace {
 
 constexpr qint64 ReadChunk = 64 * 1024;
 
-Result failure(const QString &message, const QString &archivePath = QString())
+// The main window's messages.
+const char *const Section = "MDI_START";
+
+Result failure(const char *key, const QStringList &args, const QString &archivePath,
+               const QString &details = QString())
 {
     Result result;
-    result.message = message;
+    result.message = LanguageMessage{Section, key, args, details};
     result.archivePath = archivePath;
     return result;
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
 }
 
 // A bare file name: no folder part, nothing that climbs out of a folder.
@@ -192,9 +202,18 @@ bool extractEntry(zip_t *archive, zip_uint64_t index, QFile &out, QString *error
     return ok;
 }
 
+// Why a file can't be restored: a message key (its %1 the database's name, %2
+// the archive's, %3 a table's) and the database's own words.
+struct Unusable
+{
+    const char *key = nullptr;
+    QString table;
+    QString details;
+};
+
 // Opens the file on a private connection and checks that it is an intact
 // database with our ten tables, each with at least its older columns.
-bool isUsableDatabase(const QString &path, QString *error)
+bool isUsableDatabase(const QString &path, Unusable *why)
 {
     static std::atomic<int> counter{0};
     const QString connection = QStringLiteral("korvalt-restore-check-%1").arg(++counter);
@@ -203,14 +222,14 @@ bool isUsableDatabase(const QString &path, QString *error)
         Database check(connection);
         QString openError;
         if (!check.open(path, &openError)) {
-            *error = QStringLiteral("it is not a database (%1)").arg(openError);
+            *why = Unusable{"msg112", QString(), openError};
             return false;
         }
         try {
             const QSqlDatabase db = check.handle();
             const QString integrity = textOrEmpty(scalar(db, QStringLiteral("PRAGMA quick_check")));
             if (integrity != QLatin1String("ok")) {
-                *error = QStringLiteral("the database is damaged (%1)").arg(integrity);
+                *why = Unusable{"msg113", QString(), integrity};
             } else {
                 ok = true;
                 for (const schema::Table &table : schema::tables()) {
@@ -221,15 +240,14 @@ bool isUsableDatabase(const QString &path, QString *error)
                                                      "'table' AND name = ? COLLATE NOCASE"),
                                       {name}));
                     if (found == 0 || schema::columnCount(db, name) < table.olderColumnCount) {
-                        *error = QStringLiteral("the database lacks the table %1 or some of its columns")
-                                     .arg(name);
+                        *why = Unusable{"msg114", name, QString()};
                         ok = false;
                         break;
                     }
                 }
             }
         } catch (const DbError &e) {
-            *error = QStringLiteral("the database can't be read (%1)").arg(e.message());
+            *why = Unusable{"msg115", QString(), e.message()};
             ok = false;
         }
         check.close();
@@ -255,35 +273,29 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
                      const QDateTime &now)
 {
     if (!isPlainFileName(databaseFileName))
-        return failure(QStringLiteral("\"%1\" is not a database file name.").arg(databaseFileName));
+        return failure("msg103", {databaseFileName}, QString());
     const QString archivePath = QDir(saveDir).filePath(archiveFileName(databaseFileName, now));
     if (!db.isOpen())
-        return failure(QStringLiteral("The database is not open."), archivePath);
+        return failure("msg104", {}, archivePath);
     if (!QDir().mkpath(saveDir))
-        return failure(
-            QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(saveDir)),
-            archivePath);
+        return failure("msg105", {shown(saveDir)}, archivePath);
 
     // A consistent snapshot of the open database, taken through its own
     // connection rather than by copying the file under it.
     ScratchFile copy(
         reserveScratchFile(saveDir, QLatin1Char('.') + databaseFileName + QStringLiteral(".copy-XXXXXX")));
     if (copy.path().isEmpty())
-        return failure(
-            QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(saveDir)),
-            archivePath);
+        return failure("msg106", {shown(saveDir)}, archivePath);
     try {
         // VACUUM INTO fills a missing or empty file.
         exec(db, QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(copy.path())});
     } catch (const DbError &e) {
-        return failure(QStringLiteral("The database could not be copied: %1").arg(e.message()), archivePath);
+        return failure("msg107", {}, archivePath, e.message());
     }
 
     QString error;
     if (!zipOneFile(archivePath, copy.path(), databaseFileName, &error))
-        return failure(QStringLiteral("The archive %1 could not be written: %2")
-                           .arg(QDir::toNativeSeparators(archivePath), error),
-                       archivePath);
+        return failure("msg108", {shown(archivePath)}, archivePath, error);
     Result result;
     result.ok = true;
     result.archivePath = archivePath;
@@ -293,32 +305,25 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
 Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName)
 {
     if (!isPlainFileName(databaseFileName))
-        return failure(QStringLiteral("\"%1\" is not a database file name.").arg(databaseFileName), zipPath);
-    const QString shownZip = QDir::toNativeSeparators(zipPath);
+        return failure("msg103", {databaseFileName}, zipPath);
+    const QString shownZip = shown(zipPath);
 
     int code = 0;
     ZipDiscarder archive{zip_open(nativeName(zipPath).constData(), ZIP_RDONLY, &code)};
     if (!archive.archive)
-        return failure(
-            QStringLiteral("The archive %1 could not be opened: %2").arg(shownZip, zipErrorText(code)),
-            zipPath);
+        return failure("msg109", {shownZip}, zipPath, zipErrorText(code));
     // Only the entry that is exactly the plain file name counts; entries with a
     // folder part or an absolute path never match it and are never written.
     const zip_int64_t index = zip_name_locate(archive.archive, databaseFileName.toUtf8().constData(), 0);
     if (index < 0)
-        return failure(QStringLiteral("The archive %1 holds no %2.").arg(shownZip, databaseFileName),
-                       zipPath);
+        return failure("msg110", {shownZip, databaseFileName}, zipPath);
 
     if (!QDir().mkpath(dataDir))
-        return failure(
-            QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(dataDir)),
-            zipPath);
+        return failure("msg105", {shown(dataDir)}, zipPath);
     ScratchFile extracted(
         reserveScratchFile(dataDir, QLatin1Char('.') + databaseFileName + QStringLiteral(".restore-XXXXXX")));
     if (extracted.path().isEmpty())
-        return failure(
-            QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(dataDir)),
-            zipPath);
+        return failure("msg106", {shown(dataDir)}, zipPath);
     QString error;
     bool extractedWhole = false;
     {
@@ -329,25 +334,19 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
             extractedWhole = extractEntry(archive.archive, zip_uint64_t(index), out, &error);
     }
     if (!extractedWhole)
-        return failure(
-            QStringLiteral("%1 could not be extracted from %2: %3").arg(databaseFileName, shownZip, error),
-            zipPath);
+        return failure("msg111", {databaseFileName, shownZip}, zipPath, error);
     zip_discard(archive.archive);
     archive.archive = nullptr;
 
-    if (!isUsableDatabase(extracted.path(), &error))
-        return failure(QStringLiteral("%1 in the archive %2 can't be restored: %3")
-                           .arg(databaseFileName, shownZip, error),
-                       zipPath);
+    Unusable why;
+    if (!isUsableDatabase(extracted.path(), &why))
+        return failure(why.key, {databaseFileName, shownZip, why.table}, zipPath, why.details);
 
     // rename() replaces the live file in one step: it is either the old file or
     // the whole new one.
     const QString livePath = QDir(dataDir).filePath(databaseFileName);
     if (std::rename(nativeName(extracted.path()).constData(), nativeName(livePath).constData()) != 0)
-        return failure(
-            QStringLiteral("The database file %1 could not be replaced: %2")
-                .arg(QDir::toNativeSeparators(livePath), QString::fromLocal8Bit(std::strerror(errno))),
-            zipPath);
+        return failure("msg116", {shown(livePath)}, zipPath, QString::fromLocal8Bit(std::strerror(errno)));
     // A journal left by the old file would be replayed into the new one.
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(livePath + QLatin1String(suffix));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/LanguageFile.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -15,8 +17,8 @@ QString archiveFileName(const QString &databaseFileName, const QDateTime &now);
 struct Result
 {
     bool ok = false;
-    QString message;     // why it failed; empty on success
-    QString archivePath; // the archive written or read
+    LanguageMessage message; // why it failed ([MDI_START]); empty on success
+    QString archivePath;     // the archive written or read
 };
 
 // Copies the open database consistently into saveDir, zips the copy into

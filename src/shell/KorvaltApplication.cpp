@@ -1,7 +1,7 @@
 #include "shell/KorvaltApplication.h"
 
-#include "ui/StationIcons.h"
 #include "ui/Dialogs.h"
+#include "ui/StationIcons.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -26,9 +26,9 @@ bool KorvaltApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
-        korvalt::dialogs::showError(activeWindow(), QString::fromUtf8(e.what()));
+        korvalt::dialogs::showError(activeWindow(), e);
     } catch (...) {
-        korvalt::dialogs::showError(activeWindow(), QString());
+        korvalt::dialogs::showError(activeWindow());
     }
     return false;
 }
@@ -37,6 +37,7 @@ namespace korvalt {
 
 void applyQtTranslation(const QString &languageCode)
 {
+    dialogs::setInterfaceLanguage(languageCode);
     static QTranslator *installed = nullptr;
     if (installed) {
         QCoreApplication::removeTranslator(installed);

@@ -1,10 +1,10 @@
 // The main window's backup commands: archive the open database, restore one.
 #include "shell/MainKorvalt.h"
 
-#include "shell/Archive.h"
-#include "shell/DataStore.h"
 #include "base/Game.h"
 #include "base/LanguageFile.h"
+#include "shell/Archive.h"
+#include "shell/DataStore.h"
 #include "ui/Dialogs.h"
 
 #include <QDateTime>
@@ -28,9 +28,8 @@ void TMDI_Korvalt::N16Click()
         return;
     }
     const LanguageFile lf(LanguageCode);
-    dialogs::message(this, QDir::toNativeSeparators(result.archivePath),
-                     lf.text(Section, "msg001", QStringLiteral("Отчёт")), MsgIcon::Information,
-                     MsgButtons::Ok);
+    dialogs::message(this, QDir::toNativeSeparators(result.archivePath), lf.text(Section, "msg001"),
+                     MsgIcon::Information, MsgButtons::Ok);
 }
 
 void TMDI_Korvalt::N17Click()
@@ -44,7 +43,7 @@ void TMDI_Korvalt::RestoreDatabase()
     const QString saveDir = datastore::saveDir(GameVariant);
     QDir().mkpath(saveDir);
     const QString zipPath =
-        dialogs::openFileName(this, QString(), saveDir, QStringLiteral("Файлы архивов (*.zip)"));
+        dialogs::openFileName(this, QString(), saveDir, fixedText(Section, "OpenDialogFilter"));
     if (zipPath.isEmpty())
         return;
 
@@ -55,23 +54,19 @@ void TMDI_Korvalt::RestoreDatabase()
     } catch (const std::exception &e) {
         // Whatever happened, the program must end with the database reopened or reported.
         result.ok = false;
-        result.message = QString::fromUtf8(e.what());
+        result.message = LanguageMessage{Section, "msg102", {}, QString::fromUtf8(e.what())};
     }
     if (!result.ok) {
         // The live file is untouched; say so, then open it again.
         const LanguageFile lf(LanguageCode);
-        dialogs::message(
-            this,
-            twoLines(lf.text(Section, "msg007", QStringLiteral("Не удалось восстановить базу из архива.")),
-                     result.message),
-            lf.text(Section, "msg004", QStringLiteral("Ошибка!")), MsgIcon::Error, MsgButtons::Ok);
+        dialogs::message(this, twoLines(lf.text(Section, "msg007"), result.message.in(LanguageCode)),
+                         lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok, result.message.details);
         OpenDatabase();
         return;
     }
     if (!OpenDatabase())
         return;
     const LanguageFile lf(LanguageCode);
-    dialogs::message(this, lf.text(Section, "msg002", QStringLiteral("База данных успешно восстановлена.")),
-                     lf.text(Section, "msg001", QStringLiteral("Отчёт")), MsgIcon::Information,
+    dialogs::message(this, lf.text(Section, "msg002"), lf.text(Section, "msg001"), MsgIcon::Information,
                      MsgButtons::Ok);
 }

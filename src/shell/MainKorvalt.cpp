@@ -1,10 +1,10 @@
 #include "shell/MainKorvalt.h"
 
-#include "shell/DataStore.h"
 #include "base/Game.h"
 #include "base/LanguageFile.h"
 #include "base/Schema.h"
 #include "base/Settings.h"
+#include "shell/DataStore.h"
 #include "ui/Dialogs.h"
 #include "ui/MdiChild.h"
 
@@ -206,10 +206,8 @@ bool TMDI_Korvalt::OpenDatabase()
     // No window may keep working on a half-opened file.
     m_db.close();
     const LanguageFile lf(LanguageCode);
-    dialogs::message(this,
-                     twoLines(lf.text(Section, "msg005", QStringLiteral("Файл базы данных не найден!")),
-                              lf.text(Section, "msg006", QStringLiteral("Восстановите базу из архива."))),
-                     lf.text(Section, "msg004", QStringLiteral("Ошибка!")), MsgIcon::Error, MsgButtons::Ok);
+    dialogs::message(this, twoLines(lf.text(Section, "msg005"), lf.text(Section, "msg006")),
+                     lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok);
     setDatabaseMenusEnabled(false);
     return false;
 }
@@ -242,12 +240,9 @@ void TMDI_Korvalt::tickLanguage()
 bool TMDI_Korvalt::confirmCloseAll()
 {
     const LanguageFile lf(LanguageCode);
-    return dialogs::message(
-               this,
-               twoLines(lf.text(Section, "txt024", QStringLiteral("Будут закрыты все открытые окна.")),
-                        lf.text(Section, "txt025", QStringLiteral("Продолжить?"))),
-               lf.text(Section, "txt021", QStringLiteral("Внимание!")), MsgIcon::Warning,
-               MsgButtons::YesNo) == MsgAnswer::Yes;
+    return dialogs::message(this, twoLines(lf.text(Section, "txt024"), lf.text(Section, "txt025")),
+                            lf.text(Section, "txt021"), MsgIcon::Warning,
+                            MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 void TMDI_Korvalt::nX3RClick()
@@ -307,9 +302,7 @@ void TMDI_Korvalt::switchLanguage(const QString &code)
 QString TMDI_Korvalt::gamePanelText() const
 {
     const LanguageFile lf(LanguageCode);
-    const QString name = GameVariant == GameReunion
-                             ? lf.text(Section, "txt027", QStringLiteral("X3: Воссоединение"))
-                             : lf.text(Section, "txt028", QStringLiteral("X3: Земной кофликт"));
+    const QString name = GameVariant == GameReunion ? lf.text(Section, "txt027") : lf.text(Section, "txt028");
     return name + QString(17, QLatin1Char(' '));
 }
 

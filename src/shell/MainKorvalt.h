@@ -101,7 +101,7 @@ private:
     // beforeCreate runs only when a new window is made.
     MdiChild *openChild(WindowKind kind, const QString &key, const QString &caption,
                         const std::function<void()> &beforeCreate);
-    QString captionText(WindowKind kind, const char *russianDefault) const;
+    QString captionText(WindowKind kind) const;
 
     void N1Click();
     void N3Click();

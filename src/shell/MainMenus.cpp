@@ -2,14 +2,14 @@
 // the database, the openers of the child windows and the window commands.
 #include "shell/MainKorvalt.h"
 
-#include "shell/About.h"
-#include "shell/DataStore.h"
 #include "base/Game.h"
-#include "shell/KorvaltApplication.h"
-#include "ui/Guarded.h"
 #include "base/LanguageFile.h"
 #include "base/LayoutReset.h"
 #include "base/Paths.h"
+#include "shell/About.h"
+#include "shell/DataStore.h"
+#include "shell/KorvaltApplication.h"
+#include "ui/Guarded.h"
 #include "ui/MdiChild.h"
 
 #include <QAction>
@@ -102,9 +102,9 @@ void TMDI_Korvalt::createMenus()
     addItem(production, "N13", &TMDI_Korvalt::N13Click);
 
     QMenu *service = addMenu(bar, "N15");
-    QMenu *language = addMenu(service, "Language1", QStringLiteral("Language"));
-    addItem(language, "nRussian", &TMDI_Korvalt::nRussianClick, QStringLiteral("Русский"), true);
-    addItem(language, "nEnglish", &TMDI_Korvalt::nEnglishClick, QStringLiteral("English"), true);
+    QMenu *language = addMenu(service, "Language1", fixedText(Section, "Language1"));
+    addItem(language, "nRussian", &TMDI_Korvalt::nRussianClick, fixedText(Section, "nRussian"), true);
+    addItem(language, "nEnglish", &TMDI_Korvalt::nEnglishClick, fixedText(Section, "nEnglish"), true);
     QMenu *game = addMenu(service, "N27");
     addItem(game, "nX3R", &TMDI_Korvalt::nX3RClick, QString(), true);
     addItem(game, "nX3TC", &TMDI_Korvalt::nX3TCClick, QString(), true);
@@ -119,7 +119,7 @@ void TMDI_Korvalt::createMenus()
     windows->addSeparator();
     connect(windows, &QMenu::aboutToShow, this, &TMDI_Korvalt::fillWindowMenu);
 
-    QMenu *help = addMenu(bar, "N20", QStringLiteral("?"));
+    QMenu *help = addMenu(bar, "N20", fixedText(Section, "N20"));
     addItem(help, "N21", &TMDI_Korvalt::N21Click);
     help->addSeparator();
     addItem(help, "N23", &TMDI_Korvalt::N23Click);
@@ -132,38 +132,18 @@ void TMDI_Korvalt::ApplyMainLanguage()
     {
         const char *key;
         const char *item;
-        const char *russian;
     };
     static const Caption captions[] = {
-        {"txt001", "N0", "Файл"},
-        {"txt002", "N1", "Планировщик"},
-        {"txt003", "N14", "Испытания комплекса"},
-        {"txt004", "N3", "Выход"},
-        {"txt005", "N4", "Редактор"},
-        {"txt006", "N5", "Расы"},
-        {"txt007", "N8", "Репутации"},
-        {"txt008", "N6", "Секторы"},
-        {"txt009", "N7", "Товары"},
-        {"txt010", "N10", "Производство"},
-        {"txt011", "N11", "Фабрики"},
-        {"txt012", "N12", "Циклы электростанций"},
-        {"txt013", "N13", "Шахты"},
-        {"txt014", "N15", "Служебные"},
-        {"txt015", "N16", "Архивировать базу"},
-        {"txt016", "N17", "Восстановить данные"},
-        {"txt017", "N19", "Восстановить расположение окон"},
-        {"txt018", "N21", "Справка"},
-        {"txt019", "N23", "О программе"},
-        {"txt022", "WindowMenu", "Окно"},
-        {"txt023", "N26", "Закрыть активное окно"},
-        {"txt026", "N27", "Выбрать игру"},
-        {"txt027", "nX3R", "X3: Воссоединение"},
-        {"txt028", "nX3TC", "X3: Земной кофликт"},
+        {"txt001", "N0"},  {"txt002", "N1"},  {"txt003", "N14"},  {"txt004", "N3"},
+        {"txt005", "N4"},  {"txt006", "N5"},  {"txt007", "N8"},   {"txt008", "N6"},
+        {"txt009", "N7"},  {"txt010", "N10"}, {"txt011", "N11"},  {"txt012", "N12"},
+        {"txt013", "N13"}, {"txt014", "N15"}, {"txt015", "N16"},  {"txt016", "N17"},
+        {"txt017", "N19"}, {"txt018", "N21"}, {"txt019", "N23"},  {"txt022", "WindowMenu"},
+        {"txt023", "N26"}, {"txt026", "N27"}, {"txt027", "nX3R"}, {"txt028", "nX3TC"},
     };
     const LanguageFile lf(LanguageCode);
     for (const Caption &caption : captions)
-        action(caption.item)
-            ->setText(menuText(lf.text(Section, caption.key, QString::fromUtf8(caption.russian))));
+        action(caption.item)->setText(menuText(lf.text(Section, caption.key)));
 }
 
 void TMDI_Korvalt::RebuildMainMenus()
@@ -232,10 +212,10 @@ MdiChild *TMDI_Korvalt::openChild(WindowKind kind, const QString &key, const QSt
     return child;
 }
 
-QString TMDI_Korvalt::captionText(WindowKind kind, const char *russianDefault) const
+QString TMDI_Korvalt::captionText(WindowKind kind) const
 {
     const QByteArray section = windowKindName(kind).toLatin1();
-    return LanguageFile(LanguageCode).text(section.constData(), "txt001", QString::fromUtf8(russianDefault));
+    return LanguageFile(LanguageCode).text(section.constData(), "txt001");
 }
 
 void TMDI_Korvalt::N1Click()
@@ -266,34 +246,32 @@ void TMDI_Korvalt::N7Click()
 
 void TMDI_Korvalt::N12Click()
 {
-    openChild(WindowKind::Solar, QStringLiteral("frmSolar"),
-              captionText(WindowKind::Solar, "Циклы электростанций"), {});
+    openChild(WindowKind::Solar, QStringLiteral("frmSolar"), captionText(WindowKind::Solar), {});
 }
 
 void TMDI_Korvalt::N13Click()
 {
-    openChild(WindowKind::Mines, QStringLiteral("frmMines"), captionText(WindowKind::Mines, "Шахты"), {});
+    openChild(WindowKind::Mines, QStringLiteral("frmMines"), captionText(WindowKind::Mines), {});
 }
 
 void TMDI_Korvalt::OpenRaceFactories(QAction *item)
 {
     const QString raceId = item->data().toString();
-    openChild(WindowKind::Fabs, raceId,
-              captionText(WindowKind::Fabs, "Фабрики расы") + QLatin1Char(' ') + plainText(item), {});
+    openChild(WindowKind::Fabs, raceId, captionText(WindowKind::Fabs) + QLatin1Char(' ') + plainText(item),
+              {});
 }
 
 void TMDI_Korvalt::OpenRaceRanks(QAction *item)
 {
     const QString raceId = item->data().toString();
-    openChild(WindowKind::Ranks, raceId,
-              captionText(WindowKind::Ranks, "Репутации у расы") + QLatin1Char(' ') + plainText(item), {});
+    openChild(WindowKind::Ranks, raceId, captionText(WindowKind::Ranks) + QLatin1Char(' ') + plainText(item),
+              {});
 }
 
 void TMDI_Korvalt::OpenComplexTest(QAction *item)
 {
     const QString name = item->data().toString();
-    openChild(WindowKind::Complex, name,
-              captionText(WindowKind::Complex, "Испытания комплекса -") + QLatin1Char(' ') + name, {});
+    openChild(WindowKind::Complex, name, captionText(WindowKind::Complex) + QLatin1Char(' ') + name, {});
 }
 
 // ---------------------------------------------------------------------------

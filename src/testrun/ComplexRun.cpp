@@ -2,6 +2,7 @@
 
 #include "base/Cycle.h"
 #include "base/Game.h"
+#include "base/LanguageFile.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,7 +22,7 @@ void RunClock::advance()
 
 QString RunClock::text(const QString &languageCode) const
 {
-    const QString sign = languageCode == LanguageEnglish ? QStringLiteral("d. ") : QStringLiteral("д. ");
+    const QString sign = LanguageFile(languageCode).text("frmComplex", "txt101") + QLatin1Char(' ');
     return QString::number(m_days) + sign + (m_ticked ? cycleText(m_second) : QStringLiteral("0:00:00"));
 }
 

@@ -19,8 +19,8 @@ public:
     int secondOfDay() const { return m_second; }
     // One simulated second; the day count goes up when the time turns to 00:00:00.
     void advance();
-    // "0д. 0:00:00" before the first second, then days + day sign + "hh:mm:ss";
-    // the day sign is "d. " for "ENG", "д. " otherwise.
+    // Days, the day sign ([frmComplex] txt101) and a blank, then "0:00:00" before
+    // the first second and "hh:mm:ss" after it.
     QString text(const QString &languageCode) const;
 
 private:

@@ -6,15 +6,13 @@ namespace korvalt::testrun {
 
 namespace {
 
-qint32 checkedSum(qint32 total, qint64 change, const char *what)
+// whatKey: the total's message in [frmComplex], "%1 + %2" the total and the change.
+qint32 checkedSum(qint32 total, qint64 change, const char *whatKey)
 {
     const qint64 sum = qint64(total) + change;
     if (sum < std::numeric_limits<qint32>::min() || sum > std::numeric_limits<qint32>::max())
-        throw MoneyOverflow(QStringLiteral("The %1 of the test run would leave the range of whole credits "
-                                           "(%2 + %3). The run has been paused.")
-                                .arg(QLatin1String(what))
-                                .arg(total)
-                                .arg(change));
+        throw MoneyOverflow(
+            LanguageMessage{"frmComplex", whatKey, {QString::number(total), QString::number(change)}});
     return qint32(sum);
 }
 
@@ -30,8 +28,8 @@ qint64 valueOf(qint64 amount, qint64 price)
 void MoneyTotals::purchase(qint64 amount, qint64 price)
 {
     const qint64 cost = valueOf(amount, price);
-    const qint32 expenses = checkedSum(m_expenses, cost, "expenses");
-    const qint32 profit = checkedSum(m_profit, -cost, "profit");
+    const qint32 expenses = checkedSum(m_expenses, cost, "txt108");
+    const qint32 profit = checkedSum(m_profit, -cost, "txt109");
     m_expenses = expenses;
     m_profit = profit;
 }
@@ -39,8 +37,8 @@ void MoneyTotals::purchase(qint64 amount, qint64 price)
 void MoneyTotals::sale(qint64 amount, qint64 price)
 {
     const qint64 proceeds = valueOf(amount, price);
-    const qint32 income = checkedSum(m_income, proceeds, "income");
-    const qint32 profit = checkedSum(m_profit, proceeds, "profit");
+    const qint32 income = checkedSum(m_income, proceeds, "txt107");
+    const qint32 profit = checkedSum(m_profit, proceeds, "txt109");
     m_income = income;
     m_profit = profit;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LanguageFile.h"
 #include "testrun/TestSetup.h"
 
 #include <QHash>
@@ -12,10 +13,10 @@ namespace korvalt::testrun {
 
 // A money total would leave the 32-bit range the run keeps its totals in. The
 // run pauses itself before this reaches the error box; no total has changed.
-class MoneyOverflow : public std::overflow_error
+class MoneyOverflow : public Translated<std::overflow_error>
 {
 public:
-    explicit MoneyOverflow(const QString &message) : std::overflow_error(message.toStdString()) {}
+    using Translated::Translated;
 };
 
 // Income, expenses and profit in whole credits, 32-bit signed. Each trade checks

@@ -1,14 +1,15 @@
 #include "testrun/TestRunIcons.h"
 
-#include "ui/StationIcons.h"
+#include "base/Game.h"
+#include "base/LanguageFile.h"
 #include "ui/DrawnIcon.h"
+#include "ui/StationIcons.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-
 
 namespace korvalt::testrun_icons {
 
@@ -84,13 +85,11 @@ QIcon speed(int button)
 
 QString wordText(Word word, const QString &languageCode)
 {
-    static const char *const russian[] = {"Старт", "Стоп", "Сброс", "Постоянно", "Случайно"};
-    static const char *const english[] = {"Start", "Stop", "Reset", "Permanently", "Random"};
-    if (languageCode == QLatin1String("RUS"))
-        return QString::fromUtf8(russian[word]);
-    if (languageCode == QLatin1String("ENG"))
-        return QLatin1String(english[word]);
-    return QString();
+    // [frmComplex] txt102 to txt106.
+    static const char *const keys[] = {"txt102", "txt103", "txt104", "txt105", "txt106"};
+    if (languageCode != LanguageRussian && languageCode != LanguageEnglish)
+        return QString();
+    return LanguageFile(languageCode).text("frmComplex", keys[word]);
 }
 
 QIcon word(Word word, const QString &languageCode)

@@ -1,9 +1,10 @@
 #include "testrun/TestSetup.h"
 
-#include "planner/ComplexStore.h"
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/LanguageFile.h"
+#include "planner/ComplexStore.h"
 
 #include <QSqlQuery>
 
@@ -101,8 +102,7 @@ std::optional<QString> wareName(const Catalogue &c, int wareId, const QString &l
 int checkedCapacity(qint64 capacity, int wareId)
 {
     if (capacity > std::numeric_limits<int>::max())
-        throw DbError(
-            QStringLiteral("The warehouse of ware %1 is larger than the run can hold.").arg(wareId));
+        throw Translated<DbError>(LanguageMessage{"frmComplex", "txt110", {QString::number(wareId)}});
     return int(capacity);
 }
 
@@ -142,12 +142,11 @@ int runCycleSeconds(const QVariant &cycle, const ComplexRow &row)
     try {
         seconds = cycleSeconds(cycle);
     } catch (const DbError &e) {
-        throw DbError(
-            QStringLiteral("The station \"%1\" has no usable cycle: %2").arg(row.nameFabs, e.message()));
+        throw Translated<DbError>(
+            LanguageMessage{"frmComplex", "txt111", {row.nameFabs, cycle.toString()}, e.message()});
     }
     if (seconds <= 0)
-        throw DbError(
-            QStringLiteral("The station \"%1\" has the cycle 00:00:00 and can't run.").arg(row.nameFabs));
+        throw Translated<DbError>(LanguageMessage{"frmComplex", "txt112", {row.nameFabs}});
     return seconds;
 }
 
@@ -207,7 +206,7 @@ bool productOrder(const ComplexRow &a, const ComplexRow &b)
 }
 
 QVector<ProductSetup> products(const Catalogue &c, const QVector<ComplexRow> &rows, int resurs,
-                              const QString &languageCode, bool reunion)
+                               const QString &languageCode, bool reunion)
 {
     QVector<ComplexRow> chosen;
     for (const ComplexRow &row : rows) {

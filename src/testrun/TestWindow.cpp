@@ -1,13 +1,13 @@
 #include "testrun/TestWindow.h"
 
-#include "ui/Guarded.h"
 #include "base/LanguageFile.h"
 #include "base/LayoutReset.h"
 #include "base/Settings.h"
 #include "base/ShellContext.h"
-#include "testrun/TestSetup.h"
 #include "testrun/TestRunIcons.h"
+#include "testrun/TestSetup.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 #include "ui/Inspector.h"
 
 #include <QAction>
@@ -38,9 +38,9 @@ const QString ResetButton = QStringLiteral("reset");
 const QString Permanently = QStringLiteral("permanently");
 const QString Random = QStringLiteral("random");
 
-QString langText(const LanguageFile &lf, const char *key, const char *russian)
+QString langText(const LanguageFile &lf, const char *key)
 {
-    return lf.text("frmComplex", key, QString::fromUtf8(russian));
+    return lf.text("frmComplex", key);
 }
 
 // A panel that holds one widget edge to edge.
@@ -76,8 +76,7 @@ QSplitter *row(const QString &name, QWidget *left, QWidget *centre, QWidget *rig
 } // namespace
 
 TfrmComplex::TfrmComplex(ShellContext &shell, const QString &complexName, QWidget *parent)
-    : MdiChild(QStringLiteral("frmComplex"), parent), m_shell(shell),
-      TestedComplexName(complexName)
+    : MdiChild(QStringLiteral("frmComplex"), parent), m_shell(shell), TestedComplexName(complexName)
 {
     setMaximizeOnActivate(true);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -260,7 +259,7 @@ void TfrmComplex::ResetComplexTest()
     const LanguageFile lf(m_languageCode);
     const TestSetup setup =
         loadTestSetup(m_shell.database(), TestedComplexName, m_languageCode, m_shell.gameVariant());
-    setWindowTitle(langText(lf, "txt001", "Испытания комплекса -") + QLatin1Char(' ') + TestedComplexName);
+    setWindowTitle(langText(lf, "txt001") + QLatin1Char(' ') + TestedComplexName);
     m_run.load(setup);
 
     FillProductGrid(Section::EndProducts);
@@ -273,7 +272,7 @@ void TfrmComplex::ResetComplexTest()
     FillIntermediateTrade();
     FillResourcePurchase();
     Timer->setInterval(SpeedDefault.toInt());
-    N1->setText(langText(lf, "txt029", "Рекомендованные параметры"));
+    N1->setText(langText(lf, "txt029"));
     N2->setText(N1->text());
     showControls();
 }
@@ -281,9 +280,9 @@ void TfrmComplex::ResetComplexTest()
 void TfrmComplex::ApplyComplexTestLanguage()
 {
     const LanguageFile lf(m_languageCode);
-    InsLeft->setCaption(Nx01, langText(lf, "txt009", "Управление комплексом"));
-    InsLeft->setCaption(tbSpeed, langText(lf, "txt010", "Скорость работы комплекса"));
-    InsLeft->setCaption(tbStart, langText(lf, "txt011", "Запуск комплекса"));
+    InsLeft->setCaption(Nx01, langText(lf, "txt009"));
+    InsLeft->setCaption(tbSpeed, langText(lf, "txt010"));
+    InsLeft->setCaption(tbStart, langText(lf, "txt011"));
     if (!testrun_icons::wordText(testrun_icons::Start, m_languageCode).isEmpty()) {
         const testrun_icons::Word startWords[] = {testrun_icons::Start, testrun_icons::Stop,
                                                   testrun_icons::Reset};
@@ -292,19 +291,19 @@ void TfrmComplex::ApplyComplexTestLanguage()
         InsLeft->setToolbarIcon(tbTorg, 0, testrun_icons::word(testrun_icons::Permanently, m_languageCode));
         InsLeft->setToolbarIcon(tbTorg, 1, testrun_icons::word(testrun_icons::Random, m_languageCode));
     }
-    InsLeft->setCaption(Nx02, langText(lf, "txt012", "Время работы комплекса"));
-    InsLeft->setCaption(Nx03, langText(lf, "txt013", "Доходы комплекса"));
-    InsLeft->setCaption(Nx04, langText(lf, "txt014", "Расходы комплекса"));
-    InsLeft->setCaption(Nx05, langText(lf, "txt016", "Прибыль комплекса"));
-    const QString credits = langText(lf, "txt015", "кр.");
+    InsLeft->setCaption(Nx02, langText(lf, "txt012"));
+    InsLeft->setCaption(Nx03, langText(lf, "txt013"));
+    InsLeft->setCaption(Nx04, langText(lf, "txt014"));
+    InsLeft->setCaption(Nx05, langText(lf, "txt016"));
+    const QString credits = langText(lf, "txt015");
     for (int item : {Nx03, Nx04, Nx05})
         InsLeft->setSuffix(item, credits);
-    InsLeft->setCaption(Nx06, langText(lf, "txt017", "Торговля конечными продуктами"));
-    InsLeft->setCaption(tbTorg, langText(lf, "txt018", "Способ торговли"));
+    InsLeft->setCaption(Nx06, langText(lf, "txt017"));
+    InsLeft->setCaption(tbTorg, langText(lf, "txt018"));
 
     // One sell item per end product, every one on "sell".
     InsLeft->removeItemsFrom(FixedLeftItems);
-    const QStringList choices{langText(lf, "txt007", "Продавать"), langText(lf, "txt008", "Не продавать")};
+    const QStringList choices{langText(lf, "txt007"), langText(lf, "txt008")};
     for (const ProductStock &product : m_run.state().endProducts) {
         const int item = InsLeft->addItem(ui::InspectorItemKind::Combo, product.name);
         InsLeft->setTagString(item, QString::number(product.wareId));

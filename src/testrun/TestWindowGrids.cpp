@@ -5,10 +5,10 @@
 #include "testrun/TestWindow.h"
 
 #include "base/Cycle.h"
-#include "ui/Guarded.h"
 #include "base/LanguageFile.h"
 #include "testrun/TestRunIcons.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 
 #include <QPainter>
 
@@ -47,9 +47,9 @@ enum ResourceColumn {
 
 constexpr int NoPicture = -1;
 
-QString langText(const LanguageFile &lf, const char *key, const char *russian)
+QString langText(const LanguageFile &lf, const char *key)
 {
-    return lf.text("frmComplex", key, QString::fromUtf8(russian));
+    return lf.text("frmComplex", key);
 }
 
 // Writes a cell only when its value changes, so a tick repaints what moved.
@@ -154,12 +154,11 @@ void TfrmComplex::FillProductGrid(Section section)
     grid->beginUpdate();
     grid->clearRows();
     refs.clear();
-    grid->setHeaderText(ColState, langText(lf, "txt019", "Сос."));
-    grid->setHeaderText(ColName, wares ? langText(lf, "txt025", "Продукция")
-                                       : langText(lf, "txt028", "Промежуточные продукты"));
-    grid->setHeaderText(ColOn, langText(lf, "txt026", "Вкл."));
-    grid->setHeaderText(ColProgress, langText(lf, "txt027", "Прогресс"));
-    grid->setHeaderText(ColStock, langText(lf, "txt023", "Склад"));
+    grid->setHeaderText(ColState, langText(lf, "txt019"));
+    grid->setHeaderText(ColName, wares ? langText(lf, "txt025") : langText(lf, "txt028"));
+    grid->setHeaderText(ColOn, langText(lf, "txt026"));
+    grid->setHeaderText(ColProgress, langText(lf, "txt027"));
+    grid->setHeaderText(ColStock, langText(lf, "txt023"));
 
     const QVector<ProductStock> &products = m_run.products(section);
     for (int p = 0; p < products.size(); ++p) {
@@ -191,7 +190,8 @@ void TfrmComplex::FillProductGrid(Section section)
             grid->setCellText(ColProduct, row, QString::number(product.wareId));
             for (int k = 0; k < 3; ++k) {
                 grid->setCellText(ColRes1 + k, row, QString::number(unit.setup.resources[size_t(k)]));
-                grid->setCellText(ColResUnits1 + k, row, QString::number(unit.setup.resourceUnits[size_t(k)]));
+                grid->setCellText(ColResUnits1 + k, row,
+                                  QString::number(unit.setup.resourceUnits[size_t(k)]));
             }
             parent = row;
         }
@@ -233,11 +233,11 @@ void TfrmComplex::FillGridResurs()
     GridResurs->beginUpdate();
     GridResurs->clearRows();
     m_resursRows.clear();
-    GridResurs->setHeaderText(ResState, langText(lf, "txt019", "Сос."));
-    GridResurs->setHeaderText(ResName, langText(lf, "txt020", "Ресурсы комплекса"));
-    GridResurs->setHeaderText(ResPurchase, langText(lf, "txt021", "Пок."));
-    GridResurs->setHeaderText(ResAvailable, langText(lf, "txt022", "Наличие"));
-    GridResurs->setHeaderText(ResCapacity, langText(lf, "txt023", "Склад"));
+    GridResurs->setHeaderText(ResState, langText(lf, "txt019"));
+    GridResurs->setHeaderText(ResName, langText(lf, "txt020"));
+    GridResurs->setHeaderText(ResPurchase, langText(lf, "txt021"));
+    GridResurs->setHeaderText(ResAvailable, langText(lf, "txt022"));
+    GridResurs->setHeaderText(ResCapacity, langText(lf, "txt023"));
 
     auto headerRow = [&](const QString &text) {
         const int row = GridResurs->addHeaderRow(ColTree, ResCapacity);
@@ -251,9 +251,9 @@ void TfrmComplex::FillGridResurs()
 
     const QVector<ResourceStock> &resources = m_run.state().resources;
     if (resources.isEmpty()) {
-        headerRow(langText(lf, "txt024", "***Ресурсов нет***"));
+        headerRow(langText(lf, "txt024"));
     } else {
-        const int header = headerRow(langText(lf, "txt020", "Ресурсы комплекса"));
+        const int header = headerRow(langText(lf, "txt020"));
         for (int i = 0; i < resources.size(); ++i) {
             const ResourceStock &resource = resources[i];
             const int row = GridResurs->addChildRow(header);

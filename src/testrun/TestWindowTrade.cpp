@@ -4,10 +4,10 @@
 
 #include "testrun/TestWindow.h"
 
-#include "ui/Guarded.h"
 #include "base/LanguageFile.h"
 #include "base/ShellContext.h"
 #include "testrun/TestRunIcons.h"
+#include "ui/Guarded.h"
 #include "ui/Inspector.h"
 
 #include <QAction>
@@ -22,16 +22,16 @@ using namespace korvalt::testrun;
 
 namespace {
 
-QString langText(const LanguageFile &lf, const char *key, const char *russian)
+QString langText(const LanguageFile &lf, const char *key)
 {
-    return lf.text("frmComplex", key, QString::fromUtf8(russian));
+    return lf.text("frmComplex", key);
 }
 
 QMenu *popup(ui::Inspector *inspector, const char *menuName, const char *itemName, QAction **item)
 {
     auto *menu = new QMenu(inspector);
     menu->setObjectName(QLatin1String(menuName));
-    *item = menu->addAction(QString::fromUtf8("Рекомендованные параметры"));
+    *item = menu->addAction(LanguageFile::builtIn("frmComplex", "txt029"));
     (*item)->setObjectName(QLatin1String(itemName));
     (*item)->setEnabled(false);
     inspector->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -47,39 +47,17 @@ void explainHourlyItem(ui::Inspector *inspector, int item, const LanguageFile &l
     QStringList tip;
     switch (group) {
     case PlanGroup::Purchases:
-        tip << langText(lf, "txt030", "Расход комплекса: %1 в час, склад: %2.")
-                   .arg(plan.hourlyRate)
-                   .arg(plan.capacity)
-            << langText(lf, "txt031",
-                        "Ресурс покупается раз в час и только если наличие вместе с закупкой остаётся меньше "
-                        "склада.");
+        tip << langText(lf, "txt030").arg(plan.hourlyRate).arg(plan.capacity) << langText(lf, "txt031");
         if (plan.hourlyRate > plan.amount)
-            tip << langText(
-                       lf, "txt032",
-                       "Склад мал для такого расхода: рекомендовано %1 в час (больше не поместится, пока "
-                       "станции ждут ресурс), и станции будут простаивать.")
-                       .arg(plan.amount);
+            tip << langText(lf, "txt032").arg(plan.amount);
         break;
     case PlanGroup::TopUps:
-        tip << langText(lf, "txt036", "Нехватка комплекса: %1 в час, склад: %2.")
-                   .arg(plan.hourlyRate)
-                   .arg(plan.capacity)
-            << langText(lf, "txt037",
-                        "Дозакуп делается раз в час, не больше свободного места на складе; уменьшенное "
-                        "количество остаётся и на следующие часы.");
+        tip << langText(lf, "txt036").arg(plan.hourlyRate).arg(plan.capacity) << langText(lf, "txt037");
         break;
     case PlanGroup::Sales:
-        tip << langText(lf, "txt033", "Излишек комплекса: %1 в час, склад: %2.")
-                   .arg(plan.hourlyRate)
-                   .arg(plan.capacity)
-            << langText(
-                   lf, "txt034",
-                   "Излишек продаётся раз в час и только если на складе остаётся больше, чем продаётся.");
+        tip << langText(lf, "txt033").arg(plan.hourlyRate).arg(plan.capacity) << langText(lf, "txt034");
         if (plan.hourlyRate > plan.amount)
-            tip << langText(lf, "txt035",
-                            "Склад мал для такого излишка: рекомендовано %1 в час (большая продажа не будет "
-                            "сделана), остальное копится на складе, и станции ждут места.")
-                       .arg(plan.amount);
+            tip << langText(lf, "txt035").arg(plan.amount);
         break;
     case PlanGroup::Additions:
         return;
@@ -143,7 +121,7 @@ void TfrmComplex::FillIntermediateTrade()
     if (plan.additions.isEmpty())
         return;
 
-    const QString perHour = langText(lf, "txt003", "в час");
+    const QString perHour = langText(lf, "txt003");
     auto group = [&](PlanGroup kind, const QString &caption, bool suffix, int *first, int *last) {
         const QVector<PlanItem> &items = plan.items(kind);
         if (items.isEmpty())
@@ -167,12 +145,9 @@ void TfrmComplex::FillIntermediateTrade()
         }
         InsCenter->setItemExpanded(header, true);
     };
-    group(PlanGroup::Additions, langText(lf, "txt004", "Добавить промежуточные продукты на склад"), false,
-          nullptr, nullptr);
-    group(PlanGroup::TopUps, langText(lf, "txt005", "Дозакуп промежуточных продуктов на склад"), true,
-          &TopUpFirst, &TopUpLast);
-    group(PlanGroup::Sales, langText(lf, "txt006", "Продажа излишков промежуточных продуктов"), true,
-          &SaleFirst, &SaleLast);
+    group(PlanGroup::Additions, langText(lf, "txt004"), false, nullptr, nullptr);
+    group(PlanGroup::TopUps, langText(lf, "txt005"), true, &TopUpFirst, &TopUpLast);
+    group(PlanGroup::Sales, langText(lf, "txt006"), true, &SaleFirst, &SaleLast);
 }
 
 void TfrmComplex::FillResourcePurchase()
@@ -183,10 +158,9 @@ void TfrmComplex::FillResourcePurchase()
     const QVector<PlanItem> &items = m_run.plan().purchases;
     if (items.isEmpty())
         return;
-    const int header = InsRight->addItem(ui::InspectorItemKind::Text,
-                                         langText(lf, "txt002", "Закупка ресурсов на склад комплекса"));
+    const int header = InsRight->addItem(ui::InspectorItemKind::Text, langText(lf, "txt002"));
     m_rightItems.push_back({PlanGroup::Purchases, -1});
-    const QString perHour = langText(lf, "txt003", "в час");
+    const QString perHour = langText(lf, "txt003");
     for (int i = 0; i < items.size(); ++i) {
         const PlanItem &plan = items[i];
         const int item = InsRight->addItem(ui::InspectorItemKind::Spin, plan.name, header);

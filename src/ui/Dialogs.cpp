@@ -1,5 +1,9 @@
 #include "ui/Dialogs.h"
 
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/LanguageFile.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -39,6 +43,8 @@ public:
         QMessageBox box(parent);
         box.setText(request.text);
         box.setWindowTitle(request.caption);
+        if (!request.details.isEmpty())
+            box.setDetailedText(request.details);
         switch (request.icon) {
         case MsgIcon::Information:
             box.setIcon(QMessageBox::Information);
@@ -77,7 +83,7 @@ public:
         case QMessageBox::Cancel:
             return MsgAnswer::Cancel;
         default:
-            return request.buttons == MsgButtons::Ok ? MsgAnswer::Ok
+            return request.buttons == MsgButtons::Ok         ? MsgAnswer::Ok
                    : request.buttons == MsgButtons::OkCancel ? MsgAnswer::Ok
                                                              : MsgAnswer::Cancel;
         }
@@ -119,13 +125,26 @@ DialogHandler &handler()
     return h ? *h : realDialogs();
 }
 
+QString &interfaceLanguage()
+{
+    static QString code = LanguageRussian;
+    return code;
+}
+
+void showErrorBox(QWidget *parent, const QString &text, const QString &details)
+{
+    handler().message(parent, MessageRequest{text, QApplication::applicationName(), MsgIcon::Error,
+                                             MsgButtons::Ok, details});
+}
+
 } // namespace
 
 namespace dialogs {
 
-MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
+MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
+                  MsgButtons buttons, const QString &details)
 {
-    return handler().message(parent, MessageRequest{text, caption, icon, buttons});
+    return handler().message(parent, MessageRequest{text, caption, icon, buttons, details});
 }
 
 QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
@@ -139,9 +158,31 @@ std::optional<QString> inputText(QWidget *parent, const QString &caption, const 
     return handler().inputText(parent, InputRequest{caption, prompt, initialText});
 }
 
-void showError(QWidget *parent, const QString &message)
+void showError(QWidget *parent, const std::exception &error)
 {
-    handler().message(parent, MessageRequest{message, QApplication::applicationName(), MsgIcon::Error, MsgButtons::Ok});
+    const QString languageCode = interfaceLanguage();
+    if (const auto *translated = dynamic_cast<const LanguageError *>(&error)) {
+        showError(parent, translated->message());
+        return;
+    }
+    // The database's and the libraries' own words are detail, not the message.
+    const char *key = dynamic_cast<const DbError *>(&error) ? "msg101" : "msg102";
+    showErrorBox(parent, LanguageFile(languageCode).text("MDI_START", key), QString::fromUtf8(error.what()));
+}
+
+void showError(QWidget *parent, const LanguageMessage &message)
+{
+    showErrorBox(parent, message.in(interfaceLanguage()), message.details);
+}
+
+void showError(QWidget *parent)
+{
+    showErrorBox(parent, LanguageFile(interfaceLanguage()).text("MDI_START", "msg102"), QString());
+}
+
+void setInterfaceLanguage(const QString &languageCode)
+{
+    interfaceLanguage() = languageCode;
 }
 
 DialogHandler *setHandler(DialogHandler *newHandler)

@@ -2,11 +2,14 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 class QWidget;
 
 namespace korvalt {
+
+struct LanguageMessage;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -18,6 +21,7 @@ struct MessageRequest
     QString caption;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    QString details; // technical detail, behind the box's details button; empty: none
 };
 
 struct FileRequest
@@ -51,13 +55,23 @@ public:
 namespace dialogs {
 
 MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
-                  MsgButtons buttons = MsgButtons::Ok);
-QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
+                  MsgButtons buttons = MsgButtons::Ok, const QString &details = QString());
+QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
+                     const QString &filter);
 std::optional<QString> inputText(QWidget *parent, const QString &caption, const QString &prompt,
                                  const QString &initialText = QString());
 
-// The application's error box for failures nobody expected.
-void showError(QWidget *parent, const QString &message);
+// The application's error box for a failure that ended an operation: the
+// message of a LanguageError in the interface language, else a general message
+// with the exception's own words in the details.
+void showError(QWidget *parent, const std::exception &error);
+// The same general message for a failure that carries nothing.
+void showError(QWidget *parent);
+// The error box with a message of the language files in the interface language.
+void showError(QWidget *parent, const LanguageMessage &message);
+
+// The interface language of the error box's texts ("RUS" until set).
+void setInterfaceLanguage(const QString &languageCode);
 
 // Replaces the handler (tests); nullptr restores the real dialogs. Returns the previous one.
 DialogHandler *setHandler(DialogHandler *handler);

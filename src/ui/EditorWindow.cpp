@@ -1,10 +1,10 @@
 #include "ui/EditorWindow.h"
 
-#include "ui/Guarded.h"
 #include "base/LanguageFile.h"
 #include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -60,9 +60,9 @@ QSqlDatabase EditorWindow::db() const
     return m_shell.database();
 }
 
-QString EditorWindow::text(const char *key, const QString &russianDefault) const
+QString EditorWindow::text(const char *key) const
 {
-    return LanguageFile(m_shell.languageCode()).text(m_section, key, russianDefault);
+    return LanguageFile(m_shell.languageCode()).text(m_section, key);
 }
 
 void EditorWindow::warn(const QString &message, const QString &caption)
@@ -86,23 +86,20 @@ void EditorWindow::setEditingBox(const QList<QWidget *> &containers, const QList
     m_enterContainer = enterContainer;
 }
 
-void EditorWindow::setCancDelTexts(const char *cancelKey, const QString &cancelDefault, const char *deleteKey,
-                                   const QString &deleteDefault)
+void EditorWindow::setCancDelTexts(const char *cancelKey, const char *deleteKey)
 {
     m_cancelKey = cancelKey;
-    m_cancelDefault = cancelDefault;
     m_deleteKey = deleteKey;
-    m_deleteDefault = deleteDefault;
 }
 
 QString EditorWindow::cancelText() const
 {
-    return text(m_cancelKey, m_cancelDefault);
+    return text(m_cancelKey);
 }
 
 QString EditorWindow::deleteText() const
 {
-    return text(m_deleteKey, m_deleteDefault);
+    return text(m_deleteKey);
 }
 
 void EditorWindow::setControlColours(bool editing)

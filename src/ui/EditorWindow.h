@@ -15,7 +15,7 @@
 //         ... build GridSomething, GrpSomething, txtName ...
 //         setGrid(grid, /*rowNumberStripes*/ true);
 //         setEditingBox({GrpSomething}, {txtName}, GrpSomething);
-//         setCancDelTexts("txt002", "Отменить", "txt003", "Удалить");
+//         setCancDelTexts("txt002", "txt003"); // Cancel, Delete
 //     }
 //     void refresh() override;          // load rows, fill the grid, browse state, show a row
 //     void applyCaptions() override;    // texts of the window; empties the editing box
@@ -63,8 +63,8 @@ public:
 protected:
     ShellContext &shell() const { return m_shell; }
     QSqlDatabase db() const;
-    // A text of the window's language section, read now (the Russian default when missing).
-    QString text(const char *key, const QString &russianDefault) const;
+    // A text of the window's language section, read now.
+    QString text(const char *key) const;
     // A refusal: warning icon, OK, owned by the window.
     void warn(const QString &message, const QString &caption);
 
@@ -80,9 +80,8 @@ protected:
                        QWidget *enterContainer);
     // The find box, enabled only in the browse state.
     void setFindBox(QLineEdit *findBox) { m_findBox = findBox; }
-    // The fourth button's texts (keys and Russian defaults of the window's section).
-    void setCancDelTexts(const char *cancelKey, const QString &cancelDefault, const char *deleteKey,
-                         const QString &deleteDefault);
+    // The fourth button's texts (keys of the window's section).
+    void setCancDelTexts(const char *cancelKey, const char *deleteKey);
     // Escape clicks the fourth button while a row is being added or edited.
     void setEscapeCancels(bool on) { m_escapeCancels = on; }
     // The fourth button only cancels (no delete): disabled in the browse state.
@@ -141,9 +140,7 @@ private:
     QPushButton *m_cmdOK;
     QPushButton *m_cmdCancDel;
     const char *m_cancelKey = "";
-    QString m_cancelDefault;
     const char *m_deleteKey = "";
-    QString m_deleteDefault;
     bool m_editing = false;
     bool m_adding = false;
     bool m_escapeCancels = false;

@@ -13,9 +13,9 @@ void guarded(QWidget *parent, const std::function<void()> &body)
     try {
         body();
     } catch (const std::exception &e) {
-        dialogs::showError(parent, QString::fromUtf8(e.what()));
+        dialogs::showError(parent, e);
     } catch (...) {
-        dialogs::showError(parent, QString());
+        dialogs::showError(parent);
     }
 }
 

@@ -1,10 +1,47 @@
 #include "base/IniFile.h"
+#include "base/LanguageFile.h"
+#include "base/Paths.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using korvalt::IniFile;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const int MillionLines = 1000000;
+
+// A settings file of a million lines: distinct keys, or one key over and over.
+QByteArray millionLineFile(bool sameKey)
+{
+    QByteArray text("[MAIN]\n");
+    text.reserve(MillionLines * 16);
+    for (int i = 1; i < MillionLines; ++i) {
+        text += sameKey ? QByteArray("LEFT=") : "KEY" + QByteArray::number(i) + '=';
+        text += QByteArray::number(i) + '\n';
+    }
+    return text;
+}
+
+} // namespace
 
 class TestIniFile : public QObject
 {
@@ -57,11 +94,161 @@ private Q_SLOTS:
         const QString path = korvalt::test::freshDir("ini") + "/c.ini";
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\xEF\xBB\xBF; comment\r\n[MDI_START]\r\ntxt001=Файл\r\n\r\n[Other]\r\nkey = spaced value \r\n");
+        file.write(
+            "\xEF\xBB\xBF; comment\r\n[MDI_START]\r\ntxt001=Файл\r\n\r\n[Other]\r\nkey = spaced value \r\n");
         file.close();
         IniFile ini(path);
         QCOMPARE(ini.readString("MDI_START", "txt001", "x"), QStringLiteral("Файл"));
         QCOMPARE(ini.readString("Other", "key", "x"), QStringLiteral("spaced value"));
+    }
+
+    // INI readers take the first of two equal keys, also across a repeated section.
+    void firstOfEqualKeysCounts_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("same section") << QByteArray("[MAIN]\nLEFT=1\nLEFT=2\n") << "1";
+        QTest::newRow("letter case") << QByteArray("[MAIN]\nleft=1\nLEFT=2\n") << "1";
+        QTest::newRow("repeated section") << QByteArray("[MAIN]\nLEFT=1\n[main]\nLEFT=2\n") << "1";
+        QTest::newRow("second section only") << QByteArray("[MAIN]\nTOP=5\n[MAIN]\nLEFT=2\n") << "2";
+    }
+    void firstOfEqualKeysCounts()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, expected);
+        const QString path = korvalt::test::freshDir("ini") + "/equal.ini";
+        writeFile(path, text);
+        QCOMPARE(IniFile(path).readString("MAIN", "LEFT", "x"), expected);
+        QCOMPARE(IniFile(path)
+                     .keys("MAIN")
+                     .filter(QRegularExpression("^left$", QRegularExpression::CaseInsensitiveOption))
+                     .size(),
+                 1);
+    }
+
+    // A write changes its own line only: comments, foreign keys, a second copy
+    // of a key, the byte-order mark and the line ends stay as they were.
+    void writeKeepsWhatItDoesNotOwn()
+    {
+        const QString path = korvalt::test::freshDir("ini") + "/kept.ini";
+        writeFile(path, "\xEF\xBB\xBF; my notes\r\n"
+                        "[MAIN]\r\n"
+                        "; width for the laptop\r\n"
+                        "Width = 800\r\n"
+                        "PLUGIN=mine\r\n"
+                        "WIDTH=640\r\n"
+                        "\r\n"
+                        "[Other]\r\n"
+                        "x=1\r\n");
+        IniFile ini(path);
+        QVERIFY(ini.writeInteger("MAIN", "WIDTH", 1235));
+        QVERIFY(ini.writeInteger("MAIN", "HEIGHT", 726));
+        QVERIFY(ini.writeBool("frmCalc", "PTree", true));
+        QCOMPARE(readFile(path), QByteArray("\xEF\xBB\xBF; my notes\r\n"
+                                            "[MAIN]\r\n"
+                                            "; width for the laptop\r\n"
+                                            "Width =1235\r\n"
+                                            "PLUGIN=mine\r\n"
+                                            "WIDTH=640\r\n"
+                                            "HEIGHT=726\r\n"
+                                            "\r\n"
+                                            "[Other]\r\n"
+                                            "x=1\r\n"
+                                            "\r\n"
+                                            "[frmCalc]\r\n"
+                                            "PTree=1\r\n"));
+        QCOMPARE(IniFile(path).readInteger("MAIN", "WIDTH", 0), 1235);
+        QCOMPARE(IniFile(path).readInteger("MAIN", "HEIGHT", 0), 726);
+    }
+
+    void newFileLayout()
+    {
+        const QString path = korvalt::test::freshDir("ini") + "/new.ini";
+        IniFile ini(path);
+        QVERIFY(ini.writeInteger("MAIN", "LEFT", 5));
+        QVERIFY(ini.writeInteger("frmCalc", "PanFabs_Width", 260));
+        QVERIFY(ini.writeInteger("MAIN", "TOP", 7));
+        QCOMPARE(readFile(path), QByteArray("[MAIN]\nLEFT=5\nTOP=7\n\n[frmCalc]\nPanFabs_Width=260\n"));
+        QCOMPARE(ini.sections(), QStringList({"MAIN", "frmCalc"}));
+    }
+
+    // Windows files are often in the Russian ANSI code page; valid UTF-8 stays UTF-8.
+    void readsUtf8OrWindows1251_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("utf-8") << QByteArray("\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB \xD1\x91\xE2\x84\x96");
+        QTest::newRow("windows-1251") << QByteArray("\xD4\xE0\xE9\xEB \xB8\xB9");
+    }
+    void readsUtf8OrWindows1251()
+    {
+        QFETCH(QByteArray, value);
+        const QString path = korvalt::test::freshDir("ini") + "/code.lng";
+        writeFile(path, "[MDI_START]\ntxt001=" + value + "\n");
+        QCOMPARE(IniFile(path).readString("MDI_START", "txt001", "x"), QStringLiteral("Файл ё№"));
+    }
+
+    // The parse is kept, but a file changed on disk is read again at the next
+    // read, even when its size stays and the change falls in the same instant.
+    void changeOnDiskShowsAtOnce()
+    {
+        const QString path = korvalt::test::freshDir("ini") + "/edited.ini";
+        IniFile ini(path);
+        QCOMPARE(ini.readInteger("MAIN", "LEFT", -1), -1);
+        writeFile(path, "[MAIN]\nLEFT=1\n");
+        QCOMPARE(ini.readInteger("MAIN", "LEFT", -1), 1);
+        writeFile(path, "[MAIN]\nLEFT=2\n");
+        QCOMPARE(ini.readInteger("MAIN", "LEFT", -1), 2);
+        QVERIFY(ini.writeInteger("MAIN", "LEFT", 3));
+        QCOMPARE(IniFile(path).readInteger("MAIN", "LEFT", -1), 3);
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(ini.readInteger("MAIN", "LEFT", -1), -1);
+    }
+
+    // A million lines load in about a second. Run in a child process with a
+    // deadline: a slow parser must fail the test, not hang it.
+    void millionLineFilesLoad()
+    {
+        const QString dir = korvalt::test::freshDir("million");
+        writeFile(dir + "/distinct.ini", millionLineFile(false));
+        writeFile(dir + "/same.ini", millionLineFile(true));
+        QDir().mkpath(dir + "/language");
+        writeFile(dir + "/language/english.lng", "[frmCalc]\n" + millionLineFile(false).mid(7));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORVALT_MILLION_LINES", dir);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"loadMillionLines"});
+        QVERIFY(child.waitForStarted());
+        const bool finished = child.waitForFinished(60000);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        QVERIFY2(finished, "loading a million lines did not end within a minute");
+        QCOMPARE(child.exitCode(), 0);
+    }
+
+    // The child of millionLineFilesLoad; skipped when run on its own.
+    void loadMillionLines()
+    {
+        const QString dir = qEnvironmentVariable("KORVALT_MILLION_LINES");
+        if (dir.isEmpty())
+            QSKIP("run by millionLineFilesLoad");
+        const QString last = QString::number(MillionLines - 1);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(IniFile(dir + "/distinct.ini").readString("MAIN", "KEY" + last, "x"), last);
+        QCOMPARE(IniFile(dir + "/same.ini").readString("MAIN", "LEFT", "x"), QStringLiteral("1"));
+        korvalt::setProgramDir(dir);
+        QCOMPARE(korvalt::LanguageFile("ENG").text("frmCalc", "KEY2"), QStringLiteral("2"));
+        // Later reads use the kept parse.
+        QCOMPARE(korvalt::LanguageFile("ENG").text("frmCalc", "txt001"),
+                 QStringLiteral("Сгруппировать шахты"));
+        const qint64 ms = timer.elapsed();
+        qInfo("three files of a million lines: %lld ms", ms);
+        // About a second each at most; the bound leaves room for a slow machine.
+        QVERIFY2(ms < 9000, qPrintable(QString::number(ms)));
     }
 };
 

@@ -1,8 +1,9 @@
-#include "editors/production/MineStore.h"
-#include "planner/MineCycle.h"
 #include "base/Cycle.h"
 #include "base/Database.h"
+#include "base/LanguageFile.h"
 #include "base/Schema.h"
+#include "editors/production/MineStore.h"
+#include "planner/MineCycle.h"
 #include "support/TestEnv.h"
 
 #include <QSqlQuery>
@@ -252,9 +253,9 @@ private Q_SLOTS:
         QCOMPARE(int(check.rule), rule);
         QCOMPARE(int(check.focus), focus);
         const MessageText text = ruleMessage(check.rule);
-        QString shown = text.key ? QString::fromUtf8(text.russian) : QString();
+        QString shown = text.key ? LanguageFile::builtIn("frmMines", text.key) : QString();
         if (text.secondKey)
-            shown += "\n" + QString::fromUtf8(text.secondRussian);
+            shown += "\n" + LanguageFile::builtIn("frmMines", text.secondKey);
         QCOMPARE(shown, message);
         if (change == "new name of a mine") {
             QCOMPARE(check.trimmedName, QString("рудная ШАХТА"));

@@ -1,7 +1,8 @@
-#include "editors/production/SolarStore.h"
 #include "base/Cycle.h"
 #include "base/Database.h"
+#include "base/LanguageFile.h"
 #include "base/Schema.h"
+#include "editors/production/SolarStore.h"
 #include "support/TestEnv.h"
 
 #include <QTest>
@@ -126,7 +127,7 @@ private Q_SLOTS:
         const SolarRule found = checkSolarInput(seconds, cells, crystals);
         QCOMPARE(int(found), rule);
         const SolarMessage text = ruleMessage(found);
-        QCOMPARE(text.russian ? QString::fromUtf8(text.russian) : QString(), message);
+        QCOMPARE(text.key ? LanguageFile::builtIn("frmSolar", text.key) : QString(), message);
     }
 
     // Terran Conflict keeps one pair of amounts per class: the whole class takes them.

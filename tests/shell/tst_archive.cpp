@@ -1,4 +1,5 @@
 #include "base/Database.h"
+#include "base/Game.h"
 #include "base/Schema.h"
 #include "shell/Archive.h"
 #include "support/TestEnv.h"
@@ -148,7 +149,7 @@ private Q_SLOTS:
 
         const QString saveDir = base + "/Save"; // missing: made by the command
         const archive::Result result = archive::createArchive(db.handle(), saveDir, "korvaltr.mdb", Evening);
-        QVERIFY2(result.ok, qPrintable(result.message));
+        QVERIFY2(result.ok, qPrintable(result.message.builtInText()));
         QCOMPARE(result.archivePath, saveDir + "/korvaltr-07-02-2024_18.05.zip");
         // Only the archive remains: the copy is gone.
         QCOMPARE(QDir(saveDir).entryList(QDir::Files | QDir::Hidden),
@@ -174,11 +175,11 @@ private Q_SLOTS:
         const QString saveDir = base + "/Save";
 
         const archive::Result first = archive::createArchive(db.handle(), saveDir, "korvalt.mdb", Evening);
-        QVERIFY2(first.ok, qPrintable(first.message));
+        QVERIFY2(first.ok, qPrintable(first.message.builtInText()));
         exec(db.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (2, 'Boron', 'Бороны')");
         const archive::Result second =
             archive::createArchive(db.handle(), saveDir, "korvalt.mdb", Evening.addSecs(45));
-        QVERIFY2(second.ok, qPrintable(second.message));
+        QVERIFY2(second.ok, qPrintable(second.message.builtInText()));
 
         QCOMPARE(second.archivePath, first.archivePath);
         QCOMPARE(QDir(saveDir).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -222,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {backup}));
 
         const archive::Result result = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb");
-        QVERIFY2(result.ok, qPrintable(result.message));
+        QVERIFY2(result.ok, qPrintable(result.message.builtInText()));
         QCOMPARE(readFile(live), backup);
         QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden), QStringList{"korvalt.mdb"});
         QCOMPARE(raceCount(live), 4);
@@ -241,11 +242,11 @@ private Q_SLOTS:
             Database db(QStringLiteral("live"));
             QVERIFY(db.open(live));
             made = archive::createArchive(db.handle(), base + "/Save", "korvalt.mdb", Evening);
-            QVERIFY2(made.ok, qPrintable(made.message));
+            QVERIFY2(made.ok, qPrintable(made.message.builtInText()));
             exec(db.handle(), "DELETE FROM RACES");
         } // the caller closes its connection before a restore
         const archive::Result restored = archive::restoreArchive(made.archivePath, base, "korvalt.mdb");
-        QVERIFY2(restored.ok, qPrintable(restored.message));
+        QVERIFY2(restored.ok, qPrintable(restored.message.builtInText()));
         QCOMPARE(raceCount(live), 5);
     }
 
@@ -334,7 +335,12 @@ private Q_SLOTS:
         const archive::Result result =
             archive::restoreArchive(dataDir + "/nowhere.zip", dataDir, "korvalt.mdb");
         QVERIFY(!result.ok);
-        QVERIFY(result.message.contains("nowhere.zip"));
+        QVERIFY(result.message.builtInText().contains("nowhere.zip"));
+        // Said in the interface language; libzip's own words only in the details.
+        QVERIFY(result.message.in(LanguageEnglish).startsWith("The archive "));
+        QVERIFY(result.message.in(LanguageRussian).startsWith(QStringLiteral("Не удалось открыть архив")));
+        QVERIFY(!result.message.details.isEmpty());
+        QVERIFY(!result.message.in(LanguageRussian).contains(result.message.details));
     }
 };
 

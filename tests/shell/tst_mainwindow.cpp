@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
 
-#include "shell/Archive.h"
 #include "base/IniFile.h"
 #include "base/LanguageFile.h"
-#include "shell/MainKorvalt.h"
 #include "base/Paths.h"
+#include "shell/Archive.h"
+#include "shell/MainKorvalt.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "ui/MdiChild.h"
@@ -34,9 +34,10 @@ class ProbeChild : public MdiChild
 {
 public:
     ProbeChild(const QString &kind, const QString &key = QString())
-        : MdiChild(kind), raceId(kind == windowKindName(WindowKind::Fabs) || kind == windowKindName(WindowKind::Ranks)
-                                     ? key
-                                     : QString()),
+        : MdiChild(kind),
+          raceId(kind == windowKindName(WindowKind::Fabs) || kind == windowKindName(WindowKind::Ranks)
+                     ? key
+                     : QString()),
           testComplex(kind == windowKindName(WindowKind::Complex) ? key : QString())
     {
     }
@@ -165,11 +166,11 @@ private Q_SLOTS:
         QVERIFY(item(window, "nX3TC")->isChecked());
         QVERIFY(!item(window, "nX3R")->isChecked());
         QCOMPARE(item(window, "N0")->text(), QString("Файл"));
-        QCOMPARE(item(window, "nX3TC")->text(), QString("X3: Земной кофликт"));
+        QCOMPARE(item(window, "nX3TC")->text(), QString("X3: Земной конфликт"));
         QCOMPARE(item(window, "Language1")->text(), QString("Language"));
         QCOMPARE(item(window, "N20")->text(), QString("?"));
         QVERIFY(window.findChild<QMenu *>("N14"));
-        QCOMPARE(window.gamePanelText(), QString("X3: Земной кофликт") + QString(17, ' '));
+        QCOMPARE(window.gamePanelText(), QString("X3: Земной конфликт") + QString(17, ' '));
         QCOMPARE(window.gamePanelColor(), QColor(0, 0, 128));
         QVERIFY(!window.findChild<QLabel *>("ImageTC")->isHidden());
         QVERIFY(window.findChild<QLabel *>("ImageR")->isHidden());
@@ -565,14 +566,16 @@ private Q_SLOTS:
         TMDI_Korvalt window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.setWindowFactory(WindowKind::Races, [](ShellContext &, const QString &, QWidget *) -> MdiChild * {
-            return new ProbeChild("frmRaces");
-        });
-        window.setWindowFactory(WindowKind::Calc, [](ShellContext &, const QString &, QWidget *) -> MdiChild * {
-            auto *child = new ProbeChild("frmCalc");
-            child->setMaximizeOnActivate(true);
-            return child;
-        });
+        window.setWindowFactory(WindowKind::Races,
+                                [](ShellContext &, const QString &, QWidget *) -> MdiChild * {
+                                    return new ProbeChild("frmRaces");
+                                });
+        window.setWindowFactory(WindowKind::Calc,
+                                [](ShellContext &, const QString &, QWidget *) -> MdiChild * {
+                                    auto *child = new ProbeChild("frmCalc");
+                                    child->setMaximizeOnActivate(true);
+                                    return child;
+                                });
         item(window, "N5")->trigger();
         auto *races = probe(window.activeChild());
         QCOMPARE(races->activations, 1);
@@ -604,11 +607,12 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
         registerProbes(window);
-        window.setWindowFactory(WindowKind::Calc, [](ShellContext &, const QString &, QWidget *) -> MdiChild * {
-            auto *child = new ProbeChild("frmCalc");
-            child->setMaximizeOnActivate(true);
-            return child;
-        });
+        window.setWindowFactory(WindowKind::Calc,
+                                [](ShellContext &, const QString &, QWidget *) -> MdiChild * {
+                                    auto *child = new ProbeChild("frmCalc");
+                                    child->setMaximizeOnActivate(true);
+                                    return child;
+                                });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         item(window, "N1")->trigger();
@@ -779,7 +783,7 @@ private Q_SLOTS:
         QVERIFY(backup.open(source));
         const archive::Result made = archive::createArchive(backup.handle(), test::freshDir("zips"),
                                                             "korvalt.mdb", QDateTime::currentDateTime());
-        QVERIFY2(made.ok, qPrintable(made.message));
+        QVERIFY2(made.ok, qPrintable(made.message.builtInText()));
         backup.close();
 
         dialogs.expectFile(made.archivePath)

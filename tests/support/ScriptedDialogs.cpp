@@ -54,7 +54,9 @@ MsgAnswer ScriptedDialogs::message(QWidget *, const MessageRequest &request)
                                                          : MsgAnswer::No;
     }
     const Expected expected = m_answers.takeFirst();
-    if (!expected.textPart.isEmpty() && !request.text.contains(expected.textPart))
+    // The part may stand in the text or in the technical details beside it.
+    if (!expected.textPart.isEmpty() && !request.text.contains(expected.textPart) &&
+        !request.details.contains(expected.textPart))
         QTest::qFail(qPrintable(QStringLiteral("Message box \"%1\" does not contain \"%2\"")
                                     .arg(request.text, expected.textPart)),
                      __FILE__, __LINE__);

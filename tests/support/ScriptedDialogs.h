@@ -15,7 +15,8 @@ public:
     ScriptedDialogs();
     ~ScriptedDialogs() override;
 
-    // The next message box gets this answer. textPart, when given, must occur in its text.
+    // The next message box gets this answer. textPart, when given, must occur in its text
+    // or in its details.
     ScriptedDialogs &expectMessage(MsgAnswer answer, const QString &textPart = QString());
     // The next file dialog returns this path ("" = cancelled).
     ScriptedDialogs &expectFile(const QString &path);

@@ -1,16 +1,17 @@
 #include "editors/production/Fabs.h"
 
-#include "editors/production/GridFit.h"
-#include "editors/production/SectorListField.h"
-#include "ui/StationIcons.h"
 #include "base/Cycle.h"
 #include "base/Game.h"
-#include "ui/Guarded.h"
+#include "base/LanguageFile.h"
 #include "base/LayoutReset.h"
 #include "base/Settings.h"
 #include "base/ShellContext.h"
+#include "editors/production/GridFit.h"
+#include "editors/production/SectorListField.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
+#include "ui/StationIcons.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -157,7 +158,7 @@ TfrmFabs::TfrmFabs(ShellContext &shell, const QString &raceId, QWidget *parent)
                    m_res[1].storage, m_res[2].name,  m_res[2].units,   m_res[2].storage,  memRem,
                    lstSector},
                   grpName);
-    setCancDelTexts("txt025", QStringLiteral("Отменить"), "txt021", QStringLiteral("Удалить"));
+    setCancDelTexts("txt025", "txt021");
 
     m_sectorField = new sectorlist::SectorListField(lstSector, txtSector, this,
                                                     {"frmFabs", "txt031", "txt032", "txt033", "txt030"},
@@ -303,7 +304,7 @@ void TfrmFabs::buildLayout()
     buttons->addWidget(cmdEdit(), 0, 1);
     buttons->addWidget(cmdOK(), 1, 0);
     buttons->addWidget(cmdCancDel(), 1, 1);
-    cmdOK()->setText(QStringLiteral("ОК"));
+    cmdOK()->setText(fixedText("frmFabs", "cmdOK"));
 
     for (QWidget *group : {static_cast<QWidget *>(grpCicl), static_cast<QWidget *>(grpSector),
                            static_cast<QWidget *>(grpRem), static_cast<QWidget *>(grpEdit)})
@@ -440,7 +441,7 @@ void TfrmFabs::refresh()
 {
     m_activated = true;
     reload();
-    setWindowTitle(text("txt001", QStringLiteral("Фабрики расы")) + QLatin1Char(' ') + m_data.raceName);
+    setWindowTitle(text("txt001") + QLatin1Char(' ') + m_data.raceName);
     fillSizeClassList();
     setBrowseState();
     applyCaptions();
@@ -480,17 +481,17 @@ void TfrmFabs::fillLists()
 
 QString TfrmFabs::addEntryText() const
 {
-    return text("txt023", QStringLiteral("Добавить фабрику"));
+    return text("txt023");
 }
 
 QString TfrmFabs::noResourceText() const
 {
-    return text("txt024", QStringLiteral("Ресурса нет"));
+    return text("txt024");
 }
 
 QString TfrmFabs::noClassText() const
 {
-    return text("txt026", QStringLiteral("Нет"));
+    return text("txt026");
 }
 
 void TfrmFabs::fillSizeClassList()
@@ -504,20 +505,20 @@ void TfrmFabs::fillSizeClassList()
 
 void TfrmFabs::applyCaptions()
 {
-    const QString nameText = text("txt002", QStringLiteral("Название"));
-    const QString units = text("txt007", QStringLiteral("шт/цикл"));
-    const QString storage = text("txt008", QStringLiteral("Склад"));
-    const QString resource = text("txt009", QStringLiteral("Ресурс"));
-    const QString sectors = text("txt013", QStringLiteral("Где купить?"));
-    const QString product = text("txt006", QStringLiteral("Продукция"));
-    const QString price = text("txt010", QStringLiteral("Цена"));
-    const QString size = text("txt011", QStringLiteral("Размер"));
-    const QString rank = text("txt012", QStringLiteral("Репутация"));
+    const QString nameText = text("txt002");
+    const QString units = text("txt007");
+    const QString storage = text("txt008");
+    const QString resource = text("txt009");
+    const QString sectors = text("txt013");
+    const QString product = text("txt006");
+    const QString price = text("txt010");
+    const QString size = text("txt011");
+    const QString rank = text("txt012");
 
     GridFabs->setHeaderText(ColName, nameText);
-    GridFabs->setHeaderText(ColClass, text("txt003", QStringLiteral("Мощ.")));
-    GridFabs->setHeaderText(ColIcon, text("txt004", QStringLiteral("Ик.")));
-    GridFabs->setHeaderText(ColCycle, text("txt005", QStringLiteral("Цикл")));
+    GridFabs->setHeaderText(ColClass, text("txt003"));
+    GridFabs->setHeaderText(ColIcon, text("txt004"));
+    GridFabs->setHeaderText(ColCycle, text("txt005"));
     GridFabs->setHeaderText(ColProduct, product);
     for (int group = 0; group < 4; ++group) {
         const int first = ColProduct + 3 * group;
@@ -531,10 +532,10 @@ void TfrmFabs::applyCaptions()
     GridFabs->setHeaderText(ColRank, rank);
     GridFabs->setHeaderText(ColSector, sectors);
 
-    grpName->setTitle(text("txt014", QStringLiteral("Общие данные")));
+    grpName->setTitle(text("txt014"));
     lblName->setText(nameText);
-    lblXL->setText(text("txt015", QStringLiteral("Мощность")));
-    lblIcon->setText(text("txt016", QStringLiteral("Иконка")));
+    lblXL->setText(text("txt015"));
+    lblIcon->setText(text("txt016"));
     lblPrice->setText(price);
     lblSize->setText(size);
     lblRanks->setText(rank);
@@ -547,13 +548,13 @@ void TfrmFabs::applyCaptions()
         controls.unitsLabel->setText(units);
         controls.storageLabel->setText(storage);
     }
-    grpCicl->setTitle(text("txt017", QStringLiteral("Время цикла")));
+    grpCicl->setTitle(text("txt017"));
     grpSector->setTitle(sectors);
-    grpRem->setTitle(text("txt018", QStringLiteral("Примечания")));
-    grpEdit->setTitle(text("txt019", QStringLiteral("Редактор")));
-    cmdAdd()->setText(text("txt020", QStringLiteral("Добавить")));
-    cmdCancDel()->setText(text("txt021", QStringLiteral("Удалить")));
-    cmdEdit()->setText(text("txt022", QStringLiteral("Изменить")));
+    grpRem->setTitle(text("txt018"));
+    grpEdit->setTitle(text("txt019"));
+    cmdAdd()->setText(text("txt020"));
+    cmdCancDel()->setText(text("txt021"));
+    cmdEdit()->setText(text("txt022"));
 
     // The editing box emptied.
     for (ui::ComboBox *combo :

@@ -2,9 +2,9 @@
 
 #include "editors/production/Fabs.h"
 
-#include "editors/production/SectorListField.h"
 #include "base/LanguageFile.h"
 #include "base/ShellContext.h"
+#include "editors/production/SectorListField.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
@@ -25,7 +25,7 @@ factories::FactoryForm TfrmFabs::readForm() const
     const QVariant nameId = cboName->currentId();
     if (!NewName && nameId.isValid())
         form.nameId = nameId.toInt();
-    // "Нет" carries no id: no power class.
+    // The "none" entry ([frmFabs] txt026) carries no id: no power class.
     if (cboXL->currentIndex() >= 0 && cboXL->currentId().isValid())
         form.powerClass = cboXL->currentText();
     if (cboIcon->currentIndex() >= 0)
@@ -171,10 +171,7 @@ void TfrmFabs::save()
 
     const factories::OptInt nameId = Adding ? form.nameId : currentType().nameId;
     if (factories::isSolarPlantName(nameId, context.gameVariant)) {
-        dialogs::message(this,
-                         twoLines(text("txt042", QStringLiteral("Вы добавили Солнечную электростанцию.")),
-                                  text("txt043", QStringLiteral("Не забудьте проверить данные в окне Циклы "
-                                                                "электростанций."))),
+        dialogs::message(this, twoLines(text("txt042"), text("txt043")),
                          factories::messageCaption(context.languageCode), MsgIcon::Information,
                          MsgButtons::Ok);
     }
@@ -225,7 +222,7 @@ void TfrmFabs::deleteCurrent()
     const factories::FactoryType type = currentType();
     const QString language = shell().languageCode();
     const QString game = shell().gameVariant();
-    const QString attention = text("txt030", QStringLiteral("Внимание!"));
+    const QString attention = text("txt030");
     const QString station =
         m_data.raceName + QLatin1Char(' ') + factories::typeDisplayName(db(), type, language);
 
@@ -234,20 +231,15 @@ void TfrmFabs::deleteCurrent()
         refresh();
         return;
     case factories::DeleteCheck::BuiltIn:
-        warn(text("txt027", QStringLiteral("Эту станцию удалить нельзя!")),
-             text("txt028", QStringLiteral("Отказ!")));
+        warn(text("txt027"), text("txt028"));
         return;
     case factories::DeleteCheck::InUse:
-        warn(twoLines(station + QLatin1Char(' ') +
-                          text("txt061", QStringLiteral("- есть в Ваших комплексах.")),
-                      text("txt062", QStringLiteral("Сначала удалите ее из комплексов."))),
-             attention);
+        warn(twoLines(station + QLatin1Char(' ') + text("txt061"), text("txt062")), attention);
         return;
     case factories::DeleteCheck::Allowed:
         break;
     }
-    const QString question = twoLines(
-        text("txt029", QStringLiteral("Вы действительно хотите удалить стацию")), station + QLatin1Char('?'));
+    const QString question = twoLines(text("txt029"), station + QLatin1Char('?'));
     if (dialogs::message(this, question, attention, MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
 

@@ -442,51 +442,49 @@ QString ruleMessage(Rule rule, const QString &languageCode)
     {
         Rule rule;
         const char *key;
-        const char *russian;
-        const char *key2;
-        const char *russian2;
+        const char *key2; // a second line, or nullptr
     };
     // clang-format off
     static const Text texts[] = {
-        {Rule::NameMissing, "txt034", "Выберите фабрику в раскрывающемся списке,", "txt035", "или добавьте новое название!"},
-        {Rule::NameTaken, "txt036", "Фабрика с таким названием уже есть, добавьте другое название!", nullptr, nullptr},
-        {Rule::ClassTaken, "txt037", "Фабрика с такой мощностью уже есть!", "txt038", "Измените мощность или добавьте другое название."},
-        {Rule::ClassNotAllowed, "txt039", "Для этой фабрики мощность не предусмотрена!", nullptr, nullptr},
-        {Rule::ClassNeeded, "txt040", "Для этой фабрики нужно указать мощность!", nullptr, nullptr},
-        {Rule::TypeExists, "txt041", "Такая фабрика уже есть!", nullptr, nullptr},
-        {Rule::Icon, "txt045", "Выберите иконку в раскрывающемся списке!", nullptr, nullptr},
-        {Rule::Price, "txt046", "Введите число в поле 'Цена фабрики'!", nullptr, nullptr},
-        {Rule::Size, "txt047", "Введите число в поле 'Размер фабрики'!", nullptr, nullptr},
-        {Rule::Rank, "txt048", "Выберите репутацию для покупки в раскрывающемся списке!", nullptr, nullptr},
-        {Rule::Product, "txt049", "Выберите продукт в раскрывающемся списке!", nullptr, nullptr},
-        {Rule::ProductUnits, "txt050", "Введите число в поле 'шт/цикл' продукта!", nullptr, nullptr},
-        {Rule::ProductStorage, "txt051", "Введите число в поле 'Склад' продукта!", nullptr, nullptr},
-        {Rule::Resource1, "txt052", "Выберите Ресурс 1 в раскрывающемся списке!", nullptr, nullptr},
-        {Rule::Resource1Units, "txt053", "Введите число в поле 'шт/цикл' ресурса 1!", nullptr, nullptr},
-        {Rule::Resource1Storage, "txt054", "Введите число в поле 'Склад' ресурса 1!", nullptr, nullptr},
-        {Rule::Resource2Units, "txt055", "Введите число в поле 'шт/цикл' ресурса 2!", nullptr, nullptr},
-        {Rule::Resource2Storage, "txt056", "Введите число в поле 'Склад' ресурса 2!", nullptr, nullptr},
-        {Rule::Resource3Units, "txt057", "Введите число в поле 'шт/цикл' ресурса 3!", nullptr, nullptr},
-        {Rule::Resource3Storage, "txt058", "Введите число в поле 'Склад' ресурса 3!", nullptr, nullptr},
-        {Rule::Cycle, "txt059", "Введите время в поле 'Время цикла'!", nullptr, nullptr},
-        {Rule::Sectors, "txt060", "Добавьте хотя бы один сектор, где можно купить фабрику!", nullptr, nullptr},
+        {Rule::NameMissing, "txt034", "txt035"},
+        {Rule::NameTaken, "txt036", nullptr},
+        {Rule::ClassTaken, "txt037", "txt038"},
+        {Rule::ClassNotAllowed, "txt039", nullptr},
+        {Rule::ClassNeeded, "txt040", nullptr},
+        {Rule::TypeExists, "txt041", nullptr},
+        {Rule::Icon, "txt045", nullptr},
+        {Rule::Price, "txt046", nullptr},
+        {Rule::Size, "txt047", nullptr},
+        {Rule::Rank, "txt048", nullptr},
+        {Rule::Product, "txt049", nullptr},
+        {Rule::ProductUnits, "txt050", nullptr},
+        {Rule::ProductStorage, "txt051", nullptr},
+        {Rule::Resource1, "txt052", nullptr},
+        {Rule::Resource1Units, "txt053", nullptr},
+        {Rule::Resource1Storage, "txt054", nullptr},
+        {Rule::Resource2Units, "txt055", nullptr},
+        {Rule::Resource2Storage, "txt056", nullptr},
+        {Rule::Resource3Units, "txt057", nullptr},
+        {Rule::Resource3Storage, "txt058", nullptr},
+        {Rule::Cycle, "txt059", nullptr},
+        {Rule::Sectors, "txt060", nullptr},
     };
     // clang-format on
     const LanguageFile language(languageCode);
     for (const Text &text : texts) {
         if (text.rule != rule)
             continue;
-        const QString first = language.text(Section, text.key, QString::fromUtf8(text.russian));
+        const QString first = language.text(Section, text.key);
         if (!text.key2)
             return first;
-        return twoLines(first, language.text(Section, text.key2, QString::fromUtf8(text.russian2)));
+        return twoLines(first, language.text(Section, text.key2));
     }
     return QString();
 }
 
 QString messageCaption(const QString &languageCode)
 {
-    return LanguageFile(languageCode).text(Section, "txt030", QStringLiteral("Внимание!"));
+    return LanguageFile(languageCode).text(Section, "txt030");
 }
 
 bool isSolarPlantName(const OptInt &nameId, const QString &gameVariant)

@@ -1,9 +1,10 @@
 #include "editors/production/MineStore.h"
 
-#include "planner/MineCycle.h"
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/LanguageFile.h"
+#include "planner/MineCycle.h"
 
 #include <QSqlQuery>
 
@@ -94,7 +95,11 @@ int number(const QString &text)
 int checkedInt(qint64 value, const char *what)
 {
     if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        throw std::overflow_error(std::string("The ") + what + " of a mine in a complex is too large.");
+        throw Translated<std::overflow_error>(LanguageMessage{
+            "frmMines",
+            "txt101",
+            {},
+            QStringLiteral("The %1 of a mine in a complex is too large.").arg(QLatin1String(what))});
     return int(value);
 }
 
@@ -169,42 +174,41 @@ MessageText ruleMessage(MineRule rule)
     case MineRule::None:
         return {};
     case MineRule::NoRace:
-        return {"txt002", "Выберите расу в раскрывающемся списке!"};
+        return {"txt002"};
     case MineRule::NoName:
-        return {"txt005", "Выберите шахту в раскрывающемся списке, или добавьте новое название!"};
+        return {"txt005"};
     case MineRule::NameTaken:
-        return {"txt006", "Шахта с таким названием уже есть, добавьте другое название!"};
+        return {"txt006"};
     case MineRule::ClassTaken:
-        return {"txt007", "Шахта с такой мощностью уже есть!", "txt008",
-                "Измените мощность или добавьте другое название."};
+        return {"txt007", "txt008"};
     case MineRule::ClassNotForName:
-        return {"txt009", "Для этой шахты мощность не предусмотрена!"};
+        return {"txt009"};
     case MineRule::ClassNeeded:
-        return {"txt010", "Для этой шахты нужно указать мощность!"};
+        return {"txt010"};
     case MineRule::MineExists:
-        return {"txt011", "Такая шахта уже есть!"};
+        return {"txt011"};
     case MineRule::NoIcon:
-        return {"txt012", "Выберите иконку в раскрывающемся списке!"};
+        return {"txt012"};
     case MineRule::NoPrice:
-        return {"txt013", "Введите число в поле 'Цена шахты'!"};
+        return {"txt013"};
     case MineRule::NoSize:
-        return {"txt014", "Введите число в поле 'Размер шахты'!"};
+        return {"txt014"};
     case MineRule::NoRank:
-        return {"txt015", "Выберите репутацию для покупки в раскрывающемся списке!"};
+        return {"txt015"};
     case MineRule::NoProduct:
-        return {"txt016", "Выберите продукт в раскрывающемся списке!"};
+        return {"txt016"};
     case MineRule::NoProductUnits:
-        return {"txt017", "Введите число в поле 'Множитель базового цикла'!"};
+        return {"txt017"};
     case MineRule::NoProductStorage:
-        return {"txt018", "Введите число в поле 'Склад' продукта!"};
+        return {"txt018"};
     case MineRule::NoResource:
-        return {"txt019", "Выберите Ресурс в раскрывающемся списке!"};
+        return {"txt019"};
     case MineRule::NoResourceUnits:
-        return {"txt020", "Введите число в поле 'Штук в базовый цикл'!"};
+        return {"txt020"};
     case MineRule::NoResourceStorage:
-        return {"txt021", "Введите число в поле 'Склад' ресурса!"};
+        return {"txt021"};
     case MineRule::NoSector:
-        return {"txt023", "Добавьте хотя бы один сектор, где можно купить шахту!"};
+        return {"txt023"};
     }
     return {};
 }

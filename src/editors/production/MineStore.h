@@ -28,7 +28,7 @@ struct MineForm
     std::optional<int> raceId; // the chosen race
     QString nameText;          // the name field as shown
     bool nameChosen = false;   // an entry of the name list is chosen
-    QString addEntryText;      // the add entry of the name list ("Добавить шахту")
+    QString addEntryText;      // the add entry of the name list ([frmMines] txt004)
     QVariant nameId;           // the chosen name's ID_FABS (null for the add entry)
     std::optional<QString> powerClass;
     std::optional<int> icon;
@@ -97,14 +97,12 @@ struct MineCheck
     QString trimmedName;     // a new name, trimmed: written back into the field
 };
 
-// A message of the language section [frmMines]: key and Russian default, and a
-// second line where the message has one.
+// A message of the language section [frmMines]: its key, and a second line's
+// where the message has one.
 struct MessageText
 {
     const char *key = nullptr;
-    const char *russian = nullptr;
-    const char *secondKey = nullptr;
-    const char *secondRussian = nullptr;
+    const char *secondKey = nullptr; // a second line, or nullptr
 };
 MessageText ruleMessage(MineRule rule);
 

@@ -1,17 +1,17 @@
 #include "editors/production/Mines.h"
 
-#include "editors/production/GridFit.h"
 #include "base/Database.h"
 #include "base/Game.h"
-#include "ui/Guarded.h"
 #include "base/LanguageFile.h"
 #include "base/LayoutReset.h"
 #include "base/Settings.h"
 #include "base/ShellContext.h"
+#include "editors/production/GridFit.h"
 #include "ui/BgrColor.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -130,7 +130,7 @@ TfrmMines::TfrmMines(ShellContext &shell, QWidget *parent)
                   {cboRace, cboName, cboXL, cboIcon, txtPrice, txtSize, cboRanks, cboNameProduct,
                    txtShtCiclProduct, txtScladProduct, cboNameRes1, txtShtCiclRes1, txtScladRes1, lstSector},
                   grpName);
-    setCancDelTexts("txt025", QStringLiteral("Отменить"), "txt024", QStringLiteral("Удалить"));
+    setCancDelTexts("txt025", "txt024");
     for (QWidget *w : {static_cast<QWidget *>(grpName), static_cast<QWidget *>(grpProduct),
                        static_cast<QWidget *>(grpRes1)})
         w->setEnabled(false);
@@ -220,7 +220,7 @@ void TfrmMines::buildLayout()
     sectorLayout->addWidget(txtSector);
 
     grpEdit = group("grpEdit");
-    cmdOK()->setText(QStringLiteral("ОК"));
+    cmdOK()->setText(fixedText("frmMines", "cmdOK"));
     auto *buttons = new QGridLayout(grpEdit);
     buttons->setContentsMargins(4, 2, 4, 4);
     buttons->setSpacing(2);
@@ -362,7 +362,7 @@ int TfrmMines::currentMineId() const
 
 void TfrmMines::refresh()
 {
-    setWindowTitle(text("txt001", QStringLiteral("Шахты")));
+    setWindowTitle(text("txt001"));
     OpenMineDatasets();
     FillMineGrid();
     FillPowerList();
@@ -443,7 +443,7 @@ void TfrmMines::FillPowerList()
 {
     cboXL->clear();
     cboXL->addItems(korvalt::powerClasses());
-    cboXL->addItem(text("txt048", QStringLiteral("Нет")));
+    cboXL->addItem(text("txt048"));
     cboXL->selectNone();
 }
 
@@ -502,32 +502,29 @@ void TfrmMines::applyCaptions()
         {1, "txt026"},  {2, "txt027"},  {3, "txt028"},  {4, "txt029"}, {5, "txt031"},
         {6, "txt032"},  {7, "txt033"},  {8, "txt034"},  {9, "txt057"}, {10, "txt033"},
         {11, "txt035"}, {12, "txt036"}, {13, "txt037"}, {14, "txt038"}};
-    static const char *const headerDefaults[] = {
-        "",       "Раса",    "Название", "Мощ.", "Ик.",    "Продукт",   "Множит.",    "Склад",
-        "Ресурс", "шт/б.ц.", "Склад",    "Цена", "Размер", "Репутация", "Где купить?"};
     for (const auto &[column, key] : headers)
-        GridMines->setHeaderText(column, text(key, QString::fromUtf8(headerDefaults[column])));
+        GridMines->setHeaderText(column, text(key));
 
-    NxLabel1->setText(text("txt026", QStringLiteral("Раса")));
-    NxLabel2->setText(text("txt027", QStringLiteral("Название")));
-    NxLabel3->setText(text("txt040", QStringLiteral("Мощность")));
-    NxLabel4->setText(text("txt041", QStringLiteral("Иконка")));
-    NxLabel5->setText(text("txt035", QStringLiteral("Цена")));
-    NxLabel6->setText(text("txt036", QStringLiteral("Размер")));
-    NxLabel9->setText(text("txt037", QStringLiteral("Репутация")));
-    NxLabel7->setText(text("txt027", QStringLiteral("Название")));
-    NxLabel11->setText(text("txt042", QStringLiteral("Множ. баз.цикла")));
-    NxLabel15->setText(text("txt033", QStringLiteral("Склад")));
-    NxLabel8->setText(text("txt027", QStringLiteral("Название")));
-    NxLabel12->setText(text("txt058", QStringLiteral("Шт/базовый цикл")));
-    NxLabel17->setText(text("txt033", QStringLiteral("Склад")));
-    grpName->setTitle(text("txt039", QStringLiteral("Общие данные")));
-    grpProduct->setTitle(text("txt031", QStringLiteral("Продукт")));
-    grpRes1->setTitle(text("txt034", QStringLiteral("Ресурс")));
-    grpSector->setTitle(text("txt038", QStringLiteral("Где купить?")));
-    grpEdit->setTitle(text("txt043", QStringLiteral("Редактор")));
-    cmdAdd()->setText(text("txt044", QStringLiteral("Добавить")));
-    cmdEdit()->setText(text("txt045", QStringLiteral("Изменить")));
+    NxLabel1->setText(text("txt026"));
+    NxLabel2->setText(text("txt027"));
+    NxLabel3->setText(text("txt040"));
+    NxLabel4->setText(text("txt041"));
+    NxLabel5->setText(text("txt035"));
+    NxLabel6->setText(text("txt036"));
+    NxLabel9->setText(text("txt037"));
+    NxLabel7->setText(text("txt027"));
+    NxLabel11->setText(text("txt042"));
+    NxLabel15->setText(text("txt033"));
+    NxLabel8->setText(text("txt027"));
+    NxLabel12->setText(text("txt058"));
+    NxLabel17->setText(text("txt033"));
+    grpName->setTitle(text("txt039"));
+    grpProduct->setTitle(text("txt031"));
+    grpRes1->setTitle(text("txt034"));
+    grpSector->setTitle(text("txt038"));
+    grpEdit->setTitle(text("txt043"));
+    cmdAdd()->setText(text("txt044"));
+    cmdEdit()->setText(text("txt045"));
     cmdCancDel()->setText(deleteText());
 
     for (ui::ComboBox *box : {cboRace, cboName, cboXL, cboIcon, cboRanks, cboNameProduct, cboNameRes1})
@@ -649,7 +646,7 @@ void TfrmMines::cmdAddClick()
     // Fresh lists, so Add offers every race, name and ware also with no mine shown;
     // the add entry comes last in the name list.
     FillChoiceLists();
-    cboName->addItem(text("txt004", QStringLiteral("Добавить шахту")));
+    cboName->addItem(text("txt004"));
     cboName->selectNone();
     cboRace->setFocus();
 }
@@ -691,8 +688,7 @@ void TfrmMines::cmdCancDelClick()
 
 void TfrmMines::cboNameCloseUp()
 {
-    if (cboName->currentIndex() >= 0 &&
-        cboName->currentText() == text("txt004", QStringLiteral("Добавить шахту"))) {
+    if (cboName->currentIndex() >= 0 && cboName->currentText() == text("txt004")) {
         cboName->setTypingAllowed(true);
         NewName = true;
     } else {
@@ -712,6 +708,6 @@ void TfrmMines::cboRaceCloseUp()
 
 void TfrmMines::cboXLCloseUp()
 {
-    if (cboXL->currentText() == text("txt048", QStringLiteral("Нет")))
+    if (cboXL->currentText() == text("txt048"))
         cboXL->selectNone();
 }

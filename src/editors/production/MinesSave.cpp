@@ -25,7 +25,7 @@ mines::MineForm TfrmMines::form() const
         f.raceId = cboRace->currentId().toInt();
     f.nameText = cboName->currentText();
     f.nameChosen = cboName->currentIndex() >= 0;
-    f.addEntryText = text("txt004", QStringLiteral("Добавить шахту"));
+    f.addEntryText = text("txt004");
     f.nameId = cboName->currentId().isValid() ? cboName->currentId() : QVariant();
     const int powerClass = cboXL->currentIndex();
     if (powerClass >= 0 && powerClass < korvalt::powerClasses().size())
@@ -61,10 +61,10 @@ void TfrmMines::refuse(const mines::MineCheck &check, const mines::MineForm &f)
     if (check.clearClass)
         cboXL->selectNone();
     const mines::MessageText message = mines::ruleMessage(check.rule);
-    QString shown = text(message.key, QString::fromUtf8(message.russian));
+    QString shown = text(message.key);
     if (message.secondKey)
-        shown = twoLines(shown, text(message.secondKey, QString::fromUtf8(message.secondRussian)));
-    warn(shown, text("txt003", QStringLiteral("Внимание!")));
+        shown = twoLines(shown, text(message.secondKey));
+    warn(shown, text("txt003"));
 
     QWidget *focus = nullptr;
     switch (check.focus) {
@@ -149,13 +149,10 @@ void TfrmMines::deleteCurrent()
     const QString title = mines::mineTitle(db(), mine, shell().languageCode());
     switch (mines::checkDeleteMine(db(), game, mine.id)) {
     case mines::DeleteRefusal::BuiltIn:
-        warn(text("txt049", QStringLiteral("Эту шахту удалить нельзя!")),
-             text("txt050", QStringLiteral("Отказ!")));
+        warn(text("txt049"), text("txt050"));
         return;
     case mines::DeleteRefusal::InUse:
-        warn(twoLines(title + QLatin1Char(' ') + text("txt051", QStringLiteral("- есть в Ваших комплексах.")),
-                      text("txt052", QStringLiteral("Сначала удалите ее из комплексов."))),
-             text("txt050", QStringLiteral("Отказ!")));
+        warn(twoLines(title + QLatin1Char(' ') + text("txt051"), text("txt052")), text("txt050"));
         return;
     case mines::DeleteRefusal::Gone:
         refresh();
@@ -163,10 +160,9 @@ void TfrmMines::deleteCurrent()
     case mines::DeleteRefusal::None:
         break;
     }
-    const QString question = twoLines(text("txt053", QStringLiteral("Вы действительно хотите удалить шахту")),
-                                      title + QLatin1Char('?'));
-    if (dialogs::message(this, question, text("txt003", QStringLiteral("Внимание!")), MsgIcon::Warning,
-                         MsgButtons::YesNo) != MsgAnswer::Yes)
+    const QString question = twoLines(text("txt053"), title + QLatin1Char('?'));
+    if (dialogs::message(this, question, text("txt003"), MsgIcon::Warning, MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
         return;
     if (mines::deleteMine(db(), game, mine.id) != mines::DeleteRefusal::None) {
         refresh();

@@ -90,15 +90,14 @@ bool SectorListField::removeMode() const
     return m_entry->buttonText() == RemoveMode;
 }
 
-QString SectorListField::text(const char *key, const QString &russianDefault) const
+QString SectorListField::text(const char *key) const
 {
-    return LanguageFile(m_languageCode()).text(m_texts.section, key, russianDefault);
+    return LanguageFile(m_languageCode()).text(m_texts.section, key);
 }
 
-void SectorListField::warn(const char *key, const QString &russianDefault)
+void SectorListField::warn(const char *key)
 {
-    dialogs::message(m_owner, text(key, russianDefault),
-                     text(m_texts.captionKey, QStringLiteral("Внимание!")), MsgIcon::Warning, MsgButtons::Ok);
+    dialogs::message(m_owner, text(key), text(m_texts.captionKey), MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void SectorListField::entryEdited(const QString &typedText)
@@ -108,7 +107,7 @@ void SectorListField::entryEdited(const QString &typedText)
         return;
     const Sector *sector = complete(m_sectors, typedText);
     if (!sector) {
-        warn(m_texts.noSectorKey, QStringLiteral("Такого сектора нет!"));
+        warn(m_texts.noSectorKey);
         m_entry->clear();
         return;
     }
@@ -132,7 +131,7 @@ void SectorListField::buttonClicked()
         return;
     for (int i = 0; i < m_list->count(); ++i) {
         if (m_list->item(i)->text() == entry) {
-            warn(m_texts.duplicateKey, QStringLiteral("Этот сектор уже есть!"));
+            warn(m_texts.duplicateKey);
             m_entry->clear();
             return;
         }
@@ -141,7 +140,7 @@ void SectorListField::buttonClicked()
     const bool known = std::any_of(m_sectors.cbegin(), m_sectors.cend(),
                                    [&entry](const Sector &sector) { return sector.name == entry; });
     if (!known) {
-        warn(m_texts.noSectorKey, QStringLiteral("Такого сектора нет!"));
+        warn(m_texts.noSectorKey);
         m_entry->clear();
         return;
     }
@@ -154,7 +153,7 @@ void SectorListField::listClicked()
     if (!m_entry->isEnabled())
         return;
     m_entry->setButtonText(RemoveMode);
-    m_entry->setText(text(m_texts.hintKey, QStringLiteral("Нажмите, чтобы удалить сектор ->")));
+    m_entry->setText(text(m_texts.hintKey));
     m_entry->selectAll();
 }
 

@@ -32,14 +32,14 @@ class SectorListField : public QObject
 {
     Q_OBJECT
 public:
-    // Keys of the window's language section; the Russian defaults are the field's own.
+    // Keys of the window's language section.
     struct Texts
     {
         const char *section;
-        const char *hintKey;      // "Нажмите, чтобы удалить сектор ->"
-        const char *duplicateKey; // "Этот сектор уже есть!"
-        const char *noSectorKey;  // "Такого сектора нет!"
-        const char *captionKey;   // "Внимание!"
+        const char *hintKey;      // the remove mode's hint: click to remove the sector
+        const char *duplicateKey; // the sector is listed already
+        const char *noSectorKey;  // no such sector
+        const char *captionKey;   // the boxes' caption
     };
 
     SectorListField(QListWidget *list, ui::ButtonEdit *entry, QWidget *owner, Texts texts,
@@ -71,8 +71,8 @@ private:
     void buttonClicked();
     void listClicked();
     bool removeMode() const;
-    QString text(const char *key, const QString &russianDefault) const;
-    void warn(const char *key, const QString &russianDefault);
+    QString text(const char *key) const;
+    void warn(const char *key);
 
     QListWidget *m_list;
     ui::ButtonEdit *m_entry;

@@ -1,10 +1,10 @@
 #include "editors/production/Solar.h"
 
-#include "editors/production/GridFit.h"
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/LanguageFile.h"
 #include "base/ShellContext.h"
+#include "editors/production/GridFit.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
@@ -78,7 +78,7 @@ TfrmSolar::TfrmSolar(ShellContext &shell, QWidget *parent)
 
     // No rows are added here.
     cmdAdd()->hide();
-    cmdOK()->setText(QStringLiteral("ОК"));
+    cmdOK()->setText(fixedText("frmSolar", "cmdOK"));
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(cmdEdit());
     buttons->addWidget(cmdCancDel());
@@ -105,13 +105,13 @@ TfrmSolar::TfrmSolar(ShellContext &shell, QWidget *parent)
 
     setGrid(GridSolar, true);
     setEditingBox({grpEdit}, {cboSize, cboSun, txtCicl, txtShtCiclProd, txtShtCiclRes}, grpEdit);
-    setCancDelTexts("txt007", QStringLiteral("Отменить"), "txt006", QStringLiteral("Удалить"));
+    setCancDelTexts("txt007", "txt006");
     grpEdit->setEnabled(false);
 }
 
 void TfrmSolar::refresh()
 {
-    setWindowTitle(text("txt001", QStringLiteral("Циклы электростанций")));
+    setWindowTitle(text("txt001"));
     OpenSolarQueries();
     FillSolarGrid();
     setBrowseState();
@@ -153,17 +153,17 @@ void TfrmSolar::FillSolarGrid()
 
 void TfrmSolar::applyCaptions()
 {
-    GridSolar->setHeaderText(1, text("txt008", QStringLiteral("Мощность")));
-    GridSolar->setHeaderText(2, text("txt009", QStringLiteral("Освещенность")));
-    GridSolar->setHeaderText(3, text("txt010", QStringLiteral("Цикл")));
-    GridSolar->setHeaderText(4, text("txt011", QStringLiteral("Батареи")));
-    GridSolar->setHeaderText(5, text("txt012", QStringLiteral("Кристаллы")));
-    NxLabel1->setText(text("txt008", QStringLiteral("Мощность")));
-    NxLabel2->setText(text("txt009", QStringLiteral("Освещенность")));
-    NxLabel3->setText(text("txt013", QStringLiteral("Время цикла")));
-    NxLabel4->setText(text("txt014", QStringLiteral("Батареи (штук в цикл)")));
-    NxLabel5->setText(text("txt015", QStringLiteral("Кристаллы (штук в цикл)")));
-    cmdEdit()->setText(text("txt016", QStringLiteral("Изменить")));
+    GridSolar->setHeaderText(1, text("txt008"));
+    GridSolar->setHeaderText(2, text("txt009"));
+    GridSolar->setHeaderText(3, text("txt010"));
+    GridSolar->setHeaderText(4, text("txt011"));
+    GridSolar->setHeaderText(5, text("txt012"));
+    NxLabel1->setText(text("txt008"));
+    NxLabel2->setText(text("txt009"));
+    NxLabel3->setText(text("txt013"));
+    NxLabel4->setText(text("txt014"));
+    NxLabel5->setText(text("txt015"));
+    cmdEdit()->setText(text("txt016"));
     if (!isEditing())
         cmdCancDel()->setText(deleteText());
     for (QPushButton *button : {cmdEdit(), cmdCancDel(), cmdOK()})
@@ -257,7 +257,7 @@ void TfrmSolar::cmdEditClick()
 void TfrmSolar::refuse(solar::SolarRule rule)
 {
     const solar::SolarMessage message = solar::ruleMessage(rule);
-    warn(text(message.key, QString::fromUtf8(message.russian)), text("txt003", QStringLiteral("Внимание!")));
+    warn(text(message.key), text("txt003"));
     QWidget *field = rule == solar::SolarRule::Cycle   ? static_cast<QWidget *>(txtCicl)
                      : rule == solar::SolarRule::Cells ? static_cast<QWidget *>(txtShtCiclProd)
                                                        : static_cast<QWidget *>(txtShtCiclRes);
@@ -310,14 +310,13 @@ void TfrmSolar::deleteCurrent()
     const QString game = shell().gameVariant();
     switch (solar::checkDeleteSolarSize(db(), game, row.id)) {
     case solar::DeleteRefusal::BuiltIn:
-        warn(text("txt019", QStringLiteral("Эту станцию удалить нельзя!")),
-             text("txt018", QStringLiteral("Отказ!")));
+        warn(text("txt019"), text("txt018"));
         return;
     case solar::DeleteRefusal::InUse:
         warn(twoLines(solar::plantTitle(db(), game, row, shell().languageCode()) + QLatin1Char(' ') +
-                          text("txt021", QStringLiteral("- есть в Ваших комплексах.")),
-                      text("txt022", QStringLiteral("Сначала удалите ее из комплексов."))),
-             text("txt003", QStringLiteral("Внимание!")));
+                          text("txt021"),
+                      text("txt022")),
+             text("txt003"));
         return;
     case solar::DeleteRefusal::Gone:
         refresh();
@@ -325,11 +324,9 @@ void TfrmSolar::deleteCurrent()
     case solar::DeleteRefusal::None:
         break;
     }
-    const QString question =
-        text("txt020", QStringLiteral("Вы действительно хотите удалить электростанции мощностью")) +
-        QLatin1Char(' ') + textOrEmpty(row.fabSize) + QLatin1Char('?');
-    if (dialogs::message(this, question, text("txt003", QStringLiteral("Внимание!")), MsgIcon::Question,
-                         MsgButtons::YesNo) != MsgAnswer::Yes)
+    const QString question = text("txt020") + QLatin1Char(' ') + textOrEmpty(row.fabSize) + QLatin1Char('?');
+    if (dialogs::message(this, question, text("txt003"), MsgIcon::Question, MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
         return;
     if (solar::deleteSolarSize(db(), game, row.id) != solar::DeleteRefusal::None) {
         refresh();

@@ -3,6 +3,7 @@
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/LanguageFile.h"
 
 #include <QSqlQuery>
 
@@ -45,7 +46,7 @@ int times(int amount, const QVariant &count)
 {
     const qint64 value = qint64(amount) * intOr0(count);
     if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        throw std::overflow_error("The amount of a solar power plant in a complex is too large.");
+        throw Translated<std::overflow_error>(LanguageMessage{"frmSolar", "txt101"});
     return int(value);
 }
 
@@ -140,15 +141,15 @@ SolarMessage ruleMessage(SolarRule rule)
 {
     switch (rule) {
     case SolarRule::None:
-        return {nullptr, nullptr};
+        return {nullptr};
     case SolarRule::Cycle:
-        return {"txt002", "Введите время в поле 'Время цикла'!"};
+        return {"txt002"};
     case SolarRule::Cells:
-        return {"txt004", "Введите число в поле 'Батареи (штук в цикл)'!"};
+        return {"txt004"};
     case SolarRule::Crystals:
-        return {"txt005", "Введите число в поле 'Кристаллы (штук в цикл)'!"};
+        return {"txt005"};
     }
-    return {nullptr, nullptr};
+    return {nullptr};
 }
 
 SolarRule checkSolarInput(const std::optional<int> &cycleSeconds, const QString &cells,

@@ -64,10 +64,10 @@ enum class SolarRule {
     Crystals // txt005
 };
 
+// A key of the language section [frmSolar], or nullptr.
 struct SolarMessage
 {
     const char *key;
-    const char *russian;
 };
 SolarMessage ruleMessage(SolarRule rule);
 

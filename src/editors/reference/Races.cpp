@@ -55,13 +55,13 @@ TfrmRaces::TfrmRaces(ShellContext &shell, QWidget *parent)
 
     setGrid(GridRaces, false); // the name cells are striped while the grid is filled
     setEditingBox({GrpRace}, {txtRace}, GrpRace);
-    setCancDelTexts("txt002", QStringLiteral("Отменить"), "txt003", QStringLiteral("Удалить"));
+    setCancDelTexts("txt002", "txt003");
     setEscapeCancels(true);
 }
 
 void TfrmRaces::refresh()
 {
-    setWindowTitle(text("txt001", QStringLiteral("Расы")));
+    setWindowTitle(text("txt001"));
     m_races = races::loadRaces(db());
     m_current = m_races.isEmpty() ? -1 : 0;
     fillRaceGrid();
@@ -86,12 +86,12 @@ void TfrmRaces::fillRaceGrid()
 
 void TfrmRaces::applyCaptions()
 {
-    cmdCancDel()->setText(text("txt003", QStringLiteral("Удалить")));
-    cmdAdd()->setText(text("txt004", QStringLiteral("Добавить")));
-    cmdEdit()->setText(text("txt005", QStringLiteral("Изменить")));
-    GridRaces->setHeaderText(1, text("txt001", QStringLiteral("Расы")));
-    GrpRace->setTitle(text("txt006", QStringLiteral("Раса")));
-    grpRedactor->setTitle(text("txt007", QStringLiteral("Редактор")));
+    cmdCancDel()->setText(text("txt003"));
+    cmdAdd()->setText(text("txt004"));
+    cmdEdit()->setText(text("txt005"));
+    GridRaces->setHeaderText(1, text("txt001"));
+    GrpRace->setTitle(text("txt006"));
+    grpRedactor->setTitle(text("txt007"));
     txtRace->clear();
 }
 
@@ -156,7 +156,7 @@ void TfrmRaces::setButtonsById()
 
 void TfrmRaces::refuse(const QString &message)
 {
-    warn(message, text("txt009", QStringLiteral("Внимание!")));
+    warn(message, text("txt009"));
     txtRace->setFocus();
     txtRace->selectAll();
 }
@@ -175,10 +175,10 @@ void TfrmRaces::save()
     }
     switch (result.error) {
     case races::SaveError::EmptyName:
-        refuse(text("txt008", QStringLiteral("Заполните поле 'Раса'!")));
+        refuse(text("txt008"));
         return;
     case races::SaveError::DuplicateName:
-        refuse(text("txt010", QStringLiteral("Раса с таким названием уже есть!")));
+        refuse(text("txt010"));
         return;
     case races::SaveError::NotAllowed:
     case races::SaveError::NotFound:
@@ -203,10 +203,9 @@ void TfrmRaces::deleteCurrent()
         return;
     const races::Race race = m_races.at(m_current);
     // The race is named by its Russian name in both languages.
-    const QString question = text("txt011", QStringLiteral("Вы действительно хотите удалить расу")) +
-                             QLatin1Char(' ') + textOrEmpty(race.rus) + QLatin1Char('?');
-    if (dialogs::message(this, question, text("txt009", QStringLiteral("Внимание!")), MsgIcon::Warning,
-                         MsgButtons::YesNo) != MsgAnswer::Yes)
+    const QString question = text("txt011") + QLatin1Char(' ') + textOrEmpty(race.rus) + QLatin1Char('?');
+    if (dialogs::message(this, question, text("txt009"), MsgIcon::Warning, MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
         return;
     races::deleteRace(db(), race.id);
     m_races = races::loadRaces(db());

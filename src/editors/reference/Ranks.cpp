@@ -27,8 +27,7 @@ QString textOf(const QVariant &value)
 } // namespace
 
 TfrmRanks::TfrmRanks(ShellContext &shell, const QString &raceId, QWidget *parent)
-    : EditorWindow(shell, QStringLiteral("frmRanks"), "frmRanks", parent),
-      m_raceIdText(raceId)
+    : EditorWindow(shell, QStringLiteral("frmRanks"), "frmRanks", parent), m_raceIdText(raceId)
 {
     bool ok = false;
     const int id = m_raceIdText.trimmed().toInt(&ok);
@@ -38,7 +37,7 @@ TfrmRanks::TfrmRanks(ShellContext &shell, const QString &raceId, QWidget *parent
     setGrid(GridRanks, true);
     setEditingBox({GrpRanks}, {txtNotor, txtRank, txtReputation}, GrpRanks);
     // The fourth button only cancels here.
-    setCancDelTexts("txt006", QStringLiteral("Отменить"), "txt006", QStringLiteral("Отменить"));
+    setCancDelTexts("txt006", "txt006");
     setCancelOnly(true);
 }
 
@@ -114,7 +113,7 @@ void TfrmRanks::buildWindow()
 void TfrmRanks::refresh()
 {
     m_ranks = ranks::loadRanks(db(), m_raceId);
-    setWindowTitle(text("txt001", QStringLiteral("Репутации у расы")) + QLatin1Char(' ') +
+    setWindowTitle(text("txt001") + QLatin1Char(' ') +
                    ranks::raceName(db(), m_raceId, shell().languageCode()));
     if (m_ranks.isEmpty() && ranks::copyDefaultRanks(db(), m_raceId) > 0)
         m_ranks = ranks::loadRanks(db(), m_raceId);
@@ -142,14 +141,14 @@ void TfrmRanks::fillRankGrid()
 
 void TfrmRanks::applyCaptions()
 {
-    cmdCancDel()->setText(text("txt006", QStringLiteral("Отменить")));
-    cmdEdit()->setText(text("txt007", QStringLiteral("Изменить")));
-    Label4->setText(text("txt008", QStringLiteral("Баллы")));
-    Label1->setText(text("txt009", QStringLiteral("Ранг")));
-    Label2->setText(text("txt010", QStringLiteral("Репутация")));
-    GridRanks->setHeaderText(ColNotor, text("txt008", QStringLiteral("Баллы")));
-    GridRanks->setHeaderText(ColRank, text("txt009", QStringLiteral("Ранг")));
-    GridRanks->setHeaderText(ColTitle, text("txt010", QStringLiteral("Репутация")));
+    cmdCancDel()->setText(text("txt006"));
+    cmdEdit()->setText(text("txt007"));
+    Label4->setText(text("txt008"));
+    Label1->setText(text("txt009"));
+    Label2->setText(text("txt010"));
+    GridRanks->setHeaderText(ColNotor, text("txt008"));
+    GridRanks->setHeaderText(ColRank, text("txt009"));
+    GridRanks->setHeaderText(ColTitle, text("txt010"));
     txtNotor->clear();
     txtRank->clear();
     txtReputation->clear();
@@ -208,7 +207,7 @@ void TfrmRanks::editStateSet()
 
 void TfrmRanks::refuse(const QString &message, QLineEdit *focus)
 {
-    warn(message, text("txt003", QStringLiteral("Внимание!")));
+    warn(message, text("txt003"));
     if (focus) {
         focus->setFocus();
         focus->selectAll();
@@ -226,14 +225,14 @@ void TfrmRanks::save()
     txtReputation->setText(result.check.title);
     switch (result.error) {
     case ranks::RankError::BadPoints:
-        refuse(text("txt002", QStringLiteral("Введите целое число в поле 'Баллы'")), txtNotor);
+        refuse(text("txt002"), txtNotor);
         return;
     case ranks::RankError::BadRank:
         // The rank field never takes the focus.
-        refuse(text("txt004", QStringLiteral("Введите целое число в поле 'Ранг'")), nullptr);
+        refuse(text("txt004"), nullptr);
         return;
     case ranks::RankError::EmptyTitle:
-        refuse(text("txt005", QStringLiteral("Заполните поле 'Репутация'!")), txtReputation);
+        refuse(text("txt005"), txtReputation);
         return;
     case ranks::RankError::NotFound:
         refresh();

@@ -1,12 +1,12 @@
 #include "editors/reference/Sectors.h"
 
 #include "base/Database.h"
-#include "ui/Guarded.h"
 #include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/FindAsYouType.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,7 +48,7 @@ TfrmSectors::TfrmSectors(ShellContext &shell, QWidget *parent)
     setGrid(GridSector, true);
     setEditingBox({GrpSector}, {txtX, txtY, cboRaces, txtSectorName, cboSun}, GrpSector);
     setFindBox(txtFind);
-    setCancDelTexts("txt011", QStringLiteral("Отменить"), "txt008", QStringLiteral("Удалить"));
+    setCancDelTexts("txt011", "txt008");
 
     m_find = new ui::FindAsYouType(
         txtFind,
@@ -177,7 +177,7 @@ void TfrmSectors::refresh()
         GridSector->selectRow(0); // shows that sector
     if (hasCurrentRow())
         showCurrent();
-    setWindowTitle(text("txt001", QStringLiteral("Секторы")));
+    setWindowTitle(text("txt001"));
 }
 
 void TfrmSectors::fillRaceCombo()
@@ -215,18 +215,18 @@ void TfrmSectors::fillSectorGrid()
 
 void TfrmSectors::applyCaptions()
 {
-    Label1->setText(text("txt002", QStringLiteral("Координаты X")));
-    Label2->setText(text("txt003", QStringLiteral("Координаты Y")));
-    Label3->setText(text("txt004", QStringLiteral("Раса - владелец")));
-    Label4->setText(text("txt005", QStringLiteral("Название сектора")));
-    Label5->setText(text("txt021", QStringLiteral("Освещенность")));
-    GrpSearch->setTitle(text("txt006", QStringLiteral("Поиск по названию")));
-    cmdAdd()->setText(text("txt007", QStringLiteral("Добавить")));
-    cmdCancDel()->setText(text("txt008", QStringLiteral("Удалить")));
-    cmdEdit()->setText(text("txt009", QStringLiteral("Изменить")));
-    GridSector->setHeaderText(ColRace, text("txt010", QStringLiteral("Раса")));
-    GridSector->setHeaderText(ColName, text("txt005", QStringLiteral("Название сектора")));
-    GridSector->setHeaderText(ColSun, text("txt021", QStringLiteral("Освещенность")));
+    Label1->setText(text("txt002"));
+    Label2->setText(text("txt003"));
+    Label3->setText(text("txt004"));
+    Label4->setText(text("txt005"));
+    Label5->setText(text("txt021"));
+    GrpSearch->setTitle(text("txt006"));
+    cmdAdd()->setText(text("txt007"));
+    cmdCancDel()->setText(text("txt008"));
+    cmdEdit()->setText(text("txt009"));
+    GridSector->setHeaderText(ColRace, text("txt010"));
+    GridSector->setHeaderText(ColName, text("txt005"));
+    GridSector->setHeaderText(ColSun, text("txt021"));
     txtX->clear();
     txtY->clear();
     txtSectorName->clear();
@@ -297,7 +297,7 @@ bool TfrmSectors::formKeyPress(QKeyEvent *event)
 
 void TfrmSectors::refuse(const QString &message, QWidget *focus, bool selectText)
 {
-    warn(message, text("txt014", QStringLiteral("Внимание!")));
+    warn(message, text("txt014"));
     focus->setFocus();
     if (selectText) {
         if (auto *edit = qobject_cast<QLineEdit *>(focus))
@@ -322,23 +322,22 @@ void TfrmSectors::save()
     txtSectorName->setText(result.check.name);
     switch (result.error) {
     case sectors::SectorError::BadX:
-        refuse(text("txt022", QStringLiteral("Введите целое число в поле 'Координаты X'!")), txtX, true);
+        refuse(text("txt022"), txtX, true);
         return;
     case sectors::SectorError::BadY:
-        refuse(text("txt023", QStringLiteral("Введите целое число в поле 'Координаты Y'!")), txtY, true);
+        refuse(text("txt023"), txtY, true);
         return;
     case sectors::SectorError::NoRace:
-        refuse(text("txt015", QStringLiteral("Выберите Расу - владельца в раскрывающемся списке!")), cboRaces,
-               false);
+        refuse(text("txt015"), cboRaces, false);
         return;
     case sectors::SectorError::EmptyName:
-        refuse(text("txt016", QStringLiteral("Заполните поле 'Нзвание сектора'!")), txtSectorName, true);
+        refuse(text("txt016"), txtSectorName, true);
         return;
     case sectors::SectorError::NoSun:
-        refuse(text("txt020", QStringLiteral("Укажите освещенность в секторе!")), cboSun, false);
+        refuse(text("txt020"), cboSun, false);
         return;
     case sectors::SectorError::PositionTaken:
-        refuse(text("txt017", QStringLiteral("Сектор с такими координатами уже есть!")), txtX, false);
+        refuse(text("txt017"), txtX, false);
         return;
     case sectors::SectorError::NotFound:
         // The sector went meanwhile: show the table as it is.
@@ -361,10 +360,10 @@ void TfrmSectors::deleteCurrent()
         return;
     const sectors::Sector sector = m_sectors.at(m_current);
     // The sector is named by its Russian name in both languages.
-    const QString question = text("txt018", QStringLiteral("Вы действительно хотите удалить сектор")) +
-                             QLatin1Char(' ') + textOrEmpty(sector.nameRus) + QLatin1Char('?');
-    if (dialogs::message(this, question, text("txt014", QStringLiteral("Внимание!")), MsgIcon::Question,
-                         MsgButtons::YesNo) != MsgAnswer::Yes)
+    const QString question =
+        text("txt018") + QLatin1Char(' ') + textOrEmpty(sector.nameRus) + QLatin1Char('?');
+    if (dialogs::message(this, question, text("txt014"), MsgIcon::Question, MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
         return;
     sectors::deleteSector(db(), sector.id);
     m_sectors = sectors::loadSectors(db());
@@ -379,6 +378,6 @@ void TfrmSectors::deleteCurrent()
 
 void TfrmSectors::findNoMatch()
 {
-    warn(text("txt019", QStringLiteral("Такого сектора нет!")), text("txt014", QStringLiteral("Внимание!")));
+    warn(text("txt019"), text("txt014"));
     txtFind->clear();
 }

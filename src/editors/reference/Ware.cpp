@@ -1,12 +1,12 @@
 #include "editors/reference/Ware.h"
 
 #include "base/Database.h"
-#include "ui/Guarded.h"
 #include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/FindAsYouType.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,7 +54,7 @@ TfrmWare::TfrmWare(ShellContext &shell, QWidget *parent)
     setEditingBox({GrpWare}, {txtName, txtMin, txtAvg, txtMax, txtSize, cboTip, txtMin2, txtAvg2, txtMax2},
                   GrpWare);
     setFindBox(txtFind);
-    setCancDelTexts("txt011", QStringLiteral("Отменить"), "txt010", QStringLiteral("Удалить"));
+    setCancDelTexts("txt011", "txt010");
 
     m_find = new ui::FindAsYouType(
         txtFind, [this] { return findCandidates(); },
@@ -182,7 +182,7 @@ void TfrmWare::refresh()
         GridWare->selectRow(0); // the first name; the selection shows it
     else
         showCurrent();
-    setWindowTitle(text("txt001", QStringLiteral("Товары")));
+    setWindowTitle(text("txt001"));
 }
 
 void TfrmWare::fillWareGrid()
@@ -219,27 +219,27 @@ void TfrmWare::fillWareGrid()
 
 void TfrmWare::applyCaptions()
 {
-    cmdAdd()->setText(text("txt012", QStringLiteral("Добавить")));
-    cmdCancDel()->setText(text("txt010", QStringLiteral("Удалить")));
-    cmdEdit()->setText(text("txt013", QStringLiteral("Изменить")));
-    GrpFind->setTitle(text("txt014", QStringLiteral("Поиск по названию")));
-    const QString name = text("txt015", QStringLiteral("Название товара"));
+    cmdAdd()->setText(text("txt012"));
+    cmdCancDel()->setText(text("txt010"));
+    cmdEdit()->setText(text("txt013"));
+    GrpFind->setTitle(text("txt014"));
+    const QString name = text("txt015");
     Label4->setText(name);
     GridWare->setHeaderText(ColName, name);
-    Label1->setText(text("txt016", QStringLiteral("Минимальная цена")));
-    Label2->setText(text("txt017", QStringLiteral("Средняя цена")));
-    Label3->setText(text("txt018", QStringLiteral("Максимальная цена")));
-    const QString size = text("txt019", QStringLiteral("Размер"));
+    Label1->setText(text("txt016"));
+    Label2->setText(text("txt017"));
+    Label3->setText(text("txt018"));
+    const QString size = text("txt019");
     Label5->setText(size);
     GridWare->setHeaderText(ColSize, size);
-    const QString type = text("txt020", QStringLiteral("Тип"));
+    const QString type = text("txt020");
     Label6->setText(type);
     GridWare->setHeaderText(ColType, type);
-    Label8->setText(text("txt029", QStringLiteral("Конеч. продукт")));
-    Label9->setText(text("txt030", QStringLiteral("Вторич. ресурс")));
-    GridWare->setHeaderText(ColMin, text("txt021", QStringLiteral("Мин.цена")));
-    GridWare->setHeaderText(ColAvg, text("txt022", QStringLiteral("Ср.цена")));
-    GridWare->setHeaderText(ColMax, text("txt023", QStringLiteral("Макс.цена")));
+    Label8->setText(text("txt029"));
+    Label9->setText(text("txt030"));
+    GridWare->setHeaderText(ColMin, text("txt021"));
+    GridWare->setHeaderText(ColAvg, text("txt022"));
+    GridWare->setHeaderText(ColMax, text("txt023"));
     for (QLineEdit *edit : {static_cast<QLineEdit *>(txtName), static_cast<QLineEdit *>(txtMin),
                             static_cast<QLineEdit *>(txtAvg), static_cast<QLineEdit *>(txtMax),
                             static_cast<QLineEdit *>(txtSize), static_cast<QLineEdit *>(txtMin2),
@@ -326,8 +326,7 @@ void TfrmWare::cmdEditClick()
         return;
     // The save changes the ware's name row: without one there is nothing to edit.
     if (currentNameRow() < 0) {
-        warn(text("txt026", QStringLiteral("Товар не найден! Сообщите об этой ошибке разработчику.")),
-             text("txt027", QStringLiteral("Ошибка!")));
+        warn(text("txt026"), text("txt027"));
         return;
     }
     EditorWindow::cmdEditClick();
@@ -373,7 +372,7 @@ void TfrmWare::showValues(const wares::WareInput &values)
 
 void TfrmWare::refuse(const QString &message, QWidget *focus)
 {
-    warn(message, text("txt003", QStringLiteral("Внимание!")));
+    warn(message, text("txt003"));
     if (!focus)
         return;
     focus->setFocus();
@@ -398,26 +397,25 @@ void TfrmWare::save()
     showValues(result.values);
     switch (result.error) {
     case wares::WareError::EmptyName:
-        refuse(text("txt002", QStringLiteral("Заполните поле 'Название товара'!")), txtName);
+        refuse(text("txt002"), txtName);
         return;
     case wares::WareError::BadMin:
-        refuse(text("txt004", QStringLiteral("Введите число в поле 'Минимальная цена'!")), box(result.field));
+        refuse(text("txt004"), box(result.field));
         return;
     case wares::WareError::BadAvg:
-        refuse(text("txt005", QStringLiteral("Введите число в поле 'Средняя цена'!")), box(result.field));
+        refuse(text("txt005"), box(result.field));
         return;
     case wares::WareError::BadMax:
-        refuse(text("txt006", QStringLiteral("Введите число в поле 'Максимальная цена'!")),
-               box(result.field));
+        refuse(text("txt006"), box(result.field));
         return;
     case wares::WareError::BadSize:
-        refuse(text("txt007", QStringLiteral("Введите число в поле 'Размер'!")), txtSize);
+        refuse(text("txt007"), txtSize);
         return;
     case wares::WareError::NoType:
-        refuse(text("txt008", QStringLiteral("Выберите тип товара в раскрывающемся списке!")), cboTip);
+        refuse(text("txt008"), cboTip);
         return;
     case wares::WareError::NameTaken:
-        refuse(text("txt009", QStringLiteral("Товар с таким названием уже есть!")), txtName);
+        refuse(text("txt009"), txtName);
         return;
     case wares::WareError::NotFound:
         // The ware or its name went meanwhile: show the tables as they are.
@@ -438,9 +436,8 @@ void TfrmWare::deleteCurrent()
     if (!hasCurrentRow())
         return;
     const wares::Ware ware = m_wares.at(m_current);
-    const QString caption = text("txt003", QStringLiteral("Внимание!"));
-    const QString produced =
-        text("txt024", QStringLiteral("Этот продукт производится, сначала удалите фабрику."));
+    const QString caption = text("txt003");
+    const QString produced = text("txt024");
     if (wares::isProduced(db(), ware.idWare)) {
         warn(produced, caption);
         return;
@@ -449,8 +446,7 @@ void TfrmWare::deleteCurrent()
     const QString name = nameRow >= 0
                              ? wares::nameIn(m_names.at(nameRow), shell().languageCode()).value_or(QString())
                              : QString();
-    const QString question = text("txt025", QStringLiteral("Вы действительно хотите удалить продукт")) +
-                             QLatin1Char(' ') + name + QLatin1Char('?');
+    const QString question = text("txt025") + QLatin1Char(' ') + name + QLatin1Char('?');
     if (dialogs::message(this, question, caption, MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     switch (wares::deleteWare(db(), ware.id)) {
@@ -458,8 +454,7 @@ void TfrmWare::deleteCurrent()
         warn(produced, caption);
         return;
     case wares::DeleteResult::NameMissing:
-        warn(text("txt026", QStringLiteral("Товар не найден! Сообщите об этой ошибке разработчику.")),
-             text("txt027", QStringLiteral("Ошибка!")));
+        warn(text("txt026"), text("txt027"));
         return;
     case wares::DeleteResult::NotFound:
     case wares::DeleteResult::Deleted:
@@ -494,6 +489,6 @@ QVector<ui::FindCandidate> TfrmWare::findCandidates() const
 
 void TfrmWare::findNoMatch()
 {
-    warn(text("txt028", QStringLiteral("Такого товара нет!")), text("txt003", QStringLiteral("Внимание!")));
+    warn(text("txt028"), text("txt003"));
     txtFind->clear();
 }

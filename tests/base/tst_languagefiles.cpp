@@ -1,0 +1,284 @@
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/IniFile.h"
+#include "base/LanguageFile.h"
+#include "base/Paths.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+#include "ui/Dialogs.h"
+#include "ui/Guarded.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+using namespace korvalt;
+
+namespace {
+
+QString languageDir()
+{
+    return QStringLiteral(KORVALT_TEST_SOURCE_DIR "/resources/language");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every "section/key" of a file.
+QSet<QString> keysOf(const IniFile &file)
+{
+    QSet<QString> keys;
+    for (const QString &section : file.sections()) {
+        for (const QString &key : file.keys(section))
+            keys << section + QLatin1Char('/') + key;
+    }
+    return keys;
+}
+
+// The %1 ... %9 a text fills in.
+QSet<QString> placeholders(const QString &text)
+{
+    QSet<QString> found;
+    static const QRegularExpression marker(QStringLiteral("%[1-9]"));
+    for (const QRegularExpressionMatch &m : marker.globalMatch(text))
+        found << m.captured();
+    return found;
+}
+
+struct SourceFile
+{
+    QString path;
+    QString code; // without its // comments
+};
+
+QVector<SourceFile> sources()
+{
+    QVector<SourceFile> files;
+    QDirIterator it(QStringLiteral(KORVALT_TEST_SOURCE_DIR "/src"),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    static const QRegularExpression comment(QStringLiteral("(?<![:\"])//[^\n]*"));
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        files.append({file.fileName(), QString::fromUtf8(file.readAll()).remove(comment)});
+    }
+    return files;
+}
+
+QStringList matches(const QString &code, const QString &pattern, int group = 1)
+{
+    QStringList found;
+    const QRegularExpression re(pattern);
+    for (const QRegularExpressionMatch &m : re.globalMatch(code))
+        found << m.captured(group);
+    return found;
+}
+
+} // namespace
+
+class TestLanguageFiles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        setProgramDir(QStringLiteral(KORVALT_TEST_PROGRAM_DIR));
+        dialogs::setInterfaceLanguage(LanguageRussian);
+    }
+
+    // The English file translates every text of the Russian one, with the same values filled in.
+    void bothFilesHoldTheSameKeys()
+    {
+        const IniFile russian(languageDir() + "/russian.lng");
+        const IniFile english(languageDir() + "/english.lng");
+        QCOMPARE(english.sections(), russian.sections());
+        const QSet<QString> keys = keysOf(russian);
+        QVERIFY(keys.size() > 300);
+        const QSet<QString> englishKeys = keysOf(english);
+        const QSet<QString> onlyInOne = (keys - englishKeys) + (englishKeys - keys);
+        QVERIFY2(onlyInOne.isEmpty(), qPrintable(QStringList(onlyInOne.values()).join(' ')));
+        for (const QString &both : keys) {
+            const QString section = both.section('/', 0, 0);
+            const QString key = both.section('/', 1);
+            const QString ru = russian.readString(section, key, QString());
+            const QString en = english.readString(section, key, QString());
+            QVERIFY2(!ru.isEmpty() && !en.isEmpty(), qPrintable(both));
+            QVERIFY2(placeholders(ru) == placeholders(en), qPrintable(both));
+        }
+    }
+
+    // Every key a source file reads is in one of the sections that file names
+    // (or, naming none, one its folder names), in both files.
+    void everyKeyInUseExists()
+    {
+        // Both files hold the same keys (bothFilesHoldTheSameKeys).
+        const IniFile russian(languageDir() + "/russian.lng");
+        const QSet<QString> keys = keysOf(russian);
+        const QStringList sectionNames = russian.sections();
+        const QVector<SourceFile> files = sources();
+
+        QHash<QString, QSet<QString>> folderSections;
+        QHash<QString, QSet<QString>> fileSections;
+        for (const SourceFile &file : files) {
+            QSet<QString> named;
+            for (const QString &name : matches(file.code, QStringLiteral("\"(MDI_START|frm\\w+)\""))) {
+                if (sectionNames.contains(name))
+                    named << name;
+            }
+            fileSections.insert(file.path, named);
+            folderSections[QFileInfo(file.path).path()] += named;
+        }
+
+        int checked = 0;
+        for (const SourceFile &file : files) {
+            QSet<QString> sections = fileSections.value(file.path);
+            if (sections.isEmpty())
+                sections = folderSections.value(QFileInfo(file.path).path());
+            for (const QString &key : matches(file.code, QStringLiteral("\"((?:txt|msg|ID)\\d{3})\""))) {
+                ++checked;
+                const bool found =
+                    std::any_of(sections.cbegin(), sections.cend(), [&](const QString &section) {
+                        return keys.contains(section + QLatin1Char('/') + key);
+                    });
+                QVERIFY2(found,
+                         qPrintable(QStringLiteral("%1: %2 in none of %3")
+                                        .arg(file.path, key, QStringList(sections.values()).join(' '))));
+            }
+        }
+        QVERIFY(checked > 300);
+    }
+
+    // The texts shown alike in every language are in the built-in file of fixed texts.
+    void everyFixedTextInUseExists()
+    {
+        int checked = 0;
+        for (const SourceFile &file : sources()) {
+            const QStringList section = matches(file.code, QStringLiteral("Section = \"(\\w+)\""));
+            static const QRegularExpression call(
+                QStringLiteral("fixedText\\(\\s*(\\w+|\"\\w+\")\\s*,\\s*\"(\\w+)\"\\s*\\)"));
+            for (const QRegularExpressionMatch &m : call.globalMatch(file.code)) {
+                QString name = m.captured(1);
+                if (name.startsWith('"'))
+                    name = name.mid(1, name.size() - 2);
+                else
+                    name = section.value(0);
+                ++checked;
+                QVERIFY2(
+                    !fixedText(name.toLatin1().constData(), m.captured(2).toLatin1().constData()).isEmpty(),
+                    qPrintable(file.path + ": " + name + "/" + m.captured(2)));
+            }
+        }
+        QVERIFY(checked >= 10);
+    }
+
+    // No text of the windows is written in the sources: they read the language files.
+    void noRussianInTheSources()
+    {
+        static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        for (const SourceFile &file : sources()) {
+            QFile raw(file.path);
+            QVERIFY(raw.open(QIODevice::ReadOnly));
+            QVERIFY2(!QString::fromUtf8(raw.readAll()).contains(cyrillic), qPrintable(file.path));
+        }
+    }
+
+    void builtInIsTheShippedRussianFile()
+    {
+        const IniFile shipped(languageDir() + "/russian.lng");
+        for (const QString &both : keysOf(shipped)) {
+            const QByteArray section = both.section('/', 0, 0).toLatin1();
+            const QByteArray key = both.section('/', 1).toLatin1();
+            QCOMPARE(LanguageFile::builtIn(section.constData(), key.constData()),
+                     shipped.readString(section, key, QString()));
+        }
+        QCOMPARE(LanguageFile::builtIn("MDI_START", "txt028"), QStringLiteral("X3: Земной конфликт"));
+    }
+
+    // A key the file on disk lacks, or a missing file, gives the built-in Russian text.
+    void missingKeyFallsBackToBuiltIn()
+    {
+        const QString dir = test::freshDir("partial");
+        writeFile(dir + "/language/english.lng", "[MDI_START]\ntxt001=File\n");
+        setProgramDir(dir);
+        const LanguageFile english(LanguageEnglish);
+        QCOMPARE(english.text("MDI_START", "txt001"), QStringLiteral("File"));
+        QCOMPARE(english.text("MDI_START", "txt004"), QStringLiteral("Выход"));
+        QCOMPARE(english.integer("frmCalc", "ID001", 0), 9);
+        QCOMPARE(LanguageFile(LanguageRussian).text("MDI_START", "txt001"), QStringLiteral("Файл"));
+        QCOMPARE(english.text("MDI_START", "no-such-key"), QString());
+    }
+
+    // The parse is kept, yet an edited file shows at the next display.
+    void editedFileShowsAtNextDisplay()
+    {
+        const QString dir = test::freshDir("edited");
+        setProgramDir(dir);
+        writeFile(dir + "/language/english.lng", "[MDI_START]\ntxt001=File\n");
+        QCOMPARE(LanguageFile(LanguageEnglish).text("MDI_START", "txt001"), QStringLiteral("File"));
+        writeFile(dir + "/language/english.lng", "[MDI_START]\ntxt001=Fail\n");
+        QCOMPARE(LanguageFile(LanguageEnglish).text("MDI_START", "txt001"), QStringLiteral("Fail"));
+        writeFile(dir + "/language/english.lng",
+                  "; a Windows file\r\n[MDI_START]\r\ntxt001=\xD4\xE0\xE9\xEB\r\n");
+        QCOMPARE(LanguageFile(LanguageEnglish).text("MDI_START", "txt001"), QStringLiteral("Файл"));
+    }
+
+    void messageFillsItsValuesOnce()
+    {
+        const LanguageMessage message("MDI_START", "msg110", {"a%2.zip", "korvalt.mdb"}, "detail");
+        QCOMPARE(message.in(LanguageEnglish), QStringLiteral("The archive a%2.zip holds no korvalt.mdb."));
+        QCOMPARE(message.in(LanguageRussian), QStringLiteral("В архиве a%2.zip нет файла korvalt.mdb."));
+        QCOMPARE(message.builtInText(), QStringLiteral("В архиве a%2.zip нет файла korvalt.mdb.\ndetail"));
+    }
+
+    // The error box says what failed in the interface language; the database's
+    // own words stand apart in its details, never as the message.
+    void errorBoxKeepsTechnicalWordsInTheDetails_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("translated");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("database, Russian") << "RUS" << false << "Ошибка базы данных: действие не выполнено."
+                                           << "no such table: WARE_NAME";
+        QTest::newRow("database, English") << "ENG" << false << "A database error stopped the action."
+                                           << "no such table: WARE_NAME";
+        QTest::newRow("translated, English")
+            << "ENG" << true << "The station \"Ore Mine\" has the cycle 00:00:00 and can't run."
+            << "";
+        QTest::newRow("translated, Russian")
+            << "RUS" << true << "У станции «Ore Mine» цикл 00:00:00, она не может работать."
+            << "";
+    }
+    void errorBoxKeepsTechnicalWordsInTheDetails()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, translated);
+        QFETCH(QString, text);
+        QFETCH(QString, details);
+        dialogs::setInterfaceLanguage(language);
+        test::ScriptedDialogs boxes;
+        boxes.expectMessage(MsgAnswer::Ok);
+        guarded(nullptr, [translated] {
+            if (translated)
+                throw Translated<DbError>(LanguageMessage("frmComplex", "txt112", {"Ore Mine"}));
+            throw DbError(QStringLiteral("no such table: WARE_NAME"));
+        });
+        QVERIFY(boxes.allUsed());
+        QCOMPARE(boxes.last().text, text);
+        QCOMPARE(boxes.last().details, details);
+        QCOMPARE(boxes.last().icon, MsgIcon::Error);
+    }
+};
+
+KORVALT_TEST_MAIN(TestLanguageFiles)
+#include "tst_languagefiles.moc"
