@@ -330,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(left("Nx03").toInt(), 0);
 
         test::ScriptedDialogs dialogs;
-        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("paused"));
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Испытание остановлено"));
         window->timer()->start(0); // the eleventh tick, as the timer runs it
         QTRY_COMPARE(dialogs.shown().size(), 1);
         window->timer()->stop();
