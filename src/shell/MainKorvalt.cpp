@@ -7,6 +7,7 @@
 #include "base/Settings.h"
 #include "ui/Dialogs.h"
 #include "ui/MdiChild.h"
+#include "ui/ScreenFit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -125,8 +126,13 @@ void TMDI_Korvalt::createStatusBar()
 
 void TMDI_Korvalt::FormCreate()
 {
-    move(settings::read(settings::MainLeft), settings::read(settings::MainTop));
-    resize(settings::read(settings::MainWidth), settings::read(settings::MainHeight));
+    const QRect placed = screen_fit::fitWindow(
+        QPoint(settings::read(settings::MainLeft), settings::read(settings::MainTop)),
+        QSize(settings::read(settings::MainWidth), settings::read(settings::MainHeight)),
+        QSize(settings::MainWidth.defaultValue, settings::MainHeight.defaultValue),
+        screen_fit::availableScreens());
+    move(placed.topLeft());
+    resize(placed.size());
     if (settings::read(settings::MainWindowState) == Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     LanguageCode = settings::read(settings::MainUserInterface);

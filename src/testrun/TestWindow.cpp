@@ -181,9 +181,9 @@ void TfrmComplex::buildInsLeft()
 
 void TfrmComplex::readSettings()
 {
-    const int down = settings::read(settings::ComplexPanDownHeight);
-    const int left = settings::read(settings::ComplexPanLeftWidth);
-    const int right = settings::read(settings::ComplexPanRightWidth);
+    const int down = storedLength(settings::ComplexPanDownHeight, Qt::Vertical);
+    const int left = storedLength(settings::ComplexPanLeftWidth, Qt::Horizontal);
+    const int right = storedLength(settings::ComplexPanRightWidth, Qt::Horizontal);
     resize(DesignWidth, DesignHeight);
     const int centre = std::max(1, DesignWidth - left - right - 2 * HandleWidth);
     PanTop->setSizes({left, centre, right});

@@ -8,6 +8,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "ui/MdiChild.h"
+#include "ui/ScreenFit.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -16,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
@@ -205,6 +207,95 @@ private Q_SLOTS:
         QCOMPARE(mainKey("GAME"), QString("Korvalt"));
         QCOMPARE(mainKey("USERINTERFACE"), QString("DEU"));
         QCOMPARE(mainKey("LEFT"), QString("0"));
+    }
+
+    // Sizes and positions the user or another program wrote: the window opens on
+    // the screen, at a size that fits it; sane values are kept exactly.
+    void storedPlacementFitted_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QRect>("expected"); // empty: fitted, checked against the screen
+        QTest::newRow("sane") << "30"
+                              << "40"
+                              << "900"
+                              << "640" << QRect(30, 40, 900, 640);
+        QTest::newRow("far up and left") << "-5000"
+                                         << "-5000"
+                                         << "1235"
+                                         << "726" << QRect(0, 0, 1235, 726);
+        QTest::newRow("far down and right") << "5000"
+                                            << "3000"
+                                            << "1235"
+                                            << "726" << QRect();
+        QTest::newRow("largest size") << "0"
+                                      << "0"
+                                      << "2147483647"
+                                      << "2147483647" << QRect();
+        QTest::newRow("not numbers") << "x"
+                                     << "y"
+                                     << "wide"
+                                     << "high" << QRect(0, 0, 1235, 726);
+    }
+    void storedPlacementFitted()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QRect, expected);
+        IniFile ini(settings::filePath());
+        ini.writeString("MAIN", "LEFT", left);
+        ini.writeString("MAIN", "TOP", top);
+        ini.writeString("MAIN", "WIDTH", width);
+        ini.writeString("MAIN", "HEIGHT", height);
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        const QRect placed(window.pos(), window.size());
+        if (!expected.isEmpty())
+            QCOMPARE(placed, expected);
+        const QRect screen = screen_fit::availableArea(&window);
+        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(placed.x())
+                                                         .arg(placed.y())
+                                                         .arg(placed.width())
+                                                         .arg(placed.height())));
+    }
+
+    // The largest stored size once made the program ask for a window buffer of
+    // many gigabytes and hang: a child process opens it, with a deadline.
+    void largestStoredSizeOpensInTime()
+    {
+        if (qEnvironmentVariableIsSet("KORVALT_TEST_LARGEST_WINDOW")) {
+            IniFile ini(settings::filePath());
+            ini.writeInteger("MAIN", "WIDTH", 2147483647);
+            ini.writeInteger("MAIN", "HEIGHT", 2147483647);
+            test::ScriptedDialogs dialogs;
+            TMDI_Korvalt window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QRect screen = screen_fit::availableArea(&window);
+            QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
+            window.close();
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KORVALT_TEST_LARGEST_WINDOW"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("largestStoredSizeOpensInTime")});
+        QVERIFY(child.waitForStarted());
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            child.waitForFinished();
+            QFAIL("the window with the largest stored size did not open within a minute");
+        }
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAll().constData());
     }
 
     void closingWhileMaximised()
