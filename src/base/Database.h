@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -49,6 +50,15 @@ private:
 
 // Registers the Unicode collation on an open SQLite connection.
 bool registerUnicodeCollation(const QSqlDatabase &db);
+
+// The comparison of the UNICASE collation on two UTF-8 texts: below, equal to or
+// above 0 as QString's case-insensitive comparison (Unicode simple case folding,
+// so "ſ" is "s", "ς" is "σ" and "µ" is "μ"), with a fast path while both are ASCII.
+int compareUnicodeNoCase(QByteArrayView left, QByteArrayView right);
+// Whether the database takes two names for one: the collation's equality. Names
+// the user types are checked against stored ones with this, never with a
+// comparison of their own.
+bool sameUnicodeNoCase(const QString &left, const QString &right);
 
 // Runs one statement with its values bound in order; throws DbError on failure.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
