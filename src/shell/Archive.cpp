@@ -212,21 +212,11 @@ bool isUsableDatabase(const QString &path, QString *error)
             if (integrity != QLatin1String("ok")) {
                 *error = QStringLiteral("the database is damaged (%1)").arg(integrity);
             } else {
-                ok = true;
-                for (const schema::Table &table : schema::tables()) {
-                    const QString name = QLatin1String(table.name);
-                    const int found =
-                        intOr0(scalar(db,
-                                      QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                                     "'table' AND name = ? COLLATE NOCASE"),
-                                      {name}));
-                    if (found == 0 || schema::columnCount(db, name) < table.olderColumnCount) {
-                        *error = QStringLiteral("the database lacks the table %1 or some of its columns")
-                                     .arg(name);
-                        ok = false;
-                        break;
-                    }
-                }
+                // An older schema is fine: the reopening upgrades it.
+                const QString missing = schema::missingPart(db, schema::Version::Older);
+                ok = missing.isEmpty();
+                if (!ok)
+                    *error = QStringLiteral("the database lacks %1").arg(missing);
             }
         } catch (const DbError &e) {
             *error = QStringLiteral("the database can't be read (%1)").arg(e.message());

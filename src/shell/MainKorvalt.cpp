@@ -203,6 +203,11 @@ bool TMDI_Korvalt::OpenDatabase()
         if (!m_db.open(path, &error))
             throw DbError(error);
         schema::upgrade(m_db.handle());
+        // A file without a table or column the windows read would fail later,
+        // in the middle of some window's work.
+        const QString missing = schema::missingPart(m_db.handle(), schema::Version::Current);
+        if (!missing.isEmpty())
+            throw DbError(QStringLiteral("The database lacks %1.").arg(missing));
         RebuildMainMenus();
         setDatabaseMenusEnabled(true);
         return true;

@@ -163,6 +163,69 @@ private Q_SLOTS:
         QCOMPARE(schema::columnCount(h, "SOLAR_CICL"), 6);
     }
 
+    void missingPart_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("againstOlder");
+        QTest::addColumn<QString>("againstCurrent");
+        QTest::newRow("complete") << false << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("older schema") << true << ""
+                                      << ""
+                                      << "COMPLEX.SECTOR";
+        QTest::newRow("table missing") << false << "DROP TABLE WARE_NAME"
+                                       << "WARE_NAME"
+                                       << "WARE_NAME";
+        QTest::newRow("column missing") << false << "ALTER TABLE FABS_ID DROP COLUMN VOLUME"
+                                        << "FABS_ID.VOLUME"
+                                        << "FABS_ID.VOLUME";
+        QTest::newRow("newer column missing") << false << "ALTER TABLE WARE_ID DROP COLUMN MAX_2"
+                                              << ""
+                                              << "WARE_ID.MAX_2";
+        QTest::newRow("column renamed") << false << "ALTER TABLE RACES RENAME COLUMN RUS TO RU"
+                                        << "RACES.RUS"
+                                        << "RACES.RUS";
+        QTest::newRow("column of another case") << false << "ALTER TABLE RACES RENAME COLUMN RUS TO rus"
+                                                << ""
+                                                << "";
+        QTest::newRow("column added at the end") << false << "ALTER TABLE RACES ADD COLUMN NOTE TEXT"
+                                                 << ""
+                                                 << "";
+    }
+    void missingPart()
+    {
+        QFETCH(bool, older);
+        QFETCH(QString, change);
+        QFETCH(QString, againstOlder);
+        QFETCH(QString, againstCurrent);
+        const QString path = test::freshDir("check") + "/check.mdb";
+        QVERIFY(schema::createDatabaseFile(path, older ? schema::Version::Older : schema::Version::Current));
+        Database db(QStringLiteral("check"));
+        QVERIFY(db.open(path));
+        if (!change.isEmpty())
+            exec(db.handle(), change);
+        QCOMPARE(schema::missingPart(db.handle(), schema::Version::Older), againstOlder);
+        QCOMPARE(schema::missingPart(db.handle(), schema::Version::Current), againstCurrent);
+    }
+
+    void shippedDatabasesAreComplete_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Terran Conflict") << "korvalt.mdb";
+        QTest::newRow("Reunion") << "korvaltr.mdb";
+    }
+    void shippedDatabasesAreComplete()
+    {
+        QFETCH(QString, file);
+        const QString path = test::freshDir("shipped") + "/" + file;
+        QVERIFY(test::copyShippedDatabase(file, path));
+        Database db(QStringLiteral("shipped"));
+        QVERIFY(db.open(path));
+        QCOMPARE(schema::missingPart(db.handle(), schema::Version::Current), QString());
+    }
+
     void cycles_data()
     {
         QTest::addColumn<QString>("text");

@@ -367,6 +367,33 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(datastore::liveDatabasePath("Korvalt")));
     }
 
+    // A file that lacks what the windows read fails at opening, not later in a window.
+    void incompleteFileFails_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("table missing") << "DROP TABLE WARE_NAME";
+        QTest::newRow("column missing") << "ALTER TABLE FABS_ID DROP COLUMN VOLUME";
+    }
+    void incompleteFileFails()
+    {
+        QFETCH(QString, change);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+        {
+            Database db(QStringLiteral("damage"));
+            QVERIFY(db.open(datastore::liveDatabasePath("Korvalt")));
+            exec(db.handle(), change);
+        }
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, DatabaseMissing + "\nВосстановите базу из архива.");
+        TMDI_Korvalt window;
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        for (const char *name : {"N0", "N4", "N16"})
+            QVERIFY2(!item(window, name)->isEnabled(), name);
+        QVERIFY(item(window, "N17")->isEnabled());
+        QVERIFY(!window.database().isOpen());
+    }
+
     void olderSchemaUpgraded()
     {
         QVERIFY(test::placeLiveFixture("Korvalt", 14, {"Old"}, schema::Version::Older));
