@@ -7,6 +7,7 @@
 #include "base/LanguageFile.h"
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 
@@ -15,19 +16,75 @@
 using namespace korvalt;
 
 namespace {
+
 const char *const Section = "MDI_START";
+
+// The hourglass while a backup is copied, and the windows kept painted: the
+// user's input waits until the copy is done.
+class BusyCopy
+{
+public:
+    BusyCopy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCopy() { QApplication::restoreOverrideCursor(); }
+    BusyCopy(const BusyCopy &) = delete;
+    BusyCopy &operator=(const BusyCopy &) = delete;
+
+    archive::KeepResponsive keepResponsive() const
+    {
+        return [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    }
+};
+
+// Why a restore failed, in the interface language.
+QString restoreFailureText(const LanguageFile &lf, archive::Failure failure)
+{
+    switch (failure) {
+    case archive::Failure::NoDatabaseEntry:
+        return lf.text(Section, "msg009", QStringLiteral("В архиве нет базы данных этой игры."));
+    case archive::Failure::NotDatabase:
+        return lf.text(Section, "msg010",
+                       QStringLiteral("Файл в архиве не является базой данных программы."));
+    case archive::Failure::TooLarge:
+        return lf.text(Section, "msg011", QStringLiteral("Файл в архиве слишком велик для базы данных."));
+    case archive::Failure::WrongLength:
+        return lf.text(Section, "msg012",
+                       QStringLiteral("Длина файла в архиве не совпадает с длиной, записанной в нём самом."));
+    case archive::Failure::NotWritten:
+        return lf.text(Section, "msg013", QStringLiteral("Не удалось записать файл базы данных."));
+    case archive::Failure::ArchiveUnreadable:
+    case archive::Failure::None:
+        break;
+    }
+    return lf.text(Section, "msg008", QStringLiteral("Архив не читается или повреждён."));
 }
+
+// What went wrong in the interface language; the technical reason only after
+// it, for whoever looks into the matter.
+QString withDetail(const QString &text, const QString &detail)
+{
+    return detail.isEmpty() ? text : text + QStringLiteral("\n\n") + detail;
+}
+
+} // namespace
 
 void TMDI_Korvalt::N16Click()
 {
     const QString fileName = gameRules(GameVariant).databaseFileName;
-    const archive::Result result = archive::createArchive(m_db.handle(), datastore::saveDir(GameVariant),
-                                                          fileName, QDateTime::currentDateTime());
-    if (!result.ok) {
-        dialogs::showError(this, result.message);
-        return;
+    archive::Result result;
+    {
+        const BusyCopy busy;
+        result = archive::createArchive(m_db.handle(), datastore::saveDir(GameVariant), fileName,
+                                        QDateTime::currentDateTime(), busy.keepResponsive());
     }
     const LanguageFile lf(LanguageCode);
+    if (!result.ok) {
+        dialogs::message(
+            this,
+            withDetail(lf.text(Section, "msg014", QStringLiteral("Не удалось создать архив базы данных.")),
+                       result.detail),
+            lf.text(Section, "msg004", QStringLiteral("Ошибка!")), MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
     dialogs::message(this, QDir::toNativeSeparators(result.archivePath),
                      lf.text(Section, "msg001", QStringLiteral("Отчёт")), MsgIcon::Information,
                      MsgButtons::Ok);
@@ -51,19 +108,24 @@ void TMDI_Korvalt::RestoreDatabase()
     m_db.close();
     archive::Result result;
     try {
-        result = archive::restoreArchive(zipPath, GetDataDir(), gameRules(GameVariant).databaseFileName);
+        const BusyCopy busy;
+        result = archive::restoreArchive(zipPath, GetDataDir(), gameRules(GameVariant).databaseFileName,
+                                         busy.keepResponsive());
     } catch (const std::exception &e) {
         // Whatever happened, the program must end with the database reopened or reported.
         result.ok = false;
-        result.message = QString::fromUtf8(e.what());
+        result.failure = archive::Failure::ArchiveUnreadable;
+        result.detail = QString::fromUtf8(e.what());
     }
     if (!result.ok) {
         // The live file is untouched; say so, then open it again.
         const LanguageFile lf(LanguageCode);
         dialogs::message(
             this,
-            twoLines(lf.text(Section, "msg007", QStringLiteral("Не удалось восстановить базу из архива.")),
-                     result.message),
+            withDetail(twoLines(lf.text(Section, "msg007",
+                                        QStringLiteral("Не удалось восстановить базу из архива.")),
+                                restoreFailureText(lf, result.failure)),
+                       result.detail),
             lf.text(Section, "msg004", QStringLiteral("Ошибка!")), MsgIcon::Error, MsgButtons::Ok);
         OpenDatabase();
         return;

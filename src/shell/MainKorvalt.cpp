@@ -140,6 +140,7 @@ void TMDI_Korvalt::FormCreate()
     ApplyMainLanguage();
     tickLanguage();
     showGame();
+    datastore::removeStaleTemporaryFiles();
     OpenDatabase();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/ScreenFit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -832,8 +833,16 @@ private Q_SLOTS:
         window.rebuildMainMenus();
         QVERIFY(window.findChild<QMenu *>("N14")->actions().isEmpty());
         dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, "База данных успешно восстановлена.");
+        // The copy keeps the window painted under the hourglass: a timer runs during it.
+        bool busyDuringCopy = false;
+        QTimer::singleShot(0, &window, [&busyDuringCopy] {
+            busyDuringCopy =
+                QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
         item(window, "N17")->trigger();
         QVERIFY(dialogs.allUsed());
+        QVERIFY(busyDuringCopy);
+        QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
 
         // A file that is no backup leaves the live database and reopens it.
@@ -842,13 +851,57 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a zip");
         file.close();
-        dialogs.expectFile(bogus).expectMessage(MsgAnswer::Ok, "Не удалось восстановить базу из архива.\n");
+        dialogs.expectFile(bogus).expectMessage(
+            MsgAnswer::Ok, "Не удалось восстановить базу из архива.\nАрхив не читается или повреждён.\n\n");
         item(window, "N17")->trigger();
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
         QVERIFY(window.database().isOpen());
         QVERIFY(item(window, "N16")->isEnabled());
         QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
+    }
+
+    // Said in the interface language; the technical reason only follows.
+    void archiveFailureSaysSo()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        // A file where the backup folder should be.
+        const QString save = datastore::saveDir("Korvalt");
+        QDir(save).removeRecursively();
+        QFile blocker(save.chopped(1));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        dialogs.expectMessage(MsgAnswer::Ok, "Не удалось создать архив базы данных.\n\n");
+        item(window, "N16")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QVERIFY(window.database().isOpen());
+    }
+
+    // What an archive or restore that was killed left behind goes at the next start.
+    void startRemovesStaleTemporaryFiles()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        QStringList stale;
+        for (const QString &game : {QStringLiteral("Korvalt"), QStringLiteral("Korvalt R")}) {
+            const QString file = gameRules(game).databaseFileName;
+            QVERIFY(QDir().mkpath(datastore::saveDir(game)));
+            stale << datastore::dataDir(game) + "." + file + ".restore-Ab12Cd"
+                  << datastore::saveDir(game) + "." + file + ".copy-Ef34Gh"
+                  << datastore::saveDir(game) + "." + file + ".copy-Ef34Gh-journal";
+        }
+        for (const QString &path : stale) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        for (const QString &path : stale)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(window.database().isOpen());
     }
 
     void restoreWhileDatabaseMissing()
@@ -865,7 +918,7 @@ private Q_SLOTS:
         QVERIFY(backup.open(source));
         const archive::Result made = archive::createArchive(backup.handle(), test::freshDir("zips"),
                                                             "korvalt.mdb", QDateTime::currentDateTime());
-        QVERIFY2(made.ok, qPrintable(made.message));
+        QVERIFY2(made.ok, qPrintable(made.detail));
         backup.close();
 
         dialogs.expectFile(made.archivePath)
