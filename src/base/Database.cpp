@@ -142,6 +142,20 @@ bool Database::isOpen() const
     return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
+bool Database::isReadOnly() const
+{
+    if (!isOpen())
+        return false;
+    const QVariant driverHandle = handle().driver()->handle();
+    if (qstrcmp(driverHandle.typeName(), "sqlite3*") == 0) {
+        sqlite3 *sqlite = *static_cast<sqlite3 *const *>(driverHandle.constData());
+        // SQLite opens a file it may not write read-only without a word.
+        if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
+            return true;
+    }
+    return !QFileInfo(QFileInfo(m_filePath).absolutePath()).isWritable();
+}
+
 QSqlDatabase Database::handle() const
 {
     if (!QSqlDatabase::contains(m_connectionName))

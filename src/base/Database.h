@@ -40,6 +40,9 @@ public:
     bool open(const QString &filePath, QString *error = nullptr);
     void close();
     bool isOpen() const;
+    // True when nothing can be written: the file (or the folder where SQLite
+    // keeps its journal beside it) is read-only for this user.
+    bool isReadOnly() const;
     QString filePath() const { return m_filePath; }
     QSqlDatabase handle() const;
 

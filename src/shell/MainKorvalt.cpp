@@ -211,6 +211,8 @@ bool TMDI_Korvalt::OpenDatabase()
             throw DbError(QStringLiteral("The database lacks %1.").arg(missing));
         RebuildMainMenus();
         setDatabaseMenusEnabled(true);
+        if (m_db.isReadOnly())
+            sayReadOnly();
         return true;
     } catch (...) {
         // Whatever went wrong, the user sees one box and can restore a backup.
@@ -224,6 +226,18 @@ bool TMDI_Korvalt::OpenDatabase()
                      lf.text(Section, "msg004", QStringLiteral("Ошибка!")), MsgIcon::Error, MsgButtons::Ok);
     setDatabaseMenusEnabled(false);
     return false;
+}
+
+// The windows work on a file they can't write: the user learns it before the
+// first edit fails.
+void TMDI_Korvalt::sayReadOnly()
+{
+    const LanguageFile lf(LanguageCode);
+    dialogs::message(
+        this,
+        twoLines(lf.text(Section, "msg015", QStringLiteral("Файл базы данных открыт только для чтения.")),
+                 lf.text(Section, "msg016", QStringLiteral("Изменения не будут сохранены."))),
+        lf.text(Section, "txt021", QStringLiteral("Внимание!")), MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void TMDI_Korvalt::setDatabaseMenusEnabled(bool enabled)

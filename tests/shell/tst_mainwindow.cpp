@@ -25,6 +25,10 @@
 
 #include <memory>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 using namespace korvalt;
 
 namespace {
@@ -117,6 +121,37 @@ ProbeChild *probe(MdiChild *child)
 {
     return static_cast<ProbeChild *>(child);
 }
+
+// While it lives, even root is held to the files' permissions, as every other
+// user is (root passes them by its capability to override them).
+class HeldToPermissions
+{
+public:
+    HeldToPermissions()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct held[2] = {m_saved[0], m_saved[1]};
+        held[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_dropped = ::syscall(SYS_capset, &m_header, held) == 0;
+    }
+    ~HeldToPermissions()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    HeldToPermissions(const HeldToPermissions &) = delete;
+    HeldToPermissions &operator=(const HeldToPermissions &) = delete;
+    bool holds() const { return ::geteuid() != 0 || m_dropped; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
 
 QString mainKey(const char *key)
 {
@@ -393,6 +428,40 @@ private Q_SLOTS:
             QVERIFY2(!item(window, name)->isEnabled(), name);
         QVERIFY(item(window, "N17")->isEnabled());
         QVERIFY(!window.database().isOpen());
+    }
+
+    // A file the user may not write opens, and says so before an edit fails.
+    void readOnlyFileSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("russian")
+            << "RUS"
+            << "Файл базы данных открыт только для чтения.\nИзменения не будут сохранены.";
+        QTest::newRow("english") << "ENG"
+                                 << "The database file is open for reading only.\nChanges will not be saved.";
+    }
+    void readOnlyFileSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+        settings::write(settings::MainUserInterface, language);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(QFile::setPermissions(live, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup));
+        const HeldToPermissions held;
+        QVERIFY(held.holds());
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, expected);
+        TMDI_Korvalt window;
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+        QVERIFY(window.database().isOpen());
+        for (const char *name : {"N0", "N4", "N16"})
+            QVERIFY2(item(window, name)->isEnabled(), name);
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
+        window.close();
+        QFile::setPermissions(live, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void olderSchemaUpgraded()
