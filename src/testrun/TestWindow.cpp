@@ -1,13 +1,14 @@
 #include "testrun/TestWindow.h"
 
-#include "ui/Guarded.h"
 #include "base/LanguageFile.h"
 #include "base/LayoutReset.h"
 #include "base/Settings.h"
 #include "base/ShellContext.h"
-#include "testrun/TestSetup.h"
 #include "testrun/TestRunIcons.h"
+#include "testrun/TestSetup.h"
+#include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 #include "ui/Inspector.h"
 
 #include <QAction>
@@ -276,6 +277,21 @@ void TfrmComplex::ResetComplexTest()
     N1->setText(langText(lf, "txt029", "Рекомендованные параметры"));
     N2->setText(N1->text());
     showControls();
+    sayIdleStations(setup.idleStations);
+}
+
+void TfrmComplex::sayIdleStations(const QStringList &idle)
+{
+    // Once: every activation resets the run, and the same news each time is none.
+    if (idle.isEmpty() || idle == m_idleStationsSaid)
+        return;
+    m_idleStationsSaid = idle;
+    const LanguageFile lf(m_languageCode);
+    dialogs::message(
+        this,
+        langText(lf, "txt038", "Эти станции не могут работать: их цикл не задан или равен 00:00:00.") +
+            QLatin1Char('\n') + idle.join(QLatin1Char('\n')),
+        langText(lf, "txt039", "Внимание!"), MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void TfrmComplex::ApplyComplexTestLanguage()
