@@ -30,6 +30,21 @@ private:
     bool m_busy;
 };
 
+QMessageBox::StandardButton standardButton(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        break;
+    }
+    return QMessageBox::No;
+}
+
 class QtDialogs final : public DialogHandler
 {
 public:
@@ -68,6 +83,11 @@ public:
         case MsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
+        }
+        if (request.defaultAnswer) {
+            const QMessageBox::StandardButton button = standardButton(*request.defaultAnswer);
+            box.setDefaultButton(button);
+            box.setEscapeButton(button);
         }
         switch (box.exec()) {
         case QMessageBox::Yes:
@@ -125,7 +145,13 @@ namespace dialogs {
 
 MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
 {
-    return handler().message(parent, MessageRequest{text, caption, icon, buttons});
+    return handler().message(parent, MessageRequest{text, caption, icon, buttons, std::nullopt});
+}
+
+bool confirmDelete(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon)
+{
+    return handler().message(parent, MessageRequest{text, caption, icon, MsgButtons::YesNo, MsgAnswer::No}) ==
+           MsgAnswer::Yes;
 }
 
 QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
@@ -141,7 +167,8 @@ std::optional<QString> inputText(QWidget *parent, const QString &caption, const 
 
 void showError(QWidget *parent, const QString &message)
 {
-    handler().message(parent, MessageRequest{message, QApplication::applicationName(), MsgIcon::Error, MsgButtons::Ok});
+    handler().message(parent, MessageRequest{message, QApplication::applicationName(), MsgIcon::Error,
+                                             MsgButtons::Ok, std::nullopt});
 }
 
 DialogHandler *setHandler(DialogHandler *newHandler)

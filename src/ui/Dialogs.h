@@ -18,6 +18,8 @@ struct MessageRequest
     QString caption;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // What Enter answers; none: the first button.
+    std::optional<MsgAnswer> defaultAnswer;
 };
 
 struct FileRequest
@@ -52,6 +54,10 @@ namespace dialogs {
 
 MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
                   MsgButtons buttons = MsgButtons::Ok);
+// The question before anything is deleted: Yes and No, and No is what Enter
+// (or Escape) answers, so a slip deletes nothing. True only on Yes.
+bool confirmDelete(QWidget *parent, const QString &text, const QString &caption,
+                   MsgIcon icon = MsgIcon::Warning);
 QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
 std::optional<QString> inputText(QWidget *parent, const QString &caption, const QString &prompt,
                                  const QString &initialText = QString());

@@ -248,7 +248,7 @@ void TfrmFabs::deleteCurrent()
     }
     const QString question = twoLines(
         text("txt029", QStringLiteral("Вы действительно хотите удалить стацию")), station + QLatin1Char('?'));
-    if (dialogs::message(this, question, attention, MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, attention))
         return;
 
     factories::deleteFactory(db(), game, type.id);

@@ -165,8 +165,7 @@ void TfrmMines::deleteCurrent()
     }
     const QString question = twoLines(text("txt053", QStringLiteral("Вы действительно хотите удалить шахту")),
                                       title + QLatin1Char('?'));
-    if (dialogs::message(this, question, text("txt003", QStringLiteral("Внимание!")), MsgIcon::Warning,
-                         MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, text("txt003", QStringLiteral("Внимание!"))))
         return;
     if (mines::deleteMine(db(), game, mine.id) != mines::DeleteRefusal::None) {
         refresh();

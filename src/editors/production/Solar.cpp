@@ -328,8 +328,8 @@ void TfrmSolar::deleteCurrent()
     const QString question =
         text("txt020", QStringLiteral("Вы действительно хотите удалить электростанции мощностью")) +
         QLatin1Char(' ') + textOrEmpty(row.fabSize) + QLatin1Char('?');
-    if (dialogs::message(this, question, text("txt003", QStringLiteral("Внимание!")), MsgIcon::Question,
-                         MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, text("txt003", QStringLiteral("Внимание!")),
+                                MsgIcon::Question))
         return;
     if (solar::deleteSolarSize(db(), game, row.id) != solar::DeleteRefusal::None) {
         refresh();

@@ -205,8 +205,7 @@ void TfrmRaces::deleteCurrent()
     // The race is named by its Russian name in both languages.
     const QString question = text("txt011", QStringLiteral("Вы действительно хотите удалить расу")) +
                              QLatin1Char(' ') + textOrEmpty(race.rus) + QLatin1Char('?');
-    if (dialogs::message(this, question, text("txt009", QStringLiteral("Внимание!")), MsgIcon::Warning,
-                         MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, text("txt009", QStringLiteral("Внимание!"))))
         return;
     races::deleteRace(db(), race.id);
     m_races = races::loadRaces(db());

@@ -451,7 +451,7 @@ void TfrmWare::deleteCurrent()
                              : QString();
     const QString question = text("txt025", QStringLiteral("Вы действительно хотите удалить продукт")) +
                              QLatin1Char(' ') + name + QLatin1Char('?');
-    if (dialogs::message(this, question, caption, MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, caption))
         return;
     switch (wares::deleteWare(db(), ware.id)) {
     case wares::DeleteResult::Produced:
