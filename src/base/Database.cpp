@@ -10,16 +10,26 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace korvalt {
 
 namespace {
 
-int compareUnicodeNoCase(void *, int lengthA, const void *a, int lengthB, const void *b)
+int sign(qsizetype value)
 {
-    const QString left = QString::fromUtf8(static_cast<const char *>(a), lengthA);
-    const QString right = QString::fromUtf8(static_cast<const char *>(b), lengthB);
-    const int result = left.compare(right, Qt::CaseInsensitive);
-    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+char foldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+int unicodeNoCase(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    return compareUnicodeNoCase(QByteArrayView(static_cast<const char *>(a), lengthA),
+                                QByteArrayView(static_cast<const char *>(b), lengthB));
 }
 
 QString describe(const QSqlError &error)
@@ -32,6 +42,31 @@ QString describe(const QSqlError &error)
 
 } // namespace
 
+int compareUnicodeNoCase(QByteArrayView left, QByteArrayView right)
+{
+    // ASCII folds to ASCII and is one UTF-16 unit per byte: while both texts are
+    // ASCII the bytes compare as the folded QStrings would. Past the first other
+    // byte (a whole character starts there) the rest goes the full way.
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char a = left[i];
+        const char b = right[i];
+        if ((uchar(a) | uchar(b)) & 0x80) {
+            const QString restLeft = QString::fromUtf8(left.sliced(i));
+            const QString restRight = QString::fromUtf8(right.sliced(i));
+            return sign(restLeft.compare(restRight, Qt::CaseInsensitive));
+        }
+        if (foldAscii(a) != foldAscii(b))
+            return foldAscii(a) < foldAscii(b) ? -1 : 1;
+    }
+    return sign(left.size() - right.size());
+}
+
+bool sameUnicodeNoCase(const QString &left, const QString &right)
+{
+    return compareUnicodeNoCase(left.toUtf8(), right.toUtf8()) == 0;
+}
+
 bool registerUnicodeCollation(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -40,7 +75,7 @@ bool registerUnicodeCollation(const QSqlDatabase &db)
     sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
     if (!sqlite)
         return false;
-    return sqlite3_create_collation_v2(sqlite, UnicodeNoCase, SQLITE_UTF8, nullptr, &compareUnicodeNoCase,
+    return sqlite3_create_collation_v2(sqlite, UnicodeNoCase, SQLITE_UTF8, nullptr, &unicodeNoCase,
                                        nullptr) == SQLITE_OK;
 }
 
@@ -105,6 +140,20 @@ void Database::close()
 bool Database::isOpen() const
 {
     return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+bool Database::isReadOnly() const
+{
+    if (!isOpen())
+        return false;
+    const QVariant driverHandle = handle().driver()->handle();
+    if (qstrcmp(driverHandle.typeName(), "sqlite3*") == 0) {
+        sqlite3 *sqlite = *static_cast<sqlite3 *const *>(driverHandle.constData());
+        // SQLite opens a file it may not write read-only without a word.
+        if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
+            return true;
+    }
+    return !QFileInfo(QFileInfo(m_filePath).absolutePath()).isWritable();
 }
 
 QSqlDatabase Database::handle() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -39,6 +40,9 @@ public:
     bool open(const QString &filePath, QString *error = nullptr);
     void close();
     bool isOpen() const;
+    // True when nothing can be written: the file (or the folder where SQLite
+    // keeps its journal beside it) is read-only for this user.
+    bool isReadOnly() const;
     QString filePath() const { return m_filePath; }
     QSqlDatabase handle() const;
 
@@ -49,6 +53,15 @@ private:
 
 // Registers the Unicode collation on an open SQLite connection.
 bool registerUnicodeCollation(const QSqlDatabase &db);
+
+// The comparison of the UNICASE collation on two UTF-8 texts: below, equal to or
+// above 0 as QString's case-insensitive comparison (Unicode simple case folding,
+// so "ſ" is "s", "ς" is "σ" and "µ" is "μ"), with a fast path while both are ASCII.
+int compareUnicodeNoCase(QByteArrayView left, QByteArrayView right);
+// Whether the database takes two names for one: the collation's equality. Names
+// the user types are checked against stored ones with this, never with a
+// comparison of their own.
+bool sameUnicodeNoCase(const QString &left, const QString &right);
 
 // Runs one statement with its values bound in order; throws DbError on failure.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});

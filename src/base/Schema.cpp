@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace korvalt::schema {
@@ -139,6 +140,27 @@ int columnCount(const QSqlDatabase &db, const QString &table)
         throw DbError(QStringLiteral("Unknown table %1").arg(table));
     QSqlQuery query = exec(db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table));
     return query.record().count();
+}
+
+QString missingPart(const QSqlDatabase &db, Version version)
+{
+    for (const Table &table : tables()) {
+        const QString name = QLatin1String(table.name);
+        // The table name comes from the list above, never from the file.
+        QSqlQuery info = exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(name));
+        QStringList found;
+        while (info.next())
+            found << info.value(1).toString();
+        if (found.isEmpty())
+            return name;
+        const int needed = version == Version::Current ? int(table.columns.size()) : table.olderColumnCount;
+        for (int i = 0; i < needed; ++i) {
+            const QLatin1String column(table.columns[size_t(i)].name);
+            if (i >= found.size() || found.at(i).compare(column, Qt::CaseInsensitive) != 0)
+                return name + QLatin1Char('.') + column;
+        }
+    }
+    return QString();
 }
 
 void upgrade(const QSqlDatabase &db)

@@ -39,6 +39,15 @@ bool createDatabaseFile(const QString &path, Version version, QString *error = n
 // Number of columns "select * from <table>" returns.
 int columnCount(const QSqlDatabase &db, const QString &table);
 
+// The first table or column of the given schema version that the database lacks
+// where the program looks for it: "WARE_NAME" for a missing table,
+// "FABS_ID.VOLUME" for a column missing or not in its place (names compare
+// without regard to case; columns after those of the version are allowed). Empty
+// when every one is there. Restore checks a backup against the older version
+// before it takes it; every opening checks the file against the current version
+// after the upgrade. Throws DbError when the file can't be read.
+QString missingPart(const QSqlDatabase &db, Version version);
+
 // Appends the newer columns to every table that still lacks them, one
 // transaction per table, so a table is either upgraded whole or left as it was.
 void upgrade(const QSqlDatabase &db);

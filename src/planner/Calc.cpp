@@ -153,10 +153,10 @@ void TfrmCalc::buildLayout()
 void TfrmCalc::readSettings()
 {
     MinesGrouped = settings::read(settings::CalcGroupMines);
-    const int gridPriceHeight = settings::read(settings::CalcGridPriceHeight);
-    const int panFabsWidth = settings::read(settings::CalcPanFabsWidth);
-    const int panRightWidth = settings::read(settings::CalcPanRightWidth);
-    const int captionWidth = settings::read(settings::CalcPanFabsSplitterPosition);
+    const int gridPriceHeight = storedLength(settings::CalcGridPriceHeight, Qt::Vertical);
+    const int panFabsWidth = storedLength(settings::CalcPanFabsWidth, Qt::Horizontal);
+    const int panRightWidth = storedLength(settings::CalcPanRightWidth, Qt::Horizontal);
+    const int captionWidth = storedLength(settings::CalcPanFabsSplitterPosition, Qt::Horizontal);
 
     resize(panFabsWidth + panRightWidth + 600, gridPriceHeight + 400);
     Splitter1->setSizes({panFabsWidth, 600, panRightWidth});

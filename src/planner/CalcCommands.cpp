@@ -282,8 +282,7 @@ void TfrmCalc::ConfirmDeleteRow(int row)
     const planner::StationRef ref = stationRef(*data);
     const calc::Texts text(m_shell.languageCode());
     const QString question = twoLines(text("txt051"), GridComplex->cellText(NameCol, row) + QLatin1Char('?'));
-    if (dialogs::message(this, question, text("txt011"), MsgIcon::Warning, MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, text("txt011")))
         return;
     planner::StoreResult result;
     {
@@ -307,8 +306,7 @@ void TfrmCalc::N16Click()
 void TfrmCalc::DeleteSelectedStations()
 {
     const calc::Texts text(m_shell.languageCode());
-    if (dialogs::message(this, text("txt065"), text("txt011"), MsgIcon::Warning, MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, text("txt065"), text("txt011")))
         return;
     QVector<planner::StationRef> refs;
     for (int row : GridComplex->selectedRows()) {
@@ -368,8 +366,7 @@ void TfrmCalc::NewComplex()
 {
     if (m_shell.complexName() == FreeComplexName) {
         const calc::Texts text(m_shell.languageCode());
-        if (dialogs::message(this, twoLines(text("txt053"), text("txt054")), text("txt011"), MsgIcon::Warning,
-                             MsgButtons::YesNo) == MsgAnswer::Yes)
+        if (dialogs::confirmDelete(this, twoLines(text("txt053"), text("txt054")), text("txt011")))
             DeleteComplex();
         return;
     }
@@ -409,8 +406,7 @@ void TfrmCalc::SaveComplex()
 void TfrmCalc::ConfirmDeleteComplex()
 {
     const calc::Texts text(m_shell.languageCode());
-    if (dialogs::message(this, text("txt052"), text("txt011"), MsgIcon::Warning, MsgButtons::YesNo) ==
-        MsgAnswer::Yes)
+    if (dialogs::confirmDelete(this, text("txt052"), text("txt011")))
         DeleteComplex();
 }
 

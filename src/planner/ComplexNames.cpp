@@ -52,14 +52,14 @@ QString offeredSaveName(const QSqlDatabase &db, const QString &complexName, cons
 bool isSaveNameRefused(const QString &typed, const QString &currentName, const QStringList &savedNames,
                        const QString &newComplexText)
 {
-    const QString lower = typed.toLower();
-    const QString free = FreeComplexName.toLower();
-    bool taken = lower == free || lower == newComplexText.toLower();
+    // The database's own comparison: two names it takes for one are one here.
+    const bool free = sameUnicodeNoCase(typed, FreeComplexName);
+    bool taken = free || sameUnicodeNoCase(typed, newComplexText);
     for (const QString &name : savedNames)
-        taken = taken || name.toLower() == lower;
+        taken = taken || sameUnicodeNoCase(typed, name);
     if (!taken)
         return false;
-    return lower == free || lower != currentName.toLower();
+    return free || !sameUnicodeNoCase(typed, currentName);
 }
 
 SaveOutcome saveComplexAs(const QSqlDatabase &db, const QString &from, const QString &typed,

@@ -18,8 +18,9 @@ QStringList savedComplexNames(const QSqlDatabase &db);
 QString offeredSaveName(const QSqlDatabase &db, const QString &complexName, const QString &newComplexText);
 
 // The naming rule of saving (pure). A typed name is taken when a saved complex,
-// the new-complex text or "free" has it (any case); a taken name is refused
-// unless it is the current complex's own name (any case). "free" is always refused.
+// the new-complex text or "free" has it as the database compares names (the
+// UNICASE collation: any case, "Baſe" is "Base"); a taken name is refused unless
+// it is the current complex's own name so compared. "free" is always refused.
 // currentName is the current complex's name as stored ("free" for the working complex).
 bool isSaveNameRefused(const QString &typed, const QString &currentName, const QStringList &savedNames,
                        const QString &newComplexText);

@@ -1,12 +1,12 @@
 #include "shell/Archive.h"
 
 #include "base/Database.h"
-#include "base/LanguageFile.h"
 #include "base/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <zip.h>
@@ -15,8 +15,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -26,22 +28,29 @@ namespace {
 
 constexpr qint64 ReadChunk = 64 * 1024;
 
-// The main window's messages.
-const char *const Section = "MDI_START";
-
-Result failure(const char *key, const QStringList &args, const QString &archivePath,
-               const QString &details = QString())
+Result failure(Failure why, const QString &detail, const QString &archivePath = QString())
 {
     Result result;
-    result.message = LanguageMessage{Section, key, args, details};
+    result.failure = why;
+    result.detail = detail;
     result.archivePath = archivePath;
     return result;
 }
 
-QString shown(const QString &path)
+// The hidden scratch files of an archive (in the Save folder) and of a restore
+// (beside the live file): "." + the database's name + the kind + "-" + the
+// random part QTemporaryFile puts in place of the X's.
+const QString CopyKind = QStringLiteral(".copy-");
+const QString RestoreKind = QStringLiteral(".restore-");
+const QString RandomPart = QStringLiteral("XXXXXX");
+
+QString scratchPattern(const QString &databaseFileName, const QString &kind)
 {
-    return QDir::toNativeSeparators(path);
+    return QLatin1Char('.') + databaseFileName + kind + RandomPart;
 }
+
+// What SQLite may keep beside a database file while it works on it.
+const char *const SqliteSideFiles[] = {"-journal", "-wal", "-shm"};
 
 // A bare file name: no folder part, nothing that climbs out of a folder.
 bool isPlainFileName(const QString &name)
@@ -75,7 +84,7 @@ public:
         if (m_path.isEmpty())
             return;
         QFile::remove(m_path);
-        for (const char *suffix : {"-journal", "-wal", "-shm"})
+        for (const char *suffix : SqliteSideFiles)
             QFile::remove(m_path + QLatin1String(suffix));
     }
     ScratchFile(const ScratchFile &) = delete;
@@ -112,13 +121,20 @@ struct ZipDiscarder
 // Writes archivePath with filePath as its one entry, entryName. libzip builds
 // the archive in a temporary file and renames it on close, so an older archive
 // of the same name is replaced only by a complete new one.
-bool zipOneFile(const QString &archivePath, const QString &filePath, const QString &entryName, QString *error)
+bool zipOneFile(const QString &archivePath, const QString &filePath, const QString &entryName,
+                const KeepResponsive &keepResponsive, QString *error)
 {
     int code = 0;
     zip_t *archive = zip_open(nativeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive) {
         *error = zipErrorText(code);
         return false;
+    }
+    if (keepResponsive) {
+        zip_register_progress_callback_with_state(
+            archive, 0.01,
+            [](zip_t *, double, void *state) { (*static_cast<const KeepResponsive *>(state))(); }, nullptr,
+            const_cast<KeepResponsive *>(&keepResponsive));
     }
     auto fail = [&](zip_source_t *source) {
         *error = QString::fromLocal8Bit(zip_strerror(archive));
@@ -141,79 +157,188 @@ bool zipOneFile(const QString &archivePath, const QString &filePath, const QStri
     return true;
 }
 
-// Copies one entry into an open file; false with a message when the entry
-// can't be read whole (a damaged entry fails its checksum here).
-bool extractEntry(zip_t *archive, zip_uint64_t index, QFile &out, QString *error)
+// What a database's first 100 bytes say about its length.
+struct SqliteHeader
+{
+    qint64 pageSize = 0;
+    qint64 recordedSize = 0; // page size x page count; 0 when the header records none
+};
+
+constexpr int SqliteHeaderSize = 100;
+
+quint32 bigEndian(const QByteArray &bytes, int at, int length)
+{
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i)
+        value = value << 8 | uchar(bytes[at + i]);
+    return value;
+}
+
+std::optional<SqliteHeader> readSqliteHeader(const QByteArray &bytes)
+{
+    static const char Magic[] = "SQLite format 3"; // with its closing NUL: the first 16 bytes
+    if (bytes.size() < SqliteHeaderSize || std::memcmp(bytes.constData(), Magic, sizeof Magic) != 0)
+        return std::nullopt;
+    SqliteHeader header;
+    header.pageSize = bigEndian(bytes, 16, 2);
+    if (header.pageSize == 1)
+        header.pageSize = 65536;
+    if (header.pageSize < 512 || header.pageSize > 65536 || (header.pageSize & (header.pageSize - 1)) != 0)
+        return std::nullopt;
+    // The page count is valid only while the version-valid-for number matches
+    // the change counter; SQLite older than 3.7.0 did not keep it.
+    const quint32 pages = bigEndian(bytes, 28, 4);
+    if (pages != 0 && bigEndian(bytes, 24, 4) == bigEndian(bytes, 92, 4))
+        header.recordedSize = header.pageSize * pages;
+    return header;
+}
+
+struct Extraction
+{
+    bool ok = false;
+    Failure failure = Failure::None;
+    QString detail;
+};
+
+Extraction extractionFailure(Failure why, const QString &detail)
+{
+    return Extraction{false, why, detail};
+}
+
+// Reads up to `wanted` bytes of an entry; fewer only at its end.
+zip_int64_t readFully(zip_file_t *entry, char *into, zip_int64_t wanted)
+{
+    zip_int64_t total = 0;
+    while (total < wanted) {
+        const zip_int64_t read = zip_fread(entry, into + total, zip_uint64_t(wanted - total));
+        if (read < 0)
+            return read;
+        if (read == 0)
+            break;
+        total += read;
+    }
+    return total;
+}
+
+// Copies the database entry into an open file once its header and size are
+// right: nothing is written for an entry that is no database, too large or not
+// as long as its header says, and the copy stops as soon as it grows too long.
+Extraction extractDatabase(zip_t *archive, zip_uint64_t index, QFile &out,
+                           const KeepResponsive &keepResponsive)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) < 0) {
-        *error = QString::fromLocal8Bit(zip_strerror(archive));
-        return false;
-    }
-    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
-        *error = QStringLiteral("the entry is encrypted");
-        return false;
-    }
-    zip_file_t *entry = zip_fopen_index(archive, index, 0);
-    if (!entry) {
-        *error = QString::fromLocal8Bit(zip_strerror(archive));
-        return false;
-    }
-    QByteArray buffer(ReadChunk, Qt::Uninitialized);
-    qint64 total = 0;
-    bool ok = true;
-    for (;;) {
-        const zip_int64_t read = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
-        if (read < 0) {
-            *error = QString::fromLocal8Bit(zip_file_strerror(entry));
-            ok = false;
-            break;
+    if (zip_stat_index(archive, index, 0, &stat) < 0)
+        return extractionFailure(Failure::ArchiveUnreadable, QString::fromLocal8Bit(zip_strerror(archive)));
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        return extractionFailure(Failure::ArchiveUnreadable, QStringLiteral("the entry is encrypted"));
+    const bool sizeKnown = stat.valid & ZIP_STAT_SIZE;
+    if (sizeKnown && stat.size > zip_uint64_t(MaxDatabaseSize))
+        return extractionFailure(Failure::TooLarge,
+                                 QStringLiteral("the entry holds %1 bytes").arg(stat.size));
+
+    struct EntryCloser
+    {
+        zip_file_t *entry;
+        ~EntryCloser()
+        {
+            if (entry)
+                zip_fclose(entry);
         }
+    } entry{zip_fopen_index(archive, index, 0)};
+    if (!entry.entry)
+        return extractionFailure(Failure::ArchiveUnreadable, QString::fromLocal8Bit(zip_strerror(archive)));
+
+    QByteArray buffer(ReadChunk, Qt::Uninitialized);
+    const zip_int64_t headerRead = readFully(entry.entry, buffer.data(), SqliteHeaderSize);
+    if (headerRead < 0)
+        return extractionFailure(Failure::ArchiveUnreadable,
+                                 QString::fromLocal8Bit(zip_file_strerror(entry.entry)));
+    const std::optional<SqliteHeader> header = readSqliteHeader(buffer.left(int(headerRead)));
+    if (!header)
+        return extractionFailure(Failure::NotDatabase, QStringLiteral("the entry has no SQLite header"));
+    const qint64 recorded = header->recordedSize;
+    if (recorded > MaxDatabaseSize)
+        return extractionFailure(Failure::TooLarge,
+                                 QStringLiteral("the header records %1 bytes").arg(recorded));
+    if (recorded != 0 && sizeKnown && stat.size != zip_uint64_t(recorded))
+        return extractionFailure(
+            Failure::WrongLength,
+            QStringLiteral("the header records %1 bytes, the entry holds %2").arg(recorded).arg(stat.size));
+    const qint64 limit = recorded != 0 ? recorded : MaxDatabaseSize;
+
+    qint64 total = 0;
+    zip_int64_t read = headerRead;
+    for (;;) {
+        if (total + read > limit)
+            return recorded != 0
+                       ? extractionFailure(Failure::WrongLength,
+                                           QStringLiteral("the entry is longer than the %1 bytes its "
+                                                          "header records")
+                                               .arg(recorded))
+                       : extractionFailure(Failure::TooLarge, QStringLiteral("the entry is too large"));
+        if (out.write(buffer.constData(), read) != read)
+            return extractionFailure(Failure::NotWritten, out.errorString());
+        total += read;
+        if (keepResponsive)
+            keepResponsive();
+        read = zip_fread(entry.entry, buffer.data(), zip_uint64_t(buffer.size()));
+        if (read < 0)
+            return extractionFailure(Failure::ArchiveUnreadable,
+                                     QString::fromLocal8Bit(zip_file_strerror(entry.entry)));
         if (read == 0)
             break;
-        if (out.write(buffer.constData(), read) != read) {
-            *error = out.errorString();
-            ok = false;
-            break;
-        }
-        total += read;
     }
-    const int closed = zip_fclose(entry);
-    if (ok && closed != 0) {
-        *error = zipErrorText(closed);
-        ok = false;
-    }
-    if (ok && (stat.valid & ZIP_STAT_SIZE) && zip_uint64_t(total) != stat.size) {
-        *error = QStringLiteral("the entry is shorter than its recorded size");
-        ok = false;
-    }
-    if (ok && !out.flush()) {
-        *error = out.errorString();
-        ok = false;
-    }
+    const int closed = zip_fclose(entry.entry);
+    entry.entry = nullptr;
+    if (closed != 0) // a damaged entry fails its checksum here
+        return extractionFailure(Failure::ArchiveUnreadable, zipErrorText(closed));
+    if (sizeKnown && zip_uint64_t(total) != stat.size)
+        return extractionFailure(Failure::ArchiveUnreadable,
+                                 QStringLiteral("the entry is shorter than its recorded size"));
+    if ((recorded != 0 && total != recorded) || total % header->pageSize != 0)
+        return extractionFailure(
+            Failure::WrongLength,
+            QStringLiteral("the entry holds %1 bytes, its header records %2 of pages of %3")
+                .arg(total)
+                .arg(recorded)
+                .arg(header->pageSize));
+    if (!out.flush())
+        return extractionFailure(Failure::NotWritten, out.errorString());
 #ifdef Q_OS_UNIX
     // The file is about to replace the live database: have it on disk first.
-    if (ok && ::fsync(out.handle()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        ok = false;
-    }
+    if (::fsync(out.handle()) != 0)
+        return extractionFailure(Failure::NotWritten, QString::fromLocal8Bit(std::strerror(errno)));
 #endif
-    return ok;
+    return Extraction{true, Failure::None, QString()};
 }
 
-// Why a file can't be restored: a message key (its %1 the database's name, %2
-// the archive's, %3 a table's) and the database's own words.
-struct Unusable
+// The permissions of a file the user makes here: those of the live file it
+// replaces, or what a new file gets.
+QFile::Permissions livePermissions(const QString &livePath)
 {
-    const char *key = nullptr;
-    QString table;
-    QString details;
-};
+    if (QFileInfo::exists(livePath))
+        return QFile::permissions(livePath);
+    QFile::Permissions permissions =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+#ifdef Q_OS_UNIX
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (!(mask & S_IRGRP))
+        permissions |= QFile::ReadGroup;
+    if (!(mask & S_IWGRP))
+        permissions |= QFile::WriteGroup;
+    if (!(mask & S_IROTH))
+        permissions |= QFile::ReadOther;
+    if (!(mask & S_IWOTH))
+        permissions |= QFile::WriteOther;
+#endif
+    return permissions;
+}
 
 // Opens the file on a private connection and checks that it is an intact
 // database with our ten tables, each with at least its older columns.
-bool isUsableDatabase(const QString &path, Unusable *why)
+bool isUsableDatabase(const QString &path, QString *error)
 {
     static std::atomic<int> counter{0};
     const QString connection = QStringLiteral("korvalt-restore-check-%1").arg(++counter);
@@ -222,32 +347,23 @@ bool isUsableDatabase(const QString &path, Unusable *why)
         Database check(connection);
         QString openError;
         if (!check.open(path, &openError)) {
-            *why = Unusable{"msg112", QString(), openError};
+            *error = QStringLiteral("it is not a database (%1)").arg(openError);
             return false;
         }
         try {
             const QSqlDatabase db = check.handle();
             const QString integrity = textOrEmpty(scalar(db, QStringLiteral("PRAGMA quick_check")));
             if (integrity != QLatin1String("ok")) {
-                *why = Unusable{"msg113", QString(), integrity};
+                *error = QStringLiteral("the database is damaged (%1)").arg(integrity);
             } else {
-                ok = true;
-                for (const schema::Table &table : schema::tables()) {
-                    const QString name = QLatin1String(table.name);
-                    const int found =
-                        intOr0(scalar(db,
-                                      QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                                     "'table' AND name = ? COLLATE NOCASE"),
-                                      {name}));
-                    if (found == 0 || schema::columnCount(db, name) < table.olderColumnCount) {
-                        *why = Unusable{"msg114", name, QString()};
-                        ok = false;
-                        break;
-                    }
-                }
+                // An older schema is fine: the reopening upgrades it.
+                const QString missing = schema::missingPart(db, schema::Version::Older);
+                ok = missing.isEmpty();
+                if (!ok)
+                    *error = QStringLiteral("the database lacks %1").arg(missing);
             }
         } catch (const DbError &e) {
-            *why = Unusable{"msg115", QString(), e.message()};
+            *error = QStringLiteral("the database can't be read (%1)").arg(e.message());
             ok = false;
         }
         check.close();
@@ -270,91 +386,150 @@ QString archiveFileName(const QString &databaseFileName, const QDateTime &now)
 }
 
 Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QString &databaseFileName,
-                     const QDateTime &now)
+                     const QDateTime &now, const KeepResponsive &keepResponsive)
 {
     if (!isPlainFileName(databaseFileName))
-        return failure("msg103", {databaseFileName}, QString());
+        return failure(Failure::NotWritten,
+                       QStringLiteral("\"%1\" is not a database file name.").arg(databaseFileName));
     const QString archivePath = QDir(saveDir).filePath(archiveFileName(databaseFileName, now));
     if (!db.isOpen())
-        return failure("msg104", {}, archivePath);
+        return failure(Failure::NotWritten, QStringLiteral("The database is not open."), archivePath);
     if (!QDir().mkpath(saveDir))
-        return failure("msg105", {shown(saveDir)}, archivePath);
+        return failure(
+            Failure::NotWritten,
+            QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(saveDir)),
+            archivePath);
 
     // A consistent snapshot of the open database, taken through its own
     // connection rather than by copying the file under it.
-    ScratchFile copy(
-        reserveScratchFile(saveDir, QLatin1Char('.') + databaseFileName + QStringLiteral(".copy-XXXXXX")));
+    ScratchFile copy(reserveScratchFile(saveDir, scratchPattern(databaseFileName, CopyKind)));
     if (copy.path().isEmpty())
-        return failure("msg106", {shown(saveDir)}, archivePath);
+        return failure(
+            Failure::NotWritten,
+            QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(saveDir)),
+            archivePath);
     try {
         // VACUUM INTO fills a missing or empty file.
         exec(db, QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(copy.path())});
     } catch (const DbError &e) {
-        return failure("msg107", {}, archivePath, e.message());
+        return failure(Failure::NotWritten,
+                       QStringLiteral("The database could not be copied: %1").arg(e.message()), archivePath);
     }
 
     QString error;
-    if (!zipOneFile(archivePath, copy.path(), databaseFileName, &error))
-        return failure("msg108", {shown(archivePath)}, archivePath, error);
+    if (!zipOneFile(archivePath, copy.path(), databaseFileName, keepResponsive, &error))
+        return failure(Failure::NotWritten,
+                       QStringLiteral("The archive %1 could not be written: %2")
+                           .arg(QDir::toNativeSeparators(archivePath), error),
+                       archivePath);
     Result result;
     result.ok = true;
     result.archivePath = archivePath;
     return result;
 }
 
-Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName)
+Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName,
+                      const KeepResponsive &keepResponsive)
 {
     if (!isPlainFileName(databaseFileName))
-        return failure("msg103", {databaseFileName}, zipPath);
-    const QString shownZip = shown(zipPath);
+        return failure(Failure::NoDatabaseEntry,
+                       QStringLiteral("\"%1\" is not a database file name.").arg(databaseFileName), zipPath);
+    const QString shownZip = QDir::toNativeSeparators(zipPath);
 
     int code = 0;
     ZipDiscarder archive{zip_open(nativeName(zipPath).constData(), ZIP_RDONLY, &code)};
     if (!archive.archive)
-        return failure("msg109", {shownZip}, zipPath, zipErrorText(code));
+        return failure(
+            Failure::ArchiveUnreadable,
+            QStringLiteral("The archive %1 could not be opened: %2").arg(shownZip, zipErrorText(code)),
+            zipPath);
     // Only the entry that is exactly the plain file name counts; entries with a
     // folder part or an absolute path never match it and are never written.
     const zip_int64_t index = zip_name_locate(archive.archive, databaseFileName.toUtf8().constData(), 0);
     if (index < 0)
-        return failure("msg110", {shownZip, databaseFileName}, zipPath);
+        return failure(Failure::NoDatabaseEntry,
+                       QStringLiteral("The archive %1 holds no %2.").arg(shownZip, databaseFileName),
+                       zipPath);
 
     if (!QDir().mkpath(dataDir))
-        return failure("msg105", {shown(dataDir)}, zipPath);
-    ScratchFile extracted(
-        reserveScratchFile(dataDir, QLatin1Char('.') + databaseFileName + QStringLiteral(".restore-XXXXXX")));
+        return failure(
+            Failure::NotWritten,
+            QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(dataDir)),
+            zipPath);
+    ScratchFile extracted(reserveScratchFile(dataDir, scratchPattern(databaseFileName, RestoreKind)));
     if (extracted.path().isEmpty())
-        return failure("msg106", {shown(dataDir)}, zipPath);
-    QString error;
-    bool extractedWhole = false;
+        return failure(
+            Failure::NotWritten,
+            QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(dataDir)),
+            zipPath);
+    Extraction extraction;
     {
         QFile out(extracted.path());
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            error = out.errorString();
+            extraction = extractionFailure(Failure::NotWritten, out.errorString());
         else
-            extractedWhole = extractEntry(archive.archive, zip_uint64_t(index), out, &error);
+            extraction = extractDatabase(archive.archive, zip_uint64_t(index), out, keepResponsive);
     }
-    if (!extractedWhole)
-        return failure("msg111", {databaseFileName, shownZip}, zipPath, error);
+    if (!extraction.ok)
+        return failure(extraction.failure,
+                       QStringLiteral("%1 could not be extracted from %2: %3")
+                           .arg(databaseFileName, shownZip, extraction.detail),
+                       zipPath);
     zip_discard(archive.archive);
     archive.archive = nullptr;
 
-    Unusable why;
-    if (!isUsableDatabase(extracted.path(), &why))
-        return failure(why.key, {databaseFileName, shownZip, why.table}, zipPath, why.details);
+    QString error;
+    if (!isUsableDatabase(extracted.path(), &error))
+        return failure(Failure::NotDatabase,
+                       QStringLiteral("%1 in the archive %2 can't be restored: %3")
+                           .arg(databaseFileName, shownZip, error),
+                       zipPath);
 
+    const QString livePath = QDir(dataDir).filePath(databaseFileName);
+    if (!QFile::setPermissions(extracted.path(), livePermissions(livePath)))
+        return failure(Failure::NotWritten,
+                       QStringLiteral("The permissions of %1 could not be set.")
+                           .arg(QDir::toNativeSeparators(extracted.path())),
+                       zipPath);
     // rename() replaces the live file in one step: it is either the old file or
     // the whole new one.
-    const QString livePath = QDir(dataDir).filePath(databaseFileName);
     if (std::rename(nativeName(extracted.path()).constData(), nativeName(livePath).constData()) != 0)
-        return failure("msg116", {shown(livePath)}, zipPath, QString::fromLocal8Bit(std::strerror(errno)));
+        return failure(
+            Failure::NotWritten,
+            QStringLiteral("The database file %1 could not be replaced: %2")
+                .arg(QDir::toNativeSeparators(livePath), QString::fromLocal8Bit(std::strerror(errno))),
+            zipPath);
     // A journal left by the old file would be replayed into the new one.
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
+    for (const char *suffix : SqliteSideFiles)
         QFile::remove(livePath + QLatin1String(suffix));
 
     Result result;
     result.ok = true;
     result.archivePath = zipPath;
     return result;
+}
+
+void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
+                               const QString &databaseFileName)
+{
+    if (!isPlainFileName(databaseFileName))
+        return;
+    auto sweep = [&](const QString &dir, const QString &kind) {
+        // Exactly our names: the fixed part, six letters or digits, and perhaps
+        // what SQLite keeps beside a file.
+        const QRegularExpression ours(
+            QStringLiteral("^%1[A-Za-z0-9]{%2}(-journal|-wal|-shm)?$")
+                .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + kind))
+                .arg(RandomPart.size()));
+        const QFileInfoList entries =
+            QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries) {
+            if (ours.match(entry.fileName()).hasMatch())
+                QFile::remove(entry.filePath());
+        }
+    };
+    sweep(dataDir, RestoreKind);
+    sweep(saveDir, CopyKind);
 }
 
 } // namespace korvalt::archive

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/LanguageFile.h"
-
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <functional>
 
 // Backups of a game's database: zip archives with the database as their one
 // entry, and putting such a backup back in place of the live file.
@@ -14,27 +14,57 @@ namespace korvalt::archive {
 // dd-mm-yyyy_hh.mm and ".zip". The separators are literal, whatever the locale.
 QString archiveFileName(const QString &databaseFileName, const QDateTime &now);
 
+// The largest database a restore takes: a real one is a few megabytes.
+inline constexpr qint64 MaxDatabaseSize = qint64(1) << 30;
+
+// Why a command failed, for the message in the interface language.
+enum class Failure {
+    None,
+    ArchiveUnreadable, // the archive can't be opened or read, or an entry is damaged
+    NoDatabaseEntry,   // the archive holds no entry named as the game's database
+    NotDatabase,       // the entry is no database, or not one of ours
+    TooLarge,          // the entry is larger than MaxDatabaseSize
+    WrongLength,       // the entry's length is not what its own header records
+    NotWritten,        // a file or folder of ours could not be written
+};
+
 struct Result
 {
     bool ok = false;
-    LanguageMessage message; // why it failed ([MDI_START]); empty on success
-    QString archivePath;     // the archive written or read
+    Failure failure = Failure::None;
+    QString detail;      // the technical reason (libzip's, SQLite's, the system's); empty on success
+    QString archivePath; // the archive written or read
 };
+
+// Called now and then during a long copy so that the caller can keep its
+// windows painted.
+using KeepResponsive = std::function<void()>;
 
 // Copies the open database consistently into saveDir, zips the copy into
 // saveDir/archiveFileName(...) as one entry under the database's plain name
 // (fastest deflate) and removes the copy. An archive of the same name is
 // replaced; on failure no partial archive and no copy are left behind.
 Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QString &databaseFileName,
-                     const QDateTime &now);
+                     const QDateTime &now, const KeepResponsive &keepResponsive = {});
 
 // Puts the backup zipPath in place of dataDir/databaseFileName. Only the entry
 // named exactly databaseFileName is read (never an entry with a folder part or
-// an absolute path); it is extracted to a temporary file beside the live one,
-// checked to be a database with our ten tables (an older schema is fine: the
-// reopening upgrades it) and only then moved over the live file. On failure
-// the live file is untouched and nothing is left behind. The caller closes its
-// connection before and reopens after.
-Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName);
+// an absolute path). Before anything is written its SQLite header is checked,
+// and an entry larger than MaxDatabaseSize or longer or shorter than the size
+// its header records is refused; it is then extracted to a temporary file beside
+// the live one, checked to be an intact database with our tables (an older
+// schema is fine: the reopening upgrades it), given the permissions of the live
+// file and only then moved over it. On failure the live file is untouched and
+// nothing is left behind. The caller closes its connection before and reopens
+// after.
+Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName,
+                      const KeepResponsive &keepResponsive = {});
+
+// Removes what an archive or restore that never finished left behind: the
+// hidden temporary files of our own naming (".korvalt.mdb.restore-XXXXXX" in the
+// data folder, ".korvalt.mdb.copy-XXXXXX" in its Save folder) with the files
+// SQLite keeps beside them. Nothing else is touched.
+void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
+                               const QString &databaseFileName);
 
 } // namespace korvalt::archive

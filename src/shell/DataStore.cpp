@@ -4,6 +4,7 @@
 #include "base/Game.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
+#include "shell/Archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,12 @@ bool firstStartCopy(const QString &gameVariant)
     }
     settings::write(flag, false);
     return copied;
+}
+
+void removeStaleTemporaryFiles()
+{
+    for (const QString &game : {GameTerranConflict, GameReunion})
+        archive::removeStaleTemporaryFiles(dataDir(game), saveDir(game), gameRules(game).databaseFileName);
 }
 
 std::vector<RaceItem> raceMenuItems(const QSqlDatabase &db, const QString &languageCode)

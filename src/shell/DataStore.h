@@ -29,6 +29,10 @@ QString pristineDatabasePath(const QString &gameVariant);
 // was copied.
 bool firstStartCopy(const QString &gameVariant);
 
+// Removes, for both games, the temporary files an archive or restore that never
+// finished left in the data folder and its Save folder.
+void removeStaleTemporaryFiles();
+
 // One item of the race menus.
 struct RaceItem
 {

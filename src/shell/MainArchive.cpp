@@ -7,6 +7,7 @@
 #include "shell/DataStore.h"
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 
@@ -15,21 +16,66 @@
 using namespace korvalt;
 
 namespace {
+
 const char *const Section = "MDI_START";
+
+// The hourglass while a backup is copied, and the windows kept painted: the
+// user's input waits until the copy is done.
+class BusyCopy
+{
+public:
+    BusyCopy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCopy() { QApplication::restoreOverrideCursor(); }
+    BusyCopy(const BusyCopy &) = delete;
+    BusyCopy &operator=(const BusyCopy &) = delete;
+
+    archive::KeepResponsive keepResponsive() const
+    {
+        return [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    }
+};
+
+// Why a restore failed, in the interface language.
+QString restoreFailureText(const LanguageFile &lf, archive::Failure failure)
+{
+    switch (failure) {
+    case archive::Failure::NoDatabaseEntry:
+        return lf.text(Section, "msg009");
+    case archive::Failure::NotDatabase:
+        return lf.text(Section, "msg010");
+    case archive::Failure::TooLarge:
+        return lf.text(Section, "msg011");
+    case archive::Failure::WrongLength:
+        return lf.text(Section, "msg012");
+    case archive::Failure::NotWritten:
+        return lf.text(Section, "msg013");
+    case archive::Failure::ArchiveUnreadable:
+    case archive::Failure::None:
+        break;
+    }
+    return lf.text(Section, "msg008");
 }
+
+} // namespace
 
 void TMDI_Korvalt::N16Click()
 {
     const QString fileName = gameRules(GameVariant).databaseFileName;
-    const archive::Result result = archive::createArchive(m_db.handle(), datastore::saveDir(GameVariant),
-                                                          fileName, QDateTime::currentDateTime());
-    if (!result.ok) {
-        dialogs::showError(this, result.message);
-        return;
+    archive::Result result;
+    {
+        const BusyCopy busy;
+        result = archive::createArchive(m_db.handle(), datastore::saveDir(GameVariant), fileName,
+                                        QDateTime::currentDateTime(), busy.keepResponsive());
     }
     const LanguageFile lf(LanguageCode);
-    dialogs::message(this, QDir::toNativeSeparators(result.archivePath), lf.text(Section, "msg001"),
-                     MsgIcon::Information, MsgButtons::Ok);
+    if (!result.ok) {
+        dialogs::message(this, lf.text(Section, "msg014"), lf.text(Section, "msg004"), MsgIcon::Error,
+                         MsgButtons::Ok, result.detail);
+        return;
+    }
+    dialogs::message(this, QDir::toNativeSeparators(result.archivePath),
+                     lf.text(Section, "msg001"), MsgIcon::Information,
+                     MsgButtons::Ok);
 }
 
 void TMDI_Korvalt::N17Click()
@@ -50,23 +96,27 @@ void TMDI_Korvalt::RestoreDatabase()
     m_db.close();
     archive::Result result;
     try {
-        result = archive::restoreArchive(zipPath, GetDataDir(), gameRules(GameVariant).databaseFileName);
+        const BusyCopy busy;
+        result = archive::restoreArchive(zipPath, GetDataDir(), gameRules(GameVariant).databaseFileName,
+                                         busy.keepResponsive());
     } catch (const std::exception &e) {
         // Whatever happened, the program must end with the database reopened or reported.
         result.ok = false;
-        result.message = LanguageMessage{Section, "msg102", {}, QString::fromUtf8(e.what())};
+        result.failure = archive::Failure::ArchiveUnreadable;
+        result.detail = QString::fromUtf8(e.what());
     }
     if (!result.ok) {
         // The live file is untouched; say so, then open it again.
         const LanguageFile lf(LanguageCode);
-        dialogs::message(this, twoLines(lf.text(Section, "msg007"), result.message.in(LanguageCode)),
-                         lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok, result.message.details);
+        dialogs::message(this, twoLines(lf.text(Section, "msg007"), restoreFailureText(lf, result.failure)),
+                         lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok, result.detail);
         OpenDatabase();
         return;
     }
     if (!OpenDatabase())
         return;
     const LanguageFile lf(LanguageCode);
-    dialogs::message(this, lf.text(Section, "msg002"), lf.text(Section, "msg001"), MsgIcon::Information,
+    dialogs::message(this, lf.text(Section, "msg002"),
+                     lf.text(Section, "msg001"), MsgIcon::Information,
                      MsgButtons::Ok);
 }

@@ -7,6 +7,7 @@
 #include "shell/DataStore.h"
 #include "ui/Dialogs.h"
 #include "ui/MdiChild.h"
+#include "ui/ScreenFit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -125,8 +126,13 @@ void TMDI_Korvalt::createStatusBar()
 
 void TMDI_Korvalt::FormCreate()
 {
-    move(settings::read(settings::MainLeft), settings::read(settings::MainTop));
-    resize(settings::read(settings::MainWidth), settings::read(settings::MainHeight));
+    const QRect placed = screen_fit::fitWindow(
+        QPoint(settings::read(settings::MainLeft), settings::read(settings::MainTop)),
+        QSize(settings::read(settings::MainWidth), settings::read(settings::MainHeight)),
+        QSize(settings::MainWidth.defaultValue, settings::MainHeight.defaultValue),
+        screen_fit::availableScreens());
+    move(placed.topLeft());
+    resize(placed.size());
     if (settings::read(settings::MainWindowState) == Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     LanguageCode = settings::read(settings::MainUserInterface);
@@ -134,6 +140,7 @@ void TMDI_Korvalt::FormCreate()
     ApplyMainLanguage();
     tickLanguage();
     showGame();
+    datastore::removeStaleTemporaryFiles();
     OpenDatabase();
 }
 
@@ -197,8 +204,15 @@ bool TMDI_Korvalt::OpenDatabase()
         if (!m_db.open(path, &error))
             throw DbError(error);
         schema::upgrade(m_db.handle());
+        // A file without a table or column the windows read would fail later,
+        // in the middle of some window's work.
+        const QString missing = schema::missingPart(m_db.handle(), schema::Version::Current);
+        if (!missing.isEmpty())
+            throw DbError(QStringLiteral("The database lacks %1.").arg(missing));
         RebuildMainMenus();
         setDatabaseMenusEnabled(true);
+        if (m_db.isReadOnly())
+            sayReadOnly();
         return true;
     } catch (...) {
         // Whatever went wrong, the user sees one box and can restore a backup.
@@ -210,6 +224,18 @@ bool TMDI_Korvalt::OpenDatabase()
                      lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok);
     setDatabaseMenusEnabled(false);
     return false;
+}
+
+// The windows work on a file they can't write: the user learns it before the
+// first edit fails.
+void TMDI_Korvalt::sayReadOnly()
+{
+    const LanguageFile lf(LanguageCode);
+    dialogs::message(
+        this,
+        twoLines(lf.text(Section, "msg015"),
+                 lf.text(Section, "msg016")),
+        lf.text(Section, "txt021"), MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void TMDI_Korvalt::setDatabaseMenusEnabled(bool enabled)

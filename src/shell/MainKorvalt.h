@@ -83,6 +83,7 @@ private:
     void FormClose();
     void ReadGameVariant();
     void setDatabaseMenusEnabled(bool enabled);
+    void sayReadOnly();
     void showGame();
     void tickLanguage();
 

@@ -47,6 +47,8 @@ ProductStock stockOf(const ProductSetup &item)
         Unit unit;
         unit.setup = unitSetup;
         unit.remaining = unitSetup.cycleSeconds;
+        if (!unitSetup.canRun)
+            unit.state = UnitState::Short;
         product.units.push_back(unit);
     }
     return product;
@@ -184,6 +186,8 @@ void ComplexRun::secondOfRun()
 
 void ComplexRun::unitStep(Unit &unit, ProductStock &product, bool endProduct)
 {
+    if (!unit.setup.canRun)
+        return; // it stands, with its warning mark, from the set-up on
     if (!unit.started)
         unit.started = tryStartCycle(unit) && unit.heldBatch == 0;
     if ((unit.on || unit.progress != 0) && unit.started) {
@@ -203,6 +207,10 @@ bool ComplexRun::tryStartCycle(Unit &unit)
 {
     if (unit.heldBatch != 0 || unit.progress != 0 || !unit.on)
         return false;
+    if (!unit.setup.canRun) {
+        unit.state = UnitState::Short;
+        return false;
+    }
 
     // Intermediates first; a ware named in two slots needs both amounts.
     struct Take

@@ -136,18 +136,35 @@ qint64 producerStorage(const Catalogue &c, const QVector<ComplexRow> &rows, int 
     return capacity;
 }
 
-int runCycleSeconds(const QVariant &cycle, const ComplexRow &row)
+// Seconds of a cycle a station can run on; 0 for one that is empty, malformed
+// or 00:00:00.
+int usableCycleSeconds(const QVariant &cycle)
 {
-    int seconds = 0;
-    try {
-        seconds = cycleSeconds(cycle);
-    } catch (const DbError &e) {
-        throw Translated<DbError>(
-            LanguageMessage{"frmComplex", "txt111", {row.nameFabs, cycle.toString()}, e.message()});
-    }
-    if (seconds <= 0)
-        throw Translated<DbError>(LanguageMessage{"frmComplex", "txt112", {row.nameFabs}});
-    return seconds;
+    if (cycle.isNull())
+        return 0;
+    return std::max(0, parseCycle(cycle.toString()).value_or(0));
+}
+
+const StationType *typeOf(const Catalogue &c, const ComplexRow &row)
+{
+    const auto found = c.types.constFind(row.idFabs);
+    return found == c.types.constEnd() ? nullptr : &*found;
+}
+
+// The cycle a station runs on: mines of ore and silicon, solar power plants and
+// stations whose type is gone take their row's, factories their type's.
+const QVariant &runCycle(const Catalogue &c, const ComplexRow &row)
+{
+    const bool ownCycle =
+        row.idProduct == OreWareId || row.idProduct == SiliconWareId || row.idProduct == SolarWareId;
+    const StationType *type = typeOf(c, row);
+    return ownCycle || !type ? row.cicl : type->cycle;
+}
+
+// A station runs when its run cycle and its row's cycle (the rates') are usable.
+bool canRun(const Catalogue &c, const ComplexRow &row)
+{
+    return usableCycleSeconds(runCycle(c, row)) > 0 && usableCycleSeconds(row.cicl) > 0;
 }
 
 // The unit of one station of a COMPLEX row (all its stations are alike).
@@ -155,8 +172,7 @@ UnitSetup unitOf(const Catalogue &c, const ComplexRow &row, const QString &langu
 {
     const bool mine = row.idProduct == OreWareId || row.idProduct == SiliconWareId;
     const bool solar = row.idProduct == SolarWareId;
-    const auto found = c.types.constFind(row.idFabs);
-    const StationType *type = found == c.types.constEnd() ? nullptr : &*found;
+    const StationType *type = typeOf(c, row);
     const int count = std::max(1, row.count);
     const std::array<QVariant, 3> rowResourceUnits{row.shtukRes1, row.shtukRes2, row.shtukRes3};
 
@@ -173,7 +189,8 @@ UnitSetup unitOf(const Catalogue &c, const ComplexRow &row, const QString &langu
     }
 
     const bool ownRow = mine || !type;
-    unit.cycleSeconds = runCycleSeconds(mine || solar || !type ? row.cicl : type->cycle, row);
+    unit.canRun = canRun(c, row);
+    unit.cycleSeconds = unit.canRun ? usableCycleSeconds(runCycle(c, row)) : 0;
     if (mine)
         unit.units = row.shtuk;
     else if (!type || (reunion && solar))
@@ -236,9 +253,23 @@ QVector<ProductSetup> products(const Catalogue &c, const QVector<ComplexRow> &ro
 
 } // namespace
 
+namespace {
+
+QVector<ComplexRow> runningRows(const Catalogue &c, const QVector<ComplexRow> &rows)
+{
+    QVector<ComplexRow> running;
+    for (const ComplexRow &row : rows) {
+        if (canRun(c, row))
+            running.push_back(row);
+    }
+    return running;
+}
+
+} // namespace
+
 QVector<ComplexRow> loadTestStationRows(const QSqlDatabase &db, const QString &complexName)
 {
-    return planner::loadStationRows(db, complexName);
+    return runningRows(loadCatalogue(db), planner::loadStationRows(db, complexName));
 }
 
 TestSetup loadTestSetup(const QSqlDatabase &db, const QString &complexName, const QString &languageCode,
@@ -248,14 +279,23 @@ TestSetup loadTestSetup(const QSqlDatabase &db, const QString &complexName, cons
     const bool reunion = isReunion(gameVariant);
 
     TestSetup setup;
-    setup.stationRows = planner::loadStationRows(db, complexName);
-    setup.endProducts = products(catalogue, setup.stationRows, 0, languageCode, reunion);
-    setup.intermediates = products(catalogue, setup.stationRows, 1, languageCode, reunion);
+    const QVector<ComplexRow> rows = planner::loadStationRows(db, complexName);
+    setup.stationRows = runningRows(catalogue, rows);
+    setup.endProducts = products(catalogue, rows, 0, languageCode, reunion);
+    setup.intermediates = products(catalogue, rows, 1, languageCode, reunion);
+    for (const QVector<ProductSetup> *section : {&setup.endProducts, &setup.intermediates}) {
+        for (const ProductSetup &product : *section) {
+            for (const UnitSetup &unit : product.units) {
+                if (!unit.canRun && !setup.idleStations.contains(unit.stationName))
+                    setup.idleStations << unit.stationName;
+            }
+        }
+    }
 
     for (const PriceRow &price : planner::loadPriceRows(db, complexName)) {
         if (!setup.prices.contains(price.idWare))
             setup.prices.insert(price.idWare, price.priceWare);
-        const bool made = std::any_of(setup.stationRows.cbegin(), setup.stationRows.cend(),
+        const bool made = std::any_of(rows.cbegin(), rows.cend(),
                                       [&](const ComplexRow &row) { return row.idProduct == price.idWare; });
         const bool listed = std::any_of(setup.resources.cbegin(), setup.resources.cend(),
                                         [&](const ResourceSetup &r) { return r.wareId == price.idWare; });
@@ -264,8 +304,7 @@ TestSetup loadTestSetup(const QSqlDatabase &db, const QString &complexName, cons
         ResourceSetup resource;
         resource.wareId = price.idWare;
         resource.name = wareName(catalogue, price.idWare, languageCode).value_or(price.wareName);
-        resource.capacity =
-            checkedCapacity(consumerStorage(catalogue, setup.stationRows, price.idWare), price.idWare);
+        resource.capacity = checkedCapacity(consumerStorage(catalogue, rows, price.idWare), price.idWare);
         setup.resources.push_back(resource);
     }
     return setup;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <array>
@@ -15,7 +16,8 @@ namespace korvalt::testrun {
 struct UnitSetup
 {
     QString stationName;                // type name in the interface language [+ " " + power class]
-    int cycleSeconds = 1;               // at least one second
+    bool canRun = true;                 // false: its cycle is missing or 00:00:00; it stays idle
+    int cycleSeconds = 1;               // at least one second; 0 for a station that can't run
     int units = 0;                      // product units per cycle (the batch)
     std::array<int, 3> resources{};     // resource ware ids, 0 for none
     std::array<int, 3> resourceUnits{}; // units of each resource per cycle
@@ -46,7 +48,8 @@ struct TestSetup
     QVector<ProductSetup> intermediates; // RESURS 1, same order
     QVector<ResourceSetup> resources;    // in the order of the complex's PRICE rows
     QHash<int, int> prices;             // ware id -> PRICE_WARE; a ware without a row has none
-    QVector<ComplexRow> stationRows;    // the complex's COMPLEX rows, for the rates
+    QVector<ComplexRow> stationRows;    // the complex's COMPLEX rows that can run, for the rates
+    QStringList idleStations;           // the names of the stations that can't run, each once
 };
 
 // Reads the saved complex and the catalogue rows its run needs. A factory takes
@@ -55,12 +58,14 @@ struct TestSetup
 // row, solar power plants their cycle (and in Reunion their batch and crystals,
 // divided by the row's count). A station whose type is gone from the catalogue
 // runs on its own row's values divided by its count. Names come in the interface
-// language. Throws DbError on a database failure or on a cycle that is empty,
-// malformed or 00:00:00.
+// language. A station whose cycle (the one it runs on, or its row's, from which
+// the rates come) is empty, malformed or 00:00:00, as an older database may
+// hold, can't run: its units stay idle, its row is left out of the rates and its
+// name is listed in idleStations. Throws DbError on a database failure.
 TestSetup loadTestSetup(const QSqlDatabase &db, const QString &complexName, const QString &languageCode,
                         const QString &gameVariant);
 
-// The complex's COMPLEX rows alone (for recommending amounts again).
+// The complex's COMPLEX rows that can run (for recommending amounts again).
 QVector<ComplexRow> loadTestStationRows(const QSqlDatabase &db, const QString &complexName);
 
 } // namespace korvalt::testrun

@@ -6,6 +6,7 @@
 #include "base/ShellContext.h"
 #include "testrun/TestRunIcons.h"
 #include "testrun/TestSetup.h"
+#include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/Guarded.h"
 #include "ui/Inspector.h"
@@ -180,9 +181,9 @@ void TfrmComplex::buildInsLeft()
 
 void TfrmComplex::readSettings()
 {
-    const int down = settings::read(settings::ComplexPanDownHeight);
-    const int left = settings::read(settings::ComplexPanLeftWidth);
-    const int right = settings::read(settings::ComplexPanRightWidth);
+    const int down = storedLength(settings::ComplexPanDownHeight, Qt::Vertical);
+    const int left = storedLength(settings::ComplexPanLeftWidth, Qt::Horizontal);
+    const int right = storedLength(settings::ComplexPanRightWidth, Qt::Horizontal);
     resize(DesignWidth, DesignHeight);
     const int centre = std::max(1, DesignWidth - left - right - 2 * HandleWidth);
     PanTop->setSizes({left, centre, right});
@@ -275,6 +276,18 @@ void TfrmComplex::ResetComplexTest()
     N1->setText(langText(lf, "txt029"));
     N2->setText(N1->text());
     showControls();
+    sayIdleStations(setup.idleStations);
+}
+
+void TfrmComplex::sayIdleStations(const QStringList &idle)
+{
+    // Once: every activation resets the run, and the same news each time is none.
+    if (idle.isEmpty() || idle == m_idleStationsSaid)
+        return;
+    m_idleStationsSaid = idle;
+    const LanguageFile lf(m_languageCode);
+    dialogs::message(this, langText(lf, "txt038") + QLatin1Char('\n') + idle.join(QLatin1Char('\n')),
+                     langText(lf, "txt039"), MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void TfrmComplex::ApplyComplexTestLanguage()

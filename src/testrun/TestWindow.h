@@ -3,6 +3,7 @@
 #include "testrun/ComplexRun.h"
 #include "ui/MdiChild.h"
 
+#include <QStringList>
 #include <QVector>
 
 class QAction;
@@ -76,6 +77,8 @@ private:
     void readSettings();
     void pairWidths(QWidget *resized);
     void ApplyComplexTestLanguage();
+    // Names the stations that can't run, unless the same ones were named before.
+    void sayIdleStations(const QStringList &idle);
     void showControls();
     void insLeftToolbarClicked(int item, const QString &button);
     void insLeftEdited(int item);
@@ -106,6 +109,7 @@ private:
     const QString TestedComplexName;
     korvalt::testrun::ComplexRun m_run;
     QString m_languageCode; // the interface language at the last reset
+    QStringList m_idleStationsSaid;
 
     int LastWareRow = 0;
     int LastSecondRow = 0;

@@ -34,6 +34,21 @@ private:
     bool m_busy;
 };
 
+QMessageBox::StandardButton standardButton(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        break;
+    }
+    return QMessageBox::No;
+}
+
 class QtDialogs final : public DialogHandler
 {
 public:
@@ -74,6 +89,11 @@ public:
         case MsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
+        }
+        if (request.defaultAnswer) {
+            const QMessageBox::StandardButton button = standardButton(*request.defaultAnswer);
+            box.setDefaultButton(button);
+            box.setEscapeButton(button);
         }
         switch (box.exec()) {
         case QMessageBox::Yes:
@@ -134,7 +154,7 @@ QString &interfaceLanguage()
 void showErrorBox(QWidget *parent, const QString &text, const QString &details)
 {
     handler().message(parent, MessageRequest{text, QApplication::applicationName(), MsgIcon::Error,
-                                             MsgButtons::Ok, details});
+                                             MsgButtons::Ok, details, std::nullopt});
 }
 
 } // namespace
@@ -144,7 +164,14 @@ namespace dialogs {
 MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
                   MsgButtons buttons, const QString &details)
 {
-    return handler().message(parent, MessageRequest{text, caption, icon, buttons, details});
+    return handler().message(parent, MessageRequest{text, caption, icon, buttons, details, std::nullopt});
+}
+
+bool confirmDelete(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon)
+{
+    return handler().message(parent,
+                             MessageRequest{text, caption, icon, MsgButtons::YesNo, QString(), MsgAnswer::No}) ==
+           MsgAnswer::Yes;
 }
 
 QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)

@@ -22,6 +22,8 @@ struct MessageRequest
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     QString details; // technical detail, behind the box's details button; empty: none
+    // What Enter answers; none: the first button.
+    std::optional<MsgAnswer> defaultAnswer;
 };
 
 struct FileRequest
@@ -56,6 +58,10 @@ namespace dialogs {
 
 MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
                   MsgButtons buttons = MsgButtons::Ok, const QString &details = QString());
+// The question before anything is deleted: Yes and No, and No is what Enter
+// (or Escape) answers, so a slip deletes nothing. True only on Yes.
+bool confirmDelete(QWidget *parent, const QString &text, const QString &caption,
+                   MsgIcon icon = MsgIcon::Warning);
 QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                      const QString &filter);
 std::optional<QString> inputText(QWidget *parent, const QString &caption, const QString &prompt,

@@ -1,6 +1,8 @@
 #include "ui/MdiChild.h"
 
+#include "base/Settings.h"
 #include "ui/Guarded.h"
+#include "ui/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -18,6 +20,15 @@ MdiChild::MdiChild(const QString &kind, QWidget *parent) : QWidget(parent), m_ki
 QMdiSubWindow *MdiChild::subWindow() const
 {
     return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+int MdiChild::storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation,
+                           int minimum) const
+{
+    const QRect area = korvalt::screen_fit::availableArea(this);
+    return korvalt::screen_fit::fitLength(korvalt::settings::read(key), key.defaultValue,
+                                          orientation == Qt::Horizontal ? area.width() : area.height(),
+                                          minimum);
 }
 
 void MdiChild::activated()

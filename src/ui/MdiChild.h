@@ -7,6 +7,10 @@
 class QMdiSubWindow;
 class QSplitter;
 
+namespace korvalt::settings {
+struct IntKey;
+}
+
 // The base of every child window of the main window. It carries the window key
 // by which the main window finds an open window, minimises itself when it loses
 // the focus, maximises itself on activation when asked to, and lets the window
@@ -50,6 +54,13 @@ Q_SIGNALS:
     void windowClosed(MdiChild *child);
 
 protected:
+    // A size of the window or of one of its panels read from the settings file,
+    // fitted to the screen across (Horizontal) or down (Vertical): a stored value
+    // below `minimum` gives the key's default, one beyond the screen the screen's
+    // extent; any other is kept as stored.
+    int storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation,
+                     int minimum = 0) const;
+
     // Reload data and texts; runs on every activation.
     virtual void formActivate() {}
     // Runs before the window minimises itself on losing the focus.

@@ -7,7 +7,21 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <random>
+
 using namespace korvalt;
+
+namespace {
+
+// What the collation computed before it had a fast path: two QStrings compared
+// without regard to case.
+int fullComparison(const QString &left, const QString &right)
+{
+    const int result = left.compare(right, Qt::CaseInsensitive);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+} // namespace
 
 class TestDatabase : public QObject
 {
@@ -51,6 +65,79 @@ private Q_SLOTS:
         QCOMPARE(intOr0(scalar(db.handle(), "SELECT ID_RACES FROM RACES WHERE ENG = ?", {"O'Neil"})), 2);
     }
 
+    // The collation's fast path for ASCII gives what the full comparison gives.
+    void collationOrder_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("equal") << "Base"
+                               << "base" << 0;
+        QTest::newRow("less") << "alpha"
+                              << "Beta" << -1;
+        QTest::newRow("greater") << "beta"
+                                 << "ALPHA" << 1;
+        QTest::newRow("prefix") << "Base"
+                                << "BASEMENT" << -1;
+        QTest::newRow("prefix, then other text") << "Base"
+                                                 << "baseё" << -1;
+        QTest::newRow("empty") << ""
+                               << "a" << -1;
+        QTest::newRow("both empty") << ""
+                                    << "" << 0;
+        QTest::newRow("long s") << "Baſe"
+                                << "Base" << 0;
+        QTest::newRow("final sigma") << "ΣΤΑΘΜΟΣ"
+                                     << "σταθμος" << 0;
+        QTest::newRow("micro sign") << "µ-1"
+                                    << "Μ-1" << 0;
+        QTest::newRow("cyrillic") << "Станция"
+                                  << "СТАНЦИЯ" << 0;
+        QTest::newRow("kelvin sign") << "Kilo"
+                                     << "Kilo" << 0;
+        QTest::newRow("punctuation after letters") << "a_b"
+                                                   << "A[b" << 1;
+    }
+    void collationOrder()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QFETCH(int, expected);
+        QCOMPARE(compareUnicodeNoCase(left.toUtf8(), right.toUtf8()), expected);
+        QCOMPARE(compareUnicodeNoCase(right.toUtf8(), left.toUtf8()), -expected);
+        QCOMPARE(sameUnicodeNoCase(left, right), expected == 0);
+        QCOMPARE(compareUnicodeNoCase(left.toUtf8(), right.toUtf8()), fullComparison(left, right));
+
+        // The database compares with exactly this.
+        const QString path = test::freshDir("collation") + "/c.mdb";
+        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
+        Database db(QStringLiteral("collation"));
+        QVERIFY(db.open(path));
+        const QVariant equal = scalar(db.handle(), "SELECT ? = ? COLLATE UNICASE", {left, right});
+        QCOMPARE(intOr0(equal) == 1, expected == 0);
+    }
+
+    void collationFastPathMatchesFullComparison()
+    {
+        // Texts that share long ASCII prefixes and then differ in any way.
+        const QStringList pieces{"a", "A", "z", "Z", "s", "S", "k", "K", "_", "[", "0", " ", "ſ", "K",
+                                 "ß", "σ", "ς", "Σ", "µ", "Μ", "μ", "ё", "Ё", "ж", "İ", "ı", "😀", "é"};
+        std::mt19937 random(20240207);
+        auto text = [&] {
+            QString t;
+            const int length = int(random() % 7);
+            for (int i = 0; i < length; ++i)
+                t += pieces.at(int(random() % pieces.size()));
+            return t;
+        };
+        for (int round = 0; round < 20000; ++round) {
+            const QString prefix = round % 2 ? QStringLiteral("Complex ") : QString();
+            const QString left = prefix + text();
+            const QString right = prefix + text();
+            QCOMPARE(compareUnicodeNoCase(left.toUtf8(), right.toUtf8()), fullComparison(left, right));
+        }
+    }
+
     void upgradeAppendsColumnsOnce()
     {
         const QString path = test::freshDir("db") + "/old.mdb";
@@ -74,6 +161,69 @@ private Q_SLOTS:
         q = QSqlQuery();
         schema::upgrade(h); // a second run changes nothing
         QCOMPARE(schema::columnCount(h, "SOLAR_CICL"), 6);
+    }
+
+    void missingPart_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("againstOlder");
+        QTest::addColumn<QString>("againstCurrent");
+        QTest::newRow("complete") << false << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("older schema") << true << ""
+                                      << ""
+                                      << "COMPLEX.SECTOR";
+        QTest::newRow("table missing") << false << "DROP TABLE WARE_NAME"
+                                       << "WARE_NAME"
+                                       << "WARE_NAME";
+        QTest::newRow("column missing") << false << "ALTER TABLE FABS_ID DROP COLUMN VOLUME"
+                                        << "FABS_ID.VOLUME"
+                                        << "FABS_ID.VOLUME";
+        QTest::newRow("newer column missing") << false << "ALTER TABLE WARE_ID DROP COLUMN MAX_2"
+                                              << ""
+                                              << "WARE_ID.MAX_2";
+        QTest::newRow("column renamed") << false << "ALTER TABLE RACES RENAME COLUMN RUS TO RU"
+                                        << "RACES.RUS"
+                                        << "RACES.RUS";
+        QTest::newRow("column of another case") << false << "ALTER TABLE RACES RENAME COLUMN RUS TO rus"
+                                                << ""
+                                                << "";
+        QTest::newRow("column added at the end") << false << "ALTER TABLE RACES ADD COLUMN NOTE TEXT"
+                                                 << ""
+                                                 << "";
+    }
+    void missingPart()
+    {
+        QFETCH(bool, older);
+        QFETCH(QString, change);
+        QFETCH(QString, againstOlder);
+        QFETCH(QString, againstCurrent);
+        const QString path = test::freshDir("check") + "/check.mdb";
+        QVERIFY(schema::createDatabaseFile(path, older ? schema::Version::Older : schema::Version::Current));
+        Database db(QStringLiteral("check"));
+        QVERIFY(db.open(path));
+        if (!change.isEmpty())
+            exec(db.handle(), change);
+        QCOMPARE(schema::missingPart(db.handle(), schema::Version::Older), againstOlder);
+        QCOMPARE(schema::missingPart(db.handle(), schema::Version::Current), againstCurrent);
+    }
+
+    void shippedDatabasesAreComplete_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Terran Conflict") << "korvalt.mdb";
+        QTest::newRow("Reunion") << "korvaltr.mdb";
+    }
+    void shippedDatabasesAreComplete()
+    {
+        QFETCH(QString, file);
+        const QString path = test::freshDir("shipped") + "/" + file;
+        QVERIFY(test::copyShippedDatabase(file, path));
+        Database db(QStringLiteral("shipped"));
+        QVERIFY(db.open(path));
+        QCOMPARE(schema::missingPart(db.handle(), schema::Version::Current), QString());
     }
 
     void cycles_data()

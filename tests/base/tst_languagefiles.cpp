@@ -234,10 +234,16 @@ private Q_SLOTS:
 
     void messageFillsItsValuesOnce()
     {
-        const LanguageMessage message("MDI_START", "msg110", {"a%2.zip", "korvalt.mdb"}, "detail");
-        QCOMPARE(message.in(LanguageEnglish), QStringLiteral("The archive a%2.zip holds no korvalt.mdb."));
-        QCOMPARE(message.in(LanguageRussian), QStringLiteral("В архиве a%2.zip нет файла korvalt.mdb."));
-        QCOMPARE(message.builtInText(), QStringLiteral("В архиве a%2.zip нет файла korvalt.mdb.\ndetail"));
+        const LanguageMessage message("frmComplex", "txt107", {"1%2", "5"}, "detail");
+        QCOMPARE(message.in(LanguageEnglish),
+                 QStringLiteral("The income of the test run would leave the range of whole credits (1%2 + 5). "
+                                "The run has been paused."));
+        QCOMPARE(message.in(LanguageRussian),
+                 QStringLiteral("Доходы испытания вышли бы за пределы целых кредитов (1%2 + 5). "
+                                "Испытание остановлено."));
+        QCOMPARE(message.builtInText(),
+                 QStringLiteral("Доходы испытания вышли бы за пределы целых кредитов (1%2 + 5). "
+                                "Испытание остановлено.\ndetail"));
     }
 
     // The error box says what failed in the interface language; the database's
@@ -253,10 +259,10 @@ private Q_SLOTS:
         QTest::newRow("database, English") << "ENG" << false << "A database error stopped the action."
                                            << "no such table: WARE_NAME";
         QTest::newRow("translated, English")
-            << "ENG" << true << "The station \"Ore Mine\" has the cycle 00:00:00 and can't run."
+            << "ENG" << true << "The warehouse of ware 2013 is larger than the run can hold."
             << "";
         QTest::newRow("translated, Russian")
-            << "RUS" << true << "У станции «Ore Mine» цикл 00:00:00, она не может работать."
+            << "RUS" << true << "Склад товара 2013 больше, чем может вместить испытание."
             << "";
     }
     void errorBoxKeepsTechnicalWordsInTheDetails()
@@ -270,7 +276,7 @@ private Q_SLOTS:
         boxes.expectMessage(MsgAnswer::Ok);
         guarded(nullptr, [translated] {
             if (translated)
-                throw Translated<DbError>(LanguageMessage("frmComplex", "txt112", {"Ore Mine"}));
+                throw Translated<DbError>(LanguageMessage("frmComplex", "txt110", {"2013"}));
             throw DbError(QStringLiteral("no such table: WARE_NAME"));
         });
         QVERIFY(boxes.allUsed());

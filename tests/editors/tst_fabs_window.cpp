@@ -180,6 +180,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Yes, "Вы действительно хотите удалить стацию\nАргон Ферма О'Нила?");
         button("cmdCancDel")->click();
+        QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
         QVERIFY(dialogs.allUsed());
         QCOMPARE(count("SELECT count(*) FROM FABS_ID WHERE ID = ?", {newId}), 0);
         QCOMPARE(count("SELECT count(*) FROM FABS_NAME WHERE ID_FABS = ?", {newName}), 0);

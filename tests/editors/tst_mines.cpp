@@ -288,6 +288,7 @@ private Q_SLOTS:
         exec(db(), "DELETE FROM COMPLEX");
         dialogs.expectMessage(MsgAnswer::No, "Вы действительно хотите удалить шахту\nПираты Рудная шахта L?");
         button("cmdCancDel")->click();
+        QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
         QVERIFY(!fabs(db(), "ID", 260).isNull());
         dialogs.expectMessage(MsgAnswer::Yes);
         button("cmdCancDel")->click();

@@ -127,6 +127,7 @@ private Q_SLOTS:
         clickRaceRow(15);
         dialogs.expectMessage(MsgAnswer::Yes, "Вы действительно хотите удалить расу Моя15?");
         button("cmdCancDel")->click();
+        QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().caption, QString("Внимание!"));
         QCOMPARE(shell->menuRebuilds, 1);

@@ -266,6 +266,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Yes, "Вы действительно хотите удалить сектор Второй?");
         button("cmdCancDel")->click();
+        QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
         QVERIFY(dialogs.allUsed());
         QCOMPARE(sectors::addSector(db(), "RUS", {"5", "5", 3, "Третий", 0}).id, 2);
     }

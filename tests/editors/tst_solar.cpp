@@ -152,6 +152,7 @@ private Q_SLOTS:
         dialogs.expectMessage(MsgAnswer::Yes,
                               "Вы действительно хотите удалить электростанции мощностью XXL?");
         button("cmdCancDel")->click();
+        QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().icon, MsgIcon::Question);
         QCOMPARE(grid()->rowCount(), 10);

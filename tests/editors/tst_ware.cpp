@@ -447,6 +447,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::No, "Вы действительно хотите удалить продукт Руда?");
         button("cmdCancDel")->click();
+        QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
         QCOMPARE(wareCount(), 3);
         QCOMPARE(dialogs.last().buttons, MsgButtons::YesNo);
         dialogs.expectMessage(MsgAnswer::Yes);

@@ -347,6 +347,7 @@ private Q_SLOTS:
         grid->selectRow(rowWith(grid, 3, "2x"));
         dialogs.expectMessage(MsgAnswer::No, "Действительно удалить все станции\n2x Аргон Пекарня кахуны?");
         QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
         QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX WHERE ID_FABS = ?", {int(fx::Bakery)}), 1);
         dialogs.expectMessage(MsgAnswer::Yes, "Действительно удалить все станции");
         QTest::keyClick(grid, Qt::Key_Delete);
@@ -549,6 +550,11 @@ private Q_SLOTS:
         // Deleting asks, then "free" is current again and the node is gone.
         dialogs.expectMessage(MsgAnswer::Yes, "Вы действительно хотите удалить весь комплекс?");
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
+        // The new-complex command on "free" asks before it empties it.
+        dialogs.expectMessage(MsgAnswer::No, "Комплекс не сохранен, данные будут утеряны.\nПродолжить?");
+        child<QAction>(*w, "N7")->trigger();
+        QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
         QCOMPARE(shell.complex, QStringLiteral("free"));
         QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 0);
         QCOMPARE(count(shell, "SELECT count(*) FROM PRICE"), 0);
@@ -581,6 +587,7 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Yes, "Действительно удалить все выделенные станции?");
         QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
         QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 1);
         QCOMPARE(count(shell, "SELECT count(*) FROM PRICE"), 2);
         QVERIFY(dialogs.allUsed());

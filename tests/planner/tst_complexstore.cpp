@@ -409,13 +409,23 @@ private Q_SLOTS:
                                                       << "жук" << false;
         QTest::newRow("empty name") << ""
                                     << "free" << false;
+        // Names the database's collation takes for one, though their lower cases differ.
+        QTest::newRow("long s") << "Baſe"
+                                << "free" << true;
+        QTest::newRow("final sigma") << "σταθμος"
+                                     << "free" << true;
+        QTest::newRow("micro sign") << "Μ-1"
+                                    << "free" << true;
+        QTest::newRow("own name, final sigma") << "σταθμος"
+                                               << "ΣΤΑΘΜΟΣ" << false;
     }
     void saveNameRule()
     {
         QFETCH(QString, typed);
         QFETCH(QString, current);
         QFETCH(bool, refused);
-        const QStringList saved{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("жук")};
+        const QStringList saved{QStringLiteral("Alpha"), QStringLiteral("Beta"),    QStringLiteral("жук"),
+                                QStringLiteral("Base"),  QStringLiteral("ΣΤΑΘΜΟΣ"), QStringLiteral("µ-1")};
         QCOMPARE(isSaveNameRefused(typed, current, saved, QStringLiteral("Новый комплекс")), refused);
     }
 
@@ -445,6 +455,19 @@ private Q_SLOTS:
                  SaveOutcome::Saved);
         QCOMPARE(f.complexRows(QStringLiteral("BETA")), 1);
         QCOMPARE(f.priceRows(QStringLiteral("BETA")), 3);
+    }
+
+    // A name the database would merge with a saved one is refused, so two
+    // complexes never share their rows.
+    void lookalikeNameRefused()
+    {
+        ComplexFixture f;
+        const QString offered = QStringLiteral("Новый комплекс");
+        QVERIFY(addFactories(f.h(), {QStringLiteral("Base"), TC}, fx::WheatFarm, 1).ok());
+        QVERIFY(addFactories(f.h(), {Free, TC}, fx::Bakery, 1).ok());
+        QCOMPARE(saveComplexAs(f.h(), Free, QStringLiteral("Baſe"), offered), SaveOutcome::Refused);
+        QCOMPARE(f.complexRows(Free), 1);
+        QCOMPARE(f.complexRows(QStringLiteral("Base")), 1);
     }
 
     void catalogue()

@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QtEndian>
 
 #include <zip.h>
+
+#include <sys/stat.h>
 
 using namespace korvalt;
 
@@ -103,6 +107,23 @@ QList<Entry> readZip(const QString &path)
     return entries;
 }
 
+// The archive of one stored entry (korvalt.mdb) with the size it says it
+// unpacks to changed, in its local header and in the central directory.
+QByteArray withEntrySize(const QByteArray &content, quint32 size)
+{
+    const QString path = test::freshDir("entry-size") + "/entry.zip";
+    if (!writeZip(path, {"korvalt.mdb"}, {content}, ZIP_CM_STORE))
+        return QByteArray();
+    QByteArray zip = readFile(path);
+    const int local = zip.indexOf(QByteArray("PK\x03\x04", 4));
+    const int central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+    if (local < 0 || central < 0)
+        return QByteArray();
+    qToLittleEndian<quint32>(size, zip.data() + local + 22);
+    qToLittleEndian<quint32>(size, zip.data() + central + 24);
+    return zip;
+}
+
 int raceCount(const QString &path)
 {
     Database db(QStringLiteral("count"));
@@ -149,7 +170,7 @@ private Q_SLOTS:
 
         const QString saveDir = base + "/Save"; // missing: made by the command
         const archive::Result result = archive::createArchive(db.handle(), saveDir, "korvaltr.mdb", Evening);
-        QVERIFY2(result.ok, qPrintable(result.message.builtInText()));
+        QVERIFY2(result.ok, qPrintable(result.detail));
         QCOMPARE(result.archivePath, saveDir + "/korvaltr-07-02-2024_18.05.zip");
         // Only the archive remains: the copy is gone.
         QCOMPARE(QDir(saveDir).entryList(QDir::Files | QDir::Hidden),
@@ -175,11 +196,11 @@ private Q_SLOTS:
         const QString saveDir = base + "/Save";
 
         const archive::Result first = archive::createArchive(db.handle(), saveDir, "korvalt.mdb", Evening);
-        QVERIFY2(first.ok, qPrintable(first.message.builtInText()));
+        QVERIFY2(first.ok, qPrintable(first.detail));
         exec(db.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (2, 'Boron', 'Бороны')");
         const archive::Result second =
             archive::createArchive(db.handle(), saveDir, "korvalt.mdb", Evening.addSecs(45));
-        QVERIFY2(second.ok, qPrintable(second.message.builtInText()));
+        QVERIFY2(second.ok, qPrintable(second.detail));
 
         QCOMPARE(second.archivePath, first.archivePath);
         QCOMPARE(QDir(saveDir).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -196,7 +217,7 @@ private Q_SLOTS:
         const archive::Result result =
             archive::createArchive(QSqlDatabase(), saveDir, "korvalt.mdb", Evening);
         QVERIFY(!result.ok);
-        QVERIFY(!result.message.isEmpty());
+        QVERIFY(!result.detail.isEmpty());
         QVERIFY(QDir(saveDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
@@ -223,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {backup}));
 
         const archive::Result result = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb");
-        QVERIFY2(result.ok, qPrintable(result.message.builtInText()));
+        QVERIFY2(result.ok, qPrintable(result.detail));
         QCOMPARE(readFile(live), backup);
         QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden), QStringList{"korvalt.mdb"});
         QCOMPARE(raceCount(live), 4);
@@ -242,11 +263,11 @@ private Q_SLOTS:
             Database db(QStringLiteral("live"));
             QVERIFY(db.open(live));
             made = archive::createArchive(db.handle(), base + "/Save", "korvalt.mdb", Evening);
-            QVERIFY2(made.ok, qPrintable(made.message.builtInText()));
+            QVERIFY2(made.ok, qPrintable(made.detail));
             exec(db.handle(), "DELETE FROM RACES");
         } // the caller closes its connection before a restore
         const archive::Result restored = archive::restoreArchive(made.archivePath, base, "korvalt.mdb");
-        QVERIFY2(restored.ok, qPrintable(restored.message.builtInText()));
+        QVERIFY2(restored.ok, qPrintable(restored.detail));
         QCOMPARE(raceCount(live), 5);
     }
 
@@ -255,22 +276,27 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("rawZip"); // when set, the archive file as it is
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QByteArrayList>("contents");
+        QTest::addColumn<archive::Failure>("failure");
+        QTest::addColumn<bool>("copies"); // the refusal comes only once copying has begun
+        using F = archive::Failure;
 
         const QByteArray good = databaseBytes(schema::Version::Current, 2);
         const QString absolute = test::tempHome() + "/abs/korvalt.mdb";
-        QTest::newRow("climbing out")
-            << QByteArray() << QStringList{"../korvalt.mdb"} << QByteArrayList{good};
-        QTest::newRow("absolute path") << QByteArray() << QStringList{absolute} << QByteArrayList{good};
-        QTest::newRow("in a subfolder")
-            << QByteArray() << QStringList{"sub/korvalt.mdb"} << QByteArrayList{good};
+        QTest::newRow("climbing out") << QByteArray() << QStringList{"../korvalt.mdb"} << QByteArrayList{good}
+                                      << F::NoDatabaseEntry << false;
+        QTest::newRow("absolute path")
+            << QByteArray() << QStringList{absolute} << QByteArrayList{good} << F::NoDatabaseEntry << false;
+        QTest::newRow("in a subfolder") << QByteArray() << QStringList{"sub/korvalt.mdb"}
+                                        << QByteArrayList{good} << F::NoDatabaseEntry << false;
         QTest::newRow("all three") << QByteArray()
                                    << QStringList{"../korvalt.mdb", absolute, "sub/korvalt.mdb"}
-                                   << QByteArrayList{good, good, good};
-        QTest::newRow("other game") << QByteArray() << QStringList{"korvaltr.mdb"} << QByteArrayList{good};
-        QTest::newRow("garbage entry")
-            << QByteArray() << QStringList{"korvalt.mdb"} << QByteArrayList{QByteArray(5000, 'x')};
+                                   << QByteArrayList{good, good, good} << F::NoDatabaseEntry << false;
+        QTest::newRow("other game") << QByteArray() << QStringList{"korvaltr.mdb"} << QByteArrayList{good}
+                                    << F::NoDatabaseEntry << false;
+        QTest::newRow("garbage entry") << QByteArray() << QStringList{"korvalt.mdb"}
+                                       << QByteArrayList{QByteArray(5000, 'x')} << F::NotDatabase << false;
         QTest::newRow("empty entry") << QByteArray() << QStringList{"korvalt.mdb"}
-                                     << QByteArrayList{QByteArray()};
+                                     << QByteArrayList{QByteArray()} << F::NotDatabase << false;
 
         // A database, but not ours.
         const QString foreign = test::freshDir("foreign") + "/foreign.mdb";
@@ -282,11 +308,11 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase("foreign");
-        QTest::newRow("foreign database")
-            << QByteArray() << QStringList{"korvalt.mdb"} << QByteArrayList{readFile(foreign)};
+        QTest::newRow("foreign database") << QByteArray() << QStringList{"korvalt.mdb"}
+                                          << QByteArrayList{readFile(foreign)} << F::NotDatabase << true;
 
         QTest::newRow("not a zip") << QByteArray("PK this is not really an archive") << QStringList()
-                                   << QByteArrayList();
+                                   << QByteArrayList() << F::ArchiveUnreadable << false;
 
         // A stored entry with a byte changed: its checksum no longer matches.
         const QString stored = test::freshDir("stored") + "/stored.zip";
@@ -295,13 +321,36 @@ private Q_SLOTS:
         const int at = damaged.indexOf("SQLite format 3");
         QVERIFY(at > 0);
         damaged[at + 3000] = char(damaged[at + 3000] ^ 0x5a);
-        QTest::newRow("checksum mismatch") << damaged << QStringList() << QByteArrayList();
+        QTest::newRow("checksum mismatch")
+            << damaged << QStringList() << QByteArrayList() << F::ArchiveUnreadable << true;
+
+        // A real database followed by zeros: longer than its header says.
+        QTest::newRow("zeros after the database")
+            << QByteArray() << QStringList{"korvalt.mdb"} << QByteArrayList{good + QByteArray(1 << 20, '\0')}
+            << F::WrongLength << false;
+        // A header that records more pages than the file has.
+        QByteArray morePages = good;
+        const quint32 pages = qFromBigEndian<quint32>(morePages.constData() + 28);
+        qToBigEndian<quint32>(pages + 5, morePages.data() + 28);
+        QTest::newRow("header records more pages") << QByteArray() << QStringList{"korvalt.mdb"}
+                                                   << QByteArrayList{morePages} << F::WrongLength << false;
+        // A header that records more than any database of ours: 65536 pages of 32 KiB.
+        QByteArray hugeHeader = good;
+        qToBigEndian<quint16>(32768, hugeHeader.data() + 16);
+        qToBigEndian<quint32>(65536, hugeHeader.data() + 28);
+        QTest::newRow("header records 2 GiB") << QByteArray() << QStringList{"korvalt.mdb"}
+                                              << QByteArrayList{hugeHeader} << F::TooLarge << false;
+        // An entry that says it unpacks to 2 GiB is not even opened.
+        QTest::newRow("entry of 2 GiB")
+            << withEntrySize(good, 0x7fffffff) << QStringList() << QByteArrayList() << F::TooLarge << false;
     }
     void restoreRefused()
     {
         QFETCH(QByteArray, rawZip);
         QFETCH(QStringList, names);
         QFETCH(QByteArrayList, contents);
+        QFETCH(archive::Failure, failure);
+        QFETCH(bool, copies);
 
         const QString base = test::freshDir("restore-bad");
         const QString dataDir = base + "/data";
@@ -317,9 +366,13 @@ private Q_SLOTS:
         else
             QVERIFY(writeZip(zipPath, names, contents));
 
-        const archive::Result result = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb");
+        int chunksCopied = 0;
+        const archive::Result result =
+            archive::restoreArchive(zipPath, dataDir, "korvalt.mdb", [&chunksCopied] { ++chunksCopied; });
         QVERIFY(!result.ok);
-        QVERIFY(!result.message.isEmpty());
+        QCOMPARE(result.failure, failure);
+        QVERIFY(!result.detail.isEmpty());
+        QCOMPARE(chunksCopied > 0, copies);
         // The live file is untouched and nothing was written anywhere else.
         QCOMPARE(readFile(live), before);
         QCOMPARE(QDir(dataDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -329,18 +382,115 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(test::tempHome() + "/abs"));
     }
 
+    // The restored file keeps the permissions the live file had; with no live
+    // file it gets those of any new file.
+    void restoreKeepsPermissions_data()
+    {
+        QTest::addColumn<int>("liveMode"); // -1: no live file
+        QTest::newRow("0644") << 0644;
+        QTest::newRow("0600") << 0600;
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("no live file") << -1;
+    }
+    void restoreKeepsPermissions()
+    {
+        QFETCH(int, liveMode);
+        const QString dataDir = test::freshDir("restore-mode");
+        const QString live = dataDir + "/korvalt.mdb";
+        const mode_t mask = ::umask(0022);
+        int expected = 0666 & ~0022;
+        if (liveMode >= 0) {
+            QVERIFY(makeDatabase(live, schema::Version::Current, 1));
+            QCOMPARE(::chmod(QFile::encodeName(live).constData(), mode_t(liveMode)), 0);
+            expected = liveMode;
+        }
+        const QString zipPath = test::freshDir("restore-mode-zip") + "/backup.zip";
+        QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {databaseBytes(schema::Version::Current, 3)}));
+        const archive::Result result = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb");
+        ::umask(mask);
+        QVERIFY2(result.ok, qPrintable(result.detail));
+        QCOMPARE(raceCount(live), 3);
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(live).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), expected);
+    }
+
+    // What a killed archive or restore left goes at the next start; nothing else does.
+    void staleTemporaryFilesRemoved()
+    {
+        const QString dataDir = test::freshDir("stale");
+        const QString saveDir = dataDir + "/Save";
+        QVERIFY(QDir().mkpath(saveDir));
+        QVERIFY(QDir().mkpath(dataDir + "/.korvalt.mdb.restore-Dir123"));
+        auto reserve = [](const QString &pattern) {
+            QTemporaryFile file(pattern);
+            file.setAutoRemove(false);
+            return file.open() ? file.fileName() : QString();
+        };
+        const QString restore = reserve(dataDir + "/.korvalt.mdb.restore-XXXXXX");
+        const QString copy = reserve(saveDir + "/.korvalt.mdb.copy-XXXXXX");
+        QVERIFY(!restore.isEmpty() && !copy.isEmpty());
+        const QStringList gone{QFileInfo(restore).fileName(), QFileInfo(copy).fileName(),
+                               ".korvalt.mdb.restore-aB3xY9-journal", ".korvalt.mdb.copy-Zz0000-wal"};
+        QVERIFY(writeFile(dataDir + "/" + gone.at(2), "j"));
+        QVERIFY(writeFile(saveDir + "/" + gone.at(3), "w"));
+        const QStringList kept{"korvalt.mdb",
+                               "notes.txt",
+                               ".korvalt.mdb.restore-short",
+                               ".korvalt.mdb.restore-toolong7",
+                               "korvalt.mdb.restore-aB3xY9",
+                               ".korvaltr.mdb.restore-aB3xY9",
+                               ".korvalt.mdb.copy-aB3xY9",
+                               ".korvalt.mdb.restore-aB3xY9.bak"};
+        for (const QString &name : kept)
+            QVERIFY(writeFile(dataDir + "/" + name, "keep"));
+        QVERIFY(writeFile(saveDir + "/.korvalt.mdb.restore-aB3xY9", "keep"));
+        QVERIFY(writeFile(saveDir + "/korvalt-07-02-2024_18.05.zip", "keep"));
+
+        archive::removeStaleTemporaryFiles(dataDir, saveDir, "korvalt.mdb");
+        QStringList expected = kept;
+        expected << ".korvalt.mdb.restore-Dir123"
+                 << "Save";
+        expected.sort();
+        QStringList left = QDir(dataDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.sort();
+        QCOMPARE(left, expected);
+        QStringList leftInSave =
+            QDir(saveDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        leftInSave.sort();
+        QCOMPARE(leftInSave, QStringList({".korvalt.mdb.restore-aB3xY9", "korvalt-07-02-2024_18.05.zip"}));
+    }
+
+    // A long copy lets the caller keep its windows painted.
+    void copiesReportProgress()
+    {
+        const QString base = test::freshDir("progress");
+        const QString live = base + "/korvalt.mdb";
+        QVERIFY(makeDatabase(live, schema::Version::Current, 3));
+        archive::Result made;
+        int calls = 0;
+        {
+            Database db(QStringLiteral("live"));
+            QVERIFY(db.open(live));
+            made = archive::createArchive(db.handle(), base + "/Save", "korvalt.mdb", Evening,
+                                          [&calls] { ++calls; });
+        }
+        QVERIFY2(made.ok, qPrintable(made.detail));
+        QVERIFY(calls > 0);
+        calls = 0;
+        const archive::Result restored =
+            archive::restoreArchive(made.archivePath, base, "korvalt.mdb", [&calls] { ++calls; });
+        QVERIFY2(restored.ok, qPrintable(restored.detail));
+        QVERIFY(calls > 0);
+    }
+
     void restoreOfMissingArchiveFails()
     {
         const QString dataDir = test::freshDir("restore-missing");
         const archive::Result result =
             archive::restoreArchive(dataDir + "/nowhere.zip", dataDir, "korvalt.mdb");
         QVERIFY(!result.ok);
-        QVERIFY(result.message.builtInText().contains("nowhere.zip"));
-        // Said in the interface language; libzip's own words only in the details.
-        QVERIFY(result.message.in(LanguageEnglish).startsWith("The archive "));
-        QVERIFY(result.message.in(LanguageRussian).startsWith(QStringLiteral("Не удалось открыть архив")));
-        QVERIFY(!result.message.details.isEmpty());
-        QVERIFY(!result.message.in(LanguageRussian).contains(result.message.details));
+        QVERIFY(result.detail.contains("nowhere.zip"));
     }
 };
 

@@ -8,19 +8,26 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "ui/MdiChild.h"
+#include "ui/ScreenFit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace korvalt;
 
@@ -116,6 +123,37 @@ ProbeChild *probe(MdiChild *child)
     return static_cast<ProbeChild *>(child);
 }
 
+// While it lives, even root is held to the files' permissions, as every other
+// user is (root passes them by its capability to override them).
+class HeldToPermissions
+{
+public:
+    HeldToPermissions()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct held[2] = {m_saved[0], m_saved[1]};
+        held[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_dropped = ::syscall(SYS_capset, &m_header, held) == 0;
+    }
+    ~HeldToPermissions()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    HeldToPermissions(const HeldToPermissions &) = delete;
+    HeldToPermissions &operator=(const HeldToPermissions &) = delete;
+    bool holds() const { return ::geteuid() != 0 || m_dropped; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
 QString mainKey(const char *key)
 {
     return IniFile(settings::filePath()).readString("MAIN", QLatin1String(key), "<none>");
@@ -208,6 +246,95 @@ private Q_SLOTS:
         QCOMPARE(mainKey("LEFT"), QString("0"));
     }
 
+    // Sizes and positions the user or another program wrote: the window opens on
+    // the screen, at a size that fits it; sane values are kept exactly.
+    void storedPlacementFitted_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QRect>("expected"); // empty: fitted, checked against the screen
+        QTest::newRow("sane") << "30"
+                              << "40"
+                              << "900"
+                              << "640" << QRect(30, 40, 900, 640);
+        QTest::newRow("far up and left") << "-5000"
+                                         << "-5000"
+                                         << "1235"
+                                         << "726" << QRect(0, 0, 1235, 726);
+        QTest::newRow("far down and right") << "5000"
+                                            << "3000"
+                                            << "1235"
+                                            << "726" << QRect();
+        QTest::newRow("largest size") << "0"
+                                      << "0"
+                                      << "2147483647"
+                                      << "2147483647" << QRect();
+        QTest::newRow("not numbers") << "x"
+                                     << "y"
+                                     << "wide"
+                                     << "high" << QRect(0, 0, 1235, 726);
+    }
+    void storedPlacementFitted()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QRect, expected);
+        IniFile ini(settings::filePath());
+        ini.writeString("MAIN", "LEFT", left);
+        ini.writeString("MAIN", "TOP", top);
+        ini.writeString("MAIN", "WIDTH", width);
+        ini.writeString("MAIN", "HEIGHT", height);
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        const QRect placed(window.pos(), window.size());
+        if (!expected.isEmpty())
+            QCOMPARE(placed, expected);
+        const QRect screen = screen_fit::availableArea(&window);
+        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(placed.x())
+                                                         .arg(placed.y())
+                                                         .arg(placed.width())
+                                                         .arg(placed.height())));
+    }
+
+    // The largest stored size once made the program ask for a window buffer of
+    // many gigabytes and hang: a child process opens it, with a deadline.
+    void largestStoredSizeOpensInTime()
+    {
+        if (qEnvironmentVariableIsSet("KORVALT_TEST_LARGEST_WINDOW")) {
+            IniFile ini(settings::filePath());
+            ini.writeInteger("MAIN", "WIDTH", 2147483647);
+            ini.writeInteger("MAIN", "HEIGHT", 2147483647);
+            test::ScriptedDialogs dialogs;
+            TMDI_Korvalt window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QRect screen = screen_fit::availableArea(&window);
+            QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
+            window.close();
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KORVALT_TEST_LARGEST_WINDOW"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("largestStoredSizeOpensInTime")});
+        QVERIFY(child.waitForStarted());
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            child.waitForFinished();
+            QFAIL("the window with the largest stored size did not open within a minute");
+        }
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAll().constData());
+    }
+
     void closingWhileMaximised()
     {
         IniFile ini(settings::filePath());
@@ -275,6 +402,67 @@ private Q_SLOTS:
             QVERIFY2(item(window, name)->isEnabled(), name);
         QVERIFY(!window.database().isOpen());
         QVERIFY(!QFileInfo::exists(datastore::liveDatabasePath("Korvalt")));
+    }
+
+    // A file that lacks what the windows read fails at opening, not later in a window.
+    void incompleteFileFails_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("table missing") << "DROP TABLE WARE_NAME";
+        QTest::newRow("column missing") << "ALTER TABLE FABS_ID DROP COLUMN VOLUME";
+    }
+    void incompleteFileFails()
+    {
+        QFETCH(QString, change);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+        {
+            Database db(QStringLiteral("damage"));
+            QVERIFY(db.open(datastore::liveDatabasePath("Korvalt")));
+            exec(db.handle(), change);
+        }
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, DatabaseMissing + "\nВосстановите базу из архива.");
+        TMDI_Korvalt window;
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        for (const char *name : {"N0", "N4", "N16"})
+            QVERIFY2(!item(window, name)->isEnabled(), name);
+        QVERIFY(item(window, "N17")->isEnabled());
+        QVERIFY(!window.database().isOpen());
+    }
+
+    // A file the user may not write opens, and says so before an edit fails.
+    void readOnlyFileSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("russian")
+            << "RUS"
+            << "Файл базы данных открыт только для чтения.\nИзменения не будут сохранены.";
+        QTest::newRow("english") << "ENG"
+                                 << "The database file is open for reading only.\nChanges will not be saved.";
+    }
+    void readOnlyFileSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+        settings::write(settings::MainUserInterface, language);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(QFile::setPermissions(live, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup));
+        const HeldToPermissions held;
+        QVERIFY(held.holds());
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, expected);
+        TMDI_Korvalt window;
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+        QVERIFY(window.database().isOpen());
+        for (const char *name : {"N0", "N4", "N16"})
+            QVERIFY2(item(window, name)->isEnabled(), name);
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
+        window.close();
+        QFile::setPermissions(live, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void olderSchemaUpgraded()
@@ -750,8 +938,16 @@ private Q_SLOTS:
         window.rebuildMainMenus();
         QVERIFY(window.findChild<QMenu *>("N14")->actions().isEmpty());
         dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, "База данных успешно восстановлена.");
+        // The copy keeps the window painted under the hourglass: a timer runs during it.
+        bool busyDuringCopy = false;
+        QTimer::singleShot(0, &window, [&busyDuringCopy] {
+            busyDuringCopy =
+                QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
         item(window, "N17")->trigger();
         QVERIFY(dialogs.allUsed());
+        QVERIFY(busyDuringCopy);
+        QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
 
         // A file that is no backup leaves the live database and reopens it.
@@ -760,13 +956,59 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a zip");
         file.close();
-        dialogs.expectFile(bogus).expectMessage(MsgAnswer::Ok, "Не удалось восстановить базу из архива.\n");
+        dialogs.expectFile(bogus).expectMessage(
+            MsgAnswer::Ok, "Не удалось восстановить базу из архива.\nАрхив не читается или повреждён.");
         item(window, "N17")->trigger();
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        QVERIFY(!dialogs.last().details.isEmpty());
         QVERIFY(window.database().isOpen());
         QVERIFY(item(window, "N16")->isEnabled());
         QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
+    }
+
+    // Said in the interface language; the technical reason only in the details.
+    void archiveFailureSaysSo()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        // A file where the backup folder should be.
+        const QString save = datastore::saveDir("Korvalt");
+        QDir(save).removeRecursively();
+        QFile blocker(save.chopped(1));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        dialogs.expectMessage(MsgAnswer::Ok, "Не удалось создать архив базы данных.");
+        item(window, "N16")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        QVERIFY(!dialogs.last().details.isEmpty());
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QVERIFY(window.database().isOpen());
+    }
+
+    // What an archive or restore that was killed left behind goes at the next start.
+    void startRemovesStaleTemporaryFiles()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        QStringList stale;
+        for (const QString &game : {QStringLiteral("Korvalt"), QStringLiteral("Korvalt R")}) {
+            const QString file = gameRules(game).databaseFileName;
+            QVERIFY(QDir().mkpath(datastore::saveDir(game)));
+            stale << datastore::dataDir(game) + "." + file + ".restore-Ab12Cd"
+                  << datastore::saveDir(game) + "." + file + ".copy-Ef34Gh"
+                  << datastore::saveDir(game) + "." + file + ".copy-Ef34Gh-journal";
+        }
+        for (const QString &path : stale) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        for (const QString &path : stale)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(window.database().isOpen());
     }
 
     void restoreWhileDatabaseMissing()
@@ -783,7 +1025,7 @@ private Q_SLOTS:
         QVERIFY(backup.open(source));
         const archive::Result made = archive::createArchive(backup.handle(), test::freshDir("zips"),
                                                             "korvalt.mdb", QDateTime::currentDateTime());
-        QVERIFY2(made.ok, qPrintable(made.message.builtInText()));
+        QVERIFY2(made.ok, qPrintable(made.detail));
         backup.close();
 
         dialogs.expectFile(made.archivePath)

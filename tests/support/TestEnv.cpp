@@ -34,6 +34,18 @@ void prepareEnvironment()
     qputenv("TMPDIR", (root + QStringLiteral("/tmp")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows are fitted to the screen: the tests get a desktop's screen, not the
+    // offscreen platform's 800 x 800 one.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString screen = root + QStringLiteral("/screen.json");
+        QFile file(screen);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                       R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            file.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen));
+        }
+    }
     setProgramDir(QStringLiteral(KORVALT_TEST_PROGRAM_DIR));
 }
 

@@ -160,10 +160,52 @@ private Q_SLOTS:
         QCOMPARE(s.endProducts[0].capacity, 0);
     }
 
-    void zeroCycleRefusesTheSetUp()
+    // An older database may hold a cycle of 00:00:00, or none: that station can't
+    // run; it stands idle, marked short, and the rest of the complex runs.
+    void stationThatCantRunStandsIdle_data()
     {
-        exec(h(), "UPDATE FABS_ID SET CICL = '00:00:00' WHERE ID = 30");
-        QVERIFY_THROWS_EXCEPTION(DbError, setup());
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("ware"); // the product of the station that can't run
+        QTest::addColumn<QString>("station");
+        QTest::newRow("type's cycle 00:00:00")
+            << "UPDATE FABS_ID SET CICL = '00:00:00' WHERE ID = 30" << 3001 << "Оружейная";
+        QTest::newRow("row's cycle 00:00:00")
+            << "UPDATE COMPLEX SET CICL = '00:00:00' WHERE ID_FABS = 30" << 3001 << "Оружейная";
+        QTest::newRow("mine without a cycle")
+            << "UPDATE COMPLEX SET CICL = NULL WHERE ID_FABS = 20" << 2023 << "Рудная шахта";
+        QTest::newRow("malformed solar cycle")
+            << "UPDATE COMPLEX SET CICL = 'abc' WHERE ID_FABS = 10" << 2013 << "Солнечная электростанция M";
+    }
+    void stationThatCantRunStandsIdle()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, ware);
+        QFETCH(QString, station);
+        exec(h(), change);
+        const TestSetup s = setup();
+        QCOMPARE(s.idleStations, QStringList{station});
+        QCOMPARE(s.stationRows.size(), 2); // the rates leave it out
+        const Section section = ware == 3001 ? Section::EndProducts : Section::Intermediates;
+
+        auto run = startedRun();
+        const Unit &idle = product(*run, section, ware).units[0];
+        QVERIFY(!idle.setup.canRun);
+        QCOMPARE(idle.state, UnitState::Short);
+        QCOMPARE(idle.remaining, 0);
+        steps(*run, 120);
+        QVERIFY(!idle.started);
+        QCOMPARE(idle.progress, 0);
+        QCOMPARE(idle.state, UnitState::Short);
+        // Switched off and on again, it still stands with its mark.
+        run->setUnitOn(section, productIndex(*run, section, ware), 0, false);
+        QCOMPARE(idle.state, UnitState::Off);
+        run->setUnitOn(section, productIndex(*run, section, ware), 0, true);
+        QCOMPARE(idle.state, UnitState::Short);
+        QVERIFY(!idle.started);
+        // The rest of the complex runs: the solar power plant makes energy.
+        if (ware != 2013)
+            QVERIFY(product(*run, Section::Intermediates, 2013).units[0].progress > 0);
+        QCOMPARE(loadTestStationRows(h(), test::TestComplex).size(), 2);
     }
 
     // --- the step ------------------------------------------------------------------

@@ -454,13 +454,56 @@ private Q_SLOTS:
     void brokenDataReachesTheErrorBox()
     {
         open();
-        exec(shell->database(), "UPDATE FABS_ID SET CICL = '00:00:00' WHERE ID = 30");
+        exec(shell->database(), "DROP TABLE FABS_NAME");
         test::ScriptedDialogs dialogs;
-        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("00:00:00"));
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("FABS_NAME"));
         window->activated();
         QVERIFY(dialogs.allUsed());
         QCOMPARE(left("tbStart"), QStringLiteral("0"));
         QCOMPARE(grid("GridWare")->rowCount(), 2); // what was shown stays
+    }
+
+    // A station with a cycle of 00:00:00 (an older database) stands idle with its
+    // warning mark; the window works and names it once.
+    void stationThatCantRunIsNamedOnce()
+    {
+        test::ScriptedDialogs dialogs;
+        window.reset();
+        shell = std::make_unique<test::FakeShell>(QStringLiteral("complex-window-%1").arg(++connection));
+        QVERIFY(shell->openFresh(QStringLiteral("complex-window")));
+        test::makeTestComplex(shell->database());
+        exec(shell->database(), "UPDATE FABS_ID SET CICL = '00:00:00' WHERE ID = 30");
+        window = std::make_unique<TfrmComplex>(*shell, test::TestComplex);
+        window->timer()->stop();
+        window->show();
+        dialogs.expectMessage(MsgAnswer::Ok,
+                              QStringLiteral("Эти станции не могут работать: их цикл не задан или "
+                                             "равен 00:00:00.\nОружейная"));
+        window->activated();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+        QCOMPARE(dialogs.last().caption, QStringLiteral("Внимание!"));
+
+        QCOMPARE(window->windowTitle(), QStringLiteral("Испытания комплекса - Тест"));
+        ui::Grid *ware = grid("GridWare");
+        QCOMPARE(ware->rowCount(), 2);
+        QCOMPARE(ware->cellText(3, 1), QStringLiteral("Оружейная"));
+        QCOMPARE(ware->cellValue(2, 1).toInt(), 1); // the warning mark
+        QCOMPARE(ware->cellText(6, 1), QStringLiteral("00:00:00"));
+        QCOMPARE(grid("GridSecond")->rowCount(), 4);
+        QCOMPARE(insLeft()->itemCount(), 10);
+
+        pressToolbar("tbStart", "start");
+        ticks(40);
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:40"));
+        QCOMPARE(ware->cellValue(2, 1).toInt(), 1);
+        QCOMPARE(ware->cellValue(5, 1).toInt(), 0);
+        QCOMPARE(grid("GridSecond")->cellValue(2, 1).toInt(), 0); // the plant works
+
+        // Activated again: the run starts afresh, nothing more is said.
+        window->activated();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(ware->cellValue(2, 1).toInt(), 1);
     }
 };
 

@@ -173,8 +173,9 @@ TfrmFabs::TfrmFabs(ShellContext &shell, const QString &raceId, QWidget *parent)
     connect(cboXL, &ui::ComboBox::closeUp, this,
             [this] { korvalt::guarded(this, [this] { cboXLCloseUp(); }); });
 
-    setPanelSizes(settings::read(settings::FabsPanEditorHeight), settings::read(settings::FabsPanNameWidth),
-                  settings::read(settings::FabsPanBottomHeight));
+    setPanelSizes(storedLength(settings::FabsPanEditorHeight, Qt::Vertical),
+                  storedLength(settings::FabsPanNameWidth, Qt::Horizontal),
+                  storedLength(settings::FabsPanBottomHeight, Qt::Vertical));
     setBrowseState();
 }
 

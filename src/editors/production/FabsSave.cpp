@@ -240,7 +240,7 @@ void TfrmFabs::deleteCurrent()
         break;
     }
     const QString question = twoLines(text("txt029"), station + QLatin1Char('?'));
-    if (dialogs::message(this, question, attention, MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, attention))
         return;
 
     factories::deleteFactory(db(), game, type.id);

@@ -30,6 +30,9 @@ using korvalt::ui::ColumnKind;
 
 namespace {
 
+// A stored window size below this is no working size: the default takes its place.
+constexpr int MinimumSize = 100;
+
 // The grid's palettes by column group: general, product, resource.
 struct Palette
 {
@@ -144,10 +147,11 @@ TfrmMines::TfrmMines(ShellContext &shell, QWidget *parent)
     connect(cboRace, &ui::ComboBox::closeUp, this, [this] { guarded(this, [this] { cboRaceCloseUp(); }); });
     connect(cboXL, &ui::ComboBox::closeUp, this, [this] { guarded(this, [this] { cboXLCloseUp(); }); });
 
-    resize(settings::read(settings::MinesWidth), settings::read(settings::MinesHeight));
-    applyPanelSizes(settings::read(settings::MinesPanEditorHeight),
-                    settings::read(settings::MinesPanNameWidth),
-                    settings::read(settings::MinesPanBottomHeight));
+    resize(storedLength(settings::MinesWidth, Qt::Horizontal, MinimumSize),
+           storedLength(settings::MinesHeight, Qt::Vertical, MinimumSize));
+    applyPanelSizes(storedLength(settings::MinesPanEditorHeight, Qt::Vertical),
+                    storedLength(settings::MinesPanNameWidth, Qt::Horizontal),
+                    storedLength(settings::MinesPanBottomHeight, Qt::Vertical));
 }
 
 void TfrmMines::buildLayout()

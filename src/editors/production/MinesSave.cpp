@@ -161,8 +161,7 @@ void TfrmMines::deleteCurrent()
         break;
     }
     const QString question = twoLines(text("txt053"), title + QLatin1Char('?'));
-    if (dialogs::message(this, question, text("txt003"), MsgIcon::Warning, MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, text("txt003")))
         return;
     if (mines::deleteMine(db(), game, mine.id) != mines::DeleteRefusal::None) {
         refresh();

@@ -325,8 +325,7 @@ void TfrmSolar::deleteCurrent()
         break;
     }
     const QString question = text("txt020") + QLatin1Char(' ') + textOrEmpty(row.fabSize) + QLatin1Char('?');
-    if (dialogs::message(this, question, text("txt003"), MsgIcon::Question, MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, text("txt003"), MsgIcon::Question))
         return;
     if (solar::deleteSolarSize(db(), game, row.id) != solar::DeleteRefusal::None) {
         refresh();

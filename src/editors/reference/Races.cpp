@@ -204,8 +204,7 @@ void TfrmRaces::deleteCurrent()
     const races::Race race = m_races.at(m_current);
     // The race is named by its Russian name in both languages.
     const QString question = text("txt011") + QLatin1Char(' ') + textOrEmpty(race.rus) + QLatin1Char('?');
-    if (dialogs::message(this, question, text("txt009"), MsgIcon::Warning, MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, text("txt009")))
         return;
     races::deleteRace(db(), race.id);
     m_races = races::loadRaces(db());

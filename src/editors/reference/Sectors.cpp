@@ -362,8 +362,7 @@ void TfrmSectors::deleteCurrent()
     // The sector is named by its Russian name in both languages.
     const QString question =
         text("txt018") + QLatin1Char(' ') + textOrEmpty(sector.nameRus) + QLatin1Char('?');
-    if (dialogs::message(this, question, text("txt014"), MsgIcon::Question, MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, text("txt014"), MsgIcon::Question))
         return;
     sectors::deleteSector(db(), sector.id);
     m_sectors = sectors::loadSectors(db());

@@ -447,7 +447,7 @@ void TfrmWare::deleteCurrent()
                              ? wares::nameIn(m_names.at(nameRow), shell().languageCode()).value_or(QString())
                              : QString();
     const QString question = text("txt025") + QLatin1Char(' ') + name + QLatin1Char('?');
-    if (dialogs::message(this, question, caption, MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!dialogs::confirmDelete(this, question, caption))
         return;
     switch (wares::deleteWare(db(), ware.id)) {
     case wares::DeleteResult::Produced:
