@@ -1,15 +1,15 @@
 #include "editors/production/MineStore.h"
 
-#include "planner/MineCycle.h"
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "editors/production/NewKeys.h"
+#include "planner/MineCycle.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <limits>
-#include <stdexcept>
 
 namespace korvalt::mines {
 
@@ -39,13 +39,11 @@ bool sameId(const QVariant &stored, int id)
     return !stored.isNull() && intOr0(stored) == id;
 }
 
-MineCheck refusal(MineRule rule, MineField focus, bool clearName = false, bool clearClass = false)
+MineCheck refusal(MineRule rule, const QString &trimmedName = QString())
 {
     MineCheck check;
     check.rule = rule;
-    check.focus = focus;
-    check.clearName = clearName;
-    check.clearClass = clearClass;
+    check.trimmedName = trimmedName;
     return check;
 }
 
@@ -66,17 +64,17 @@ MineCheck checkKnownName(const MineForm &form, int nameId, const QVector<MineRow
         for (const MineRow &mine : mines) {
             if (sameId(mine.idName, nameId) && sameId(mine.idRace, raceId) &&
                 textOrEmpty(mine.powerClass).compare(*form.powerClass, Qt::CaseInsensitive) == 0)
-                return refusal(MineRule::ClassTaken, MineField::PowerClass, false, true);
+                return refusal(MineRule::ClassTaken);
         }
         if (!first || !hasClass(first->powerClass))
-            return refusal(MineRule::ClassNotForName, MineField::Name, false, true);
+            return refusal(MineRule::ClassNotForName);
         return {};
     }
     if (first && hasClass(first->powerClass))
-        return refusal(MineRule::ClassNeeded, MineField::PowerClass, false, true);
+        return refusal(MineRule::ClassNeeded);
     for (const MineRow &mine : mines) {
         if (sameId(mine.idName, nameId) && sameId(mine.idRace, raceId))
-            return refusal(MineRule::MineExists, MineField::Name, true, true);
+            return refusal(MineRule::MineExists);
     }
     return {};
 }
@@ -91,19 +89,18 @@ int number(const QString &text)
     return filledNumber(text).value_or(0);
 }
 
-int checkedInt(qint64 value, const char *what)
-{
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        throw std::overflow_error(std::string("The ") + what + " of a mine in a complex is too large.");
-    return int(value);
-}
-
+// The new mine's FABS_ID row (and its FABS_NAME row for a new name); 0 when a new
+// key would pass the largest number.
 int insertMine(const QSqlDatabase &db, const MineForm &form, const QString &trimmedName)
 {
-    const int id = largestKeyPlusOne(db, QStringLiteral("FABS_ID"), QStringLiteral("ID"));
+    const std::optional<int> id = editors::newKey(db, QStringLiteral("FABS_ID"), QStringLiteral("ID"));
+    const std::optional<int> newNameId =
+        form.newName ? editors::newKey(db, QStringLiteral("FABS_NAME"), QStringLiteral("ID_FABS")) : 0;
+    if (!id || !newNameId)
+        return 0;
     int nameId = intOr0(form.nameId);
     if (form.newName) {
-        nameId = largestKeyPlusOne(db, QStringLiteral("FABS_NAME"), QStringLiteral("ID_FABS"));
+        nameId = *newNameId;
         exec(db, QStringLiteral("INSERT INTO FABS_NAME (ID_FABS, ENG, RUS) VALUES (?, ?, ?)"),
              {nameId, trimmedName, trimmedName});
     }
@@ -112,16 +109,16 @@ int insertMine(const QSqlDatabase &db, const MineForm &form, const QString &trim
              "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, VOLUME, PRICE_FAB, NOTOR_BUY, CICL, ID_WARE, "
              "SHTUK, SCLAD, RES1_ID_WARE, SHTUK_RES1, SCLAD_RES1, M_L_XL, ID_IMAGE, SECTORS_BUY) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         {id, nameId, *form.raceId, number(form.size), number(form.price), notorOf(form), StoredMineCycle,
+         {*id, nameId, *form.raceId, number(form.size), number(form.price), notorOf(form), StoredMineCycle,
           *form.productWareId, number(form.productUnits), number(form.productStorage), *form.resourceWareId,
           number(form.resourceUnits), number(form.resourceStorage),
           form.powerClass ? QVariant(*form.powerClass) : nullText(), *form.icon, form.sectorIds});
-    return id;
+    return *id;
 }
 
 // Writes the box into every race's row of the mine's name and power class (the price
 // and the sectors into the edited race's rows only), then rescales the complexes.
-int updateMine(const QSqlDatabase &db, const MineForm &form, const MineRow &edited)
+RescaleResult updateMine(const QSqlDatabase &db, const MineForm &form, const MineRow &edited)
 {
     const QString powerClass = textOrEmpty(edited.powerClass);
     const QString sameType = QStringLiteral("(ID = ? OR (ID_WARE IN (%1) AND ID_NAME = ? AND "
@@ -141,7 +138,7 @@ int updateMine(const QSqlDatabase &db, const MineForm &form, const MineRow &edit
              .arg(MineWareList),
          {number(form.price), form.sectorIds, edited.id, edited.idName, powerClass, edited.idRace});
     const std::optional<MineRow> stored = loadMine(db, edited.id);
-    return stored ? rescaleComplexMines(db, *stored) : 0;
+    return stored ? rescaleComplexMines(db, *stored) : RescaleResult();
 }
 
 // The two names (Russian, English) of a station type name row with the power class
@@ -163,50 +160,37 @@ std::optional<std::pair<QVariant, QVariant>> complexNames(const QSqlDatabase &db
 
 } // namespace
 
-MessageText ruleMessage(MineRule rule)
+const editors::RuleText &ruleText(MineRule rule)
 {
-    switch (rule) {
-    case MineRule::None:
-        return {};
-    case MineRule::NoRace:
-        return {"txt002", "Выберите расу в раскрывающемся списке!"};
-    case MineRule::NoName:
-        return {"txt005", "Выберите шахту в раскрывающемся списке, или добавьте новое название!"};
-    case MineRule::NameTaken:
-        return {"txt006", "Шахта с таким названием уже есть, добавьте другое название!"};
-    case MineRule::ClassTaken:
-        return {"txt007", "Шахта с такой мощностью уже есть!", "txt008",
-                "Измените мощность или добавьте другое название."};
-    case MineRule::ClassNotForName:
-        return {"txt009", "Для этой шахты мощность не предусмотрена!"};
-    case MineRule::ClassNeeded:
-        return {"txt010", "Для этой шахты нужно указать мощность!"};
-    case MineRule::MineExists:
-        return {"txt011", "Такая шахта уже есть!"};
-    case MineRule::NoIcon:
-        return {"txt012", "Выберите иконку в раскрывающемся списке!"};
-    case MineRule::NoPrice:
-        return {"txt013", "Введите число в поле 'Цена шахты'!"};
-    case MineRule::NoSize:
-        return {"txt014", "Введите число в поле 'Размер шахты'!"};
-    case MineRule::NoRank:
-        return {"txt015", "Выберите репутацию для покупки в раскрывающемся списке!"};
-    case MineRule::NoProduct:
-        return {"txt016", "Выберите продукт в раскрывающемся списке!"};
-    case MineRule::NoProductUnits:
-        return {"txt017", "Введите число в поле 'Множитель базового цикла'!"};
-    case MineRule::NoProductStorage:
-        return {"txt018", "Введите число в поле 'Склад' продукта!"};
-    case MineRule::NoResource:
-        return {"txt019", "Выберите Ресурс в раскрывающемся списке!"};
-    case MineRule::NoResourceUnits:
-        return {"txt020", "Введите число в поле 'Штук в базовый цикл'!"};
-    case MineRule::NoResourceStorage:
-        return {"txt021", "Введите число в поле 'Склад' ресурса!"};
-    case MineRule::NoSector:
-        return {"txt023", "Добавьте хотя бы один сектор, где можно купить шахту!"};
-    }
-    return {};
+    static const char *const tooLarge =
+        "Слишком большое число: в комплексах, где стоит эта шахта, оно не помещается в базу данных!";
+    // clang-format off
+    static const editors::RuleRow<MineRule> rules[] = {
+        {MineRule::NoRace, {"txt002", "Выберите расу в раскрывающемся списке!", nullptr, nullptr, "cboRace"}},
+        {MineRule::NoName, {"txt005", "Выберите шахту в раскрывающемся списке, или добавьте новое название!", nullptr, nullptr, "cboName"}},
+        {MineRule::NameTaken, {"txt006", "Шахта с таким названием уже есть, добавьте другое название!", nullptr, nullptr, "cboName", false, {"cboName"}}},
+        {MineRule::ClassTaken, {"txt007", "Шахта с такой мощностью уже есть!", "txt008", "Измените мощность или добавьте другое название.", "cboXL", false, {"cboXL"}}},
+        {MineRule::ClassNotForName, {"txt009", "Для этой шахты мощность не предусмотрена!", nullptr, nullptr, "cboName", false, {"cboXL"}}},
+        {MineRule::ClassNeeded, {"txt010", "Для этой шахты нужно указать мощность!", nullptr, nullptr, "cboXL", false, {"cboXL"}}},
+        {MineRule::MineExists, {"txt011", "Такая шахта уже есть!", nullptr, nullptr, "cboName", false, {"cboName", "cboXL"}}},
+        {MineRule::NoIcon, {"txt012", "Выберите иконку в раскрывающемся списке!", nullptr, nullptr, "cboIcon"}},
+        {MineRule::NoPrice, {"txt013", "Введите число в поле 'Цена шахты'!", nullptr, nullptr, "txtPrice"}},
+        {MineRule::NoSize, {"txt014", "Введите число в поле 'Размер шахты'!", nullptr, nullptr, "txtSize"}},
+        {MineRule::NoRank, {"txt015", "Выберите репутацию для покупки в раскрывающемся списке!", nullptr, nullptr, "cboRanks"}},
+        {MineRule::NoProduct, {"txt016", "Выберите продукт в раскрывающемся списке!", nullptr, nullptr, "cboNameProduct"}},
+        {MineRule::NoProductUnits, {"txt017", "Введите число в поле 'Множитель базового цикла'!", nullptr, nullptr, "txtShtCiclProduct"}},
+        {MineRule::NoProductStorage, {"txt018", "Введите число в поле 'Склад' продукта!", nullptr, nullptr, "txtScladProduct"}},
+        {MineRule::NoResource, {"txt019", "Выберите Ресурс в раскрывающемся списке!", nullptr, nullptr, "cboNameRes1"}},
+        {MineRule::NoResourceUnits, {"txt020", "Введите число в поле 'Штук в базовый цикл'!", nullptr, nullptr, "txtShtCiclRes1"}},
+        {MineRule::NoResourceStorage, {"txt021", "Введите число в поле 'Склад' ресурса!", nullptr, nullptr, "txtScladRes1"}},
+        {MineRule::NoSector, {"txt023", "Добавьте хотя бы один сектор, где можно купить шахту!", nullptr, nullptr, "txtSector"}},
+        {MineRule::KeysUsedUp, {"txt060", "Номера записей исчерпаны: новую запись добавить нельзя!"}},
+        {MineRule::ProductUnitsTooLarge, {"txt059", tooLarge, nullptr, nullptr, "txtShtCiclProduct"}},
+        {MineRule::ResourceUnitsTooLarge, {"txt059", tooLarge, nullptr, nullptr, "txtShtCiclRes1"}},
+        {MineRule::ProductStorageTooLarge, {"txt059", tooLarge, nullptr, nullptr, "txtScladProduct"}},
+    };
+    // clang-format on
+    return editors::ruleText(rules, rule);
 }
 
 std::optional<int> filledNumber(const QString &text)
@@ -222,25 +206,19 @@ MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames,
                     const QVector<MineRow> &mines)
 {
     if (!form.raceId)
-        return refusal(MineRule::NoRace, MineField::Race);
+        return refusal(MineRule::NoRace);
     if (!form.nameChosen || form.nameText == form.addEntryText)
-        return refusal(MineRule::NoName, MineField::Name);
+        return refusal(MineRule::NoName);
     QString trimmed;
     if (form.adding) {
         if (form.newName) {
             // A new name differs from every station type name, in both languages.
             trimmed = form.nameText.trimmed();
-            if (trimmed.isEmpty()) {
-                MineCheck check = refusal(MineRule::NoName, MineField::Name);
-                check.trimmedName = trimmed;
-                return check;
-            }
+            if (trimmed.isEmpty())
+                return refusal(MineRule::NoName, trimmed);
             for (const NamedRow &name : stationNames) {
-                if (sameName(name.rus, trimmed) || sameName(name.eng, trimmed)) {
-                    MineCheck check = refusal(MineRule::NameTaken, MineField::Name, true);
-                    check.trimmedName = trimmed;
-                    return check;
-                }
+                if (sameName(name.rus, trimmed) || sameName(name.eng, trimmed))
+                    return refusal(MineRule::NameTaken, trimmed);
             }
         } else if (!form.nameId.isNull()) {
             const MineCheck check = checkKnownName(form, intOr0(form.nameId), mines);
@@ -249,30 +227,28 @@ MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames,
         }
     }
     if (!form.icon)
-        return refusal(MineRule::NoIcon, MineField::Icon);
+        return refusal(MineRule::NoIcon);
     if (!filledNumber(form.price))
-        return refusal(MineRule::NoPrice, MineField::Price);
+        return refusal(MineRule::NoPrice);
     if (!filledNumber(form.size))
-        return refusal(MineRule::NoSize, MineField::Size);
+        return refusal(MineRule::NoSize);
     if (!form.rankChosen)
-        return refusal(MineRule::NoRank, MineField::Rank);
+        return refusal(MineRule::NoRank);
     if (!form.productWareId)
-        return refusal(MineRule::NoProduct, MineField::Product);
+        return refusal(MineRule::NoProduct);
     if (!filledNumber(form.productUnits))
-        return refusal(MineRule::NoProductUnits, MineField::ProductUnits);
+        return refusal(MineRule::NoProductUnits);
     if (!filledNumber(form.productStorage))
-        return refusal(MineRule::NoProductStorage, MineField::ProductStorage);
+        return refusal(MineRule::NoProductStorage);
     if (!form.resourceWareId)
-        return refusal(MineRule::NoResource, MineField::Resource);
+        return refusal(MineRule::NoResource);
     if (!filledNumber(form.resourceUnits))
-        return refusal(MineRule::NoResourceUnits, MineField::ResourceUnits);
+        return refusal(MineRule::NoResourceUnits);
     if (!filledNumber(form.resourceStorage))
-        return refusal(MineRule::NoResourceStorage, MineField::ResourceStorage);
+        return refusal(MineRule::NoResourceStorage);
     if (form.sectorCount <= 0)
-        return refusal(MineRule::NoSector, MineField::Sector);
-    MineCheck passed;
-    passed.trimmedName = trimmed;
-    return passed;
+        return refusal(MineRule::NoSector);
+    return refusal(MineRule::None, trimmed);
 }
 
 SaveResult saveMine(const QSqlDatabase &db, const MineForm &form)
@@ -292,21 +268,34 @@ SaveResult saveMine(const QSqlDatabase &db, const MineForm &form)
         return result;
     }
     Transaction transaction(db);
+    MineRule refused = MineRule::None;
     if (form.adding) {
         result.id = insertMine(db, form, result.check.trimmedName);
+        if (result.id == 0)
+            refused = MineRule::KeysUsedUp;
     } else {
         result.id = edited->id;
-        result.rescaledRows = updateMine(db, form, *edited);
+        const RescaleResult rescaled = updateMine(db, form, *edited);
+        refused = rescaled.refused;
+        result.rescaledRows = rescaled.rows;
+    }
+    if (refused != MineRule::None) {
+        // The transaction goes back: nothing is written.
+        SaveResult refusedResult;
+        refusedResult.status = SaveStatus::Refused;
+        refusedResult.check.rule = refused;
+        return refusedResult;
     }
     transaction.commit();
     return result;
 }
 
-int rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
+RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
 {
+    RescaleResult result;
     const auto names = complexNames(db, mine);
     if (!names)
-        return 0;
+        return result;
     struct Target
     {
         int id;
@@ -327,19 +316,42 @@ int rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
             targets.append(Target{intOr0(q.value(0)), std::max(0, intOr0(q.value(1))), intOr0(q.value(2))});
         }
     }
+    const int ware = intOr0(mine.idWare);
     const int units = intOr0(mine.shtuk);
     const int resources = intOr0(mine.shtukRes1);
-    // A cycle holds at most 60 steps.
-    checkedInt(qint64(units) * 60, "units per cycle");
-    checkedInt(qint64(resources) * 60, "resources per cycle");
+    const int storage = intOr0(mine.sclad);
+    // Every figure of every row fits, or no row is rewritten.
     for (const Target &target : targets) {
-        const MineCycleResult cycle = MineCycle(target.yield, intOr0(mine.idWare), units, resources);
-        const int storage = checkedInt(qint64(intOr0(mine.sclad)) * target.count, "storage");
-        exec(db,
-             QStringLiteral("UPDATE COMPLEX SET CICL = ?, SHTUK = ?, SHTUK_RES1 = ?, SCLAD = ? WHERE ID = ?"),
-             {cycleText(cycle.cycleSeconds), cycle.units, cycle.resourceUnits, storage, target.id});
+        const int steps = MineCycle(target.yield, ware, 1, 1).units;
+        if (!editors::productFits(units, steps))
+            result.refused = MineRule::ProductUnitsTooLarge;
+        else if (!editors::productFits(resources, steps))
+            result.refused = MineRule::ResourceUnitsTooLarge;
+        else if (!editors::productFits(storage, target.count))
+            result.refused = MineRule::ProductStorageTooLarge;
+        if (result.refused != MineRule::None)
+            return result;
     }
-    return int(targets.size());
+    // One statement, prepared once, for every row.
+    QSqlQuery update(db);
+    const auto failed = [&update] {
+        return DbError(QStringLiteral("The mine rows of the complexes could not be rescaled: %1")
+                           .arg(update.lastError().text()));
+    };
+    if (!update.prepare(
+            QStringLiteral("UPDATE COMPLEX SET CICL = ?, SHTUK = ?, SHTUK_RES1 = ?, SCLAD = ? WHERE ID = ?")))
+        throw failed();
+    for (const Target &target : targets) {
+        const MineCycleResult cycle = MineCycle(target.yield, ware, units, resources);
+        for (const QVariant &value :
+             {QVariant(cycleText(cycle.cycleSeconds)), QVariant(cycle.units), QVariant(cycle.resourceUnits),
+              QVariant(storage * target.count), QVariant(target.id)})
+            update.addBindValue(value);
+        if (!update.exec())
+            throw failed();
+        ++result.rows;
+    }
+    return result;
 }
 
 QString mineTitle(const QSqlDatabase &db, const MineRow &mine, const QString &languageCode)

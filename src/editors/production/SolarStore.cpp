@@ -1,13 +1,12 @@
 #include "editors/production/SolarStore.h"
 
+#include "editors/production/NewKeys.h"
+
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
 
 #include <QSqlQuery>
-
-#include <limits>
-#include <stdexcept>
 
 namespace korvalt::solar {
 
@@ -39,14 +38,6 @@ QVariant classValue(const SolarRow &row)
 {
     const QString powerClass = textOrEmpty(row.fabSize);
     return powerClass.isEmpty() ? nullText() : QVariant(powerClass);
-}
-
-int times(int amount, const QVariant &count)
-{
-    const qint64 value = qint64(amount) * intOr0(count);
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        throw std::overflow_error("The amount of a solar power plant in a complex is too large.");
-    return int(value);
 }
 
 } // namespace
@@ -136,19 +127,21 @@ QVariant crystalsShown(const SolarRow &row, const QVector<PlantType> &types, con
     return type ? type->resources : QVariant();
 }
 
-SolarMessage ruleMessage(SolarRule rule)
+const editors::RuleText &ruleText(SolarRule rule)
 {
-    switch (rule) {
-    case SolarRule::None:
-        return {nullptr, nullptr};
-    case SolarRule::Cycle:
-        return {"txt002", "Введите время в поле 'Время цикла'!"};
-    case SolarRule::Cells:
-        return {"txt004", "Введите число в поле 'Батареи (штук в цикл)'!"};
-    case SolarRule::Crystals:
-        return {"txt005", "Введите число в поле 'Кристаллы (штук в цикл)'!"};
-    }
-    return {nullptr, nullptr};
+    static const char *const tooLarge =
+        "Слишком большое число: умноженное на число электростанций в комплексах, оно не помещается в базу "
+        "данных!";
+    // clang-format off
+    static const editors::RuleRow<SolarRule> rules[] = {
+        {SolarRule::Cycle, {"txt002", "Введите время в поле 'Время цикла'!", nullptr, nullptr, "txtCicl"}},
+        {SolarRule::Cells, {"txt004", "Введите число в поле 'Батареи (штук в цикл)'!", nullptr, nullptr, "txtShtCiclProd"}},
+        {SolarRule::Crystals, {"txt005", "Введите число в поле 'Кристаллы (штук в цикл)'!", nullptr, nullptr, "txtShtCiclRes"}},
+        {SolarRule::CellsTooLarge, {"txt023", tooLarge, nullptr, nullptr, "txtShtCiclProd"}},
+        {SolarRule::CrystalsTooLarge, {"txt023", tooLarge, nullptr, nullptr, "txtShtCiclRes"}},
+    };
+    // clang-format on
+    return editors::ruleText(rules, rule);
 }
 
 SolarRule checkSolarInput(const std::optional<int> &cycleSeconds, const QString &cells,
@@ -211,7 +204,7 @@ SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, in
     {
         int id;
         bool sameSun;
-        QVariant count;
+        int count;
     };
     QVector<Plant> plants;
     {
@@ -222,17 +215,25 @@ SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, in
                  {SolarWareId, powerClass});
         while (q.next()) {
             const bool sameSun = !q.value(1).isNull() && !sun.isNull() && intOr0(q.value(1)) == intOr0(sun);
-            plants.append(Plant{intOr0(q.value(0)), sameSun, q.value(2)});
+            plants.append(Plant{intOr0(q.value(0)), sameSun, intOr0(q.value(2))});
+        }
+    }
+    // In Reunion a plant in another sunlight has amounts of its own.
+    plants.removeIf([reunion](const Plant &plant) { return reunion && !plant.sameSun; });
+    for (const Plant &plant : plants) {
+        result.rule = !editors::productFits(cellCount, plant.count)      ? SolarRule::CellsTooLarge
+                      : !editors::productFits(crystalCount, plant.count) ? SolarRule::CrystalsTooLarge
+                                                                         : SolarRule::None;
+        if (result.rule != SolarRule::None) {
+            result.status = SaveStatus::Refused;
+            return result; // the transaction goes back: nothing is written
         }
     }
     for (const Plant &plant : plants) {
-        // In Reunion a plant in another sunlight has amounts of its own.
-        if (reunion && !plant.sameSun)
-            continue;
         if (plant.sameSun)
             exec(db, QStringLiteral("UPDATE COMPLEX SET CICL = ? WHERE ID = ?"), {cycle, plant.id});
         exec(db, QStringLiteral("UPDATE COMPLEX SET SHTUK = ?, SHTUK_RES1 = ? WHERE ID = ?"),
-             {times(cellCount, plant.count), times(crystalCount, plant.count), plant.id});
+             {cellCount * plant.count, crystalCount * plant.count, plant.id});
         ++result.complexRows;
     }
     transaction.commit();

@@ -4,6 +4,7 @@
 #include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/MakeWidget.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,56 +15,63 @@
 
 using namespace korvalt;
 using korvalt::ui::ColumnKind;
+using korvalt::ui::make;
+
+namespace {
+
+// Grid positions.
+enum Column { ColId, ColName };
+
+} // namespace
 
 TfrmRaces::TfrmRaces(ShellContext &shell, QWidget *parent)
     : EditorWindow(shell, QStringLiteral("frmRaces"), "frmRaces", parent)
 {
     setFixedSize(180, 400);
 
-    GridRaces = new ui::Grid(this);
-    GridRaces->setObjectName(QStringLiteral("GridRaces"));
+    GridRaces = make<ui::Grid>(this, "GridRaces");
     GridRaces->setGeometry(8, 8, 164, 254);
     GridRaces->addColumn(ColumnKind::Text, QStringLiteral("ID"));
     GridRaces->addColumn(ColumnKind::Text, QString(), 162);
-    GridRaces->setColumnHidden(0, true);
-    GridRaces->setColumnAutoSize(1, true);
-    GridRaces->setHeaderAlignment(1, Qt::AlignHCenter);
+    GridRaces->setColumnHidden(ColId, true);
+    GridRaces->setColumnAutoSize(ColName, true);
+    GridRaces->setHeaderAlignment(ColName, Qt::AlignHCenter);
 
-    GrpRace = new QGroupBox(this);
-    GrpRace->setObjectName(QStringLiteral("GrpRace"));
+    GrpRace = make<QGroupBox>(this, "GrpRace");
     GrpRace->setGeometry(8, 268, 164, 44);
-    txtRace = new QLineEdit(GrpRace);
-    txtRace->setObjectName(QStringLiteral("txtRace"));
+    txtRace = make<QLineEdit>(GrpRace, "txtRace");
     auto *raceLayout = new QVBoxLayout(GrpRace);
     raceLayout->setContentsMargins(6, 2, 6, 4);
     raceLayout->addWidget(txtRace);
     GrpRace->setEnabled(false);
 
-    grpRedactor = new QGroupBox(this);
-    grpRedactor->setObjectName(QStringLiteral("grpRedactor"));
+    grpRedactor = make<QGroupBox>(this, "grpRedactor");
     grpRedactor->setGeometry(8, 313, 164, 79);
-    auto *buttons = new QGridLayout(grpRedactor);
-    buttons->setContentsMargins(4, 4, 4, 4);
-    buttons->setSpacing(2);
-    buttons->addWidget(cmdAdd(), 0, 0);
-    buttons->addWidget(cmdEdit(), 0, 1);
-    buttons->addWidget(cmdOK(), 1, 0);
-    buttons->addWidget(cmdCancDel(), 1, 1);
+    placeButtonGrid(grpRedactor);
     cmdEdit()->setEnabled(false);
     cmdOK()->setEnabled(false);
     cmdCancDel()->setEnabled(false);
 
-    setGrid(GridRaces, false); // the name cells are striped while the grid is filled
+    setGrid(GridRaces, Stripes::WhileFilling, KeyLookup::ShowAlways);
     setEditingBox({GrpRace}, {txtRace}, GrpRace);
     setCancDelTexts("txt002", QStringLiteral("Отменить"), "txt003", QStringLiteral("Удалить"));
-    setEscapeCancels(true);
+    setMessageTexts("txt009", QStringLiteral("Внимание!"), "txt013",
+                    QStringLiteral("В базе данных записано слишком большое число!"));
+}
+
+void TfrmRaces::loadRaces()
+{
+    m_races = races::loadRaces(db());
+    QList<int> keys;
+    for (const races::Race &race : std::as_const(m_races))
+        keys << race.id;
+    setRowKeys(keys);
 }
 
 void TfrmRaces::refresh()
 {
     setWindowTitle(text("txt001", QStringLiteral("Расы")));
-    m_races = races::loadRaces(db());
-    m_current = m_races.isEmpty() ? -1 : 0;
+    loadRaces();
     fillRaceGrid();
     setBrowseState();
     applyCaptions();
@@ -77,9 +85,9 @@ void TfrmRaces::fillRaceGrid()
     GridRaces->clearRows();
     for (const races::Race &race : m_races) {
         const int row = GridRaces->addRow();
-        GridRaces->setCellColor(1, row, GridRaces->stripeBelow(row, 1));
-        GridRaces->setCellText(0, row, QString::number(race.id));
-        GridRaces->setCellText(1, row, races::nameIn(race, shell().languageCode()).value_or(QString()));
+        GridRaces->setCellColor(ColName, row, GridRaces->stripeBelow(row, ColName));
+        GridRaces->setCellText(ColId, row, QString::number(race.id));
+        GridRaces->setCellText(ColName, row, races::nameIn(race, shell().languageCode()).value_or(QString()));
     }
     GridRaces->endUpdate();
 }
@@ -89,22 +97,17 @@ void TfrmRaces::applyCaptions()
     cmdCancDel()->setText(text("txt003", QStringLiteral("Удалить")));
     cmdAdd()->setText(text("txt004", QStringLiteral("Добавить")));
     cmdEdit()->setText(text("txt005", QStringLiteral("Изменить")));
-    GridRaces->setHeaderText(1, text("txt001", QStringLiteral("Расы")));
+    GridRaces->setHeaderText(ColName, text("txt001", QStringLiteral("Расы")));
     GrpRace->setTitle(text("txt006", QStringLiteral("Раса")));
     grpRedactor->setTitle(text("txt007", QStringLiteral("Редактор")));
     txtRace->clear();
-}
-
-bool TfrmRaces::hasCurrentRow() const
-{
-    return m_current >= 0 && m_current < m_races.size();
 }
 
 void TfrmRaces::showCurrent()
 {
     if (!hasCurrentRow())
         return;
-    const std::optional<QString> name = races::nameIn(m_races.at(m_current), shell().languageCode());
+    const std::optional<QString> name = races::nameIn(m_races.at(currentIndex()), shell().languageCode());
     if (!name) {
         // A race without a name in this language can't be shown: the grid and the box
         // stay empty until the next activation.
@@ -120,23 +123,11 @@ QWidget *TfrmRaces::firstEditControl() const
     return txtRace;
 }
 
-void TfrmRaces::makeCurrent(int raceId)
-{
-    for (int i = 0; i < m_races.size(); ++i) {
-        if (m_races.at(i).id == raceId) {
-            m_current = i;
-            return;
-        }
-    }
-}
-
 void TfrmRaces::gridRowSelected(int row)
 {
-    const QString key = GridRaces->cellText(0, row);
-    if (key.isEmpty())
+    if (GridRaces->cellText(ColId, row).isEmpty())
         return;
-    makeCurrent(key.toInt());
-    showCurrent();
+    EditorWindow::gridRowSelected(row);
     setButtonsById();
 }
 
@@ -147,18 +138,11 @@ void TfrmRaces::browseStateSet()
 
 void TfrmRaces::setButtonsById()
 {
-    const int id = hasCurrentRow() ? m_races.at(m_current).id : 0;
+    const int id = currentKey();
     cmdAdd()->setEnabled(true);
     cmdEdit()->setEnabled(hasCurrentRow() && races::canEdit(id));
     cmdCancDel()->setEnabled(hasCurrentRow() && races::canDelete(id));
     cmdOK()->setEnabled(false);
-}
-
-void TfrmRaces::refuse(const QString &message)
-{
-    warn(message, text("txt009", QStringLiteral("Внимание!")));
-    txtRace->setFocus();
-    txtRace->selectAll();
 }
 
 void TfrmRaces::save()
@@ -171,14 +155,13 @@ void TfrmRaces::save()
     } else {
         if (!hasCurrentRow())
             return;
-        result = races::renameRace(db(), shell().languageCode(), m_races.at(m_current).id, name);
+        result = races::renameRace(db(), shell().languageCode(), currentKey(), name);
     }
     switch (result.error) {
     case races::SaveError::EmptyName:
-        refuse(text("txt008", QStringLiteral("Заполните поле 'Раса'!")));
-        return;
     case races::SaveError::DuplicateName:
-        refuse(text("txt010", QStringLiteral("Раса с таким названием уже есть!")));
+    case races::SaveError::KeysUsedUp:
+        refuse(races::ruleText(result.error));
         return;
     case races::SaveError::NotAllowed:
     case races::SaveError::NotFound:
@@ -188,8 +171,7 @@ void TfrmRaces::save()
     case races::SaveError::None:
         break;
     }
-    m_races = races::loadRaces(db());
-    m_current = m_races.isEmpty() ? -1 : 0;
+    loadRaces();
     fillRaceGrid();
     makeCurrent(result.id);
     setBrowseState();
@@ -201,7 +183,7 @@ void TfrmRaces::deleteCurrent()
 {
     if (!hasCurrentRow())
         return;
-    const races::Race race = m_races.at(m_current);
+    const races::Race race = m_races.at(currentIndex());
     // The race is named by its Russian name in both languages.
     const QString question = text("txt011", QStringLiteral("Вы действительно хотите удалить расу")) +
                              QLatin1Char(' ') + textOrEmpty(race.rus) + QLatin1Char('?');
@@ -209,8 +191,7 @@ void TfrmRaces::deleteCurrent()
                          MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     races::deleteRace(db(), race.id);
-    m_races = races::loadRaces(db());
-    m_current = m_races.isEmpty() ? -1 : 0;
+    loadRaces();
     setBrowseState();
     if (hasCurrentRow())
         showCurrent();

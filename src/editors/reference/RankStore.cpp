@@ -25,6 +25,19 @@ std::optional<int> wholeNumber(const QString &text)
 
 } // namespace
 
+const editors::RuleText &ruleText(RankError error)
+{
+    // clang-format off
+    static const editors::RuleRow<RankError> rules[] = {
+        {RankError::BadPoints, {"txt002", "Введите целое число в поле 'Баллы'", nullptr, nullptr, "txtNotor", true}},
+        // The order field never takes the focus.
+        {RankError::BadRank, {"txt004", "Введите целое число в поле 'Ранг'"}},
+        {RankError::EmptyTitle, {"txt005", "Заполните поле 'Репутация'!", nullptr, nullptr, "txtReputation", true}},
+    };
+    // clang-format on
+    return editors::ruleText(rules, error);
+}
+
 QVector<Rank> loadRanks(const QSqlDatabase &db, int raceId)
 {
     QVector<Rank> ranks;

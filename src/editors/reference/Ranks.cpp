@@ -3,6 +3,7 @@
 #include "base/Database.h"
 #include "base/ShellContext.h"
 #include "ui/Grid.h"
+#include "ui/MakeWidget.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 
 using namespace korvalt;
 using korvalt::ui::ColumnKind;
+using korvalt::ui::make;
 
 namespace {
 
@@ -27,18 +29,19 @@ QString textOf(const QVariant &value)
 } // namespace
 
 TfrmRanks::TfrmRanks(ShellContext &shell, const QString &raceId, QWidget *parent)
-    : EditorWindow(shell, QStringLiteral("frmRanks"), "frmRanks", parent),
-      m_raceIdText(raceId)
+    : EditorWindow(shell, QStringLiteral("frmRanks"), "frmRanks", parent), m_raceIdText(raceId)
 {
     bool ok = false;
     const int id = m_raceIdText.trimmed().toInt(&ok);
     m_raceId = ok ? id : -1;
 
     buildWindow();
-    setGrid(GridRanks, true);
+    setGrid(GridRanks, Stripes::ByRowNumber, KeyLookup::ShowAlways);
     setEditingBox({GrpRanks}, {txtNotor, txtRank, txtReputation}, GrpRanks);
     // The fourth button only cancels here.
     setCancDelTexts("txt006", QStringLiteral("Отменить"), "txt006", QStringLiteral("Отменить"));
+    setMessageTexts("txt003", QStringLiteral("Внимание!"), "txt011",
+                    QStringLiteral("В базе данных записано слишком большое число!"));
     setCancelOnly(true);
 }
 
@@ -46,8 +49,7 @@ void TfrmRanks::buildWindow()
 {
     resize(405, 362);
 
-    GridRanks = new ui::Grid(this);
-    GridRanks->setObjectName(QStringLiteral("GridRanks"));
+    GridRanks = make<ui::Grid>(this, "GridRanks");
     GridRanks->addColumn(ColumnKind::Text, QStringLiteral("ID"));
     GridRanks->addColumn(ColumnKind::Text, QString(), 80);
     GridRanks->addColumn(ColumnKind::Text, QString(), 50);
@@ -56,23 +58,16 @@ void TfrmRanks::buildWindow()
     GridRanks->setColumnAutoSize(ColTitle, true);
     GridRanks->setFixedColumnCount(3);
 
-    GrpRanks = new QGroupBox(this);
-    GrpRanks->setObjectName(QStringLiteral("GrpRanks"));
+    GrpRanks = make<QGroupBox>(this, "GrpRanks");
     auto *box = new QGridLayout(GrpRanks);
     box->setContentsMargins(6, 4, 6, 4);
-    Label4 = new QLabel(GrpRanks);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label1 = new QLabel(GrpRanks);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(GrpRanks);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    txtNotor = new QLineEdit(GrpRanks);
-    txtNotor->setObjectName(QStringLiteral("txtNotor"));
-    txtRank = new QLineEdit(GrpRanks);
-    txtRank->setObjectName(QStringLiteral("txtRank"));
+    Label4 = make<QLabel>(GrpRanks, "Label4");
+    Label1 = make<QLabel>(GrpRanks, "Label1");
+    Label2 = make<QLabel>(GrpRanks, "Label2");
+    txtNotor = make<QLineEdit>(GrpRanks, "txtNotor");
+    txtRank = make<QLineEdit>(GrpRanks, "txtRank");
     txtRank->setReadOnly(true); // a rank keeps its place in the order
-    txtReputation = new QLineEdit(GrpRanks);
-    txtReputation->setObjectName(QStringLiteral("txtReputation"));
+    txtReputation = make<QLineEdit>(GrpRanks, "txtReputation");
     box->addWidget(Label4, 0, 0);
     box->addWidget(txtNotor, 1, 0);
     box->addWidget(Label1, 0, 1);
@@ -84,15 +79,9 @@ void TfrmRanks::buildWindow()
     GrpRanks->setEnabled(false);
 
     // Edit, Cancel and OK from top to bottom; no Add.
-    cmdAdd()->hide();
     cmdCancDel()->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QWidget(this);
-    auto *buttonLayout = new QVBoxLayout(buttons);
-    buttonLayout->setContentsMargins(2, 6, 2, 2);
-    buttonLayout->addWidget(cmdEdit());
-    buttonLayout->addWidget(cmdCancDel());
-    buttonLayout->addWidget(cmdOK());
-    buttonLayout->addStretch();
+    auto *buttons = make<QWidget>(this, "PanButtons");
+    placeButtonColumn(buttons);
 
     auto *bottom = new QWidget(this);
     auto *bottomLayout = new QHBoxLayout(bottom);
@@ -111,14 +100,22 @@ void TfrmRanks::buildWindow()
     layout->addWidget(split);
 }
 
-void TfrmRanks::refresh()
+void TfrmRanks::loadRanks()
 {
     m_ranks = ranks::loadRanks(db(), m_raceId);
+    QList<int> keys;
+    for (const ranks::Rank &rank : std::as_const(m_ranks))
+        keys << rank.id;
+    setRowKeys(keys);
+}
+
+void TfrmRanks::refresh()
+{
+    loadRanks();
     setWindowTitle(text("txt001", QStringLiteral("Репутации у расы")) + QLatin1Char(' ') +
                    ranks::raceName(db(), m_raceId, shell().languageCode()));
     if (m_ranks.isEmpty() && ranks::copyDefaultRanks(db(), m_raceId) > 0)
-        m_ranks = ranks::loadRanks(db(), m_raceId);
-    m_current = m_ranks.isEmpty() ? -1 : 0;
+        loadRanks();
     fillRankGrid();
     setBrowseState();
     applyCaptions();
@@ -155,17 +152,12 @@ void TfrmRanks::applyCaptions()
     txtReputation->clear();
 }
 
-bool TfrmRanks::hasCurrentRow() const
-{
-    return m_current >= 0 && m_current < m_ranks.size();
-}
-
 void TfrmRanks::showCurrent()
 {
     if (!hasCurrentRow())
         return;
     // An empty column shows an empty field, never the value of the rank shown before.
-    const ranks::Rank &rank = m_ranks.at(m_current);
+    const ranks::Rank &rank = m_ranks.at(currentIndex());
     txtNotor->setText(textOf(rank.notor));
     txtRank->setText(textOf(rank.rank));
     txtReputation->setText(ranks::titleIn(rank, shell().languageCode()).value_or(QString()));
@@ -174,25 +166,6 @@ void TfrmRanks::showCurrent()
 QWidget *TfrmRanks::firstEditControl() const
 {
     return txtNotor;
-}
-
-void TfrmRanks::makeCurrent(int rankId)
-{
-    for (int i = 0; i < m_ranks.size(); ++i) {
-        if (m_ranks.at(i).id == rankId) {
-            m_current = i;
-            return;
-        }
-    }
-}
-
-void TfrmRanks::gridRowSelected(int row)
-{
-    const QString key = GridRanks->cellText(ColId, row);
-    if (key.isEmpty())
-        return;
-    makeCurrent(key.toInt());
-    showCurrent();
 }
 
 void TfrmRanks::browseStateSet()
@@ -206,34 +179,20 @@ void TfrmRanks::editStateSet()
     txtRank->setEnabled(false);
 }
 
-void TfrmRanks::refuse(const QString &message, QLineEdit *focus)
-{
-    warn(message, text("txt003", QStringLiteral("Внимание!")));
-    if (focus) {
-        focus->setFocus();
-        focus->selectAll();
-    }
-}
-
 void TfrmRanks::save()
 {
     if (!hasCurrentRow())
         return;
-    const int rankId = m_ranks.at(m_current).id;
+    const int rankId = currentKey();
     const ranks::SaveResult result =
         ranks::saveRank(db(), shell().languageCode(), m_raceId, rankId,
                         ranks::RankInput{txtNotor->text(), txtRank->text(), txtReputation->text()});
     txtReputation->setText(result.check.title);
     switch (result.error) {
     case ranks::RankError::BadPoints:
-        refuse(text("txt002", QStringLiteral("Введите целое число в поле 'Баллы'")), txtNotor);
-        return;
     case ranks::RankError::BadRank:
-        // The rank field never takes the focus.
-        refuse(text("txt004", QStringLiteral("Введите целое число в поле 'Ранг'")), nullptr);
-        return;
     case ranks::RankError::EmptyTitle:
-        refuse(text("txt005", QStringLiteral("Заполните поле 'Репутация'!")), txtReputation);
+        refuse(ranks::ruleText(result.error));
         return;
     case ranks::RankError::NotFound:
         refresh();
@@ -241,8 +200,7 @@ void TfrmRanks::save()
     case ranks::RankError::None:
         break;
     }
-    m_ranks = ranks::loadRanks(db(), m_raceId);
-    m_current = m_ranks.isEmpty() ? -1 : 0;
+    loadRanks();
     fillRankGrid();
     makeCurrent(rankId);
     setBrowseState();
