@@ -3,6 +3,7 @@
 #include "base/Database.h"
 #include "base/ShellContext.h"
 #include "ui/Dialogs.h"
+#include "ui/EditControls.h"
 #include "ui/Grid.h"
 #include "ui/Guarded.h"
 
@@ -233,6 +234,12 @@ void EditorWindow::run(const std::function<void()> &body)
             warn(text(m_tooLargeKey, m_tooLargeDefault));
         }
     });
+}
+
+void EditorWindow::followChoice(ComboBox *combo, const std::function<void()> &handler)
+{
+    connect(combo, &ComboBox::closeUp, this, [this, handler] { run(handler); });
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, handler] { run(handler); });
 }
 
 // --- states --------------------------------------------------------------------------

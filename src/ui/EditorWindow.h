@@ -43,6 +43,7 @@ class ShellContext;
 
 namespace korvalt::ui {
 
+class ComboBox;
 class Grid;
 
 class EditorWindow : public MdiChild
@@ -119,6 +120,14 @@ protected:
     // The keys of the main rows in their order (the grid's hidden column 0 holds them);
     // the first row becomes current, or none when there are none.
     void setRowKeys(const QList<int> &keys);
+    // The same from the rows themselves: each has its key in id.
+    template <typename Rows> void setRows(const Rows &rows)
+    {
+        QList<int> keys;
+        for (const auto &row : rows)
+            keys << row.id;
+        setRowKeys(keys);
+    }
     bool hasCurrentRow() const { return m_current >= 0 && m_current < m_keys.size(); }
     // The position of the current row in the main rows; -1: none.
     int currentIndex() const { return hasCurrentRow() ? m_current : -1; }
@@ -148,6 +157,9 @@ protected:
     // Runs a handler body: a stored number too large to read is shown in the
     // interface language, any other failure in the application's error box.
     void run(const std::function<void()> &body);
+    // What a choice brings with it follows the choice however it is made: the list
+    // closing, the keyboard, the wheel or the code. handler runs on each.
+    void followChoice(ComboBox *combo, const std::function<void()> &handler);
 
     // --- the hooks -----------------------------------------------------------------
     virtual void refresh() = 0;

@@ -1,3 +1,4 @@
+#include "FactoryFixture.h"
 #include "base/Database.h"
 #include "base/IniFile.h"
 #include "base/Settings.h"
@@ -15,48 +16,25 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QWheelEvent>
 
 using namespace korvalt;
 
 namespace {
 
-// The Argons' factories: the wheat farm (100, no power classes), the laser forge in
-// the classes M (101) and L (253, added by the player), the solar power plant M
-// (103); a mine (110) and the complex hub (111) that the window leaves out. The
-// Borons have a laser forge L (102) and a wheat farm (252).
+// The factories of the store's tests (FactoryFixture.h), with a mine (110) and the
+// complex hub (111) of the Argons, which the window leaves out, and one sector more.
 //
-// Names by their Russian name: "Без станций" (30, no type), "Кузница лазеров" (20),
-// "Пшеничная ферма" (10), "Солнечная электростанция" (65); the ore mine (66) and
-// the hub (68) are hidden in Terran Conflict.
+// The Argons' types by name: the laser forge M (101) and L (253), the wheat farm
+// (100) and the solar power plant M (103). The name list by Russian name: "Без
+// станций" (30, no type), "Кузница лазеров" (20), "Пшеничная ферма" (10),
+// "Солнечная электростанция" (65); the ore mine (66) and the hub (68) are hidden.
 void makeFixture(const QSqlDatabase &db)
 {
-    exec(db, "INSERT INTO RACES VALUES (1, 'Argon', 'Аргон'), (2, 'Boron', 'Борон')");
-    exec(db, "INSERT INTO FABS_NAME VALUES (10, 'Wheat Farm', 'Пшеничная ферма'), (20, 'Laser Forge', "
-             "'Кузница лазеров'), (30, 'Unused', 'Без станций'), (65, 'Solar Power Plant', 'Солнечная "
-             "электростанция'), (66, 'Ore Mine', 'Рудная шахта'), (68, 'Complex Hub', 'Центр комплекса')");
-    exec(db,
-         "INSERT INTO WARE_NAME VALUES (1, 2013, 'Батареи', 'Energy Cells'), (2, 2023, 'Руда', 'Ore'), "
-         "(3, 3000, 'Пшеница', 'Wheat'), (4, 3010, 'Лазеры', 'Lasers'), (5, 3020, 'Кристаллы', 'Crystals')");
-    exec(db, "INSERT INTO RANKS (ID_RACE, NOTOR, RANK, RUS, ENG) VALUES (1, 1000, 5, 'Друг', 'Friend'), "
-             "(1, -5000, 2, NULL, 'Enemy')");
+    test::makeFactoryFixture(db);
     exec(db, "INSERT INTO SECTORS (ID, SECTOR_NAME_RUS, SECTOR_NAME_ENG) VALUES (1, 'Королевский тупик', "
-             "'Kingdom End'), (4, 'Омикрон', 'Omicron'), (7, 'Аргон Прайм', 'Argon Prime'), (20, 'Омега', "
-             "'Omega Bay')");
-    for (int sun = 0; sun < 5; ++sun)
-        exec(db, "INSERT INTO SOLAR_CICL VALUES (?, 'M', ?, '00:03:35', 1106, 8)", {sun + 1, sun});
-    // id, name, race, class, product
-    const QList<QVariantList> types = {{100, 10, 1, QVariant(), 3000}, {101, 20, 1, "M", 3010},
-                                       {253, 20, 1, "L", 3010},        {103, 65, 1, "M", 2013},
-                                       {110, 66, 1, "M", 2023},        {111, 68, 1, QVariant(), 2013},
-                                       {102, 20, 2, "L", 3010},        {252, 10, 2, QVariant(), 3000}};
-    for (const QVariantList &t : types) {
-        exec(db,
-             "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, VOLUME, PRICE_FAB, NOTOR_BUY, CICL, ID_WARE, SHTUK, "
-             "SCLAD, RES1_ID_WARE, SHTUK_RES1, SCLAD_RES1, M_L_XL, ID_IMAGE, SECTORS_BUY) "
-             "VALUES (?, ?, ?, 100, 5000, 1000, '00:01:00', ?, 2, 20, 2013, 3, 30, ?, 1, '4;')",
-             {t[0], t[1], t[2], t[4], t[3]});
-    }
+             "'Kingdom End')");
+    exec(db, "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, ID_WARE, M_L_XL, SECTORS_BUY) "
+             "VALUES (110, 66, 1, 2023, 'M', '4;'), (111, 68, 1, 2013, NULL, '4;')");
 }
 
 // The planner's row of a wheat farm of the Argons, count stations.
@@ -314,9 +292,7 @@ private Q_SLOTS:
             h.press("cboName", Qt::Key_Up);
             h.press("cboName", Qt::Key_Up);
         } else {
-            QWheelEvent up(QPointF(5, 5), combo("cboName")->mapToGlobal(QPointF(5, 5)), QPoint(),
-                           QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(combo("cboName"), &up);
+            h.wheel("cboName", 1);
         }
         QCOMPARE(combo("cboName")->currentText(), chosen);
         QVERIFY(!combo("cboName")->isEditable());

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QWheelEvent>
 
 using namespace korvalt;
 
@@ -105,14 +104,12 @@ class TestMines : public QObject
         child<ui::ButtonEdit>("txtSector")->button()->click();
     }
 
-    // Add with every field but the name filled validly: a mine of the Pirates.
-    void fillNewMine()
+    // Add with the icon, figures, wares and a sector filled validly.
+    void fillFigures()
     {
-        h.choose("cboRace", "Пираты");
         child("cboIcon")->setCurrentIndex(1);
         h.setText("txtPrice", "700000");
         h.setText("txtSize", "9000");
-        h.choose("cboRanks", "Враг");
         h.choose("cboNameProduct", "Кремний");
         h.setText("txtShtCiclProduct", "5");
         h.setText("txtScladProduct", "50");
@@ -120,6 +117,14 @@ class TestMines : public QObject
         h.setText("txtShtCiclRes1", "30");
         h.setText("txtScladRes1", "300");
         addSector("Арг");
+    }
+
+    // Add with every field but the name filled validly: a mine of the Pirates.
+    void fillNewMine()
+    {
+        h.choose("cboRace", "Пираты");
+        h.choose("cboRanks", "Враг");
+        fillFigures();
     }
 
 private Q_SLOTS:
@@ -426,9 +431,7 @@ private Q_SLOTS:
         if (how == "key") {
             h.press("cboName", Qt::Key_Up);
         } else {
-            QWheelEvent up(QPointF(5, 5), child("cboName")->mapToGlobal(QPointF(5, 5)), QPoint(),
-                           QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(child("cboName"), &up);
+            h.wheel("cboName", 1);
         }
         QCOMPARE(child("cboName")->currentText(), QString("Кремниевая шахта"));
         QVERIFY(!child("cboName")->isEditable());
@@ -462,9 +465,7 @@ private Q_SLOTS:
         if (how == "key") {
             h.press("cboRace", Qt::Key_Down);
         } else if (how == "wheel") {
-            QWheelEvent down(QPointF(5, 5), child("cboRace")->mapToGlobal(QPointF(5, 5)), QPoint(),
-                             QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(child("cboRace"), &down);
+            h.wheel("cboRace", -1);
         } else {
             child("cboRace")->setCurrentIndex(1);
         }
@@ -477,16 +478,7 @@ private Q_SLOTS:
         // So the save asks for a rank, and then stores Boron's.
         h.pick("cboName", 0);
         child("cboXL")->setCurrentIndex(1); // L
-        child("cboIcon")->setCurrentIndex(0);
-        h.setText("txtPrice", "1");
-        h.setText("txtSize", "1");
-        h.choose("cboNameProduct", "Руда");
-        h.setText("txtShtCiclProduct", "1");
-        h.setText("txtScladProduct", "1");
-        h.choose("cboNameRes1", "Батареи");
-        h.setText("txtShtCiclRes1", "1");
-        h.setText("txtScladRes1", "1");
-        addSector("Ом");
+        fillFigures();
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, "Выберите репутацию для покупки в раскрывающемся списке!");
         h.click("cmdOK");

@@ -4,6 +4,7 @@
 #include "support/Typing.h"
 
 #include <QCoreApplication>
+#include <QWheelEvent>
 
 namespace korvalt::test {
 
@@ -124,6 +125,15 @@ void EditorHarness::press(QWidget *control, int key, Qt::KeyboardModifiers modif
     control->setFocus();
     QWidget *focus = m_window->focusWidget();
     QTest::keyClick(focus ? focus : control, Qt::Key(key), modifiers);
+}
+
+void EditorHarness::wheel(const char *name, int notches)
+{
+    QWidget *control = find(name);
+    const QPointF inside(5, 5);
+    QWheelEvent turn(inside, control->mapToGlobal(inside), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(control, &turn);
 }
 
 void EditorHarness::type(const char *name, const QString &text)

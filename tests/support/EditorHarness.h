@@ -89,6 +89,8 @@ public:
     // The control takes the focus, then the key goes to it as the keyboard sends it.
     void press(const char *control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void press(QWidget *control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The mouse wheel turned over the control: notches up (positive) or down.
+    void wheel(const char *control, int notches);
     // Typed key by key into the control, which takes the focus first (any alphabet).
     void type(const char *control, const QString &text);
 

@@ -96,14 +96,6 @@ ui::ComboBox *comboBox(QWidget *parent, const char *name)
     return combo;
 }
 
-QList<int> keysOf(const QVector<FactoryType> &types)
-{
-    QList<int> keys;
-    for (const FactoryType &type : types)
-        keys << type.id;
-    return keys;
-}
-
 void fillChoices(ui::ComboBox *combo, const QVector<factories::Choice> &choices)
 {
     combo->clear();
@@ -165,19 +157,10 @@ TfrmFabs::TfrmFabs(ShellContext &shell, const QString &raceId, QWidget *parent)
                                                     {"frmFabs", "txt031", "txt032", "txt033", "txt030"},
                                                     [this] { return this->shell().languageCode(); });
 
-    // What a choice brings with it follows the choice however it is made: the
-    // list closing, the keyboard, the wheel or the code.
-    const std::pair<ui::ComboBox *, void (TfrmFabs::*)()> followers[] = {
-        {cboName, &TfrmFabs::cboNameCloseUp},
-        {m_res[1].name, &TfrmFabs::cboNameRes2CloseUp},
-        {m_res[2].name, &TfrmFabs::cboNameRes3CloseUp},
-        {cboXL, &TfrmFabs::cboXLCloseUp}};
-    for (const auto &[combo, handler] : followers) {
-        connect(combo, &ui::ComboBox::closeUp, this,
-                [this, handler = handler] { run([=] { (this->*handler)(); }); });
-        connect(combo, &QComboBox::currentIndexChanged, this,
-                [this, handler = handler] { run([=] { (this->*handler)(); }); });
-    }
+    followChoice(cboName, [this] { cboNameCloseUp(); });
+    followChoice(m_res[1].name, [this] { cboNameRes2CloseUp(); });
+    followChoice(m_res[2].name, [this] { cboNameRes3CloseUp(); });
+    followChoice(cboXL, [this] { cboXLCloseUp(); });
 
     setPanelSizes(settings::read(settings::FabsPanEditorHeight), settings::read(settings::FabsPanNameWidth),
                   settings::read(settings::FabsPanBottomHeight));
@@ -408,7 +391,7 @@ const FactoryType &TfrmFabs::currentType() const
 void TfrmFabs::reload()
 {
     m_data = factories::loadEditorData(db(), RaceId, shell().languageCode(), shell().gameVariant());
-    setRowKeys(keysOf(m_data.types));
+    setRows(m_data.types);
     m_sectorField->setSectors(m_data.sectors);
 }
 
@@ -579,7 +562,7 @@ void TfrmFabs::fillFactoryGrid()
     editors::widenToContents(GridFabs, {ColClass, ColIcon, ColCycle, ColProductUnits, ColProductStorage,
                                         ColRes1Units, ColRes1Storage, ColRes2Units, ColRes2Storage,
                                         ColRes3Units, ColRes3Storage, ColPrice, ColSize});
-    setRowKeys(keysOf(m_data.types));
+    setRows(m_data.types);
 }
 
 void TfrmFabs::fillSectorList()

@@ -111,18 +111,9 @@ TfrmMines::TfrmMines(ShellContext &shell, QWidget *parent)
                                                     {"frmMines", "txt054", "txt055", "txt056", "txt003"},
                                                     [this] { return this->shell().languageCode(); });
 
-    // What a choice brings with it follows the choice however it is made: the
-    // list closing, the keyboard, the wheel or the code.
-    const std::pair<ui::ComboBox *, void (TfrmMines::*)()> followers[] = {
-        {cboName, &TfrmMines::cboNameCloseUp},
-        {cboRace, &TfrmMines::cboRaceCloseUp},
-        {cboXL, &TfrmMines::cboXLCloseUp}};
-    for (const auto &[combo, handler] : followers) {
-        connect(combo, &ui::ComboBox::closeUp, this,
-                [this, handler = handler] { run([=] { (this->*handler)(); }); });
-        connect(combo, &QComboBox::currentIndexChanged, this,
-                [this, handler = handler] { run([=] { (this->*handler)(); }); });
-    }
+    followChoice(cboName, [this] { cboNameCloseUp(); });
+    followChoice(cboRace, [this] { cboRaceCloseUp(); });
+    followChoice(cboXL, [this] { cboXLCloseUp(); });
 
     resize(settings::read(settings::MinesWidth), settings::read(settings::MinesHeight));
     applyPanelSizes(settings::read(settings::MinesPanEditorHeight),
@@ -363,10 +354,7 @@ void TfrmMines::OpenMineDatasets()
 {
     const QSqlDatabase database = db();
     m_mines = mines::loadMines(database);
-    QList<int> keys;
-    for (const mines::MineRow &mine : std::as_const(m_mines))
-        keys << mine.id;
-    setRowKeys(keys);
+    setRows(m_mines);
     m_wareNames = mines::loadWareNames(database);
     m_stationNames = mines::loadStationNames(database);
     m_races = mines::loadMineRaces(database);

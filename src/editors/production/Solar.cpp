@@ -114,10 +114,7 @@ void TfrmSolar::fitColumns()
 void TfrmSolar::OpenSolarQueries()
 {
     m_rows = solar::loadSolarRows(db());
-    QList<int> keys;
-    for (const solar::SolarRow &row : std::as_const(m_rows))
-        keys << row.id;
-    setRowKeys(keys);
+    setRows(m_rows);
     m_plantTypes = solar::loadPlantTypes(db(), shell().gameVariant());
 }
 

@@ -62,10 +62,7 @@ TfrmRaces::TfrmRaces(ShellContext &shell, QWidget *parent)
 void TfrmRaces::loadRaces()
 {
     m_races = races::loadRaces(db());
-    QList<int> keys;
-    for (const races::Race &race : std::as_const(m_races))
-        keys << race.id;
-    setRowKeys(keys);
+    setRows(m_races);
 }
 
 void TfrmRaces::refresh()

@@ -103,10 +103,7 @@ void TfrmRanks::buildWindow()
 void TfrmRanks::loadRanks()
 {
     m_ranks = ranks::loadRanks(db(), m_raceId);
-    QList<int> keys;
-    for (const ranks::Rank &rank : std::as_const(m_ranks))
-        keys << rank.id;
-    setRowKeys(keys);
+    setRows(m_ranks);
 }
 
 void TfrmRanks::refresh()

@@ -140,10 +140,7 @@ void TfrmSectors::buildWindow()
 void TfrmSectors::loadSectors()
 {
     m_sectors = sectors::loadSectors(db());
-    QList<int> keys;
-    for (const sectors::Sector &sector : std::as_const(m_sectors))
-        keys << sector.id;
-    setRowKeys(keys);
+    setRows(m_sectors);
 }
 
 void TfrmSectors::refresh()

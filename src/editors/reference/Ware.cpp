@@ -27,14 +27,6 @@ namespace {
 
 enum { ColId, ColName, ColMin, ColAvg, ColMax, ColSize, ColType };
 
-QList<int> rowKeysOf(const QVector<wares::Ware> &rows)
-{
-    QList<int> keys;
-    for (const wares::Ware &ware : rows)
-        keys << ware.id;
-    return keys;
-}
-
 } // namespace
 
 TfrmWare::TfrmWare(ShellContext &shell, QWidget *parent)
@@ -150,7 +142,7 @@ void TfrmWare::loadRows()
 {
     m_wares = wares::loadWares(db());
     m_names = wares::loadWareNames(db());
-    setRowKeys(rowKeysOf(m_wares));
+    setRows(m_wares);
 }
 
 void TfrmWare::refresh()
@@ -195,7 +187,7 @@ void TfrmWare::fillWareGrid()
         GridWare->sortRows(ColName, order);
     }
     GridWare->endUpdate();
-    setRowKeys(rowKeysOf(m_wares));
+    setRows(m_wares);
 }
 
 void TfrmWare::applyCaptions()
