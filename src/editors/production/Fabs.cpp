@@ -9,7 +9,6 @@
 #include "editors/production/SectorListField.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
-#include "ui/Guarded.h"
 #include "ui/MakeWidget.h"
 #include "ui/StationIcons.h"
 
@@ -122,14 +121,6 @@ void selectIdOrNone(ui::ComboBox *combo, const factories::OptInt &id)
         combo->selectId(QVariant(*id));
     else
         combo->selectNone();
-}
-
-// The entries the lists carry while a type is added; they have no id.
-void removeTrailingEntry(ui::ComboBox *combo, const QString &text)
-{
-    const int last = combo->count() - 1;
-    if (last >= 0 && combo->itemText(last) == text && !combo->itemData(last).isValid())
-        combo->removeItem(last);
 }
 
 } // namespace
@@ -609,11 +600,9 @@ void TfrmFabs::editStateSet()
 {
     m_sectorField->setEditing(true);
     if (Adding) {
-        removeTrailingEntry(cboName, addEntryText());
-        cboName->addItem(addEntryText());
+        cboName->addTrailingEntry(addEntryText());
         for (int i = 1; i < 3; ++i) {
-            removeTrailingEntry(m_res[i].name, noResourceText());
-            m_res[i].name->addItem(noResourceText());
+            m_res[i].name->addTrailingEntry(noResourceText());
         }
     } else {
         // An existing type keeps its name, power class and wares.
@@ -655,12 +644,10 @@ void TfrmFabs::cmdEditClick()
     EditorWindow::cmdEditClick();
 }
 
-// The add entry is the name list's last item while a type is added; it carries no id.
+// The add entry is the name list's last item while a type is added.
 bool TfrmFabs::addEntryChosen() const
 {
-    const int index = cboName->currentIndex();
-    return index >= 0 && index == cboName->count() - 1 && !cboName->itemData(index).isValid() &&
-           cboName->itemText(index) == addEntryText();
+    return cboName->trailingEntryChosen(addEntryText());
 }
 
 void TfrmFabs::cboNameCloseUp()

@@ -41,9 +41,8 @@ factories::FactoryForm TfrmFabs::readForm() const
     form.productStorage = txtScladProduct->text();
     for (int i = 0; i < 3; ++i) {
         const ui::ComboBox *combo = m_res[i].name;
-        const bool noResourceEntry =
-            combo->currentText() == noResourceText() && !combo->currentId().isValid();
-        form.res[i].chosen = combo->currentIndex() >= 0 && !(i > 0 && noResourceEntry);
+        form.res[i].chosen =
+            combo->currentIndex() >= 0 && !(i > 0 && combo->trailingEntryChosen(noResourceText()));
         form.res[i].ware = combo->currentId();
         form.res[i].units = m_res[i].units->text();
         form.res[i].storage = m_res[i].storage->text();

@@ -11,12 +11,10 @@
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
-#include "ui/Guarded.h"
 #include "ui/MakeWidget.h"
 #include "ui/StationIcons.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -610,7 +608,7 @@ void TfrmMines::cmdAddClick()
     // Fresh lists, so Add offers every race, name and ware also with no mine shown;
     // the add entry comes last in the name list.
     FillChoiceLists();
-    cboName->addItem(addEntryText());
+    cboName->addTrailingEntry(addEntryText());
     cboName->selectNone();
     cboRace->setFocus();
 }
@@ -655,12 +653,10 @@ QString TfrmMines::addEntryText() const
     return text("txt004", QStringLiteral("Добавить шахту"));
 }
 
-// The add entry is the name list's last item while a mine is added; it carries no id.
+// The add entry is the name list's last item while a mine is added.
 bool TfrmMines::addEntryChosen() const
 {
-    const int index = cboName->currentIndex();
-    return index >= 0 && index == cboName->count() - 1 && !cboName->itemData(index).isValid() &&
-           cboName->itemText(index) == addEntryText();
+    return cboName->trailingEntryChosen(addEntryText());
 }
 
 void TfrmMines::cboNameCloseUp()

@@ -59,8 +59,8 @@ QString sunlightText(const QVariant &sun)
     if (sun.isNull())
         return QString();
     bool ok = false;
-    const int index = sun.toInt(&ok);
-    return ok ? sunlightTexts().value(index) : QString();
+    sun.toLongLong(&ok);
+    return ok ? sunlightTexts().value(intOr0(sun)) : QString();
 }
 
 int referenceSunIndex(const QString &gameVariant)

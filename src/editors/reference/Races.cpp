@@ -6,7 +6,6 @@
 #include "ui/Grid.h"
 #include "ui/MakeWidget.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>

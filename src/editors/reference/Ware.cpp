@@ -6,7 +6,6 @@
 #include "ui/EditControls.h"
 #include "ui/FindAsYouType.h"
 #include "ui/Grid.h"
-#include "ui/Guarded.h"
 #include "ui/MakeWidget.h"
 
 #include <QGridLayout>
