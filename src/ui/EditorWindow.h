@@ -20,11 +20,13 @@
 //         setCancDelTexts("txt002", "Отменить", "txt003", "Удалить");
 //         setMessageTexts("txt009", "Внимание!", "txt013", "В базе данных ...");
 //     }
-//     void refresh() override;          // load rows (setRowKeys), fill the grid, browse state, show a row
+//     void refresh() override;          // load rows (setRows), fill the grid, browse state, show a row
 //     void applyCaptions() override;    // texts of the window; empties the editing box
 //     void showCurrent() override;      // the current row into the editing box
-//     void save() override;             // OK and Enter: check, write, reload
+//     void save() override;             // OK and Enter: check, write (refuse(rule) when one
+//                                       // is broken), reload
 //     void deleteCurrent() override;    // guards, confirmation, delete
+//     QWidget *firstEditControl() const override;   // where Add and Edit put the focus
 
 #include "base/LanguageFile.h"
 #include "ui/MdiChild.h"
