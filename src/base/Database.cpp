@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace korvalt {
 
@@ -38,6 +40,18 @@ QString describe(const QSqlError &error)
     if (text.isEmpty())
         text = error.text();
     return text;
+}
+
+// A stored number as an int; nothing when it is no number at all.
+std::optional<int> storedInt(const QVariant &value)
+{
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        throw StoredNumberTooLarge(value.toString());
+    return int(number);
 }
 
 } // namespace
@@ -139,7 +153,8 @@ void Database::close()
 
 bool Database::isOpen() const
 {
-    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+    return QSqlDatabase::contains(m_connectionName) &&
+           QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
 bool Database::isReadOnly() const
@@ -187,16 +202,17 @@ int largestKeyPlusOne(const QSqlDatabase &db, const QString &table, const QStrin
     if (!schema::isColumn(table, column))
         throw DbError(QStringLiteral("Unknown key column %1.%2").arg(table, column));
     const QVariant max = scalar(db, QStringLiteral("SELECT Max(%1) FROM %2").arg(column, table));
-    return intOr0(max) + 1;
+    const int largest = intOr0(max);
+    if (largest == std::numeric_limits<int>::max())
+        throw StoredNumberTooLarge(QString::number(qlonglong(largest) + 1));
+    return largest + 1;
 }
 
 int intOr0(const QVariant &value)
 {
     if (value.isNull())
         return 0;
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    return ok ? number : 0;
+    return storedInt(value).value_or(0);
 }
 
 QString textOrEmpty(const QVariant &value)
@@ -206,11 +222,10 @@ QString textOrEmpty(const QVariant &value)
 
 int strictInt(const QVariant &value, const char *what)
 {
-    bool ok = false;
-    const int number = value.isNull() ? 0 : value.toInt(&ok);
-    if (!ok)
+    const std::optional<int> number = value.isNull() ? std::nullopt : storedInt(value);
+    if (!number)
         throw DbError(QStringLiteral("The %1 is empty or not a number.").arg(QLatin1String(what)));
-    return number;
+    return *number;
 }
 
 QString strictText(const QVariant &value, const char *what)
@@ -230,7 +245,8 @@ QVariant nullableInt(const QVariant &value)
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
     if (!m_db.transaction())
-        throw DbError(QStringLiteral("A transaction could not be started: %1").arg(describe(m_db.lastError())));
+        throw DbError(
+            QStringLiteral("A transaction could not be started: %1").arg(describe(m_db.lastError())));
 }
 
 Transaction::~Transaction()

@@ -20,6 +20,18 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// A stored whole number that does not fit a 32-bit integer. Reading it as any
+// other number would be wrong, so the reading stops here; a window shows it in
+// the interface language.
+class StoredNumberTooLarge : public DbError
+{
+public:
+    explicit StoredNumberTooLarge(const QString &value)
+        : DbError(QStringLiteral("The stored number %1 does not fit a 32-bit integer.").arg(value))
+    {
+    }
+};
+
 // The collation that compares text without regard to case over all of Unicode
 // (SQLite's NOCASE folds ASCII only). Registered on every opening; used as
 // "column = ? COLLATE UNICASE" wherever names are compared.
@@ -69,11 +81,13 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &v
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
 // The table's largest key plus one (1 in an empty table). Table and column must
-// be a known key column of the schema; anything else throws.
+// be a known key column of the schema; anything else throws, and so does a key
+// that has no successor.
 int largestKeyPlusOne(const QSqlDatabase &db, const QString &table, const QString &column);
 
 // Readings of a stored value. The accessor reading gives 0 or empty text for a
-// null; the strict conversion refuses a null (or a non-number) with DbError.
+// null; the strict conversion refuses a null (or a non-number) with DbError. A
+// number outside the 32-bit range throws StoredNumberTooLarge in both.
 int intOr0(const QVariant &value);
 QString textOrEmpty(const QVariant &value);
 int strictInt(const QVariant &value, const char *what = "value");

@@ -46,6 +46,20 @@ bool ComboBox::selectText(const QString &text)
     return false;
 }
 
+void ComboBox::addTrailingEntry(const QString &text)
+{
+    const int last = count() - 1;
+    if (last >= 0 && itemText(last) == text && !itemData(last).isValid())
+        removeItem(last);
+    addItem(text);
+}
+
+bool ComboBox::trailingEntryChosen(const QString &text) const
+{
+    const int index = currentIndex();
+    return index >= 0 && index == count() - 1 && !itemData(index).isValid() && itemText(index) == text;
+}
+
 void ComboBox::setTypingAllowed(bool allowed)
 {
     if (allowed == isEditable())

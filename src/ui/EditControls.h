@@ -5,6 +5,8 @@
 //     auto *cbo = new ui::ComboBox(box);            // a drop-down list, read-only
 //     cbo->addItem(raceName, raceId);               // each item carries an id
 //     cbo->selectText(name);                        // exact; no match: no item chosen
+//     cbo->addTrailingEntry(addText);               // an entry without an id, last
+//     if (cbo->trailingEntryChosen(addText)) ...
 //     connect(cbo, &ui::ComboBox::closeUp, ...);    // every close of the list, after the pick
 //
 //     auto *txt = new ui::NumberEdit(box);          // digits only; blank shows "0"
@@ -39,6 +41,11 @@ public:
     bool selectId(const QVariant &id);
     bool selectText(const QString &text);
     void selectNone() { setCurrentIndex(-1); }
+
+    // An entry without an id at the end of the list, beside the items with ids (an
+    // "add a name" or "none" choice): added once, and whether it is the choice.
+    void addTrailingEntry(const QString &text);
+    bool trailingEntryChosen(const QString &text) const;
 
     // Typing on: the box becomes editable with the chosen item's text in it, all
     // selected, so the user types over it; off: back to the drop-down list.

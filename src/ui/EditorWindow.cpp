@@ -1,15 +1,23 @@
 #include "ui/EditorWindow.h"
 
 #include "base/LanguageFile.h"
+#include "base/Database.h"
 #include "base/ShellContext.h"
 #include "ui/Dialogs.h"
+#include "ui/EditControls.h"
 #include "ui/Grid.h"
 #include "ui/Guarded.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korvalt::ui {
 
@@ -24,6 +32,14 @@ QPushButton *makeButton(QWidget *parent, const char *name)
     return button;
 }
 
+// Enter without a command modifier: Ctrl+Enter belongs to the control that has the focus.
+bool isPlainEnter(const QKeyEvent *event)
+{
+    const int key = event->key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 } // namespace
 
 EditorWindow::EditorWindow(ShellContext &shell, const QString &kind, const char *languageSection,
@@ -33,14 +49,10 @@ EditorWindow::EditorWindow(ShellContext &shell, const QString &kind, const char 
       m_cmdOK(makeButton(this, "cmdOK")), m_cmdCancDel(makeButton(this, "cmdCancDel"))
 {
     m_cmdOK->setText(QStringLiteral("OK"));
-    connect(m_cmdAdd, &QPushButton::clicked, this,
-            [this] { korvalt::guarded(this, [this] { cmdAddClick(); }); });
-    connect(m_cmdEdit, &QPushButton::clicked, this,
-            [this] { korvalt::guarded(this, [this] { cmdEditClick(); }); });
-    connect(m_cmdOK, &QPushButton::clicked, this,
-            [this] { korvalt::guarded(this, [this] { cmdOKClick(); }); });
-    connect(m_cmdCancDel, &QPushButton::clicked, this,
-            [this] { korvalt::guarded(this, [this] { cmdCancDelClick(); }); });
+    connect(m_cmdAdd, &QPushButton::clicked, this, [this] { run([this] { cmdAddClick(); }); });
+    connect(m_cmdEdit, &QPushButton::clicked, this, [this] { run([this] { cmdEditClick(); }); });
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] { run([this] { cmdOKClick(); }); });
+    connect(m_cmdCancDel, &QPushButton::clicked, this, [this] { run([this] { cmdCancDelClick(); }); });
     // The window sees every key before the control that has the focus.
     qApp->installEventFilter(this);
 }
@@ -70,12 +82,18 @@ void EditorWindow::warn(const QString &message, const QString &caption)
     dialogs::message(this, message, caption, MsgIcon::Warning, MsgButtons::Ok);
 }
 
-void EditorWindow::setGrid(Grid *grid, bool rowNumberStripes)
+void EditorWindow::warn(const QString &message)
+{
+    warn(message, messageCaption());
+}
+
+void EditorWindow::setGrid(Grid *grid, Stripes stripes, KeyLookup lookup)
 {
     m_grid = grid;
-    grid->setRowNumberStripes(rowNumberStripes);
+    m_lookup = lookup;
+    grid->setRowNumberStripes(stripes == Stripes::ByRowNumber);
     connect(grid, &Grid::selectCell, this,
-            [this](int, int row) { korvalt::guarded(this, [this, row] { gridRowSelected(row); }); });
+            [this](int, int row) { run([this, row] { gridRowSelected(row); }); });
 }
 
 void EditorWindow::setEditingBox(const QList<QWidget *> &containers, const QList<QWidget *> &controls,
@@ -92,6 +110,36 @@ void EditorWindow::setCancDelTexts(const char *cancelKey, const char *deleteKey)
     m_deleteKey = deleteKey;
 }
 
+void EditorWindow::setMessageTexts(const char *captionKey, const char *tooLargeKey)
+{
+    m_captionKey = captionKey;
+    m_tooLargeKey = tooLargeKey;
+}
+
+QGridLayout *EditorWindow::placeButtonGrid(QWidget *container)
+{
+    auto *buttons = new QGridLayout(container);
+    buttons->setContentsMargins(4, 2, 4, 4);
+    buttons->setSpacing(2);
+    buttons->addWidget(m_cmdAdd, 0, 0);
+    buttons->addWidget(m_cmdEdit, 0, 1);
+    buttons->addWidget(m_cmdOK, 1, 0);
+    buttons->addWidget(m_cmdCancDel, 1, 1);
+    return buttons;
+}
+
+QVBoxLayout *EditorWindow::placeButtonColumn(QWidget *container)
+{
+    m_cmdAdd->hide();
+    auto *buttons = new QVBoxLayout(container);
+    buttons->setContentsMargins(2, 6, 2, 2);
+    buttons->addWidget(m_cmdEdit);
+    buttons->addWidget(m_cmdCancDel);
+    buttons->addWidget(m_cmdOK);
+    buttons->addStretch(1);
+    return buttons;
+}
+
 QString EditorWindow::cancelText() const
 {
     return text(m_cancelKey);
@@ -101,6 +149,95 @@ QString EditorWindow::deleteText() const
 {
     return text(m_deleteKey);
 }
+
+QString EditorWindow::messageCaption() const
+{
+    return text(m_captionKey);
+}
+
+// --- the current row ---------------------------------------------------------------
+
+void EditorWindow::setRowKeys(const QList<int> &keys)
+{
+    m_keys = keys;
+    m_current = m_keys.isEmpty() ? -1 : 0;
+}
+
+bool EditorWindow::makeCurrent(int key)
+{
+    const int index = indexOfKey(key);
+    if (index < 0)
+        return false;
+    m_current = index;
+    return true;
+}
+
+void EditorWindow::gridRowSelected(int row)
+{
+    const QString key = m_grid->cellText(0, row);
+    if (m_lookup == KeyLookup::ShowAlways) {
+        if (key.isEmpty())
+            return;
+        makeCurrent(key.toInt());
+        showCurrent();
+        return;
+    }
+    bool ok = false;
+    const int id = key.toInt(&ok);
+    if (ok && makeCurrent(id))
+        showCurrent();
+}
+
+bool EditorWindow::selectRowByKey(int key)
+{
+    if (!m_grid)
+        return false;
+    const int row = m_grid->findRow(0, QString::number(key));
+    if (row < 0)
+        return false;
+    m_grid->selectRow(row);
+    m_grid->setTopRow(row);
+    return true;
+}
+
+// --- refusals ------------------------------------------------------------------------
+
+void EditorWindow::refuse(const QString &message, const char *focusName, bool selectText,
+                          const QList<const char *> &clear)
+{
+    warn(message);
+    for (const char *name : clear) {
+        if (!name)
+            continue;
+        if (auto *combo = findChild<QComboBox *>(QLatin1String(name)))
+            combo->setCurrentIndex(-1);
+    }
+    QWidget *focus = focusName ? findChild<QWidget *>(QLatin1String(focusName)) : nullptr;
+    if (!focus)
+        return;
+    focus->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(focus); edit && selectText)
+        edit->selectAll();
+}
+
+void EditorWindow::run(const std::function<void()> &body)
+{
+    korvalt::guarded(this, [&] {
+        try {
+            body();
+        } catch (const StoredNumberTooLarge &) {
+            warn(text(m_tooLargeKey));
+        }
+    });
+}
+
+void EditorWindow::followChoice(ComboBox *combo, const std::function<void()> &handler)
+{
+    connect(combo, &ComboBox::closeUp, this, [this, handler] { run(handler); });
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, handler] { run(handler); });
+}
+
+// --- states --------------------------------------------------------------------------
 
 void EditorWindow::setControlColours(bool editing)
 {
@@ -152,18 +289,6 @@ void EditorWindow::setEditState()
     editStateSet();
 }
 
-bool EditorWindow::selectRowByKey(const QString &key, int column)
-{
-    if (!m_grid)
-        return false;
-    const int row = m_grid->findRow(column, key);
-    if (row < 0)
-        return false;
-    m_grid->selectRow(row);
-    m_grid->setTopRow(row);
-    return true;
-}
-
 void EditorWindow::cmdAddClick()
 {
     applyCaptions();
@@ -212,13 +337,12 @@ void EditorWindow::cancelEdit()
 
 bool EditorWindow::formKeyPress(QKeyEvent *event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_enterContainer &&
-        m_enterContainer->isEnabled()) {
+    if (isPlainEnter(event) && m_enterContainer && m_enterContainer->isEnabled()) {
         save();
         return false; // the control gets the key as well
     }
-    if (key == Qt::Key_Escape && m_escapeCancels && m_editing && m_cmdCancDel->isEnabled()) {
+    // Escape drops an add or an edit; while browsing it is no delete.
+    if (event->key() == Qt::Key_Escape && m_editing && m_cmdCancDel->isEnabled()) {
         m_cmdCancDel->click();
         return true;
     }
@@ -227,29 +351,58 @@ bool EditorWindow::formKeyPress(QKeyEvent *event)
 
 void EditorWindow::formActivate()
 {
-    refresh();
+    run([this] { refresh(); });
 }
 
 bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease) {
-        m_lastKey = nullptr;
-        return false;
-    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
-    if (widget != this && !isAncestorOf(widget))
+    // A key goes to the focused control (or to the top-level window when nothing
+    // has the focus) and climbs to its parents while they ignore it; an
+    // application filter sees it at every step. The window takes it where it
+    // reaches that first receiver, so once per key and before the control.
+    QWidget *top = widget->window();
+    QWidget *receiver = top->focusWidget() ? top->focusWidget() : top;
+    if (widget != receiver || (widget != this && !isAncestorOf(widget)))
         return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    // A key the focused control passes on to its parents comes by again: once is enough.
-    if (event == m_lastKey && key->timestamp() == m_lastKeyTime)
-        return false;
-    m_lastKey = event;
-    m_lastKeyTime = key->timestamp();
     bool swallow = false;
-    korvalt::guarded(this, [&] { swallow = formKeyPress(key); });
+    run([&] { swallow = formKeyPress(static_cast<QKeyEvent *>(event)); });
     return swallow;
+}
+
+// --- the sub-window ------------------------------------------------------------------
+
+bool EditorWindow::event(QEvent *event)
+{
+    // Only a window that maximises itself offers to be maximised.
+    if (event->type() == QEvent::ParentChange && !maximizeOnActivate()) {
+        if (QMdiSubWindow *sub = subWindow()) {
+            sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        }
+    }
+    return MdiChild::event(event);
+}
+
+void EditorWindow::showEvent(QShowEvent *event)
+{
+    MdiChild::showEvent(event);
+    if (!m_placed)
+        placeInMainWindow();
+}
+
+// The first showing puts the window in the middle of the main window's work area.
+void EditorWindow::placeInMainWindow()
+{
+    QMdiSubWindow *sub = subWindow();
+    QWidget *area = sub ? sub->parentWidget() : nullptr;
+    if (!area)
+        return;
+    m_placed = true;
+    const QSize free = area->size() - sub->size();
+    sub->move(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
 }
 
 } // namespace korvalt::ui

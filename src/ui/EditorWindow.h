@@ -3,40 +3,49 @@
 // The frame every editor window shares: a grid of the table's rows, an editing box
 // for the current row, the buttons Add, Edit, OK and a fourth button that reads
 // Delete while browsing and Cancel while adding or editing; the browse and edit
-// states; reload on every activation (minimising on deactivation is MdiChild's);
-// Enter saves while the editing box is open; reselecting a row by its key.
+// states; the current row, kept in step with the grid's selection; reload on every
+// activation (minimising on deactivation is MdiChild's); Enter saves and Escape
+// cancels while the editing box is open; the refusals of a save.
 //
-// A subclass builds its widgets, places the four buttons (cmdAdd() ...), hands the
-// frame its grid, editing containers and controls, and implements the hooks:
+// A subclass builds its widgets, places the four buttons (placeButtonGrid() ...),
+// hands the frame its grid, editing containers and controls, and implements the
+// hooks:
 //
 //     TfrmSomething::TfrmSomething(ShellContext &shell, QWidget *parent)
 //         : EditorWindow(shell, "frmSomething", "frmSomething", parent)
 //     {
 //         ... build GridSomething, GrpSomething, txtName ...
-//         setGrid(grid, /*rowNumberStripes*/ true);
+//         setGrid(grid, Stripes::ByRowNumber, KeyLookup::ShowAlways);
 //         setEditingBox({GrpSomething}, {txtName}, GrpSomething);
 //         setCancDelTexts("txt002", "txt003"); // Cancel, Delete
+//         setMessageTexts("txt009", "txt013");  // caption, stored number too large
 //     }
-//     void refresh() override;          // load rows, fill the grid, browse state, show a row
+//     void refresh() override;          // load rows (setRows), fill the grid, browse state, show a row
 //     void applyCaptions() override;    // texts of the window; empties the editing box
-//     bool hasCurrentRow() const override;
-//     void showCurrent() override;      // current row into the editing box
-//     void save() override;             // OK and Enter: check, write, reload
+//     void showCurrent() override;      // the current row into the editing box
+//     void save() override;             // OK and Enter: check, write (refuse(rule) when one
+//                                       // is broken), reload
 //     void deleteCurrent() override;    // guards, confirmation, delete
-//     void gridRowSelected(int row) override;   // a clicked (or code-selected) row becomes current
+//     QWidget *firstEditControl() const override;   // where Add and Edit put the focus
 
+#include "base/LanguageFile.h"
 #include "ui/MdiChild.h"
 
 #include <QList>
 #include <QSqlDatabase>
 
+#include <functional>
+
+class QGridLayout;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class ShellContext;
 
 namespace korvalt::ui {
 
+class ComboBox;
 class Grid;
 
 class EditorWindow : public MdiChild
@@ -61,17 +70,28 @@ public:
     QPushButton *cmdCancDel() const { return m_cmdCancDel; }
 
 protected:
+    // How the grid's cells get their stripes.
+    enum class Stripes {
+        ByRowNumber, // even rows 0xFFFAF4, odd rows 0xFFF1E1; selected cells keep the selection colour
+        WhileFilling // the window colours its cells while it fills the grid
+    };
+    // What a selected grid row whose key the main rows lack does.
+    enum class KeyLookup {
+        ShowWhenFound, // the row is shown only when its key is found
+        ShowAlways     // the current row is shown in any case; a row without a key does nothing
+    };
+
     ShellContext &shell() const { return m_shell; }
     QSqlDatabase db() const;
     // A text of the window's language section, read now.
     QString text(const char *key) const;
     // A refusal: warning icon, OK, owned by the window.
     void warn(const QString &message, const QString &caption);
+    // A warning under the window's message caption.
+    void warn(const QString &message);
 
     // --- what the subclass hands over ----------------------------------------------
-    // rowNumberStripes: paint even rows 0xFFFAF4 and odd rows 0xFFF1E1 (selected cells
-    // keep the selection colour); off for grids that colour their cells while filling.
-    void setGrid(Grid *grid, bool rowNumberStripes);
+    void setGrid(Grid *grid, Stripes stripes, KeyLookup lookup);
     Grid *grid() const { return m_grid; }
     // containers: enabled only in the edit state; controls: white in the edit state and
     // the button face colour in the browse state; enterContainer: Enter saves while it
@@ -80,25 +100,76 @@ protected:
                        QWidget *enterContainer);
     // The find box, enabled only in the browse state.
     void setFindBox(QLineEdit *findBox) { m_findBox = findBox; }
-    // The fourth button's texts (keys of the window's section).
+    // The fourth button's texts (keys and Russian defaults of the window's section).
     void setCancDelTexts(const char *cancelKey, const char *deleteKey);
-    // Escape clicks the fourth button while a row is being added or edited.
-    void setEscapeCancels(bool on) { m_escapeCancels = on; }
+    // The caption of the window's message boxes, and the message for a stored number
+    // too large to read.
+    void setMessageTexts(const char *captionKey, const char *tooLargeKey);
     // The fourth button only cancels (no delete): disabled in the browse state.
     void setCancelOnly(bool on) { m_cancelOnly = on; }
+
+    // The four buttons in a 2 × 2 grid inside container: Add, Edit / OK, Cancel-Delete.
+    QGridLayout *placeButtonGrid(QWidget *container);
+    // Edit, Cancel-Delete and OK from the top of container down (the windows without Add).
+    QVBoxLayout *placeButtonColumn(QWidget *container);
 
     QString cancelText() const;
     QString deleteText() const;
 
+    // --- the current row ---------------------------------------------------------------
+    // The keys of the main rows in their order (the grid's hidden column 0 holds them);
+    // the first row becomes current, or none when there are none.
+    void setRowKeys(const QList<int> &keys);
+    // The same from the rows themselves: each has its key in id.
+    template <typename Rows> void setRows(const Rows &rows)
+    {
+        QList<int> keys;
+        for (const auto &row : rows)
+            keys << row.id;
+        setRowKeys(keys);
+    }
+    bool hasCurrentRow() const { return m_current >= 0 && m_current < m_keys.size(); }
+    // The position of the current row in the main rows; -1: none.
+    int currentIndex() const { return hasCurrentRow() ? m_current : -1; }
+    // The key of the current row; 0 when there is none.
+    int currentKey() const { return hasCurrentRow() ? m_keys.at(m_current) : 0; }
+    // The row with this key becomes current; false (and no change) when none has it.
+    bool makeCurrent(int key);
+    void clearCurrent() { m_current = -1; }
+    int indexOfKey(int key) const { return int(m_keys.indexOf(key)); }
+
+    // --- refusals of a save ----------------------------------------------------------
+    // A broken rule: its message, focus on the control named focusName (its text
+    // selected when selectText and it is an edit), the combo boxes named in clear
+    // set to no choice. Nothing is written and the window stays in the edit state.
+    void refuse(const QString &message, const char *focusName, bool selectText = false,
+                const QList<const char *> &clear = {});
+    // The same for a row of a store's rule table (key, russian, key2, russian2,
+    // focus, selectText and clear[2], texts of the window's section).
+    template <typename RuleText> void refuse(const RuleText &rule)
+    {
+        QString message = text(rule.key);
+        if (rule.key2)
+            message = twoLines(message, text(rule.key2));
+        refuse(message, rule.focus, rule.selectText, {rule.clear[0], rule.clear[1]});
+    }
+
+    // Runs a handler body: a stored number too large to read is shown in the
+    // interface language, any other failure in the application's error box.
+    void run(const std::function<void()> &body);
+    // What a choice brings with it follows the choice however it is made: the list
+    // closing, the keyboard, the wheel or the code. handler runs on each.
+    void followChoice(ComboBox *combo, const std::function<void()> &handler);
+
     // --- the hooks -----------------------------------------------------------------
     virtual void refresh() = 0;
     virtual void applyCaptions() = 0;
-    virtual bool hasCurrentRow() const = 0;
     virtual void showCurrent() = 0;
     virtual void save() = 0;
     virtual void deleteCurrent() = 0;
     virtual QWidget *firstEditControl() const = 0;
-    virtual void gridRowSelected(int row) { Q_UNUSED(row) }
+    // A clicked (or code-selected) grid row becomes current and is shown.
+    virtual void gridRowSelected(int row);
     // After the frame has set a state: the subclass's own changes (buttons by row...).
     virtual void browseStateSet() {}
     virtual void editStateSet() {}
@@ -112,9 +183,9 @@ protected:
     // --- the frame's steps -----------------------------------------------------------
     void setBrowseState();
     void setEditState();
-    // Selects the grid row whose column holds key (raising the selection event) and
-    // scrolls it to the top; false when no row holds it.
-    bool selectRowByKey(const QString &key, int column = 0);
+    // Selects the grid row whose key column holds key (raising the selection event)
+    // and scrolls it to the top; false when no row holds it.
+    bool selectRowByKey(int key);
 
     // The buttons.
     virtual void cmdAddClick();
@@ -124,13 +195,18 @@ protected:
 
     void formActivate() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setControlColours(bool editing);
+    QString messageCaption() const;
+    void placeInMainWindow();
 
     ShellContext &m_shell;
     const char *m_section;
     Grid *m_grid = nullptr;
+    KeyLookup m_lookup = KeyLookup::ShowWhenFound;
     QList<QWidget *> m_containers;
     QList<QWidget *> m_controls;
     QWidget *m_enterContainer = nullptr;
@@ -141,12 +217,14 @@ private:
     QPushButton *m_cmdCancDel;
     const char *m_cancelKey = "";
     const char *m_deleteKey = "";
+    const char *m_captionKey = "";
+    const char *m_tooLargeKey = "";
+    QList<int> m_keys;
+    int m_current = -1;
     bool m_editing = false;
     bool m_adding = false;
-    bool m_escapeCancels = false;
     bool m_cancelOnly = false;
-    const QEvent *m_lastKey = nullptr;
-    quint64 m_lastKeyTime = 0;
+    bool m_placed = false;
 };
 
 } // namespace korvalt::ui

@@ -7,7 +7,7 @@
 //
 //     m_find = new ui::FindAsYouType(txtFind,
 //         [this] { return candidates(); },                         // key and name of every row
-//         [this](const QString &key) { return selectRowByKey(key); }, this);
+//         [this](const QString &key) { return selectRowByKey(key.toInt()); }, this);
 //     connect(m_find, &ui::FindAsYouType::noMatch, this, [this] {
 //         showMessage(...); txtFind->clear();                      // the window's own answer
 //     });

@@ -55,8 +55,12 @@ private Q_SLOTS:
         Database db(QStringLiteral("t3"));
         QVERIFY(db.open(path));
         exec(db.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (?, ?, ?)", {1, "Argon", "Аргон"});
-        QCOMPARE(intOr0(scalar(db.handle(), "SELECT count(*) FROM RACES WHERE RUS = ? COLLATE UNICASE", {"аРГОН"})), 1);
-        QCOMPARE(intOr0(scalar(db.handle(), "SELECT count(*) FROM RACES WHERE ENG = ? COLLATE UNICASE", {"ARGON"})), 1);
+        QCOMPARE(intOr0(scalar(db.handle(), "SELECT count(*) FROM RACES WHERE RUS = ? COLLATE UNICASE",
+                               {"аРГОН"})),
+                 1);
+        QCOMPARE(intOr0(scalar(db.handle(), "SELECT count(*) FROM RACES WHERE ENG = ? COLLATE UNICASE",
+                               {"ARGON"})),
+                 1);
         QCOMPARE(largestKeyPlusOne(db.handle(), "RACES", "ID_RACES"), 2);
         QCOMPARE(largestKeyPlusOne(db.handle(), "SECTORS", "ID"), 1);
         QVERIFY_THROWS_EXCEPTION(DbError, largestKeyPlusOne(db.handle(), "RACES; DROP TABLE RACES", "ID"));
@@ -260,6 +264,45 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, strictInt(QVariant()));
         QVERIFY_THROWS_EXCEPTION(DbError, cycleSeconds(QVariant()));
         QCOMPARE(strictInt(QVariant(5)), 5);
+    }
+
+    // A stored number outside the 32-bit range is an error, never another number.
+    void wideNumbers_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<int>("read");
+        QTest::newRow("largest int") << QVariant(qlonglong(2147483647)) << true << 2147483647;
+        QTest::newRow("smallest int") << QVariant(qlonglong(-2147483648LL)) << true << int(-2147483647 - 1);
+        QTest::newRow("one above") << QVariant(qlonglong(2147483648LL)) << false << 0;
+        QTest::newRow("eleven digits") << QVariant(qlonglong(99999999999LL)) << false << 0;
+        QTest::newRow("as text") << QVariant(QString("99999999999")) << false << 0;
+        QTest::newRow("one below") << QVariant(qlonglong(-2147483649LL)) << false << 0;
+        QTest::newRow("no number") << QVariant(QString("x")) << true << 0;
+    }
+
+    void wideNumbers()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, fits);
+        QFETCH(int, read);
+        if (fits) {
+            QCOMPARE(intOr0(stored), read);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(StoredNumberTooLarge, intOr0(stored));
+            QVERIFY_THROWS_EXCEPTION(StoredNumberTooLarge, strictInt(stored));
+        }
+    }
+
+    // The largest key has no successor: nothing wraps to a negative key.
+    void largestKeyHasNoSuccessor()
+    {
+        Database db(QStringLiteral("wide-keys"));
+        QVERIFY(test::openFreshDatabase(db, "wide-keys"));
+        exec(db.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (2147483646, 'a', 'a')");
+        QCOMPARE(largestKeyPlusOne(db.handle(), "RACES", "ID_RACES"), 2147483647);
+        exec(db.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (2147483647, 'b', 'b')");
+        QVERIFY_THROWS_EXCEPTION(StoredNumberTooLarge, largestKeyPlusOne(db.handle(), "RACES", "ID_RACES"));
     }
 };
 

@@ -1,9 +1,10 @@
-#include "editors/production/FactoryStore.h"
-#include "editors/production/SectorList.h"
-#include "editors/production/SectorListField.h"
+#include "FactoryFixture.h"
 #include "base/Database.h"
 #include "base/Game.h"
 #include "base/Schema.h"
+#include "editors/production/FactoryStore.h"
+#include "editors/production/SectorList.h"
+#include "editors/production/SectorListField.h"
 #include "support/TestEnv.h"
 
 #include <QSqlQuery>
@@ -12,6 +13,7 @@
 #include <functional>
 
 using namespace korvalt;
+using namespace korvalt::test::factory_fixture;
 using factories::FactoryForm;
 using factories::Rule;
 using factories::SaveContext;
@@ -20,55 +22,6 @@ Q_DECLARE_METATYPE(Rule)
 Q_DECLARE_METATYPE(factories::DeleteCheck)
 
 namespace {
-
-constexpr int Argon = 1;
-constexpr int Boron = 2;
-constexpr int WheatFarm = 10;  // no power classes
-constexpr int LaserForge = 20; // power classes
-constexpr int Unused = 30;     // a name without station types
-constexpr int Solar = 65;      // the solar power plant in Terran Conflict
-constexpr int Wheat = 3000;
-constexpr int Lasers = 3010;
-
-// Station types: id, name, race, class.
-struct TypeRow
-{
-    int id;
-    int name;
-    int race;
-    const char *powerClass;
-};
-
-void makeFixture(const QSqlDatabase &db)
-{
-    exec(db, "INSERT INTO RACES VALUES (1, 'Argon', 'Аргон'), (2, 'Boron', 'Борон')");
-    exec(db, "INSERT INTO FABS_NAME VALUES (10, 'Wheat Farm', 'Пшеничная ферма'), (20, 'Laser Forge', "
-             "'Кузница лазеров'), (30, 'Unused', 'Без станций'), (65, 'Solar Power Plant', 'Солнечная "
-             "электростанция'), (66, 'Ore Mine', 'Рудная шахта'), (68, 'Complex Hub', 'Центр комплекса')");
-    exec(db,
-         "INSERT INTO WARE_NAME VALUES (1, 2013, 'Батареи', 'Energy Cells'), (2, 2023, 'Руда', 'Ore'), "
-         "(3, 3000, 'Пшеница', 'Wheat'), (4, 3010, 'Лазеры', 'Lasers'), (5, 3020, 'Кристаллы', 'Crystals')");
-    exec(db, "INSERT INTO RANKS (ID_RACE, NOTOR, RANK, RUS, ENG) VALUES (1, 1000, 5, 'Друг', 'Friend'), "
-             "(1, -5000, 2, NULL, 'Enemy')");
-    exec(db, "INSERT INTO SECTORS (ID, SECTOR_NAME_RUS, SECTOR_NAME_ENG) VALUES (4, 'Омикрон', 'Omicron'), "
-             "(20, 'Омега', 'Omega Bay'), (7, 'Аргон Прайм', 'Argon Prime')");
-    for (int sun = 0; sun < 5; ++sun) {
-        exec(db, "INSERT INTO SOLAR_CICL VALUES (?, 'M', ?, ?, 1106, 8)",
-             {sun + 1, sun, sun == 2 ? QString("00:03:35") : QString("00:05:0%1").arg(sun)});
-    }
-    const TypeRow types[] = {{100, WheatFarm, Argon, nullptr}, {101, LaserForge, Argon, "M"},
-                             {102, LaserForge, Boron, "L"},    {103, Solar, Argon, "M"},
-                             {252, WheatFarm, Boron, nullptr}, {253, LaserForge, Argon, "L"}};
-    for (const TypeRow &t : types) {
-        exec(db,
-             "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, VOLUME, PRICE_FAB, NOTOR_BUY, CICL, ID_WARE, SHTUK, "
-             "SCLAD, "
-             "RES1_ID_WARE, SHTUK_RES1, SCLAD_RES1, M_L_XL, ID_IMAGE, SECTORS_BUY) "
-             "VALUES (?, ?, ?, 100, 5000, 1000, '00:01:00', ?, 2, 20, 2013, 3, 30, ?, 1, '4;')",
-             {t.id, t.name, t.race, t.name == Solar ? 2013 : Wheat,
-              t.powerClass ? QVariant(QString::fromLatin1(t.powerClass)) : QVariant()});
-    }
-}
 
 int addComplexRow(const QSqlDatabase &db, const QString &complex, const QString &name, const QString &race,
                   int product, int count, const QVariant &sun = QVariant(), const QVariant &res2 = QVariant())
@@ -137,7 +90,7 @@ class TestFabsStore : public QObject
     {
         database = std::make_unique<Database>(QStringLiteral("fabs-store-%1").arg(++connection));
         QVERIFY(test::openFreshDatabase(*database, "fabs-store"));
-        makeFixture(db());
+        test::makeFactoryFixture(db());
     }
 
 private Q_SLOTS:
@@ -306,6 +259,22 @@ private Q_SLOTS:
             "cycle", [](SaveContext &, FactoryForm &f) { f.cycleSeconds.reset(); }, Rule::Cycle,
             "Введите время в поле 'Время цикла'!");
         row(
+            "cycle of no time", [](SaveContext &, FactoryForm &f) { f.cycleSeconds = 0; }, Rule::Cycle,
+            "Введите время в поле 'Время цикла'!");
+        row(
+            "cycle of no time on an edit",
+            [](SaveContext &c, FactoryForm &f) {
+                c.adding = false;
+                f.cycleSeconds = 0;
+            },
+            Rule::Cycle, "Введите время в поле 'Время цикла'!");
+        row(
+            "cycle of one second", [](SaveContext &, FactoryForm &f) { f.cycleSeconds = 1; }, Rule::Ok,
+            QString());
+        row(
+            "price past the integer columns", [](SaveContext &, FactoryForm &f) { f.price = "2147483648"; },
+            Rule::Price, "Введите число в поле 'Цена фабрики'!");
+        row(
             "no sector", [](SaveContext &, FactoryForm &f) { f.sectorIds.clear(); }, Rule::Sectors,
             "Добавьте хотя бы один сектор, где можно купить фабрику!");
     }
@@ -320,6 +289,8 @@ private Q_SLOTS:
         change(context, form);
         QCOMPARE(factories::validate(db(), context, form), rule);
         QCOMPARE(factories::ruleMessage(rule, LanguageRussian), message);
+        // Each rule hands the focus to the control of its field.
+        QCOMPARE(factories::ruleText(rule).focus == nullptr, rule == Rule::Ok);
         if (rule != Rule::Ok)
             QCOMPARE(factories::messageCaption(LanguageRussian), QString("Внимание!"));
     }
@@ -527,6 +498,104 @@ private Q_SLOTS:
         context.adding = false;
         QVERIFY_THROWS_EXCEPTION(DbError, factories::updateFactory(db(), context, 100, form));
         QCOMPARE(value(db(), "SELECT SHTUK FROM FABS_ID WHERE ID = 100").toInt(), 2);
+    }
+
+    // A figure that times a complex's stations would pass the largest number is
+    // refused like the planner's own add refuses it: neither the type nor a complex
+    // row is written.
+    void rescaleTooLarge_data()
+    {
+        QTest::addColumn<FormChange>("change");
+        QTest::addColumn<int>("stations");
+        QTest::addColumn<Rule>("rule");
+        QTest::newRow("storage of the report, 3 stations")
+            << FormChange([](SaveContext &, FactoryForm &f) { f.productStorage = "999999999"; }) << 3
+            << Rule::ProductStorageTooLarge;
+        QTest::newRow("the same storage, 2 stations fits")
+            << FormChange([](SaveContext &, FactoryForm &f) { f.productStorage = "999999999"; }) << 2
+            << Rule::Ok;
+        QTest::newRow("units") << FormChange([](SaveContext &, FactoryForm &f) {
+            f.productUnits = "715827883";
+        }) << 3 << Rule::ProductUnitsTooLarge;
+        QTest::newRow("resource 1 units")
+            << FormChange([](SaveContext &, FactoryForm &f) { f.res[0].units = "715827883"; }) << 3
+            << Rule::Resource1UnitsTooLarge;
+        QTest::newRow("resource 2 units") << FormChange([](SaveContext &, FactoryForm &f) {
+            f.res[1] = {true, Lasers, "715827883", "9"};
+        }) << 3 << Rule::Resource2UnitsTooLarge;
+        QTest::newRow("largest that fits")
+            << FormChange([](SaveContext &, FactoryForm &f) { f.productUnits = "715827882"; }) << 3
+            << Rule::Ok;
+    }
+
+    void rescaleTooLarge()
+    {
+        QFETCH(FormChange, change);
+        QFETCH(int, stations);
+        QFETCH(Rule, rule);
+        const int row =
+            addComplexRow(db(), "free", "Пшеничная ферма", "Аргон", Wheat, stations, QVariant(), 4);
+        SaveContext context = adding();
+        context.adding = false;
+        FactoryForm form = validForm();
+        change(context, form);
+        QCOMPARE(factories::validate(db(), context, form), Rule::Ok);
+        const factories::SaveResult result = factories::updateFactory(db(), context, 100, form);
+        QCOMPARE(result.refused, rule);
+        if (rule == Rule::Ok) {
+            QCOMPARE(result.complexRowsRescaled, 1);
+            return;
+        }
+        QCOMPARE(
+            factories::ruleMessage(rule, LanguageRussian),
+            QString("Слишком большое число: умноженное на число станций в комплексах, оно не помещается в "
+                    "базу данных!"));
+        QCOMPARE(value(db(), "SELECT SCLAD FROM FABS_ID WHERE ID = 100").toInt(), 20);
+        QCOMPARE(value(db(), "SELECT SHTUK FROM FABS_ID WHERE ID = 100").toInt(), 2);
+        QCOMPARE(value(db(), "SELECT CICL FROM FABS_ID WHERE ID = 100").toString(), QString("00:01:00"));
+        QCOMPARE(value(db(), "SELECT SCLAD FROM COMPLEX WHERE ID = ?", {row}).toInt(), 1);
+        QCOMPARE(value(db(), "SELECT CICL FROM COMPLEX WHERE ID = ?", {row}).toString(), QString("00:09:09"));
+    }
+
+    // New keys of the insert that would pass the largest number are refused, and
+    // nothing is written (not even a new name).
+    void keysUsedUp_data()
+    {
+        QTest::addColumn<QString>("largest");
+        QTest::addColumn<bool>("newName");
+        QTest::addColumn<QString>("solarClass");
+        QTest::newRow("station types") << "UPDATE FABS_ID SET ID = 2147483647 WHERE ID = 253" << false << "";
+        QTest::newRow("names, for a typed name")
+            << "UPDATE FABS_NAME SET ID_FABS = 2147483647 WHERE ID_FABS = 30" << true << "";
+        QTest::newRow("solar cycles, for a new class: five rows")
+            << "UPDATE SOLAR_CICL SET ID = 2147483644 WHERE ID = 5" << false << "XL";
+    }
+
+    void keysUsedUp()
+    {
+        QFETCH(QString, largest);
+        QFETCH(bool, newName);
+        QFETCH(QString, solarClass);
+        exec(db(), largest);
+        SaveContext context = adding();
+        context.newName = newName;
+        FactoryForm form = validForm();
+        if (context.newName) {
+            form.nameId.reset();
+            form.name = "Новая ферма";
+        }
+        if (!solarClass.isEmpty()) {
+            form.nameId = Solar;
+            form.powerClass = solarClass;
+        }
+        const int types = intOr0(value(db(), "SELECT count(*) FROM FABS_ID"));
+        const factories::SaveResult result = factories::insertFactory(db(), context, form);
+        QCOMPARE(result.refused, Rule::KeysUsedUp);
+        QCOMPARE(intOr0(value(db(), "SELECT count(*) FROM FABS_ID")), types);
+        QCOMPARE(intOr0(value(db(), "SELECT count(*) FROM FABS_NAME")), 6);
+        QCOMPARE(intOr0(value(db(), "SELECT count(*) FROM SOLAR_CICL")), 5);
+        QCOMPARE(factories::ruleMessage(Rule::KeysUsedUp, LanguageRussian),
+                 QString("Номера записей исчерпаны: новую запись добавить нельзя!"));
     }
 
     // --- delete ----------------------------------------------------------------------

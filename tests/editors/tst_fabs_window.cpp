@@ -1,15 +1,16 @@
-#include "editors/production/Fabs.h"
+#include "FactoryFixture.h"
 #include "base/Database.h"
 #include "base/IniFile.h"
 #include "base/Settings.h"
-#include "support/FakeShell.h"
+#include "editors/production/Fabs.h"
+#include "support/EditorHarness.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "ui/BgrColor.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,75 +19,80 @@
 
 using namespace korvalt;
 
-// The factories window of the Argons on a copy of the shipped Terran Conflict database.
+namespace {
+
+// The factories of the store's tests (FactoryFixture.h), with a mine (110) and the
+// complex hub (111) of the Argons, which the window leaves out, and one sector more.
+//
+// The Argons' types by name: the laser forge M (101) and L (253), the wheat farm
+// (100) and the solar power plant M (103). The name list by Russian name: "Без
+// станций" (30, no type), "Кузница лазеров" (20), "Пшеничная ферма" (10),
+// "Солнечная электростанция" (65); the ore mine (66) and the hub (68) are hidden.
+void makeFixture(const QSqlDatabase &db)
+{
+    test::makeFactoryFixture(db);
+    exec(db, "INSERT INTO SECTORS (ID, SECTOR_NAME_RUS, SECTOR_NAME_ENG) VALUES (1, 'Королевский тупик', "
+             "'Kingdom End')");
+    exec(db, "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, ID_WARE, M_L_XL, SECTORS_BUY) "
+             "VALUES (110, 66, 1, 2023, 'M', '4;'), (111, 68, 1, 2013, NULL, '4;')");
+}
+
+// The planner's row of a wheat farm of the Argons, count stations.
+int wheatFarmRow(const QSqlDatabase &db, int count)
+{
+    exec(db,
+         "INSERT INTO COMPLEX (COMPLEX_NAME, NAME_FABS, RACE_NAME, ID_PRODUCT, COL_VO_FABRIC, CICL, SHTUK, "
+         "SCLAD, "
+         "SHTUK_RES1) VALUES ('free', 'Пшеничная ферма', 'Аргон', 3000, ?, '00:01:00', 6, 60, 9)",
+         {count});
+    return intOr0(scalar(db, "SELECT max(ID) FROM COMPLEX"));
+}
+
+} // namespace
+
+// The factories window of the Argons.
 class TestFabsWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::FakeShell> shell;
-    std::unique_ptr<TfrmFabs> window;
-    int connection = 0;
+    test::EditorHarness h;
+    TfrmFabs *window = nullptr;
 
-    QSqlDatabase db() const { return shell->database(); }
-    ui::Grid *grid() const { return window->findChild<ui::Grid *>("GridFabs"); }
-    ui::ComboBox *combo(const char *name) const { return window->findChild<ui::ComboBox *>(name); }
-    QLineEdit *edit(const char *name) const { return window->findChild<QLineEdit *>(name); }
-    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
-    QWidget *widget(const char *name) const { return window->findChild<QWidget *>(name); }
-    QListWidget *sectors() const { return window->findChild<QListWidget *>("lstSector"); }
-    ui::ButtonEdit *sectorEntry() const { return window->findChild<ui::ButtonEdit *>("txtSector"); }
-    int count(const QString &sql, const QVariantList &values = {}) const
-    {
-        return intOr0(scalar(db(), sql, values));
-    }
-
-    // Types the text key by key, as the user does (any script).
-    static void type(QWidget *target, const QString &text)
-    {
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(target, &release);
-        }
-    }
+    QSqlDatabase db() const { return h.db(); }
+    ui::Grid *grid() const { return h.grid(); }
+    ui::ComboBox *combo(const char *name) const { return h.combo(name); }
+    QLineEdit *edit(const char *name) const { return h.edit(name); }
+    QPushButton *button(const char *name) const { return h.button(name); }
+    QWidget *widget(const char *name) const { return h.find(name); }
+    QListWidget *sectors() const { return h.find<QListWidget>("lstSector"); }
+    ui::ButtonEdit *sectorEntry() const { return h.find<ui::ButtonEdit>("txtSector"); }
+    int count(const QString &sql, const QVariantList &values = {}) const { return h.count(sql, values); }
 
     void open()
     {
-        window.reset();
-        shell = std::make_unique<test::FakeShell>(QStringLiteral("fabs-window-%1").arg(++connection));
-        QVERIFY(shell->openShipped("korvalt.mdb"));
-        window = std::make_unique<TfrmFabs>(*shell, "1");
+        h.openDatabase(makeFixture);
+        window = h.openWindow<TfrmFabs>(QStringLiteral("1"));
         window->resize(1224, 674);
-        window->show();
-        window->activated();
-    }
-
-    void pick(const char *name, int index)
-    {
-        ui::ComboBox *box = combo(name);
-        box->setCurrentIndex(index < 0 ? box->count() + index : index);
-        Q_EMIT box->closeUp();
     }
 
     // Fills the editing box of an Add with a new name and every required value.
     void fillNewType(const QString &name)
     {
-        pick("cboName", -1); // the add entry
+        h.pick("cboName", -1); // the add entry
         QVERIFY(combo("cboName")->isEditable());
         combo("cboName")->setEditText(name);
-        pick("cboIcon", 2);
-        edit("txtPrice")->setText("1000");
-        edit("txtSize")->setText("50");
-        pick("cboRanks", 0);
-        pick("cboNameProduct", 0);
-        edit("txtShtCiclProduct")->setText("3");
-        edit("txtScladProduct")->setText("30");
-        pick("cboNameRes1", 0);
-        edit("txtShtCiclRes1")->setText("4");
-        edit("txtScladRes1")->setText("40");
-        edit("txtCicl")->setText("00:02:00");
-        type(sectorEntry(), "Коро");
+        h.pick("cboIcon", 2);
+        h.setText("txtPrice", "1000");
+        h.setText("txtSize", "50");
+        h.pick("cboRanks", 0);
+        h.pick("cboNameProduct", 0);
+        h.setText("txtShtCiclProduct", "3");
+        h.setText("txtScladProduct", "30");
+        h.pick("cboNameRes1", 0);
+        h.setText("txtShtCiclRes1", "4");
+        h.setText("txtScladRes1", "40");
+        h.setText("txtCicl", "00:02:00");
+        h.type("txtSector", "Коро");
         QCOMPARE(sectorEntry()->text(), QString("Королевский тупик"));
         QCOMPARE(sectorEntry()->selectedText(), QString("левский тупик"));
         sectorEntry()->button()->click();
@@ -106,13 +112,19 @@ private Q_SLOTS:
         QCOMPARE(window->raceId(), QString("1"));
         QVERIFY(window->maximizeOnActivate());
         QCOMPARE(window->windowTitle(), QString("Фабрики расы Аргон"));
-        QCOMPARE(grid()->rowCount(), count("SELECT count(*) FROM FABS_ID WHERE ID_RACE = 1 AND ID_NAME <> 68 "
-                                           "AND ID_WARE NOT IN (2023, 2033, 5323, 15253)"));
+        // The two laser forges, the wheat farm and the solar power plant; not the mine,
+        // the hub nor the Borons' types.
+        QCOMPARE(grid()->rowCount(), 4);
+        const QStringList names = {"Кузница лазеров", "Кузница лазеров", "Пшеничная ферма",
+                                   "Солнечная электростанция"};
+        for (int row = 0; row < names.size(); ++row)
+            QCOMPARE(grid()->cellText(1, row), names.at(row));
         QCOMPARE(grid()->selectedRow(), 0);
-        QVERIFY(grid()->cellText(1, 0) <= grid()->cellText(1, 1));
-        QCOMPARE(combo("cboName")->currentText(), grid()->cellText(1, 0));
-        QVERIFY(sectors()->count() > 0);
-        QCOMPARE(grid()->cellText(20, 0), sectors()->item(0)->text());
+        QCOMPARE(combo("cboName")->currentText(), QString("Кузница лазеров"));
+        QCOMPARE(sectors()->count(), 1);
+        QCOMPARE(sectors()->item(0)->text(), QString("Омикрон"));
+        QCOMPARE(grid()->cellText(20, 0), QString("Омикрон"));
+        QCOMPARE(grid()->cellText(19, 0), QString("Друг"));
         QCOMPARE(grid()->cellColor(1, 0), ui::fromBgr(0xFFFAF4));
         QCOMPARE(grid()->cellColor(5, 0), ui::fromBgr(0xB2F6FF));
         QCOMPARE(grid()->cellColor(1, 1), ui::fromBgr(0xFFF1E1));
@@ -123,6 +135,20 @@ private Q_SLOTS:
         QCOMPARE(button("cmdOK")->text(), QString("ОК"));
         QCOMPARE(combo("cboXL")->count(), 6);
         QCOMPARE(combo("cboXL")->itemText(5), QString("Нет"));
+    }
+
+    // One smoke test on the shipped Terran Conflict database: the Argons' window
+    // opens without a box, with a row selected and shown.
+    void shippedDatabase()
+    {
+        h.openShipped("korvalt.mdb");
+        test::ScriptedDialogs dialogs; // any box (an error) fails the test
+        window = h.openWindow<TfrmFabs>(QStringLiteral("1"));
+        QVERIFY(grid()->rowCount() > 0);
+        QCOMPARE(grid()->selectedRow(), 0);
+        QCOMPARE(combo("cboName")->currentText(), grid()->cellText(1, 0));
+        QVERIFY(sectors()->count() > 0);
+        QCOMPARE(grid()->cellText(20, 0), sectors()->item(0)->text());
     }
 
     // Figures, codes and their headers are never cut, whatever the font.
@@ -155,121 +181,209 @@ private Q_SLOTS:
 
     void addSavesAndSelectsTheNewType()
     {
-        const int newId = count("SELECT max(ID) FROM FABS_ID") + 1;
-        const int newName = count("SELECT max(ID_FABS) FROM FABS_NAME") + 1;
-        button("cmdAdd")->click();
+        h.click("cmdAdd");
         QVERIFY(window->isEditing());
         QCOMPARE(combo("cboName")->itemText(combo("cboName")->count() - 1), QString("Добавить фабрику"));
         QCOMPARE(button("cmdCancDel")->text(), QString("Отменить"));
         fillNewType("  Ферма О'Нила ");
-        QTest::keyClick(combo("cboName")->lineEdit(), Qt::Key_Return); // Enter in the typed name saves
+        h.press("cboName", Qt::Key_Return); // Enter in the typed name saves
 
+        // The largest type id of all races is 253, the largest name id 68.
         QVERIFY(!window->isEditing());
-        QCOMPARE(scalar(db(), "SELECT RUS FROM FABS_NAME WHERE ID_FABS = ?", {newName}).toString(),
-                 QString("Ферма О'Нила"));
-        QCOMPARE(scalar(db(), "SELECT ENG FROM FABS_NAME WHERE ID_FABS = ?", {newName}).toString(),
-                 QString("Ферма О'Нила"));
-        QCOMPARE(count("SELECT ID_NAME FROM FABS_ID WHERE ID = ?", {newId}), newName);
-        QCOMPARE(scalar(db(), "SELECT SECTORS_BUY FROM FABS_ID WHERE ID = ?", {newId}).toString(),
-                 QString("1;"));
-        QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString::number(newId));
+        QCOMPARE(h.value("SELECT RUS FROM FABS_NAME WHERE ID_FABS = 69").toString(), QString("Ферма О'Нила"));
+        QCOMPARE(h.value("SELECT ENG FROM FABS_NAME WHERE ID_FABS = 69").toString(), QString("Ферма О'Нила"));
+        QCOMPARE(count("SELECT ID_NAME FROM FABS_ID WHERE ID = 254"), 69);
+        QCOMPARE(h.value("SELECT SECTORS_BUY FROM FABS_ID WHERE ID = 254").toString(), QString("1;"));
+        QCOMPARE(h.selectedKey(), QString("254"));
         QCOMPARE(combo("cboName")->currentText(), QString("Ферма О'Нила"));
         QVERIFY(!combo("cboName")->isEditable());
 
         // Deleting it asks, removes the type and its name, and selects the first row.
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Yes, "Вы действительно хотите удалить стацию\nАргон Ферма О'Нила?");
-        button("cmdCancDel")->click();
-        QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
+        h.click("cmdCancDel");
         QVERIFY(dialogs.allUsed());
-        QCOMPARE(count("SELECT count(*) FROM FABS_ID WHERE ID = ?", {newId}), 0);
-        QCOMPARE(count("SELECT count(*) FROM FABS_NAME WHERE ID_FABS = ?", {newName}), 0);
+        QCOMPARE(count("SELECT count(*) FROM FABS_ID WHERE ID = 254"), 0);
+        QCOMPARE(count("SELECT count(*) FROM FABS_NAME WHERE ID_FABS = 69"), 0);
         QCOMPARE(grid()->selectedRow(), 0);
-        QCOMPARE(grid()->findRow(0, QString::number(newId)), -1);
+        QCOMPARE(grid()->findRow(0, "254"), -1);
     }
 
     void refusedSaveKeepsTheEditState()
     {
-        const int types = count("SELECT count(*) FROM FABS_ID");
-        button("cmdAdd")->click();
+        h.click("cmdAdd");
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok,
                               "Выберите фабрику в раскрывающемся списке,\nили добавьте новое название!");
-        button("cmdOK")->click();
+        h.click("cmdOK");
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().caption, QString("Внимание!"));
         QVERIFY(window->isEditing());
 
         fillNewType("Новая");
-        edit("txtCicl")->setText("24:00:00");
+        h.setText("txtCicl", "24:00:00");
         dialogs.expectMessage(MsgAnswer::Ok, "Введите время в поле 'Время цикла'!");
-        button("cmdOK")->click();
+        h.click("cmdOK");
         QVERIFY(dialogs.allUsed());
         QVERIFY(window->isEditing());
         QCOMPARE(combo("cboName")->currentText(), QString("Новая"));
-        QCOMPARE(count("SELECT count(*) FROM FABS_ID"), types);
+        QCOMPARE(count("SELECT count(*) FROM FABS_ID"), 8);
 
         // Cancel writes nothing and shows the row of Add again.
-        const QString shown = grid()->cellText(1, 0);
-        button("cmdCancDel")->click();
+        h.click("cmdCancDel");
         QVERIFY(!window->isEditing());
-        QCOMPARE(combo("cboName")->currentText(), shown);
-        QCOMPARE(count("SELECT count(*) FROM FABS_ID"), types);
+        QCOMPARE(combo("cboName")->currentText(), QString("Кузница лазеров"));
+        QCOMPARE(count("SELECT count(*) FROM FABS_ID"), 8);
+    }
+
+    // A cycle of no time is refused on an add and on an edit, and no complex row
+    // takes it.
+    void zeroCycleIsRefused()
+    {
+        h.click("cmdAdd");
+        fillNewType("Новая");
+        h.setText("txtCicl", "00:00:00");
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Введите время в поле 'Время цикла'!");
+        h.click("cmdOK");
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(window->isEditing());
+        QCOMPARE(h.focusName(), QString("txtCicl"));
+        QCOMPARE(count("SELECT count(*) FROM FABS_ID"), 8);
+        h.click("cmdCancDel");
+
+        const int row = wheatFarmRow(db(), 3);
+        h.selectRow(100);
+        h.click("cmdEdit");
+        h.setText("txtCicl", "00:00:00");
+        dialogs.expectMessage(MsgAnswer::Ok, "Введите время в поле 'Время цикла'!");
+        h.click("cmdOK");
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(window->isEditing());
+        QCOMPARE(h.value("SELECT CICL FROM FABS_ID WHERE ID = 100").toString(), QString("00:01:00"));
+        QCOMPARE(h.value("SELECT CICL FROM COMPLEX WHERE ID = ?", {row}).toString(), QString("00:01:00"));
+    }
+
+    // A new name typed over the add entry, then the name box moved onto an existing
+    // name: the save judges the name chosen now.
+    void newNameThenAnExistingOne_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("message");
+        // Up twice: the solar power plant, then the wheat farm, which the Argons have.
+        QTest::newRow("arrow keys") << "keys"
+                                    << "Пшеничная ферма"
+                                    << "Такая фабрика уже есть!";
+        // One notch up: the solar power plant, which comes in power classes.
+        QTest::newRow("mouse wheel") << "wheel"
+                                     << "Солнечная электростанция"
+                                     << "Для этой фабрики нужно указать мощность!";
+    }
+
+    void newNameThenAnExistingOne()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, chosen);
+        QFETCH(QString, message);
+        h.click("cmdAdd");
+        fillNewType("Новая ферма");
+        if (how == "keys") {
+            h.press("cboName", Qt::Key_Up);
+            h.press("cboName", Qt::Key_Up);
+        } else {
+            h.wheel("cboName", 1);
+        }
+        QCOMPARE(combo("cboName")->currentText(), chosen);
+        QVERIFY(!combo("cboName")->isEditable());
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, message);
+        h.click("cmdOK");
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(window->isEditing());
+        QCOMPARE(combo("cboXL")->currentIndex(), -1);
+        QCOMPARE(count("SELECT count(*) FROM FABS_NAME"), 6);
+        QCOMPARE(count("SELECT count(*) FROM FABS_ID"), 8);
+    }
+
+    // What a choice brings with it follows the choice made by the keyboard as well.
+    void choicesFollowTheKeyboard()
+    {
+        h.click("cmdAdd");
+        h.choose("cboNameRes2", "Лазеры");
+        h.choose("cboNameRes3", "Пшеница");
+        h.setText("txtShtCiclRes3", "5");
+        h.press("cboNameRes2", Qt::Key_End); // "Ресурса нет", the list's last item
+        QCOMPARE(combo("cboNameRes2")->currentIndex(), -1);
+        QCOMPARE(combo("cboNameRes3")->currentIndex(), -1);
+        QCOMPARE(edit("txtShtCiclRes3")->text(), QString());
+
+        h.choose("cboXL", "M");
+        h.press("cboXL", Qt::Key_End); // "Нет": no power class
+        QCOMPARE(combo("cboXL")->currentIndex(), -1);
     }
 
     void editRescalesTheComplexes()
     {
-        const int row = grid()->selectedRow();
-        const int id = grid()->cellText(0, row).toInt();
-        const QString russian = scalar(db(),
-                                       "SELECT RUS FROM FABS_NAME WHERE ID_FABS = (SELECT ID_NAME FROM "
-                                       "FABS_ID WHERE ID = ?)",
-                                       {id})
-                                    .toString();
-        const QString powerClass = scalar(db(), "SELECT M_L_XL FROM FABS_ID WHERE ID = ?", {id}).toString();
-        const QString stationName = powerClass.isEmpty() ? russian : russian + ' ' + powerClass;
-        // The planner's row of three such stations.
-        exec(db(),
-             "INSERT INTO COMPLEX (COMPLEX_NAME, NAME_FABS, RACE_NAME, ID_PRODUCT, COL_VO_FABRIC, SHTUK) "
-             "VALUES ('free', ?, 'Аргон', (SELECT ID_WARE FROM FABS_ID WHERE ID = ?), 3, 1)",
-             {stationName, id});
-
-        button("cmdEdit")->click();
+        // The planner's row of three wheat farms.
+        wheatFarmRow(db(), 3);
+        h.selectRow(100);
+        h.click("cmdEdit");
         QVERIFY(window->isEditing());
         QVERIFY(!combo("cboName")->isEnabled());
         QVERIFY(!combo("cboNameProduct")->isEnabled());
-        QVERIFY(combo("cboIcon")->hasFocus() || !window->isActiveWindow());
-        edit("txtShtCiclProduct")->setText("11");
-        QTest::keyClick(edit("txtPrice"), Qt::Key_Return); // Enter saves
+        QCOMPARE(h.focusName(), QString("cboIcon"));
+        h.setText("txtShtCiclProduct", "11");
+        h.press("txtPrice", Qt::Key_Return); // Enter saves
         QVERIFY(!window->isEditing());
-        QCOMPARE(count("SELECT SHTUK FROM FABS_ID WHERE ID = ?", {id}), 11);
+        QCOMPARE(count("SELECT SHTUK FROM FABS_ID WHERE ID = 100"), 11);
         QCOMPARE(count("SELECT SHTUK FROM COMPLEX WHERE COMPLEX_NAME = 'free'"), 33);
-        QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString::number(id));
+        QCOMPARE(h.selectedKey(), QString("100"));
 
         // A built-in type in use: the built-in refusal comes first.
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, "Эту станцию удалить нельзя!");
-        button("cmdCancDel")->click();
+        h.click("cmdCancDel");
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().caption, QString("Отказ!"));
-        QCOMPARE(count("SELECT count(*) FROM FABS_ID WHERE ID = ?", {id}), 1);
+        QCOMPARE(count("SELECT count(*) FROM FABS_ID WHERE ID = 100"), 1);
+    }
+
+    // Storage times the stations of a complex past the largest number is refused as
+    // the planner's own add refuses it; nothing is written.
+    void rescaleTooLargeIsRefused()
+    {
+        const int row = wheatFarmRow(db(), 3);
+        h.selectRow(100);
+        h.click("cmdEdit");
+        h.setText("txtScladProduct", "999999999");
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok,
+                              "Слишком большое число: умноженное на число станций в комплексах, "
+                              "оно не помещается в базу данных!");
+        h.click("cmdOK");
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Внимание!"));
+        QVERIFY(window->isEditing());
+        QCOMPARE(h.focusName(), QString("txtScladProduct"));
+        QCOMPARE(count("SELECT SCLAD FROM FABS_ID WHERE ID = 100"), 20);
+        QCOMPARE(count("SELECT SCLAD FROM COMPLEX WHERE ID = ?", {row}), 60);
     }
 
     void comingBackSelectsTheRememberedRow()
     {
-        grid()->selectRow(3);
-        const QString id = grid()->cellText(0, 3);
+        h.selectRow(103);
         window->deactivated();
-        window->activated();
-        QCOMPARE(grid()->cellText(0, grid()->selectedRow()), id);
-        QCOMPARE(combo("cboName")->currentText(), grid()->cellText(1, 3));
+        h.reactivate();
+        QCOMPARE(h.selectedKey(), QString("103"));
+        QCOMPARE(combo("cboName")->currentText(), QString("Солнечная электростанция"));
     }
 
     void sectorField()
     {
-        button("cmdEdit")->click();
-        const int listed = sectors()->count();
-        QVERIFY(listed > 0);
+        h.selectRow(101);
+        h.click("cmdEdit");
+        QCOMPARE(sectors()->count(), 1);
         const QString first = sectors()->item(0)->text();
 
         // A sector already listed is refused; a text that starts no name is answered.
@@ -278,9 +392,22 @@ private Q_SLOTS:
         sectorEntry()->setText(first);
         sectorEntry()->button()->click();
         dialogs.expectMessage(MsgAnswer::Ok, "Такого сектора нет!");
-        type(sectorEntry(), "Щ");
+        h.type("txtSector", "Щ");
         QVERIFY(dialogs.allUsed());
         QCOMPARE(sectorEntry()->text(), QString());
+
+        // The button takes no focus: Insert and Ctrl+Enter in the entry press it, and
+        // save nothing.
+        h.type("txtSector", "Арг");
+        h.press("txtSector", Qt::Key_Insert);
+        QCOMPARE(sectors()->count(), 2);
+        QCOMPARE(sectors()->item(1)->text(), QString("Аргон Прайм"));
+        h.type("txtSector", "Омег");
+        h.press("txtSector", Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(sectors()->count(), 3);
+        QCOMPARE(sectors()->item(2)->text(), QString("Омега"));
+        QVERIFY(window->isEditing());
+        QCOMPARE(h.value("SELECT SECTORS_BUY FROM FABS_ID WHERE ID = 101").toString(), QString("4;"));
 
         // A click on an item switches the button to removing it.
         sectors()->setCurrentRow(0);
@@ -288,7 +415,7 @@ private Q_SLOTS:
         QCOMPARE(sectorEntry()->buttonText(), QString("-"));
         QCOMPARE(sectorEntry()->text(), QString("Нажмите, чтобы удалить сектор ->"));
         sectorEntry()->button()->click();
-        QCOMPARE(sectors()->count(), listed - 1);
+        QCOMPARE(sectors()->count(), 2);
         QCOMPARE(sectorEntry()->buttonText(), QString("+"));
 
         // The hint is no sector: clicking into the entry and pressing "+" lists nothing.
@@ -297,12 +424,17 @@ private Q_SLOTS:
         dialogs.expectMessage(MsgAnswer::Ok, "Такого сектора нет!");
         sectorEntry()->button()->click();
         QVERIFY(dialogs.allUsed());
-        QCOMPARE(sectors()->count(), listed - 1);
+        QCOMPARE(sectors()->count(), 2);
 
         // Backspace anywhere in the editing box takes the entry back.
         sectorEntry()->setText("Коро");
-        QTest::keyClick(edit("txtPrice"), Qt::Key_Backspace);
+        h.press("txtPrice", Qt::Key_Backspace);
         QCOMPARE(sectorEntry()->text(), QString());
+
+        // Plain Enter saves the type with the sectors listed.
+        h.press("txtSector", Qt::Key_Return);
+        QVERIFY(!window->isEditing());
+        QCOMPARE(h.value("SELECT SECTORS_BUY FROM FABS_ID WHERE ID = 101").toString(), QString("7;20;"));
     }
 };
 

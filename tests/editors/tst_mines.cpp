@@ -1,8 +1,8 @@
-#include "editors/production/Mines.h"
 #include "base/Database.h"
 #include "base/Schema.h"
 #include "base/Settings.h"
-#include "support/FakeShell.h"
+#include "editors/production/Mines.h"
+#include "support/EditorHarness.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
@@ -83,54 +83,48 @@ class TestMines : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::FakeShell> shell;
-    std::unique_ptr<TfrmMines> window;
-    int connection = 0;
+    test::EditorHarness h;
+    TfrmMines *window = nullptr;
 
-    QSqlDatabase db() const { return shell->database(); }
-    ui::Grid *grid() const { return window->findChild<ui::Grid *>("GridMines"); }
-    template <typename T = ui::ComboBox> T *child(const char *name) const
-    {
-        T *found = window->findChild<T *>(name);
-        if (!found)
-            qFatal("no %s", name);
-        return found;
-    }
-    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
+    QSqlDatabase db() const { return h.db(); }
+    ui::Grid *grid() const { return h.grid(); }
+    template <typename T = ui::ComboBox> T *child(const char *name) const { return h.find<T>(name); }
+    QPushButton *button(const char *name) const { return h.button(name); }
 
     void open()
     {
-        window.reset();
-        shell = std::make_unique<test::FakeShell>(QStringLiteral("mines-%1").arg(++connection));
-        QVERIFY(shell->openFresh("mines"));
-        makeFixture(db());
-        window = std::make_unique<TfrmMines>(*shell);
-        window->show();
-        window->activated();
-    }
-
-    void selectMine(int id)
-    {
-        const int row = grid()->findRow(0, QString::number(id));
-        QVERIFY(row >= 0);
-        grid()->selectRow(row);
-    }
-
-    void choose(const char *combo, const QString &text)
-    {
-        ui::ComboBox *box = child(combo);
-        const int index = box->findText(text);
-        QVERIFY2(index >= 0, qPrintable(text));
-        box->setCurrentIndex(index);
-        Q_EMIT box->closeUp();
+        h.openDatabase(makeFixture);
+        window = h.openWindow<TfrmMines>();
     }
 
     void addSector(const QString &typed)
     {
-        auto *entry = child<ui::ButtonEdit>("txtSector");
         // Typed key by key, as the user does (Cyrillic letters included).
-        test::typeText(entry, typed);
-        entry->button()->click();
+        h.type("txtSector", typed);
+        child<ui::ButtonEdit>("txtSector")->button()->click();
+    }
+
+    // Add with the icon, figures, wares and a sector filled validly.
+    void fillFigures()
+    {
+        child("cboIcon")->setCurrentIndex(1);
+        h.setText("txtPrice", "700000");
+        h.setText("txtSize", "9000");
+        h.choose("cboNameProduct", "Кремний");
+        h.setText("txtShtCiclProduct", "5");
+        h.setText("txtScladProduct", "50");
+        h.choose("cboNameRes1", "Батареи");
+        h.setText("txtShtCiclRes1", "30");
+        h.setText("txtScladRes1", "300");
+        addSector("Арг");
+    }
+
+    // Add with every field but the name filled validly: a mine of the Pirates.
+    void fillNewMine()
+    {
+        h.choose("cboRace", "Пираты");
+        h.choose("cboRanks", "Враг");
+        fillFigures();
     }
 
 private Q_SLOTS:
@@ -171,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(child<QGroupBox>("grpSector")->isEnabled());
 
         // A mine of another product: no product chosen and its name not offered.
-        selectMine(42);
+        h.selectRow(42);
         QCOMPARE(child("cboNameProduct")->currentIndex(), -1);
         QCOMPARE(child("cboName")->currentIndex(), -1);
         QCOMPARE(child("cboIcon")->currentIndex(), -1);
@@ -184,20 +178,21 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         button("cmdAdd")->click();
         QVERIFY(window->isEditing());
+        QCOMPARE(h.focusName(), QString("cboRace"));
         QCOMPARE(child("cboName")->itemText(child("cboName")->count() - 1), QString("Добавить шахту"));
-        choose("cboRace", "Пираты");
+        h.choose("cboRace", "Пираты");
         QCOMPARE(child("cboRanks")->count(), 1);
-        choose("cboName", "Добавить шахту");
+        h.choose("cboName", "Добавить шахту");
         QVERIFY(child("cboName")->isEditable());
         child("cboName")->setEditText("  Ледяная 'Глыба'  ");
         child("cboIcon")->setCurrentIndex(1);
         child<ui::NumberEdit>("txtPrice")->setText("700000");
         child<ui::NumberEdit>("txtSize")->setText("9000");
-        choose("cboRanks", "Враг");
-        choose("cboNameProduct", "Кремний");
+        h.choose("cboRanks", "Враг");
+        h.choose("cboNameProduct", "Кремний");
         child<ui::NumberEdit>("txtShtCiclProduct")->setText("5");
         child<ui::NumberEdit>("txtScladProduct")->setText("50");
-        choose("cboNameRes1", "Батареи");
+        h.choose("cboNameRes1", "Батареи");
         child<ui::NumberEdit>("txtShtCiclRes1")->setText("30");
         child<ui::NumberEdit>("txtScladRes1")->setText("300");
         addSector("Ом"); // completes to the first name in order: "Омега Бэй"
@@ -227,7 +222,7 @@ private Q_SLOTS:
         button("cmdAdd")->click();
         child<ui::NumberEdit>("txtPrice")->setText("5");
         dialogs.expectMessage(MsgAnswer::Ok, "Выберите расу в раскрывающемся списке!");
-        QTest::keyClick(child<ui::NumberEdit>("txtPrice"), Qt::Key_Return); // Enter saves
+        h.press("txtPrice", Qt::Key_Return); // Enter saves
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().caption, QString("Внимание!"));
         QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
@@ -248,7 +243,7 @@ private Q_SLOTS:
         exec(db(),
              "INSERT INTO COMPLEX (NAME_FABS, RACE_NAME, ID_PRODUCT, ASTEROID, COL_VO_FABRIC, COMPLEX_NAME) "
              "VALUES ('Ore Mine M', 'Boron', 2023, 26, 1, 'free')");
-        selectMine(40);
+        h.selectRow(40);
         button("cmdEdit")->click();
         QVERIFY(window->isEditing());
         for (const char *locked : {"cboRace", "cboName", "cboXL", "cboNameProduct", "cboNameRes1"})
@@ -278,7 +273,7 @@ private Q_SLOTS:
 
         exec(db(), "INSERT INTO COMPLEX (NAME_FABS, RACE_NAME, ID_PRODUCT, COL_VO_FABRIC, COMPLEX_NAME) "
                    "VALUES ('Рудная шахта L', 'Pirates', 2023, 1, 'Base')");
-        selectMine(260);
+        h.selectRow(260);
         dialogs.expectMessage(
             MsgAnswer::Ok,
             "Пираты Рудная шахта L - есть в Ваших комплексах.\nСначала удалите ее из комплексов.");
@@ -302,13 +297,13 @@ private Q_SLOTS:
     void reactivationKeepsTheMine()
     {
         open();
-        selectMine(41);
+        h.selectRow(41);
         window->deactivated();
-        window->activated();
+        h.reactivate();
         QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("41"));
         exec(db(), "DELETE FROM FABS_ID WHERE ID = 41");
         window->deactivated();
-        window->activated();
+        h.reactivate();
         QCOMPARE(grid()->selectedRow(), -1);
         QCOMPARE(child("cboRace")->currentIndex(), -1);
         button("cmdEdit")->click(); // nothing shown, nothing to edit
@@ -322,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(child("cboRanks")->currentText(), QString("Герой"));
         window->hide();
         window->show();
-        QTest::qWait(20);
+        h.flush(); // a close-up posted by the hiding would have run by now
         QCOMPARE(child("cboRanks")->currentText(), QString("Герой"));
     }
 
@@ -367,7 +362,8 @@ private Q_SLOTS:
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
         // As the main window does: created as its child, never shown before it is added.
-        window = std::make_unique<TfrmMines>(*shell, &area);
+        h.closeWindow();
+        auto window = std::make_unique<TfrmMines>(h.shell(), &area);
         QMdiSubWindow *sub = area.addSubWindow(window.get());
         window->show();
         QCOMPARE(window->size(), QSize(900, 620));
@@ -389,13 +385,9 @@ private Q_SLOTS:
     void shippedDatabase()
     {
         QFETCH(QString, file);
-        window.reset();
-        shell = std::make_unique<test::FakeShell>(QStringLiteral("mines-%1").arg(++connection));
-        QVERIFY(shell->openShipped(file));
+        h.openShipped(file);
         test::ScriptedDialogs dialogs; // any box (an error) fails the test
-        window = std::make_unique<TfrmMines>(*shell);
-        window->show();
-        window->activated();
+        window = h.openWindow<TfrmMines>();
         const int mines =
             intOr0(scalar(db(), "SELECT count(*) FROM FABS_ID WHERE ID_WARE IN (2023, 2033, 5323, 15253)"));
         QCOMPARE(grid()->rowCount(), mines);
@@ -410,13 +402,179 @@ private Q_SLOTS:
     void englishInterface()
     {
         open();
-        shell->language = "ENG";
-        window->activated();
+        h.shell().language = "ENG";
+        h.reactivate();
         QCOMPARE(window->windowTitle(), QString("Mines"));
         QCOMPARE(grid()->cellText(1, 0), QString("Argon"));
         QCOMPARE(grid()->cellText(14, 0), QString("Omega Bay"));
-        selectMine(40);
+        h.selectRow(40);
         QCOMPARE(child("cboRanks")->currentText(), QString("Ally"));
+    }
+
+    // A new name typed over the add entry, then the name box moved onto an existing
+    // name: the save judges the name chosen now, not the one chosen when the list closed.
+    void newNameThenAnExistingOne_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("arrow key") << "key";
+        QTest::newRow("mouse wheel") << "wheel";
+    }
+
+    void newNameThenAnExistingOne()
+    {
+        QFETCH(QString, how);
+        open();
+        h.click("cmdAdd");
+        fillNewMine();
+        h.pick("cboName", -1); // the add entry
+        QVERIFY(child("cboName")->isEditable());
+        child("cboName")->setEditText("Новая шахта");
+        if (how == "key") {
+            h.press("cboName", Qt::Key_Up);
+        } else {
+            h.wheel("cboName", 1);
+        }
+        QCOMPARE(child("cboName")->currentText(), QString("Кремниевая шахта"));
+        QVERIFY(!child("cboName")->isEditable());
+        test::ScriptedDialogs dialogs;
+        // The silicon mine comes in power classes, and none is chosen.
+        dialogs.expectMessage(MsgAnswer::Ok, "Для этой шахты нужно указать мощность!");
+        h.click("cmdOK");
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(window->isEditing());
+        QCOMPARE(h.focusName(), QString("cboXL"));
+        QCOMPARE(h.count("SELECT count(*) FROM FABS_NAME"), 3);
+    }
+
+    // The reputation list holds the ranks of the race chosen, however it was chosen.
+    void ranksFollowTheRace_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("arrow key") << "key";
+        QTest::newRow("mouse wheel") << "wheel";
+        QTest::newRow("code") << "code";
+    }
+
+    void ranksFollowTheRace()
+    {
+        QFETCH(QString, how);
+        open();
+        h.click("cmdAdd");
+        h.choose("cboRace", "Аргон");
+        QCOMPARE(child("cboRanks")->count(), 2);
+        h.choose("cboRanks", "Герой");
+        if (how == "key") {
+            h.press("cboRace", Qt::Key_Down);
+        } else if (how == "wheel") {
+            h.wheel("cboRace", -1);
+        } else {
+            child("cboRace")->setCurrentIndex(1);
+        }
+        QCOMPARE(child("cboRace")->currentText(), QString("Борон"));
+        // Boron's one rank, shown by its points (it has no Russian title), none chosen.
+        QCOMPARE(child("cboRanks")->count(), 1);
+        QCOMPARE(child("cboRanks")->itemText(0), QString("1000"));
+        QCOMPARE(child("cboRanks")->currentIndex(), -1);
+
+        // So the save asks for a rank, and then stores Boron's.
+        h.pick("cboName", 0);
+        child("cboXL")->setCurrentIndex(1); // L
+        fillFigures();
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Выберите репутацию для покупки в раскрывающемся списке!");
+        h.click("cmdOK");
+        QVERIFY(dialogs.allUsed());
+        h.pick("cboRanks", 0);
+        h.click("cmdOK");
+        QVERIFY(!window->isEditing());
+        QCOMPARE(h.count("SELECT NOTOR_BUY FROM FABS_ID WHERE ID = 261"), 1000);
+        QCOMPARE(h.count("SELECT ID_RACE FROM FABS_ID WHERE ID = 261"), 2);
+    }
+
+    // The sector entry's button takes no focus: Insert or Ctrl+Enter in the entry
+    // adds the completed sector without saving; plain Enter saves.
+    void sectorEntryKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+    }
+
+    void sectorEntryKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        open();
+        h.click("cmdAdd");
+        test::ScriptedDialogs dialogs; // a save would refuse the empty box
+        h.type("txtSector", "Ом");
+        h.press("txtSector", key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(child<QListWidget>("lstSector")->count(), 1);
+        QCOMPARE(child<QListWidget>("lstSector")->item(0)->text(), QString("Омега Бэй"));
+        QVERIFY(window->isEditing());
+        QVERIFY(dialogs.shown().isEmpty());
+
+        dialogs.expectMessage(MsgAnswer::Ok, "Выберите расу в раскрывающемся списке!");
+        h.press("txtSector", Qt::Key_Return);
+        QVERIFY(dialogs.allUsed());
+    }
+
+    // Tab goes the way the boxes are laid out: the general data, the product, the
+    // resource, then the sectors and the buttons.
+    void tabOrderFollowsTheLayout()
+    {
+        open();
+        h.click("cmdAdd");
+        const QStringList expected = {"cboRace",           "cboName",         "cboXL",       "cboIcon",
+                                      "txtPrice",          "txtSize",         "cboRanks",    "cboNameProduct",
+                                      "txtShtCiclProduct", "txtScladProduct", "cboNameRes1", "txtShtCiclRes1",
+                                      "txtScladRes1",      "lstSector",       "txtSector",   "cmdOK",
+                                      "cmdCancDel"};
+        QStringList visited;
+        QWidget *widget = child("cboRace");
+        for (int step = 0; step < 200 && visited.size() < expected.size(); ++step) {
+            if (expected.contains(widget->objectName()) && !visited.contains(widget->objectName()) &&
+                widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus))
+                visited << widget->objectName();
+            widget = widget->nextInFocusChain();
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void groupCaptionsAreBold()
+    {
+        open();
+        for (const char *group : {"grpName", "grpProduct", "grpRes1", "grpSector", "grpEdit"})
+            QVERIFY2(child<QGroupBox>(group)->font().bold(), group);
+        for (const char *control : {"cboRace", "txtPrice", "NxLabel1", "cmdAdd", "lstSector"})
+            QVERIFY2(!child<QWidget>(control)->font().bold(), control);
+    }
+
+    // Storage times the stations of a complex that would pass the largest number
+    // is refused: nothing is written and the window stays in the edit state.
+    void rescaleTooLargeIsRefused()
+    {
+        open();
+        exec(db(), "INSERT INTO COMPLEX (NAME_FABS, RACE_NAME, ID_PRODUCT, ASTEROID, COL_VO_FABRIC, "
+                   "COMPLEX_NAME, SCLAD) "
+                   "VALUES ('Ore Mine M', 'Boron', 2023, 26, 3, 'free', 240)");
+        h.selectRow(40);
+        h.click("cmdEdit");
+        h.setText("txtScladProduct", "999999999");
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(
+            MsgAnswer::Ok,
+            "Слишком большое число: в комплексах, где стоит эта шахта, оно не помещается в базу данных!");
+        h.click("cmdOK");
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Внимание!"));
+        QVERIFY(window->isEditing());
+        QCOMPARE(h.focusName(), QString("txtScladProduct"));
+        QCOMPARE(fabs(db(), "SCLAD", 40).toInt(), 80);
+        QCOMPARE(h.count("SELECT SCLAD FROM COMPLEX"), 240);
     }
 };
 

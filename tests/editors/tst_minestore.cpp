@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <functional>
+
 using namespace korvalt;
 using namespace korvalt::mines;
 
@@ -94,7 +96,19 @@ MineForm validForm()
     return f;
 }
 
+// A new name typed over the add entry.
+void useNewName(MineForm &f, const QString &typed)
+{
+    f.newName = true;
+    f.nameId = QVariant();
+    f.nameText = typed;
+}
+
+using FormChange = std::function<void(MineForm &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(FormChange)
 
 class TestMineStore : public QObject
 {
@@ -111,160 +125,161 @@ private Q_SLOTS:
         makeCatalogue(db());
     }
 
+    // The chain in its order: each row breaks (or keeps) one rule of a valid form.
     void checkChain_data()
     {
-        QTest::addColumn<QString>("change");
+        QTest::addColumn<FormChange>("change");
         QTest::addColumn<int>("rule");
-        QTest::addColumn<int>("focus");
+        QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("message");
 
-        auto row = [](const char *name, MineRule rule, MineField focus, const char *message) {
-            QTest::newRow(name) << QString(name) << int(rule) << int(focus) << QString::fromUtf8(message);
+        auto row = [](const char *name, FormChange change, MineRule rule, const char *focus,
+                      const char *message) {
+            QTest::newRow(name) << change << int(rule) << QString::fromLatin1(focus)
+                                << QString::fromUtf8(message);
         };
-        row("valid", MineRule::None, MineField::None, "");
-        row("no race", MineRule::NoRace, MineField::Race, "Выберите расу в раскрывающемся списке!");
-        row("no name", MineRule::NoName, MineField::Name,
-            "Выберите шахту в раскрывающемся списке, или добавьте новое название!");
-        row("add entry", MineRule::NoName, MineField::Name,
-            "Выберите шахту в раскрывающемся списке, или добавьте новое название!");
-        row("blank new name", MineRule::NoName, MineField::Name,
-            "Выберите шахту в раскрывающемся списке, или добавьте новое название!");
-        row("new name of a mine", MineRule::NameTaken, MineField::Name,
-            "Шахта с таким названием уже есть, добавьте другое название!");
-        row("new name of a factory in English", MineRule::NameTaken, MineField::Name,
-            "Шахта с таким названием уже есть, добавьте другое название!");
-        row("class taken", MineRule::ClassTaken, MineField::PowerClass,
+        const char *chooseName = "Выберите шахту в раскрывающемся списке, или добавьте новое название!";
+        const char *nameTaken = "Шахта с таким названием уже есть, добавьте другое название!";
+        row(
+            "valid", [](MineForm &) {}, MineRule::None, "", "");
+        row(
+            "no race", [](MineForm &f) { f.raceId.reset(); }, MineRule::NoRace, "cboRace",
+            "Выберите расу в раскрывающемся списке!");
+        row(
+            "no name", [](MineForm &f) { f.nameChosen = false; }, MineRule::NoName, "cboName", chooseName);
+        row(
+            "add entry", [](MineForm &f) { f.nameText = f.addEntryText; }, MineRule::NoName, "cboName",
+            chooseName);
+        row(
+            "blank new name", [](MineForm &f) { useNewName(f, "   "); }, MineRule::NoName, "cboName",
+            chooseName);
+        row(
+            "new name of a mine", [](MineForm &f) { useNewName(f, "  рудная ШАХТА "); }, MineRule::NameTaken,
+            "cboName", nameTaken);
+        row(
+            "new name of a factory in English", [](MineForm &f) { useNewName(f, "Bakery"); },
+            MineRule::NameTaken, "cboName", nameTaken);
+        row(
+            "class taken",
+            [](MineForm &f) {
+                f.raceId = 3;
+                f.nameId = 66;
+                f.powerClass = QString("L");
+            },
+            MineRule::ClassTaken, "cboXL",
             "Шахта с такой мощностью уже есть!\nИзмените мощность или добавьте другое название.");
-        row("class for a classless name", MineRule::ClassNotForName, MineField::Name,
-            "Для этой шахты мощность не предусмотрена!");
-        row("no class for a classed name", MineRule::ClassNeeded, MineField::PowerClass,
-            "Для этой шахты нужно указать мощность!");
-        row("classless mine exists", MineRule::MineExists, MineField::Name, "Такая шахта уже есть!");
-        row("no icon", MineRule::NoIcon, MineField::Icon, "Выберите иконку в раскрывающемся списке!");
-        row("price 0", MineRule::NoPrice, MineField::Price, "Введите число в поле 'Цена шахты'!");
-        row("price empty", MineRule::NoPrice, MineField::Price, "Введите число в поле 'Цена шахты'!");
-        row("price too large", MineRule::NoPrice, MineField::Price, "Введите число в поле 'Цена шахты'!");
-        row("size", MineRule::NoSize, MineField::Size, "Введите число в поле 'Размер шахты'!");
-        row("rank", MineRule::NoRank, MineField::Rank,
+        row(
+            "class for a classless name", [](MineForm &f) { f.nameId = 70; }, MineRule::ClassNotForName,
+            "cboName", "Для этой шахты мощность не предусмотрена!");
+        row(
+            "no class for a classed name", [](MineForm &f) { f.powerClass.reset(); }, MineRule::ClassNeeded,
+            "cboXL", "Для этой шахты нужно указать мощность!");
+        row(
+            "classless mine exists",
+            [](MineForm &f) {
+                f.raceId = 1;
+                f.nameId = 70;
+                f.powerClass.reset();
+            },
+            MineRule::MineExists, "cboName", "Такая шахта уже есть!");
+        row(
+            "no icon", [](MineForm &f) { f.icon.reset(); }, MineRule::NoIcon, "cboIcon",
+            "Выберите иконку в раскрывающемся списке!");
+        row(
+            "price 0", [](MineForm &f) { f.price = "0"; }, MineRule::NoPrice, "txtPrice",
+            "Введите число в поле 'Цена шахты'!");
+        row(
+            "price empty", [](MineForm &f) { f.price = ""; }, MineRule::NoPrice, "txtPrice",
+            "Введите число в поле 'Цена шахты'!");
+        row(
+            "price too large", [](MineForm &f) { f.price = "99999999999"; }, MineRule::NoPrice, "txtPrice",
+            "Введите число в поле 'Цена шахты'!");
+        row(
+            "size", [](MineForm &f) { f.size = "0"; }, MineRule::NoSize, "txtSize",
+            "Введите число в поле 'Размер шахты'!");
+        row(
+            "rank", [](MineForm &f) { f.rankChosen = false; }, MineRule::NoRank, "cboRanks",
             "Выберите репутацию для покупки в раскрывающемся списке!");
-        row("product", MineRule::NoProduct, MineField::Product, "Выберите продукт в раскрывающемся списке!");
-        row("product units", MineRule::NoProductUnits, MineField::ProductUnits,
-            "Введите число в поле 'Множитель базового цикла'!");
-        row("product storage", MineRule::NoProductStorage, MineField::ProductStorage,
-            "Введите число в поле 'Склад' продукта!");
-        row("resource", MineRule::NoResource, MineField::Resource,
+        row(
+            "product", [](MineForm &f) { f.productWareId.reset(); }, MineRule::NoProduct, "cboNameProduct",
+            "Выберите продукт в раскрывающемся списке!");
+        row(
+            "product units", [](MineForm &f) { f.productUnits = ""; }, MineRule::NoProductUnits,
+            "txtShtCiclProduct", "Введите число в поле 'Множитель базового цикла'!");
+        row(
+            "product storage", [](MineForm &f) { f.productStorage = "0"; }, MineRule::NoProductStorage,
+            "txtScladProduct", "Введите число в поле 'Склад' продукта!");
+        row(
+            "resource", [](MineForm &f) { f.resourceWareId.reset(); }, MineRule::NoResource, "cboNameRes1",
             "Выберите Ресурс в раскрывающемся списке!");
-        row("resource units", MineRule::NoResourceUnits, MineField::ResourceUnits,
-            "Введите число в поле 'Штук в базовый цикл'!");
-        row("resource storage", MineRule::NoResourceStorage, MineField::ResourceStorage,
-            "Введите число в поле 'Склад' ресурса!");
-        row("no sector", MineRule::NoSector, MineField::Sector,
+        row(
+            "resource units", [](MineForm &f) { f.resourceUnits = "0"; }, MineRule::NoResourceUnits,
+            "txtShtCiclRes1", "Введите число в поле 'Штук в базовый цикл'!");
+        row(
+            "resource storage", [](MineForm &f) { f.resourceStorage = ""; }, MineRule::NoResourceStorage,
+            "txtScladRes1", "Введите число в поле 'Склад' ресурса!");
+        row(
+            "no sector", [](MineForm &f) { f.sectorCount = 0; }, MineRule::NoSector, "txtSector",
             "Добавьте хотя бы один сектор, где можно купить шахту!");
         // The name rules only guard new mines, and only the name's own race and class.
-        row("edit skips the name rules", MineRule::None, MineField::None, "");
-        row("same name in another class", MineRule::None, MineField::None, "");
-        row("classless name for another race", MineRule::None, MineField::None, "");
-        row("race after the left-out ids", MineRule::None, MineField::None, "");
+        row(
+            "edit skips the name rules",
+            [](MineForm &f) {
+                f.adding = false;
+                f.raceId = 3;
+                f.nameId = 66;
+                f.powerClass = QString("M");
+            },
+            MineRule::None, "", "");
+        row(
+            "same name in another class",
+            [](MineForm &f) {
+                f.raceId = 1;
+                f.nameId = 66;
+                f.powerClass = QString("L");
+            },
+            MineRule::None, "", "");
+        row(
+            "classless name for another race",
+            [](MineForm &f) {
+                f.raceId = 3;
+                f.nameId = 70;
+                f.powerClass.reset();
+            },
+            MineRule::None, "", "");
+        row(
+            "race after the left-out ids",
+            [](MineForm &f) {
+                f.raceId = 14;
+                f.nameId = 66;
+                f.powerClass = QString("M");
+            },
+            MineRule::None, "", "");
     }
 
     void checkChain()
     {
-        QFETCH(QString, change);
+        QFETCH(FormChange, change);
         QFETCH(int, rule);
-        QFETCH(int, focus);
+        QFETCH(QString, focus);
         QFETCH(QString, message);
 
         MineForm f = validForm();
-        auto useNewName = [&](const QString &typed) {
-            f.newName = true;
-            f.nameId = QVariant();
-            f.nameText = typed;
-        };
-        if (change == "no race")
-            f.raceId.reset();
-        else if (change == "no name")
-            f.nameChosen = false;
-        else if (change == "add entry")
-            f.nameText = f.addEntryText;
-        else if (change == "blank new name")
-            useNewName("   ");
-        else if (change == "new name of a mine")
-            useNewName("  рудная ШАХТА ");
-        else if (change == "new name of a factory in English")
-            useNewName("Bakery");
-        else if (change == "class taken") {
-            f.raceId = 3;
-            f.nameId = 66;
-            f.powerClass = QString("L");
-        } else if (change == "class for a classless name") {
-            f.nameId = 70;
-        } else if (change == "no class for a classed name")
-            f.powerClass.reset();
-        else if (change == "classless mine exists") {
-            f.raceId = 1;
-            f.nameId = 70;
-            f.powerClass.reset();
-        } else if (change == "no icon")
-            f.icon.reset();
-        else if (change == "price 0")
-            f.price = "0";
-        else if (change == "price empty")
-            f.price = "";
-        else if (change == "price too large")
-            f.price = "99999999999";
-        else if (change == "size")
-            f.size = "0";
-        else if (change == "rank")
-            f.rankChosen = false;
-        else if (change == "product")
-            f.productWareId.reset();
-        else if (change == "product units")
-            f.productUnits = "";
-        else if (change == "product storage")
-            f.productStorage = "0";
-        else if (change == "resource")
-            f.resourceWareId.reset();
-        else if (change == "resource units")
-            f.resourceUnits = "0";
-        else if (change == "resource storage")
-            f.resourceStorage = "";
-        else if (change == "no sector")
-            f.sectorCount = 0;
-        else if (change == "edit skips the name rules") {
-            f.adding = false;
-            f.raceId = 3;
-            f.nameId = 66;
-            f.powerClass = QString("M");
-        } else if (change == "same name in another class") {
-            f.raceId = 1;
-            f.nameId = 66;
-            f.powerClass = QString("L");
-        } else if (change == "classless name for another race") {
-            f.raceId = 3;
-            f.nameId = 70;
-            f.powerClass.reset();
-        } else if (change == "race after the left-out ids") {
-            f.raceId = 14;
-            f.nameId = 66;
-            f.powerClass = QString("M");
-        }
-
+        change(f);
         const MineCheck check = checkMine(f, loadStationNames(db()), loadMines(db()));
         QCOMPARE(int(check.rule), rule);
-        QCOMPARE(int(check.focus), focus);
-        const MessageText text = ruleMessage(check.rule);
-        QString shown = text.key ? LanguageFile::builtIn("frmMines", text.key) : QString();
-        if (text.secondKey)
-            shown += "\n" + LanguageFile::builtIn("frmMines", text.secondKey);
-        QCOMPARE(shown, message);
-        if (change == "new name of a mine") {
-            QCOMPARE(check.trimmedName, QString("рудная ШАХТА"));
-            QVERIFY(check.clearName);
+        const editors::RuleText &text = ruleText(check.rule);
+        QCOMPARE(QString::fromLatin1(text.focus), focus);
+        QCOMPARE(editors::ruleMessage(text, "frmMines", "RUS"), message);
+        const QStringList clears{QString::fromLatin1(text.clear[0]), QString::fromLatin1(text.clear[1])};
+        if (check.rule == MineRule::NameTaken) {
+            QCOMPARE(check.trimmedName, QString(f.nameText.trimmed()));
+            QVERIFY(clears.contains("cboName"));
         }
         if (check.rule == MineRule::ClassTaken || check.rule == MineRule::ClassNeeded)
-            QVERIFY(check.clearClass && !check.clearName);
+            QVERIFY(clears.contains("cboXL") && !clears.contains("cboName"));
         if (check.rule == MineRule::MineExists)
-            QVERIFY(check.clearClass && check.clearName);
+            QVERIFY(clears.contains("cboXL") && clears.contains("cboName"));
     }
 
     void insertNewName()
@@ -358,25 +373,28 @@ private Q_SLOTS:
         QCOMPARE(value(db(), "FABS_ID", "SHTUK", "ID", 41).toInt(), 20); // class L stays
         QCOMPARE(value(db(), "FABS_ID", "SHTUK", "ID", 300).toInt(), 5); // the factory of the name stays
 
+        // Worked by hand for ore (base step 6) with 7 units and 40 cells per step: the
+        // step is 600 / (yield + 1) + 1 seconds, repeated until the cycle reaches a minute.
+        //   yield 26: step 600 / 27 + 1 = 23 s, 3 steps: 69 s, 21 units, 120 cells;
+        //   yield 100: step 600 / 101 + 1 = 6 s, 10 steps: 60 s, 70 units, 400 cells;
+        //   no yield (0): step 600 + 1 = 601 s, 1 step: 7 units, 40 cells.
         struct Expected
         {
             int id;
-            int yield;
-            int count;
+            const char *cycle;
+            int units;
+            int cells;
+            int storage; // 70 per station
         };
         for (const Expected &e :
-             {Expected{ore26, 26, 1}, Expected{ore100, 100, 1}, Expected{oreNull, 0, 2}}) {
-            const MineCycleResult rule = MineCycle(e.yield, 2023, 7, 40);
-            QCOMPARE(value(db(), "COMPLEX", "CICL", "ID", e.id).toString(), cycleText(rule.cycleSeconds));
-            QCOMPARE(value(db(), "COMPLEX", "SHTUK", "ID", e.id).toInt(), rule.units);
-            QCOMPARE(value(db(), "COMPLEX", "SHTUK_RES1", "ID", e.id).toInt(), rule.resourceUnits);
-            QCOMPARE(value(db(), "COMPLEX", "SCLAD", "ID", e.id).toInt(), 70 * e.count);
+             {Expected{ore26, "00:01:09", 21, 120, 70}, Expected{ore100, "00:01:00", 70, 400, 70},
+              Expected{oreNull, "00:10:01", 7, 40, 140}}) {
+            QCOMPARE(value(db(), "COMPLEX", "CICL", "ID", e.id).toString(), QString(e.cycle));
+            QCOMPARE(value(db(), "COMPLEX", "SHTUK", "ID", e.id).toInt(), e.units);
+            QCOMPARE(value(db(), "COMPLEX", "SHTUK_RES1", "ID", e.id).toInt(), e.cells);
+            QCOMPARE(value(db(), "COMPLEX", "SCLAD", "ID", e.id).toInt(), e.storage);
             QCOMPARE(value(db(), "COMPLEX", "PRICE_FAB", "ID", e.id).toInt(), 777);
         }
-        QCOMPARE(value(db(), "COMPLEX", "CICL", "ID", ore26).toString(), QString("00:01:09"));
-        QCOMPARE(value(db(), "COMPLEX", "SHTUK", "ID", ore26).toInt(), 21);
-        QCOMPARE(value(db(), "COMPLEX", "CICL", "ID", ore100).toString(), QString("00:01:00"));
-        QCOMPARE(value(db(), "COMPLEX", "SHTUK", "ID", ore100).toInt(), 70);
         QVERIFY(value(db(), "COMPLEX", "ASTEROID", "ID", oreNull).isNull());
         for (int untouched : {oreL, factory})
             QCOMPARE(value(db(), "COMPLEX", "CICL", "ID", untouched).toString(), QString("00:09:09"));
@@ -480,6 +498,99 @@ private Q_SLOTS:
         QCOMPARE(mineTitle(db(), mine, "RUS"), QString("Паранид Рудная шахта M"));
         QCOMPARE(mineTitle(db(), mine, "ENG"), QString("Paranid Ore Mine M"));
         QCOMPARE(mineTitle(db(), *loadMine(db(), 44), "ENG"), QString("Argon Ice Mine"));
+    }
+
+    // A figure that a complex's mine cycle or station count would take past the
+    // largest number refuses the save, and nothing is written.
+    void rescaleTooLarge_data()
+    {
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<QString>("storage");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("rule");
+        // Yield 100 makes 10 steps a cycle (see updateRescalesComplexes).
+        QTest::newRow("units fit") << "214748364"
+                                   << "1"
+                                   << "1" << 1 << int(MineRule::None);
+        QTest::newRow("units times 10 steps pass") << "214748365"
+                                                   << "1"
+                                                   << "1" << 1 << int(MineRule::ProductUnitsTooLarge);
+        QTest::newRow("cells times 10 steps pass") << "1"
+                                                   << "214748365"
+                                                   << "1" << 1 << int(MineRule::ResourceUnitsTooLarge);
+        QTest::newRow("storage times 3 stations passes")
+            << "1"
+            << "1"
+            << "999999999" << 3 << int(MineRule::ProductStorageTooLarge);
+        QTest::newRow("storage times 2 stations fits") << "1"
+                                                       << "1"
+                                                       << "999999999" << 2 << int(MineRule::None);
+    }
+
+    void rescaleTooLarge()
+    {
+        QFETCH(QString, units);
+        QFETCH(QString, cells);
+        QFETCH(QString, storage);
+        QFETCH(int, count);
+        QFETCH(int, rule);
+        const int row = complexRow(db(), "Рудная шахта M", "Аргон", 2023, 100, count);
+        MineForm f = validForm();
+        f.adding = false;
+        f.editedId = 39;
+        f.nameId = 66;
+        f.powerClass = QString("M");
+        f.productWareId = 2023;
+        f.productUnits = units;
+        f.resourceUnits = cells;
+        f.productStorage = storage;
+        const SaveResult result = saveMine(db(), f);
+        QCOMPARE(int(result.check.rule), rule);
+        if (rule == int(MineRule::None)) {
+            QCOMPARE(result.status, SaveStatus::Saved);
+            QCOMPARE(value(db(), "COMPLEX", "SCLAD", "ID", row).toLongLong(), storage.toLongLong() * count);
+            return;
+        }
+        QCOMPARE(result.status, SaveStatus::Refused);
+        QCOMPARE(editors::ruleMessage(ruleText(result.check.rule), "frmMines", "RUS"),
+                 QString("Слишком большое число: в комплексах, где стоит эта шахта, оно не помещается в базу "
+                         "данных!"));
+        QCOMPARE(value(db(), "FABS_ID", "SHTUK", "ID", 39).toInt(), 8);
+        QCOMPARE(value(db(), "FABS_ID", "SCLAD", "ID", 39).toInt(), 80);
+        QCOMPARE(value(db(), "FABS_ID", "SHTUK", "ID", 40).toInt(), 8);
+        QCOMPARE(value(db(), "COMPLEX", "SHTUK", "ID", row).toInt(), 1);
+        QCOMPARE(value(db(), "COMPLEX", "SCLAD", "ID", row).toInt(), 1);
+    }
+
+    // A new mine's key, or its new name's key, past the largest number is refused.
+    void keysUsedUp_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("newName");
+        QTest::newRow("station types") << "FABS_ID" << false;
+        QTest::newRow("names, for a new name") << "FABS_NAME" << true;
+    }
+
+    void keysUsedUp()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, newName);
+        if (table == "FABS_ID")
+            exec(db(), "UPDATE FABS_ID SET ID = 2147483647 WHERE ID = 300");
+        else
+            exec(db(), "UPDATE FABS_NAME SET ID_FABS = 2147483647 WHERE ID_FABS = 80");
+        MineForm f = validForm();
+        if (newName)
+            useNewName(f, "Шахта Новая");
+        const int types = intOr0(scalar(db(), "SELECT count(*) FROM FABS_ID"));
+        const SaveResult result = saveMine(db(), f);
+        QCOMPARE(result.status, SaveStatus::Refused);
+        QCOMPARE(result.check.rule, MineRule::KeysUsedUp);
+        QCOMPARE(intOr0(scalar(db(), "SELECT count(*) FROM FABS_ID")), types);
+        QCOMPARE(intOr0(scalar(db(), "SELECT count(*) FROM FABS_NAME")), 5);
+        QCOMPARE(editors::ruleMessage(ruleText(MineRule::KeysUsedUp), "frmMines", "ENG"),
+                 QString("The record numbers are used up: no new record can be added!"));
     }
 };
 

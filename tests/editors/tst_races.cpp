@@ -1,8 +1,8 @@
-#include "editors/reference/RaceStore.h"
-#include "editors/reference/Races.h"
 #include "base/Database.h"
 #include "base/Schema.h"
-#include "support/FakeShell.h"
+#include "editors/reference/RaceStore.h"
+#include "editors/reference/Races.h"
+#include "support/EditorHarness.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "ui/Grid.h"
@@ -40,39 +40,25 @@ class TestRaces : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::FakeShell> shell;
-    std::unique_ptr<TfrmRaces> window;
-    int connection = 0;
+    test::EditorHarness h;
+    TfrmRaces *window = nullptr;
 
-    QSqlDatabase db() const { return shell->database(); }
-    ui::Grid *grid() const { return window->findChild<ui::Grid *>("GridRaces"); }
-    QLineEdit *txtRace() const { return window->findChild<QLineEdit *>("txtRace"); }
-    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
+    QSqlDatabase db() const { return h.db(); }
+    ui::Grid *grid() const { return h.grid(); }
+    QLineEdit *txtRace() const { return h.edit("txtRace"); }
+    QPushButton *button(const char *name) const { return h.button(name); }
 
     void open(const QList<int> &playerRaces, const QString &language = "RUS")
     {
-        window.reset();
-        shell = std::make_unique<test::FakeShell>(QStringLiteral("races-%1").arg(++connection));
-        QVERIFY(shell->openFresh("races"));
-        shell->language = language;
-        makeRaces(db(), playerRaces);
-        window = std::make_unique<TfrmRaces>(*shell);
-        window->show();
-        window->activated();
-    }
-
-    void clickRaceRow(int id)
-    {
-        const int row = grid()->findRow(0, QString::number(id));
-        QVERIFY(row >= 0);
-        grid()->selectRow(row);
+        h.openDatabase([&](const QSqlDatabase &db) { makeRaces(db, playerRaces); }, language);
+        window = h.openWindow<TfrmRaces>();
     }
 
     void addRace(const QString &name)
     {
-        button("cmdAdd")->click();
-        txtRace()->setText(name);
-        button("cmdOK")->click();
+        h.click("cmdAdd");
+        h.setText("txtRace", name);
+        h.click("cmdOK");
     }
 
 private Q_SLOTS:
@@ -97,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(races::canDelete(id), remove);
 
         open({14, 40});
-        clickRaceRow(id);
+        h.selectRow(id);
         QCOMPARE(button("cmdAdd")->isEnabled(), true);
         QCOMPARE(button("cmdEdit")->isEnabled(), edit);
         QCOMPARE(button("cmdCancDel")->isEnabled(), remove);
@@ -124,41 +110,120 @@ private Q_SLOTS:
     {
         open({14, 15, 16});
         test::ScriptedDialogs dialogs;
-        clickRaceRow(15);
+        h.selectRow(15);
         dialogs.expectMessage(MsgAnswer::Yes, "Вы действительно хотите удалить расу Моя15?");
         button("cmdCancDel")->click();
         QCOMPARE(dialogs.last().defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().caption, QString("Внимание!"));
-        QCOMPARE(shell->menuRebuilds, 1);
+        QCOMPARE(h.shell().menuRebuilds, 1);
         QCOMPARE(grid()->findRow(0, "15"), -1);
         QCOMPARE(txtRace()->text(), QString("Раса1")); // back on the first race
 
         addRace("Новая");
         QCOMPARE(column(db(), "RUS", 17).toString(), QString("Новая"));
-        QCOMPARE(shell->menuRebuilds, 2);
+        QCOMPARE(h.shell().menuRebuilds, 2);
         QVERIFY(!window->isEditing());
         QCOMPARE(txtRace()->text(), QString("Новая"));
         QVERIFY(button("cmdCancDel")->isEnabled()); // the saved race is current
     }
 
-    void deletedHighestIdIsTakenAgain()
+    // A new race's id is above every race id that a table still names: a deleted
+    // race's station types, sectors and ranks stay its own.
+    void newRaceIdAboveEveryNamedId_data()
     {
+        QTest::addColumn<QString>("naming");
+        QTest::addColumn<int>("newId");
+        QTest::newRow("nothing names the deleted race: its id again") << "" << 17;
+        QTest::newRow("a station type names it")
+            << "INSERT INTO FABS_ID (ID, ID_RACE) VALUES (300, 17)" << 18;
+        QTest::newRow("a sector names it") << "INSERT INTO SECTORS (ID, ID_RACE) VALUES (9, 17)" << 18;
+        QTest::newRow("a rank names it")
+            << "INSERT INTO RANKS (ID_RACE, NOTOR, RANK) VALUES (17, 10, 1)" << 18;
+        QTest::newRow("a sector names a race never listed")
+            << "INSERT INTO SECTORS (ID, ID_RACE) VALUES (9, 40)" << 41;
+    }
+
+    void newRaceIdAboveEveryNamedId()
+    {
+        QFETCH(QString, naming);
+        QFETCH(int, newId);
+        h.openDatabase([&](const QSqlDatabase &db) {
+            makeRaces(db, {14, 15, 16, 17});
+            if (!naming.isEmpty())
+                exec(db, naming);
+        });
         QVERIFY(races::deleteRace(db(), 17));
-        QCOMPARE(races::addRace(db(), "RUS", "Снова").id, 17);
+        QCOMPARE(races::newRaceId(db()), std::optional<int>(newId));
+        QCOMPARE(races::addRace(db(), "RUS", "Снова").id, newId);
+        QCOMPARE(column(db(), "RUS", newId).toString(), QString("Снова"));
+    }
+
+    // In the window: the highest race, with its station types, sectors and ranks,
+    // is deleted (its RACES row alone goes) and a new race takes none of them.
+    void deletedRaceKeepsWhatNamesIt()
+    {
+        open({14, 15, 16});
+        exec(db(), "INSERT INTO FABS_ID (ID, ID_RACE) VALUES (300, 16)");
+        exec(db(), "INSERT INTO SECTORS (ID, ID_RACE) VALUES (9, 16)");
+        exec(db(), "INSERT INTO RANKS (ID_RACE, NOTOR, RANK) VALUES (16, 10, 1)");
+        h.selectRow(16);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Yes, "Моя16");
+        h.click("cmdCancDel");
+        QVERIFY(column(db(), "ID_RACES", 16).isNull());
+        QCOMPARE(h.count("SELECT count(*) FROM RANKS WHERE ID_RACE = 16"), 1);
+        addRace("Новая");
+        QCOMPARE(column(db(), "RUS", 17).toString(), QString("Новая"));
+        QCOMPARE(h.count("SELECT count(*) FROM RANKS WHERE ID_RACE = 17"), 0);
+        QCOMPARE(h.count("SELECT count(*) FROM FABS_ID WHERE ID_RACE = 17"), 0);
+    }
+
+    // No id is above the largest number: a new race is refused, nothing wraps.
+    void raceIdsUsedUp_data()
+    {
+        QTest::addColumn<QString>("naming");
+        QTest::newRow("the largest race id")
+            << "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (2147483647, 'a', 'b')";
+        QTest::newRow("a sector names the largest id")
+            << "INSERT INTO SECTORS (ID, ID_RACE) VALUES (9, 2147483647)";
+    }
+
+    void raceIdsUsedUp()
+    {
+        QFETCH(QString, naming);
+        open({14});
+        exec(db(), naming);
+        const int races = h.count("SELECT count(*) FROM RACES");
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Номера записей исчерпаны: новую запись добавить нельзя!");
+        addRace("Лишняя");
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Внимание!"));
+        QVERIFY(window->isEditing());
+        QCOMPARE(h.count("SELECT count(*) FROM RACES"), races);
+        QCOMPARE(h.count("SELECT count(*) FROM RACES WHERE ID_RACES < 0"), 0);
+        QCOMPARE(h.shell().menuRebuilds, 0);
+    }
+
+    void deleteKeepsBuiltInAndMissingRaces()
+    {
+        open({14});
         QVERIFY(!races::deleteRace(db(), 13)); // the player's race stays
+        QVERIFY(!races::deleteRace(db(), 12));
         QVERIFY(!races::deleteRace(db(), 99)); // nothing there
+        QCOMPARE(h.count("SELECT count(*) FROM RACES"), 14);
     }
 
     void declinedDeleteKeepsRace()
     {
         open({14});
         test::ScriptedDialogs dialogs;
-        clickRaceRow(14);
+        h.selectRow(14);
         dialogs.expectMessage(MsgAnswer::No);
         button("cmdCancDel")->click();
         QVERIFY(column(db(), "ID_RACES", 14).isValid());
-        QCOMPARE(shell->menuRebuilds, 0);
+        QCOMPARE(h.shell().menuRebuilds, 0);
     }
 
     void refusedNames_data()
@@ -190,13 +255,13 @@ private Q_SLOTS:
         QCOMPARE(txtRace()->text(), typed.trimmed());
         QCOMPARE(txtRace()->selectedText(), typed.trimmed());
         QCOMPARE(intOr0(scalar(db(), "SELECT count(*) FROM RACES")), 13);
-        QCOMPARE(shell->menuRebuilds, 0);
+        QCOMPARE(h.shell().menuRebuilds, 0);
     }
 
     void renameToTakenNameIsAccepted()
     {
         open({14});
-        clickRaceRow(14);
+        h.selectRow(14);
         button("cmdEdit")->click();
         QVERIFY(window->isEditing());
         QCOMPARE(txtRace()->text(), QString("Моя14"));
@@ -204,7 +269,7 @@ private Q_SLOTS:
         button("cmdOK")->click();
         QVERIFY(!window->isEditing());
         QCOMPARE(column(db(), "RUS", 14).toString(), QString("Раса2"));
-        QCOMPARE(shell->menuRebuilds, 1);
+        QCOMPARE(h.shell().menuRebuilds, 1);
     }
 
     // A new race gets the typed name in both columns; a rename changes the interface
@@ -238,8 +303,8 @@ private Q_SLOTS:
         exec(db(), "UPDATE RACES SET ENG = NULL WHERE ID_RACES = 14");
         exec(db(),
              "CREATE TRIGGER no_eng BEFORE UPDATE OF ENG ON RACES BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        window->activated();
-        clickRaceRow(14);
+        h.reactivate();
+        h.selectRow(14);
         button("cmdEdit")->click();
         txtRace()->setText("Новое имя");
         test::ScriptedDialogs dialogs;
@@ -249,12 +314,13 @@ private Q_SLOTS:
         QCOMPARE(dialogs.last().icon, MsgIcon::Error);
         QCOMPARE(column(db(), "RUS", 14).toString(), QString("Моя14"));
         QVERIFY(window->isEditing());
-        QCOMPARE(shell->menuRebuilds, 0);
+        QCOMPARE(h.shell().menuRebuilds, 0);
         exec(db(), "DROP TRIGGER no_eng");
     }
 
     void builtInRaceCannotBeRenamed()
     {
+        open({});
         QCOMPARE(races::renameRace(db(), "RUS", 12, "X").error, races::SaveError::NotAllowed);
         QCOMPARE(races::renameRace(db(), "RUS", 77, "X").error, races::SaveError::NotFound);
     }
@@ -265,7 +331,7 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QString("Races"));
         QCOMPARE(txtRace()->text(), QString("Race1"));
         test::ScriptedDialogs dialogs;
-        clickRaceRow(14);
+        h.selectRow(14);
         // The confirmation names the race in Russian whatever the interface language.
         dialogs.expectMessage(MsgAnswer::No, "Do you really want to delete the race Моя14?");
         button("cmdCancDel")->click();
@@ -275,12 +341,12 @@ private Q_SLOTS:
     void cancelAndEscape()
     {
         open({14});
-        clickRaceRow(14);
+        h.selectRow(14);
         button("cmdEdit")->click();
         QCOMPARE(button("cmdCancDel")->text(), QString("Отменить"));
         QVERIFY(!grid()->isEnabled());
         txtRace()->setText("changed");
-        QTest::keyClick(txtRace(), Qt::Key_Escape);
+        h.press("txtRace", Qt::Key_Escape);
         QVERIFY(!window->isEditing());
         QCOMPARE(txtRace()->text(), QString("Моя14")); // shown again, nothing written
         QCOMPARE(column(db(), "RUS", 14).toString(), QString("Моя14"));
@@ -289,22 +355,22 @@ private Q_SLOTS:
 
         // Escape while browsing deletes nothing and asks nothing.
         test::ScriptedDialogs dialogs;
-        QTest::keyClick(grid(), Qt::Key_Escape);
+        h.press(grid(), Qt::Key_Escape);
         QVERIFY(dialogs.shown().isEmpty());
     }
 
     void enterSavesOnlyWhileEditing()
     {
         open({});
-        QTest::keyClick(txtRace(), Qt::Key_Return);
-        QCOMPARE(shell->menuRebuilds, 0);
+        h.press(grid(), Qt::Key_Return);
+        QCOMPARE(h.shell().menuRebuilds, 0);
         button("cmdAdd")->click();
         QVERIFY(txtRace()->text().isEmpty());
         txtRace()->setText("Ксеноны");
-        QTest::keyClick(txtRace(), Qt::Key_Return);
+        h.press("txtRace", Qt::Key_Return);
         QVERIFY(!window->isEditing());
         QCOMPARE(column(db(), "ENG", 14).toString(), QString("Ксеноны"));
-        QCOMPARE(shell->menuRebuilds, 1);
+        QCOMPARE(h.shell().menuRebuilds, 1);
     }
 
     void activationDropsEdit()
@@ -312,7 +378,7 @@ private Q_SLOTS:
         open({14});
         button("cmdAdd")->click();
         txtRace()->setText("half typed");
-        window->activated();
+        h.reactivate();
         QVERIFY(!window->isEditing());
         QCOMPARE(txtRace()->text(), QString("Раса1"));
         QCOMPARE(intOr0(scalar(db(), "SELECT count(*) FROM RACES")), 14);
@@ -322,18 +388,12 @@ private Q_SLOTS:
     {
         open({14});
         exec(db(), "UPDATE RACES SET RUS = NULL WHERE ID_RACES = 14");
-        window->activated();
-        clickRaceRow(14);
+        h.reactivate();
+        h.selectRow(14);
         QCOMPARE(grid()->rowCount(), 0);
         QVERIFY(txtRace()->text().isEmpty());
-        window->activated();
+        h.reactivate();
         QCOMPARE(grid()->rowCount(), 14);
-    }
-
-    void cleanupTestCase()
-    {
-        window.reset();
-        shell.reset();
     }
 };
 

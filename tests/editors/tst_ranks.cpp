@@ -1,8 +1,8 @@
-#include "editors/reference/RankStore.h"
-#include "editors/reference/Ranks.h"
 #include "base/Database.h"
 #include "base/Schema.h"
-#include "support/FakeShell.h"
+#include "editors/reference/RankStore.h"
+#include "editors/reference/Ranks.h"
+#include "support/EditorHarness.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "ui/Grid.h"
@@ -42,40 +42,21 @@ class TestRanks : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::FakeShell> shell;
-    std::unique_ptr<TfrmRanks> window;
-    int connection = 0;
+    test::EditorHarness h;
+    TfrmRanks *window = nullptr;
 
-    QSqlDatabase db() const { return shell->database(); }
-    ui::Grid *grid() const { return window->findChild<ui::Grid *>("GridRanks"); }
-    QLineEdit *edit(const char *name) const { return window->findChild<QLineEdit *>(name); }
-    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
-    int rankCount(int race) const
-    {
-        return intOr0(scalar(db(), "SELECT count(*) FROM RANKS WHERE ID_RACE = ?", {race}));
-    }
+    QSqlDatabase db() const { return h.db(); }
+    ui::Grid *grid() const { return h.grid(); }
+    QLineEdit *edit(const char *name) const { return h.edit(name); }
+    QPushButton *button(const char *name) const { return h.button(name); }
+    int rankCount(int race) const { return h.count("SELECT count(*) FROM RANKS WHERE ID_RACE = ?", {race}); }
 
-    void openDb()
-    {
-        window.reset();
-        shell = std::make_unique<test::FakeShell>(QStringLiteral("ranks-%1").arg(++connection));
-        QVERIFY(shell->openFresh("ranks"));
-        makeFixture(db());
-    }
+    void openDb() { h.openDatabase(makeFixture); }
 
     void openWindow(const QString &raceId, const QString &language = "RUS")
     {
-        shell->language = language;
-        window = std::make_unique<TfrmRanks>(*shell, raceId);
-        window->show();
-        window->activated();
-    }
-
-    void clickRank(int id)
-    {
-        const int row = grid()->findRow(0, QString::number(id));
-        QVERIFY(row >= 0);
-        grid()->selectRow(row);
+        h.shell().language = language;
+        window = h.openWindow<TfrmRanks>(raceId);
     }
 
 private Q_SLOTS:
@@ -154,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(!button("cmdCancel")->isEnabled());
         QCOMPARE(button("cmdCancel")->text(), QString("Отменить"));
 
-        window->activated(); // a second activation copies nothing more
+        h.reactivate(); // a second activation copies nothing more
         QCOMPARE(rankCount(14), 3);
     }
 
@@ -171,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(window->focusWidget(), static_cast<QWidget *>(edit("txtNotor")));
         edit("txtNotor")->setText("-500");
         edit("txtReputation")->setText(" Изгой ");
-        QTest::keyClick(edit("txtReputation"), Qt::Key_Return);
+        h.press("txtReputation", Qt::Key_Return);
         QVERIFY(!window->isEditing());
         QCOMPARE(column(db(), "NOTOR", first).toInt(), -500);
         QCOMPARE(column(db(), "RANK", first).toInt(), 1);
@@ -180,7 +161,6 @@ private Q_SLOTS:
         QCOMPARE(grid()->selectedRow(), -1);
         QCOMPARE(edit("txtReputation")->text(), QString("Изгой"));
 
-        window.reset();
         openWindow("14", "ENG");
         QCOMPARE(window->windowTitle(), QString("Reputation ranks of the race Race14"));
         button("cmdEdit")->click();
@@ -245,9 +225,9 @@ private Q_SLOTS:
     {
         openDb();
         openWindow("1");
-        clickRank(3);
+        h.selectRow(3);
         QCOMPARE(edit("txtReputation")->text(), QString("Нейтрал"));
-        clickRank(2);
+        h.selectRow(2);
         QCOMPARE(edit("txtReputation")->text(), QString());
         QCOMPARE(edit("txtNotor")->text(), QString("1000"));
         QCOMPARE(grid()->cellText(2, grid()->findRow(0, "2")), QString("3"));
@@ -257,7 +237,7 @@ private Q_SLOTS:
     {
         openDb();
         openWindow("1");
-        clickRank(3);
+        h.selectRow(3);
         button("cmdEdit")->click();
         QVERIFY(button("cmdCancel")->isEnabled());
         edit("txtNotor")->setText("77");
@@ -275,12 +255,6 @@ private Q_SLOTS:
         QCOMPARE(grid()->rowCount(), 0);
         button("cmdEdit")->click();
         QVERIFY(!window->isEditing());
-    }
-
-    void cleanupTestCase()
-    {
-        window.reset();
-        shell.reset();
     }
 };
 

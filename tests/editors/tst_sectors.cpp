@@ -1,8 +1,8 @@
-#include "editors/reference/SectorStore.h"
-#include "editors/reference/Sectors.h"
 #include "base/Database.h"
 #include "base/Schema.h"
-#include "support/FakeShell.h"
+#include "editors/reference/SectorStore.h"
+#include "editors/reference/Sectors.h"
+#include "support/EditorHarness.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
@@ -50,34 +50,20 @@ class TestSectors : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::FakeShell> shell;
-    std::unique_ptr<TfrmSectors> window;
-    int connection = 0;
+    test::EditorHarness h;
+    TfrmSectors *window = nullptr;
 
-    QSqlDatabase db() const { return shell->database(); }
-    ui::Grid *grid() const { return window->findChild<ui::Grid *>("GridSector"); }
-    QLineEdit *edit(const char *name) const { return window->findChild<QLineEdit *>(name); }
-    ui::ComboBox *combo(const char *name) const { return window->findChild<ui::ComboBox *>(name); }
-    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
-    int sectorCount() const { return intOr0(scalar(db(), "SELECT count(*) FROM SECTORS")); }
+    QSqlDatabase db() const { return h.db(); }
+    ui::Grid *grid() const { return h.grid(); }
+    QLineEdit *edit(const char *name) const { return h.edit(name); }
+    ui::ComboBox *combo(const char *name) const { return h.combo(name); }
+    QPushButton *button(const char *name) const { return h.button(name); }
+    int sectorCount() const { return h.count("SELECT count(*) FROM SECTORS"); }
 
     void open(bool withSectors = true, const QString &language = "RUS")
     {
-        window.reset();
-        shell = std::make_unique<test::FakeShell>(QStringLiteral("sectors-%1").arg(++connection));
-        QVERIFY(shell->openFresh("sectors"));
-        shell->language = language;
-        makeFixture(db(), withSectors);
-        window = std::make_unique<TfrmSectors>(*shell);
-        window->show();
-        window->activated();
-    }
-
-    void clickSector(int id)
-    {
-        const int row = grid()->findRow(0, QString::number(id));
-        QVERIFY(row >= 0);
-        grid()->selectRow(row);
+        h.openDatabase([=](const QSqlDatabase &db) { makeFixture(db, withSectors); }, language);
+        window = h.openWindow<TfrmSectors>();
     }
 
     // Add with the boxes filled; raceIndex/sun -1: no entry.
@@ -227,18 +213,18 @@ private Q_SLOTS:
     void ownerAndSunlightEntries()
     {
         open();
-        clickSector(3);
+        h.selectRow(3);
         QCOMPARE(combo("cboRaces")->currentId(), QVariant(15)); // the last entry
         QCOMPARE(combo("cboRaces")->currentIndex(), 13);
         QCOMPARE(combo("cboSun")->currentIndex(), -1);
         QCOMPARE(grid()->cellValue(5, grid()->findRow(0, "3")).toInt(), -1);
-        clickSector(5);
+        h.selectRow(5);
         QCOMPARE(combo("cboRaces")->currentIndex(), -1); // race 99 is none of the list
         QCOMPARE(grid()->cellText(3, grid()->findRow(0, "5")), QString());
         QCOMPARE(edit("txtSectorName")->text(), QString("Ариэль"));
 
         // A sector without sunlight asks for it when saved after Edit.
-        clickSector(3);
+        h.selectRow(3);
         button("cmdEdit")->click();
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, "Укажите освещенность в секторе!");
@@ -274,7 +260,7 @@ private Q_SLOTS:
     void deleteAfterConfirmationAlone()
     {
         open(true, "ENG");
-        clickSector(2);
+        h.selectRow(2);
         test::ScriptedDialogs dialogs;
         // Named by the Russian name whatever the interface language.
         dialogs.expectMessage(MsgAnswer::No, "Do you really want to delete the sector Королевский тупик?");
@@ -300,13 +286,13 @@ private Q_SLOTS:
     void editOntoTakenPositionIsAccepted()
     {
         open();
-        clickSector(2);
+        h.selectRow(2);
         button("cmdEdit")->click();
         QCOMPARE(button("cmdCancDel")->text(), QString("Отменить"));
         QVERIFY(!grid()->isEnabled());
         QVERIFY(!edit("txtFind")->isEnabled());
         edit("txtX")->setText("0");
-        QTest::keyClick(edit("txtSectorName"), Qt::Key_Return); // Enter saves
+        h.press("txtSectorName", Qt::Key_Return); // Enter saves
         QVERIFY(!window->isEditing());
         QCOMPARE(column(db(), "X", 2).toInt(), 0);
         QCOMPARE(column(db(), "Y", 2).toInt(), 0);
@@ -324,8 +310,8 @@ private Q_SLOTS:
         QCOMPARE(column(db(), "SECTOR_NAME_ENG", 1).toString(), QString("Nova's Rest"));
         QCOMPARE(column(db(), "SECTOR_NAME_RUS", 1).toString(), QString("Nova's Rest"));
 
-        shell->language = "RUS";
-        window->activated();
+        h.shell().language = "RUS";
+        h.reactivate();
         QCOMPARE(window->windowTitle(), QString("Секторы"));
         button("cmdEdit")->click();
         edit("txtSectorName")->setText("Новый приют");
@@ -343,7 +329,7 @@ private Q_SLOTS:
     void cancelWritesNothing()
     {
         open();
-        clickSector(2);
+        h.selectRow(2);
         button("cmdEdit")->click();
         edit("txtSectorName")->setText("changed");
         button("cmdCancDel")->click();
@@ -356,30 +342,29 @@ private Q_SLOTS:
     {
         open();
         QLineEdit *find = edit("txtFind");
-        find->setFocus();
         // Of the names beginning with the letter, the first in name order.
-        test::typeText(find, "А");
+        h.type("txtFind", "А");
         QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("3"));
         QCOMPARE(find->text(), QString("Антигон"));
         QCOMPARE(find->selectedText(), QString("нтигон"));
         QCOMPARE(edit("txtSectorName")->text(), QString("Антигон"));
 
-        test::typeText(find, "р");
+        h.type("txtFind", "р");
         QCOMPARE(find->text(), QString("Аргон Прайм"));
         QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("1"));
         // Backspace drops the completion without completing again.
-        QTest::keyClick(find, Qt::Key_Backspace);
+        h.press(find, Qt::Key_Backspace);
         QCOMPARE(find->text(), QString("Ар"));
 
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, "Такого сектора нет!");
-        test::typeText(find, "Я");
+        h.type("txtFind", "Я");
         QVERIFY(dialogs.allUsed());
         QCOMPARE(find->text(), QString());
 
         // A Backspace in the grid leaves the next keystroke in the find box alone.
-        QTest::keyClick(grid(), Qt::Key_Backspace);
-        test::typeText(find, "К");
+        h.press(grid(), Qt::Key_Backspace);
+        h.type("txtFind", "К");
         QCOMPARE(find->text(), QString("К"));
     }
 
@@ -387,18 +372,29 @@ private Q_SLOTS:
     {
         open();
         exec(db(), "UPDATE SECTORS SET SECTOR_NAME_RUS = NULL WHERE ID = 2");
-        window->activated();
-        clickSector(2);
+        h.reactivate();
+        h.selectRow(2);
         QCOMPARE(grid()->rowCount(), 0);
         QVERIFY(edit("txtX")->text().isEmpty());
-        window->activated();
+        h.reactivate();
         QCOMPARE(grid()->rowCount(), 4);
     }
 
-    void cleanupTestCase()
+    // The next key would pass the largest number: a new sector is refused.
+    void keysUsedUp()
     {
-        window.reset();
-        shell.reset();
+        open();
+        exec(db(), "UPDATE SECTORS SET ID = 2147483647 WHERE ID = 5");
+        button("cmdAdd")->click();
+        fillBox("9", "9", 0, "Новый", 1);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Номера записей исчерпаны: новую запись добавить нельзя!");
+        button("cmdOK")->click();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Внимание!"));
+        QVERIFY(window->isEditing());
+        QCOMPARE(sectorCount(), 4);
+        QCOMPARE(h.count("SELECT count(*) FROM SECTORS WHERE ID < 0"), 0);
     }
 };
 

@@ -1,7 +1,7 @@
-#include "editors/production/Solar.h"
 #include "base/Database.h"
 #include "base/Schema.h"
-#include "support/FakeShell.h"
+#include "editors/production/Solar.h"
+#include "support/EditorHarness.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "ui/BgrColor.h"
@@ -47,32 +47,19 @@ class TestSolar : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::FakeShell> shell;
-    std::unique_ptr<TfrmSolar> window;
+    test::EditorHarness h;
+    TfrmSolar *window = nullptr;
 
-    QSqlDatabase db() const { return shell->database(); }
-    ui::Grid *grid() const { return window->findChild<ui::Grid *>("GridSolar"); }
-    template <typename T> T *child(const char *name) const { return window->findChild<T *>(name); }
-    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
-
-    void selectRow(int id)
-    {
-        const int row = grid()->findRow(0, QString::number(id));
-        QVERIFY(row >= 0);
-        grid()->selectRow(row);
-    }
+    QSqlDatabase db() const { return h.db(); }
+    ui::Grid *grid() const { return h.grid(); }
+    template <typename T> T *child(const char *name) const { return h.find<T>(name); }
+    QPushButton *button(const char *name) const { return h.button(name); }
 
 private Q_SLOTS:
     void init()
     {
-        window.reset();
-        shell = std::make_unique<test::FakeShell>(
-            QStringLiteral("solar-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
-        QVERIFY(shell->openFresh("solar"));
-        makeFixture(db());
-        window = std::make_unique<TfrmSolar>(*shell);
-        window->show();
-        window->activated();
+        h.openDatabase(makeFixture);
+        window = h.openWindow<TfrmSolar>();
     }
 
     void activationShowsFirstRow()
@@ -97,7 +84,7 @@ private Q_SLOTS:
     void editAndSave()
     {
         test::ScriptedDialogs dialogs;
-        selectRow(8); // XL, sunlight 2
+        h.selectRow(8); // XL, sunlight 2
         button("cmdEdit")->click();
         QVERIFY(window->isEditing());
         QVERIFY(!child<ui::ComboBox>("cboSize")->isEnabled());
@@ -110,7 +97,17 @@ private Q_SLOTS:
         QCOMPARE(dialogs.last().caption, QString("Внимание!"));
         QVERIFY(window->isEditing());
 
+        // A cycle of no time is no cycle: refused, nothing written.
         child<ui::NumberEdit>("txtShtCiclProd")->setText("6000");
+        child<ui::CycleEdit>("txtCicl")->setCycleText("00:00:00");
+        dialogs.expectMessage(MsgAnswer::Ok, "Введите время в поле 'Время цикла'!");
+        button("cmdOK")->click();
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(window->isEditing());
+        QCOMPARE(h.focusName(), QString("txtCicl"));
+        QCOMPARE(h.count("SELECT count(*) FROM SOLAR_CICL WHERE CICL = '00:00:00'"), 0);
+
+        child<ui::CycleEdit>("txtCicl")->setCycleText("00:03:20");
         button("cmdOK")->click();
         QVERIFY(!window->isEditing());
         QCOMPARE(scalar(db(), "SELECT count(*) FROM SOLAR_CICL WHERE SUN = 2 AND CICL = '00:03:20'").toInt(),
@@ -123,7 +120,7 @@ private Q_SLOTS:
 
     void cancelShowsTheRowAgain()
     {
-        selectRow(7);
+        h.selectRow(7);
         button("cmdEdit")->click();
         child<ui::NumberEdit>("txtShtCiclRes")->setText("77");
         button("cmdCancDel")->click();
@@ -135,14 +132,14 @@ private Q_SLOTS:
     void deleteClass()
     {
         test::ScriptedDialogs dialogs;
-        selectRow(3);
+        h.selectRow(3);
         dialogs.expectMessage(MsgAnswer::Ok, "Эту станцию удалить нельзя!");
         button("cmdCancDel")->click();
         QCOMPARE(dialogs.last().caption, QString("Отказ!"));
 
         exec(db(), "INSERT INTO COMPLEX (NAME_FABS, ID_PRODUCT, FAB_SIZE, COMPLEX_NAME) "
                    "VALUES ('Solar Power Plant XXL', 2013, 'XXL', 'Base')");
-        selectRow(18);
+        h.selectRow(18);
         dialogs.expectMessage(
             MsgAnswer::Ok,
             "Солнечная электростанция XXL - есть в Ваших комплексах.\nСначала удалите ее из комплексов.");
@@ -171,13 +168,9 @@ private Q_SLOTS:
     void shippedDatabase()
     {
         QFETCH(QString, file);
-        window.reset();
-        shell = std::make_unique<test::FakeShell>(QStringLiteral("solar-shipped-%1").arg(file));
-        QVERIFY(shell->openShipped(file));
+        h.openShipped(file);
         test::ScriptedDialogs dialogs; // any box (an error) fails the test
-        window = std::make_unique<TfrmSolar>(*shell);
-        window->show();
-        window->activated();
+        window = h.openWindow<TfrmSolar>();
         const int rows = intOr0(scalar(db(), "SELECT count(*) FROM SOLAR_CICL"));
         QCOMPARE(grid()->rowCount(), rows);
         if (rows > 0) {
@@ -189,7 +182,7 @@ private Q_SLOTS:
     void emptyTable()
     {
         exec(db(), "DELETE FROM SOLAR_CICL");
-        window->activated();
+        h.reactivate();
         QCOMPARE(grid()->rowCount(), 0);
         QCOMPARE(child<ui::ComboBox>("cboSize")->currentIndex(), -1);
         button("cmdEdit")->click(); // the edit state all the same, with nothing to save

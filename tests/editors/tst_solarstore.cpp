@@ -126,8 +126,7 @@ private Q_SLOTS:
         const std::optional<int> seconds = cycle < 0 ? std::nullopt : std::optional<int>(cycle);
         const SolarRule found = checkSolarInput(seconds, cells, crystals);
         QCOMPARE(int(found), rule);
-        const SolarMessage text = ruleMessage(found);
-        QCOMPARE(text.key ? LanguageFile::builtIn("frmSolar", text.key) : QString(), message);
+        QCOMPARE(editors::ruleMessage(ruleText(found), "frmSolar", "RUS"), message);
     }
 
     // Terran Conflict keeps one pair of amounts per class: the whole class takes them.
@@ -219,6 +218,46 @@ private Q_SLOTS:
         QCOMPARE(result.rule, SolarRule::Cells);
         QCOMPARE(value(db(), "SOLAR_CICL", "CICL", 13).toString(), QString("00:03:35"));
         QCOMPARE(saveSolarCycle(db(), "Korvalt", 99, 200, "1", "1").status, SaveStatus::Gone);
+    }
+
+    // An amount that times a plant's count would pass the largest number refuses the
+    // save: no cycle, no amount and no complex row is written.
+    void amountTooLarge_data()
+    {
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<QString>("crystals");
+        QTest::addColumn<int>("rule");
+        QTest::newRow("cells times 3") << "715827883"
+                                       << "45" << int(SolarRule::CellsTooLarge);
+        QTest::newRow("crystals times 3") << "6000"
+                                          << "715827883" << int(SolarRule::CrystalsTooLarge);
+        QTest::newRow("largest that fits") << "715827882"
+                                           << "715827882" << int(SolarRule::None);
+    }
+
+    void amountTooLarge()
+    {
+        QFETCH(QString, cells);
+        QFETCH(QString, crystals);
+        QFETCH(int, rule);
+        open(false);
+        const int plant = plantRow(db(), "Солнечная электростанция XL", "XL", 2, 3);
+        const SaveResult result = saveSolarCycle(db(), "Korvalt", 13, 200, cells, crystals);
+        QCOMPARE(int(result.rule), rule);
+        if (rule == int(SolarRule::None)) {
+            QCOMPARE(result.status, SaveStatus::Saved);
+            QCOMPARE(value(db(), "COMPLEX", "SHTUK", plant).toInt(), 2147483646);
+            return;
+        }
+        QCOMPARE(result.status, SaveStatus::Refused);
+        QCOMPARE(editors::ruleMessage(ruleText(result.rule), "frmSolar", "RUS"),
+                 QString("Слишком большое число: умноженное на число электростанций в комплексах, оно не "
+                         "помещается в базу данных!"));
+        QCOMPARE(value(db(), "SOLAR_CICL", "CICL", 13).toString(), QString("00:03:35"));
+        QCOMPARE(value(db(), "SOLAR_CICL", "SHTUK_CICL", 13).toInt(), 5530);
+        QCOMPARE(value(db(), "FABS_ID", "SHTUK", 38).toInt(), 5530);
+        QCOMPARE(value(db(), "COMPLEX", "SHTUK", plant).toInt(), 1);
+        QCOMPARE(value(db(), "COMPLEX", "CICL", plant).toString(), QString("00:09:09"));
     }
 
     void deleteGuards_data()

@@ -1,8 +1,8 @@
-#include "editors/reference/Ware.h"
-#include "editors/reference/WareStore.h"
 #include "base/Database.h"
 #include "base/Schema.h"
-#include "support/FakeShell.h"
+#include "editors/reference/Ware.h"
+#include "editors/reference/WareStore.h"
+#include "support/EditorHarness.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
@@ -15,10 +15,8 @@
 
 using namespace korvalt;
 using wares::WareError;
-using wares::WareField;
 
 Q_DECLARE_METATYPE(WareError)
-Q_DECLARE_METATYPE(WareField)
 
 namespace {
 
@@ -89,40 +87,23 @@ class TestWare : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::FakeShell> shell;
-    std::unique_ptr<TfrmWare> window;
-    int connection = 0;
+    test::EditorHarness h;
+    TfrmWare *window = nullptr;
 
-    QSqlDatabase db() const { return shell->database(); }
-    ui::Grid *grid() const { return window->findChild<ui::Grid *>("GridWare"); }
-    QLineEdit *edit(const char *name) const { return window->findChild<QLineEdit *>(name); }
-    ui::ComboBox *cboTip() const { return window->findChild<ui::ComboBox *>("cboTip"); }
-    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
-    int wareCount() const { return intOr0(scalar(db(), "SELECT count(*) FROM WARE_ID")); }
-    int nameCount() const { return intOr0(scalar(db(), "SELECT count(*) FROM WARE_NAME")); }
-    QString selectedKey() const
-    {
-        return grid()->selectedRow() < 0 ? QString() : grid()->cellText(0, grid()->selectedRow());
-    }
+    QSqlDatabase db() const { return h.db(); }
+    ui::Grid *grid() const { return h.grid(); }
+    QLineEdit *edit(const char *name) const { return h.edit(name); }
+    ui::ComboBox *cboTip() const { return h.combo("cboTip"); }
+    QPushButton *button(const char *name) const { return h.button(name); }
+    int wareCount() const { return h.count("SELECT count(*) FROM WARE_ID"); }
+    int nameCount() const { return h.count("SELECT count(*) FROM WARE_NAME"); }
+    QString selectedKey() const { return h.selectedKey(); }
 
     void open(bool withWares = true, const QString &language = "RUS")
     {
-        window.reset();
-        shell = std::make_unique<test::FakeShell>(QStringLiteral("ware-%1").arg(++connection));
-        QVERIFY(shell->openFresh("ware"));
-        shell->language = language;
-        if (withWares)
-            makeFixture(db());
-        window = std::make_unique<TfrmWare>(*shell);
-        window->show();
-        window->activated();
-    }
-
-    void clickWare(int id)
-    {
-        const int row = grid()->findRow(0, QString::number(id));
-        QVERIFY(row >= 0);
-        grid()->selectRow(row);
+        h.openDatabase(withWares ? test::EditorHarness::Fill(makeFixture) : test::EditorHarness::Fill(),
+                       language);
+        window = h.openWindow<TfrmWare>();
     }
 
     void fillBox(const wares::WareInput &input)
@@ -177,41 +158,50 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("changes");
         QTest::addColumn<WareError>("error");
-        QTest::addColumn<WareField>("field");
+        QTest::addColumn<QString>("focus"); // the box the refusal hands the focus to
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("boxAfter");
-        QTest::newRow("valid, no secondary prices: all three 0")
-            << "" << WareError::None << WareField::None << "avg2"
-            << "0";
-        QTest::newRow("secondary prices set") << "min2=5" << WareError::None << WareField::None << "max2"
+        QTest::newRow("valid, no secondary prices: all three 0") << "" << WareError::None << ""
+                                                                 << "avg2"
+                                                                 << "0";
+        QTest::newRow("secondary prices set") << "min2=5" << WareError::None << ""
+                                              << "max2"
                                               << "9";
-        QTest::newRow("leading zeros") << "min=007" << WareError::None << WareField::None << "min"
+        QTest::newRow("leading zeros") << "min=007" << WareError::None << ""
+                                       << "min"
                                        << "7";
-        QTest::newRow("blank name") << "name=  " << WareError::EmptyName << WareField::Name << "name"
+        QTest::newRow("blank name") << "name=  " << WareError::EmptyName << "txtName"
+                                    << "name"
                                     << "";
-        QTest::newRow("minimum 0") << "min=0" << WareError::BadMin << WareField::Min << "min"
+        QTest::newRow("minimum 0") << "min=0" << WareError::BadMin << "txtMin"
+                                   << "min"
                                    << "0";
-        QTest::newRow("average blank") << "avg=" << WareError::BadAvg << WareField::Avg << "avg"
+        QTest::newRow("average blank") << "avg=" << WareError::BadAvg << "txtAvg"
+                                       << "avg"
                                        << "0";
-        QTest::newRow("maximum negative") << "max=-5" << WareError::BadMax << WareField::Max << "max"
+        QTest::newRow("maximum negative") << "max=-5" << WareError::BadMax << "txtMax"
+                                          << "max"
                                           << "0";
-        QTest::newRow("minimum too large")
-            << "min=99999999999" << WareError::BadMin << WareField::Min << "min"
-            << "99999999999";
-        QTest::newRow("secondary minimum negative")
-            << "min2=-1" << WareError::BadMin << WareField::Min2 << "min2"
-            << "0";
-        QTest::newRow("secondary average 0")
-            << "min2=5;avg2=0" << WareError::BadAvg << WareField::Avg2 << "avg2"
-            << "0";
-        QTest::newRow("secondary maximum blank")
-            << "min2=5;max2=" << WareError::BadMax << WareField::Max2 << "max2"
-            << "0";
-        QTest::newRow("size 0") << "size=0" << WareError::BadSize << WareField::Size << "size"
+        QTest::newRow("minimum too large") << "min=99999999999" << WareError::BadMin << "txtMin"
+                                           << "min"
+                                           << "99999999999";
+        QTest::newRow("secondary minimum negative") << "min2=-1" << WareError::BadMin2 << "txtMin2"
+                                                    << "min2"
+                                                    << "0";
+        QTest::newRow("secondary average 0") << "min2=5;avg2=0" << WareError::BadAvg2 << "txtAvg2"
+                                             << "avg2"
+                                             << "0";
+        QTest::newRow("secondary maximum blank") << "min2=5;max2=" << WareError::BadMax2 << "txtMax2"
+                                                 << "max2"
+                                                 << "0";
+        QTest::newRow("size 0") << "size=0" << WareError::BadSize << "txtSize"
+                                << "size"
                                 << "0";
-        QTest::newRow("no type") << "type=" << WareError::NoType << WareField::Type << "type"
+        QTest::newRow("no type") << "type=" << WareError::NoType << "cboTip"
+                                 << "type"
                                  << "";
-        QTest::newRow("unknown type") << "type=XXL" << WareError::NoType << WareField::Type << "type"
+        QTest::newRow("unknown type") << "type=XXL" << WareError::NoType << "cboTip"
+                                      << "type"
                                       << "XXL";
     }
 
@@ -221,7 +211,7 @@ private Q_SLOTS:
         QFETCH(QString, box);
         wares::WareCheck check = wares::checkWare(inputWith(changes));
         QTEST(check.error, "error");
-        QTEST(check.field, "field");
+        QTEST(QString::fromLatin1(wares::ruleText(check.error).focus), "focus");
         QTEST(inputBox(check.values, box), "boxAfter");
     }
 
@@ -409,7 +399,7 @@ private Q_SLOTS:
         QFETCH(QString, newName);
         QFETCH(bool, accepted);
         open();
-        clickWare(2);
+        h.selectRow(2);
         button("cmdEdit")->click();
         QVERIFY(window->isEditing());
         edit("txtName")->setText(newName);
@@ -428,7 +418,7 @@ private Q_SLOTS:
     void producedWareIsNotDeleted()
     {
         open();
-        clickWare(1);
+        h.selectRow(1);
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, "Этот продукт производится, сначала удалите фабрику.");
         button("cmdCancDel")->click();
@@ -442,8 +432,8 @@ private Q_SLOTS:
     void consumedWareIsDeletedWithItsName()
     {
         open();
-        clickWare(3);
-        clickWare(2);
+        h.selectRow(3);
+        h.selectRow(2);
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::No, "Вы действительно хотите удалить продукт Руда?");
         button("cmdCancDel")->click();
@@ -482,7 +472,7 @@ private Q_SLOTS:
         open();
         exec(db(), "INSERT INTO WARE_ID (ID, ID_WARE, MIN_1, AVG_1, MAX_1, WARE_SIZE, WARE_TYPE) "
                    "VALUES (7, 3000, 1, 2, 3, 1, 'M')");
-        window->activated();
+        h.reactivate();
         QCOMPARE(selectedKey(), QString("7")); // an empty name sorts first
         QCOMPARE(edit("txtName")->text(), QString());
         test::ScriptedDialogs dialogs;
@@ -502,7 +492,7 @@ private Q_SLOTS:
     void cancelWritesNothing()
     {
         open();
-        clickWare(3);
+        h.selectRow(3);
         button("cmdEdit")->click();
         QCOMPARE(button("cmdCancDel")->text(), QString("Отменить"));
         edit("txtMin")->setText("1");
@@ -528,10 +518,34 @@ private Q_SLOTS:
         QCOMPARE(find->text(), QString());
     }
 
-    void cleanupTestCase()
+    // The game number of a new ware is its key plus 20000: when that would pass the
+    // largest number the ware is refused, never stored with a negative number.
+    void keysUsedUp_data()
     {
-        window.reset();
-        shell.reset();
+        QTest::addColumn<int>("largestKey");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("game number just fits") << 2147463646 << false;
+        QTest::newRow("game number would pass") << 2147463647 << true;
+        QTest::newRow("the ware key of the report") << 2147470000 << true;
+        QTest::newRow("largest key") << 2147483647 << true;
+    }
+
+    void keysUsedUp()
+    {
+        QFETCH(int, largestKey);
+        QFETCH(bool, refused);
+        open();
+        exec(db(), "UPDATE WARE_ID SET ID = ? WHERE ID = 3", {largestKey});
+        test::ScriptedDialogs dialogs;
+        if (refused)
+            dialogs.expectMessage(MsgAnswer::Ok, "Номера записей исчерпаны: новую запись добавить нельзя!");
+        addWare(validInput());
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(window->isEditing(), refused);
+        QCOMPARE(wareCount(), refused ? 3 : 4);
+        QCOMPARE(h.count("SELECT count(*) FROM WARE_ID WHERE ID_WARE < 0 OR ID < 0"), 0);
+        if (!refused)
+            QCOMPARE(h.count("SELECT ID_WARE FROM WARE_ID WHERE ID = 2147463647"), 2147483647);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
 #include "ui/Guarded.h"
+#include "ui/MakeWidget.h"
 #include "ui/StationIcons.h"
 
 #include <QGridLayout>
@@ -28,24 +29,38 @@
 using namespace korvalt;
 using korvalt::factories::FactoryType;
 using korvalt::ui::ColumnKind;
+using korvalt::ui::make;
+using korvalt::ui::numberEdit;
 
 namespace {
 
-// Grid positions.
+// Grid positions. The product and each resource take a group of three columns:
+// the ware, its units per cycle and its storage.
 enum Column {
-    ColId = 0,
-    ColName = 1,
-    ColClass = 2,
-    ColIcon = 3,
-    ColCycle = 4,
-    ColProduct = 5,
-    ColRes1 = 8,
-    ColPrice = 17,
-    ColSize = 18,
-    ColRank = 19,
-    ColSector = 20,
-    ColumnCount = 21
+    ColId,
+    ColName,
+    ColClass,
+    ColIcon,
+    ColCycle,
+    ColProduct,
+    ColProductUnits,
+    ColProductStorage,
+    ColRes1,
+    ColRes1Units,
+    ColRes1Storage,
+    ColRes2,
+    ColRes2Units,
+    ColRes2Storage,
+    ColRes3,
+    ColRes3Units,
+    ColRes3Storage,
+    ColPrice,
+    ColSize,
+    ColRank,
+    ColSector,
+    ColumnCount
 };
+constexpr int WareGroupWidth = ColRes1 - ColProduct;
 
 // The palettes of the column groups, light and dark, blue-green-red.
 struct Palette
@@ -57,13 +72,13 @@ constexpr Palette DarkPalette{0xFFF1E1, 0x65EEFD, 0x86D4B9, 0xC59591, 0xCF9A55};
 
 quint32 paletteColour(const Palette &palette, int column)
 {
-    if (column >= 5 && column <= 7)
+    if (column >= ColProduct && column <= ColProductStorage)
         return palette.product;
-    if (column >= 8 && column <= 10)
+    if (column >= ColRes1 && column <= ColRes1Storage)
         return palette.res1;
-    if (column >= 11 && column <= 13)
+    if (column >= ColRes2 && column <= ColRes2Storage)
         return palette.res2;
-    if (column >= 14 && column <= 16)
+    if (column >= ColRes3 && column <= ColRes3Storage)
         return palette.res3;
     return palette.general;
 }
@@ -73,36 +88,13 @@ QString numberText(const factories::OptInt &value)
     return value ? QString::number(*value) : QString();
 }
 
-ui::NumberEdit *numberEdit(QWidget *parent, const char *name)
-{
-    auto *edit = new ui::NumberEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(9); // whole numbers of the integer columns
-    return edit;
-}
-
 ui::ComboBox *comboBox(QWidget *parent, const char *name)
 {
-    auto *combo = new ui::ComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
+    auto *combo = ui::make<ui::ComboBox>(parent, name);
     // Long names don't widen the box; the list shows them whole.
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(4);
     return combo;
-}
-
-QGroupBox *groupBox(QWidget *parent, const char *name)
-{
-    auto *group = new QGroupBox(parent);
-    group->setObjectName(QLatin1String(name));
-    return group;
-}
-
-QWidget *panel(QWidget *parent, const char *name)
-{
-    auto *widget = new QWidget(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 void fillChoices(ui::ComboBox *combo, const QVector<factories::Choice> &choices)
@@ -133,14 +125,6 @@ void selectIdOrNone(ui::ComboBox *combo, const factories::OptInt &id)
         combo->selectNone();
 }
 
-// The entries the lists carry while a type is added; they have no id.
-void removeTrailingEntry(ui::ComboBox *combo, const QString &text)
-{
-    const int last = combo->count() - 1;
-    if (last >= 0 && combo->itemText(last) == text && !combo->itemData(last).isValid())
-        combo->removeItem(last);
-}
-
 } // namespace
 
 TfrmFabs::TfrmFabs(ShellContext &shell, const QString &raceId, QWidget *parent)
@@ -150,7 +134,7 @@ TfrmFabs::TfrmFabs(ShellContext &shell, const QString &raceId, QWidget *parent)
     resize(1224, 674);
     buildLayout();
 
-    setGrid(GridFabs, false); // the cells are coloured while the grid is filled
+    setGrid(GridFabs, Stripes::WhileFilling, KeyLookup::ShowWhenFound);
     setEditingBox({grpName, grpProduct, m_res[0].group, m_res[1].group, m_res[2].group, grpCicl, grpRem},
                   {cboName,          cboXL,          cboIcon,          txtPrice,          txtSize,
                    cboRanks,         txtCicl,        cboNameProduct,   txtShtCiclProduct, txtScladProduct,
@@ -159,19 +143,16 @@ TfrmFabs::TfrmFabs(ShellContext &shell, const QString &raceId, QWidget *parent)
                    lstSector},
                   grpName);
     setCancDelTexts("txt025", "txt021");
+    setMessageTexts("txt030", "txt065");
 
     m_sectorField = new sectorlist::SectorListField(lstSector, txtSector, this,
                                                     {"frmFabs", "txt031", "txt032", "txt033", "txt030"},
                                                     [this] { return this->shell().languageCode(); });
 
-    connect(cboName, &ui::ComboBox::closeUp, this,
-            [this] { korvalt::guarded(this, [this] { cboNameCloseUp(); }); });
-    connect(m_res[1].name, &ui::ComboBox::closeUp, this,
-            [this] { korvalt::guarded(this, [this] { cboNameRes2CloseUp(); }); });
-    connect(m_res[2].name, &ui::ComboBox::closeUp, this,
-            [this] { korvalt::guarded(this, [this] { cboNameRes3CloseUp(); }); });
-    connect(cboXL, &ui::ComboBox::closeUp, this,
-            [this] { korvalt::guarded(this, [this] { cboXLCloseUp(); }); });
+    followChoice(cboName, [this] { cboNameCloseUp(); });
+    followChoice(m_res[1].name, [this] { cboNameRes2CloseUp(); });
+    followChoice(m_res[2].name, [this] { cboNameRes3CloseUp(); });
+    followChoice(cboXL, [this] { cboXLCloseUp(); });
 
     setPanelSizes(storedLength(settings::FabsPanEditorHeight, Qt::Vertical),
                   storedLength(settings::FabsPanNameWidth, Qt::Horizontal),
@@ -184,32 +165,26 @@ void TfrmFabs::buildLayout()
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
 
-    Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(3);
-    Splitter1->setChildrenCollapsible(false);
+    Splitter1 = ui::splitter(this, "Splitter1", Qt::Vertical);
     root->addWidget(Splitter1);
 
-    PanGridFabs = panel(Splitter1, "PanGridFabs");
+    PanGridFabs = make<QWidget>(Splitter1, "PanGridFabs");
     auto *gridLayout = new QVBoxLayout(PanGridFabs);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     buildGrid();
     gridLayout->addWidget(GridFabs);
 
-    PanEditor = panel(Splitter1, "PanEditor");
+    PanEditor = make<QWidget>(Splitter1, "PanEditor");
     auto *editorLayout = new QHBoxLayout(PanEditor);
     editorLayout->setContentsMargins(0, 0, 0, 0);
-    Splitter2 = new QSplitter(Qt::Horizontal, PanEditor);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setHandleWidth(3);
-    Splitter2->setChildrenCollapsible(false);
+    Splitter2 = ui::splitter(PanEditor, "Splitter2", Qt::Horizontal);
     editorLayout->addWidget(Splitter2);
 
     // The name group.
-    PanName = panel(Splitter2, "PanName");
+    PanName = make<QWidget>(Splitter2, "PanName");
     auto *nameLayout = new QVBoxLayout(PanName);
     nameLayout->setContentsMargins(2, 2, 2, 2);
-    grpName = groupBox(PanName, "grpName");
+    grpName = make<QGroupBox>(PanName, "grpName");
     nameLayout->addWidget(grpName);
     auto *names = new QGridLayout(grpName);
     names->setContentsMargins(6, 4, 6, 4);
@@ -220,13 +195,16 @@ void TfrmFabs::buildLayout()
     txtPrice = numberEdit(grpName, "txtPrice");
     txtSize = numberEdit(grpName, "txtSize");
     cboRanks = comboBox(grpName, "cboRanks");
-    QLabel **labels[] = {&lblName, &lblXL, &lblIcon, &lblPrice, &lblSize, &lblRanks};
-    const char *labelNames[] = {"lblName", "lblXL", "lblIcon", "lblPrice", "lblSize", "lblRanks"};
+    lblName = make<QLabel>(grpName, "lblName");
+    lblXL = make<QLabel>(grpName, "lblXL");
+    lblIcon = make<QLabel>(grpName, "lblIcon");
+    lblPrice = make<QLabel>(grpName, "lblPrice");
+    lblSize = make<QLabel>(grpName, "lblSize");
+    lblRanks = make<QLabel>(grpName, "lblRanks");
+    QLabel *labels[] = {lblName, lblXL, lblIcon, lblPrice, lblSize, lblRanks};
     QWidget *fields[] = {cboName, cboXL, cboIcon, txtPrice, txtSize, cboRanks};
     for (int i = 0; i < 6; ++i) {
-        *labels[i] = new QLabel(grpName);
-        (*labels[i])->setObjectName(QLatin1String(labelNames[i]));
-        names->addWidget(*labels[i], i, 0);
+        names->addWidget(labels[i], i, 0);
         names->addWidget(fields[i], i, 1);
     }
     names->setColumnStretch(1, 1);
@@ -235,20 +213,17 @@ void TfrmFabs::buildLayout()
         cboIcon->addItem(icons.at(i), QString::number(i), i);
 
     // Product and resources, then cycle, sectors, note and the buttons.
-    Panel2 = panel(Splitter2, "Panel2");
+    Panel2 = make<QWidget>(Splitter2, "Panel2");
     auto *panel2Layout = new QVBoxLayout(Panel2);
     panel2Layout->setContentsMargins(0, 0, 0, 0);
-    Panel3 = panel(Panel2, "Panel3");
+    Panel3 = make<QWidget>(Panel2, "Panel3");
     panel2Layout->addWidget(Panel3);
     auto *panel3Layout = new QVBoxLayout(Panel3);
     panel3Layout->setContentsMargins(0, 0, 0, 0);
-    Splitter3 = new QSplitter(Qt::Vertical, Panel3);
-    Splitter3->setObjectName(QStringLiteral("Splitter3"));
-    Splitter3->setHandleWidth(3);
-    Splitter3->setChildrenCollapsible(false);
+    Splitter3 = ui::splitter(Panel3, "Splitter3", Qt::Vertical);
     panel3Layout->addWidget(Splitter3);
 
-    GridPanel4 = panel(Splitter3, "GridPanel4");
+    GridPanel4 = make<QWidget>(Splitter3, "GridPanel4");
     auto *wares = new QHBoxLayout(GridPanel4);
     wares->setContentsMargins(2, 2, 2, 2);
     grpProduct =
@@ -263,12 +238,11 @@ void TfrmFabs::buildLayout()
     for (ResourceControls &res : m_res)
         wares->addWidget(res.group, 1);
 
-    PanBottom = panel(Splitter3, "PanBottom");
+    PanBottom = make<QWidget>(Splitter3, "PanBottom");
     auto *bottom = new QHBoxLayout(PanBottom);
     bottom->setContentsMargins(2, 2, 2, 2);
-    grpCicl = groupBox(PanBottom, "grpCicl");
-    txtCicl = new ui::CycleEdit(grpCicl);
-    txtCicl->setObjectName(QStringLiteral("txtCicl"));
+    grpCicl = make<QGroupBox>(PanBottom, "grpCicl");
+    txtCicl = make<ui::CycleEdit>(grpCicl, "txtCicl");
     txtCicl->setAlignment(Qt::AlignCenter);
     txtCicl->setFrame(false);
     QFont cycleFont = txtCicl->font();
@@ -278,33 +252,24 @@ void TfrmFabs::buildLayout()
     auto *cicl = new QVBoxLayout(grpCicl);
     cicl->addWidget(txtCicl);
 
-    grpSector = groupBox(PanBottom, "grpSector");
-    lstSector = new QListWidget(grpSector);
-    lstSector->setObjectName(QStringLiteral("lstSector"));
-    txtSector = new ui::ButtonEdit(grpSector);
-    txtSector->setObjectName(QStringLiteral("txtSector"));
+    grpSector = make<QGroupBox>(PanBottom, "grpSector");
+    lstSector = make<QListWidget>(grpSector, "lstSector");
+    txtSector = make<ui::ButtonEdit>(grpSector, "txtSector");
     auto *sector = new QVBoxLayout(grpSector);
     sector->setContentsMargins(4, 2, 4, 4);
     sector->setSpacing(2);
     sector->addWidget(lstSector, 1);
     sector->addWidget(txtSector);
 
-    grpRem = groupBox(PanBottom, "grpRem");
-    memRem = new QPlainTextEdit(grpRem);
-    memRem->setObjectName(QStringLiteral("memRem"));
+    grpRem = make<QGroupBox>(PanBottom, "grpRem");
+    memRem = make<QPlainTextEdit>(grpRem, "memRem");
     memRem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *rem = new QVBoxLayout(grpRem);
     rem->setContentsMargins(4, 2, 4, 4);
     rem->addWidget(memRem);
 
-    grpEdit = groupBox(PanBottom, "grpEdit");
-    auto *buttons = new QGridLayout(grpEdit);
-    buttons->setContentsMargins(4, 4, 4, 4);
-    buttons->setSpacing(2);
-    buttons->addWidget(cmdAdd(), 0, 0);
-    buttons->addWidget(cmdEdit(), 0, 1);
-    buttons->addWidget(cmdOK(), 1, 0);
-    buttons->addWidget(cmdCancDel(), 1, 1);
+    grpEdit = make<QGroupBox>(PanBottom, "grpEdit");
+    placeButtonGrid(grpEdit);
     cmdOK()->setText(fixedText("frmFabs", "cmdOK"));
 
     for (QWidget *group : {static_cast<QWidget *>(grpCicl), static_cast<QWidget *>(grpSector),
@@ -326,7 +291,7 @@ void TfrmFabs::buildLayout()
 QGroupBox *TfrmFabs::buildWareGroup(const char *groupName, const char *comboName, const char *unitsName,
                                     const char *storageName, ResourceControls &controls)
 {
-    controls.group = groupBox(GridPanel4, groupName);
+    controls.group = make<QGroupBox>(GridPanel4, groupName);
     controls.name = comboBox(controls.group, comboName);
     controls.units = numberEdit(controls.group, unitsName);
     controls.storage = numberEdit(controls.group, storageName);
@@ -349,8 +314,7 @@ QGroupBox *TfrmFabs::buildWareGroup(const char *groupName, const char *comboName
 
 void TfrmFabs::buildGrid()
 {
-    GridFabs = new ui::Grid(PanGridFabs);
-    GridFabs->setObjectName(QStringLiteral("GridFabs"));
+    GridFabs = make<ui::Grid>(PanGridFabs, "GridFabs");
     // Positions and widths; the resource groups repeat units and storage.
     const struct
     {
@@ -414,27 +378,13 @@ void TfrmFabs::formDeactivate()
 
 const FactoryType &TfrmFabs::currentType() const
 {
-    return m_data.types.at(m_current);
-}
-
-bool TfrmFabs::hasCurrentRow() const
-{
-    return m_current >= 0 && m_current < m_data.types.size();
-}
-
-int TfrmFabs::indexOfType(int id) const
-{
-    for (int i = 0; i < m_data.types.size(); ++i) {
-        if (m_data.types.at(i).id == id)
-            return i;
-    }
-    return -1;
+    return m_data.types.at(currentIndex());
 }
 
 void TfrmFabs::reload()
 {
     m_data = factories::loadEditorData(db(), RaceId, shell().languageCode(), shell().gameVariant());
-    m_current = m_data.types.isEmpty() ? -1 : 0;
+    setRows(m_data.types);
     m_sectorField->setSectors(m_data.sectors);
 }
 
@@ -452,22 +402,15 @@ void TfrmFabs::refresh()
         return;
     }
     if (CurrentId < 1) {
-        const int index = indexOfType(GridFabs->cellText(ColId, 0).toInt());
-        if (index >= 0) {
-            m_current = index;
-            fillSectorList();
+        if (makeCurrent(GridFabs->cellText(ColId, 0).toInt()))
             GridFabs->selectRow(0);
-        }
         return;
     }
-    const int index = indexOfType(CurrentId);
-    if (index >= 0) {
-        m_current = index;
-        fillSectorList();
-        selectRowByKey(QString::number(CurrentId));
+    if (makeCurrent(CurrentId)) {
+        selectRowByKey(CurrentId);
     } else {
         // The remembered type is gone: nothing is shown, so nothing is edited or deleted.
-        m_current = -1;
+        clearCurrent();
     }
 }
 
@@ -522,7 +465,7 @@ void TfrmFabs::applyCaptions()
     GridFabs->setHeaderText(ColCycle, text("txt005"));
     GridFabs->setHeaderText(ColProduct, product);
     for (int group = 0; group < 4; ++group) {
-        const int first = ColProduct + 3 * group;
+        const int first = ColProduct + WareGroupWidth * group;
         if (group > 0)
             GridFabs->setHeaderText(first, resource + QLatin1Char(' ') + QString::number(group));
         GridFabs->setHeaderText(first + 1, units);
@@ -585,10 +528,10 @@ void TfrmFabs::fillFactoryGrid()
         GridFabs->setCellValue(ColIcon, row, type.image ? *type.image : -1);
         GridFabs->setCellText(ColCycle, row, type.cycleSeconds ? cycleText(*type.cycleSeconds) : QString());
         GridFabs->setCellText(ColProduct, row, factories::choiceText(m_data.products, type.ware));
-        GridFabs->setCellText(ColProduct + 1, row, numberText(type.units));
-        GridFabs->setCellText(ColProduct + 2, row, numberText(type.storage));
+        GridFabs->setCellText(ColProductUnits, row, numberText(type.units));
+        GridFabs->setCellText(ColProductStorage, row, numberText(type.storage));
         for (int i = 0; i < 3; ++i) {
-            const int first = ColRes1 + 3 * i;
+            const int first = ColRes1 + WareGroupWidth * i;
             GridFabs->setCellText(first, row, factories::choiceText(m_data.resources, type.res[i].ware));
             GridFabs->setCellText(first + 1, row, numberText(type.res[i].units));
             GridFabs->setCellText(first + 2, row, numberText(type.res[i].storage));
@@ -609,10 +552,10 @@ void TfrmFabs::fillFactoryGrid()
     }
     GridFabs->endUpdate();
     // Figures and short codes show whole; names keep their widths.
-    editors::widenToContents(GridFabs, {ColClass, ColIcon, ColCycle, ColProduct + 1, ColProduct + 2,
-                                        ColRes1 + 1, ColRes1 + 2, ColRes1 + 4, ColRes1 + 5, ColRes1 + 7,
-                                        ColRes1 + 8, ColPrice, ColSize});
-    m_current = m_data.types.isEmpty() ? -1 : 0;
+    editors::widenToContents(GridFabs, {ColClass, ColIcon, ColCycle, ColProductUnits, ColProductStorage,
+                                        ColRes1Units, ColRes1Storage, ColRes2Units, ColRes2Storage,
+                                        ColRes3Units, ColRes3Storage, ColPrice, ColSize});
+    setRows(m_data.types);
 }
 
 void TfrmFabs::fillSectorList()
@@ -622,22 +565,11 @@ void TfrmFabs::fillSectorList()
     GridFabs->setColumnItems(ColSector, m_sectorField->fill(currentType().sectors));
 }
 
-void TfrmFabs::gridRowSelected(int row)
-{
-    bool ok = false;
-    const int id = GridFabs->cellText(ColId, row).toInt(&ok);
-    const int index = ok ? indexOfType(id) : -1;
-    if (index < 0)
-        return;
-    m_current = index;
-    fillSectorList();
-    showCurrent();
-}
-
 void TfrmFabs::showCurrent()
 {
     if (!hasCurrentRow())
         return;
+    fillSectorList();
     const FactoryType &type = currentType();
     fillLists();
     selectIdOrNone(cboName, type.nameId);
@@ -670,11 +602,9 @@ void TfrmFabs::editStateSet()
 {
     m_sectorField->setEditing(true);
     if (Adding) {
-        removeTrailingEntry(cboName, addEntryText());
-        cboName->addItem(addEntryText());
+        cboName->addTrailingEntry(addEntryText());
         for (int i = 1; i < 3; ++i) {
-            removeTrailingEntry(m_res[i].name, noResourceText());
-            m_res[i].name->addItem(noResourceText());
+            m_res[i].name->addTrailingEntry(noResourceText());
         }
     } else {
         // An existing type keeps its name, power class and wares.
@@ -702,7 +632,6 @@ bool TfrmFabs::formKeyPress(QKeyEvent *event)
 void TfrmFabs::cmdAddClick()
 {
     Adding = true;
-    NewName = false;
     if (hasCurrentRow())
         CurrentId = currentType().id;
     EditorWindow::cmdAddClick();
@@ -717,19 +646,17 @@ void TfrmFabs::cmdEditClick()
     EditorWindow::cmdEditClick();
 }
 
+// The add entry is the name list's last item while a type is added.
+bool TfrmFabs::addEntryChosen() const
+{
+    return cboName->trailingEntryChosen(addEntryText());
+}
+
 void TfrmFabs::cboNameCloseUp()
 {
-    // The add entry stays the choice while a new name is typed over it.
-    const int index = cboName->currentIndex();
-    const bool addEntry = index >= 0 && index == cboName->count() - 1 &&
-                          !cboName->itemData(index).isValid() && cboName->itemText(index) == addEntryText();
-    if (addEntry) {
-        cboName->setTypingAllowed(true); // the entry's text, all selected, to type over
-        NewName = true;
-    } else {
-        cboName->setTypingAllowed(false);
-        NewName = false;
-    }
+    // The add entry stays the choice while a new name is typed over it (its text,
+    // all selected, to type over); any other choice is read-only.
+    cboName->setTypingAllowed(addEntryChosen());
 }
 
 void TfrmFabs::cboNameRes2CloseUp()

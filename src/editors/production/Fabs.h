@@ -38,12 +38,10 @@ public:
 protected:
     void refresh() override;
     void applyCaptions() override;
-    bool hasCurrentRow() const override;
     void showCurrent() override;
     void save() override;
     void deleteCurrent() override;
     QWidget *firstEditControl() const override;
-    void gridRowSelected(int row) override;
     void browseStateSet() override;
     void editStateSet() override;
     bool formKeyPress(QKeyEvent *event) override;
@@ -75,14 +73,13 @@ private:
 
     const korvalt::factories::FactoryType &currentType() const;
     void reload();
-    int indexOfType(int id) const;
     void fillSizeClassList();
     void fillFactoryGrid();
     void fillSectorList();
     void fillLists();
+    bool addEntryChosen() const;
     korvalt::factories::FactoryForm readForm() const;
     void writeBack(const korvalt::factories::FactoryForm &form);
-    void refuse(korvalt::factories::Rule rule);
     void afterWrite();
 
     void cboNameCloseUp();
@@ -94,14 +91,13 @@ private:
     QString noResourceText() const;
     QString noClassText() const;
 
-    // Window state.
+    // Window state. Whether a new name is typed is read from the name list's
+    // choice when the save runs.
     QString RaceId;
     int CurrentId = 0;
     bool Adding = false;
-    bool NewName = false;
 
     korvalt::factories::EditorData m_data;
-    int m_current = -1;
     bool m_activated = false;
 
     QSplitter *Splitter1;

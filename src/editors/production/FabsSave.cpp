@@ -22,8 +22,9 @@ factories::FactoryForm TfrmFabs::readForm() const
     form.name = cboName->currentText();
     form.nameChosen = cboName->currentIndex() >= 0;
     form.nameIsAddEntry = form.name == addEntryText();
+    // A new name is typed over the add entry; any other choice is an existing name.
     const QVariant nameId = cboName->currentId();
-    if (!NewName && nameId.isValid())
+    if (!addEntryChosen() && nameId.isValid())
         form.nameId = nameId.toInt();
     // The "none" entry ([frmFabs] txt026) carries no id: no power class.
     if (cboXL->currentIndex() >= 0 && cboXL->currentId().isValid())
@@ -40,9 +41,8 @@ factories::FactoryForm TfrmFabs::readForm() const
     form.productStorage = txtScladProduct->text();
     for (int i = 0; i < 3; ++i) {
         const ui::ComboBox *combo = m_res[i].name;
-        const bool noResourceEntry =
-            combo->currentText() == noResourceText() && !combo->currentId().isValid();
-        form.res[i].chosen = combo->currentIndex() >= 0 && !(i > 0 && noResourceEntry);
+        form.res[i].chosen =
+            combo->currentIndex() >= 0 && !(i > 0 && combo->trailingEntryChosen(noResourceText()));
         form.res[i].ware = combo->currentId();
         form.res[i].units = m_res[i].units->text();
         form.res[i].storage = m_res[i].storage->text();
@@ -71,92 +71,13 @@ void TfrmFabs::writeBack(const factories::FactoryForm &form)
         memRem->setPlainText(form.note);
 }
 
-void TfrmFabs::refuse(Rule rule)
-{
-    const QString language = shell().languageCode();
-    warn(factories::ruleMessage(rule, language), factories::messageCaption(language));
-    QWidget *focus = nullptr;
-    switch (rule) {
-    case Rule::Ok:
-        return;
-    case Rule::NameMissing:
-    case Rule::NameTaken:
-        focus = cboName;
-        break;
-    case Rule::ClassTaken:
-    case Rule::ClassNeeded:
-        cboXL->selectNone();
-        focus = cboXL;
-        break;
-    case Rule::ClassNotAllowed:
-        cboXL->selectNone();
-        focus = cboName;
-        break;
-    case Rule::TypeExists:
-        cboXL->selectNone();
-        cboName->selectNone();
-        focus = cboName;
-        break;
-    case Rule::Icon:
-        focus = cboIcon;
-        break;
-    case Rule::Price:
-        focus = txtPrice;
-        break;
-    case Rule::Size:
-        focus = txtSize;
-        break;
-    case Rule::Rank:
-        focus = cboRanks;
-        break;
-    case Rule::Product:
-        focus = cboNameProduct;
-        break;
-    case Rule::ProductUnits:
-        focus = txtShtCiclProduct;
-        break;
-    case Rule::ProductStorage:
-        focus = txtScladProduct;
-        break;
-    case Rule::Resource1:
-        focus = m_res[0].name;
-        break;
-    case Rule::Resource1Units:
-        focus = m_res[0].units;
-        break;
-    case Rule::Resource1Storage:
-        focus = m_res[0].storage;
-        break;
-    case Rule::Resource2Units:
-        focus = m_res[1].units;
-        break;
-    case Rule::Resource2Storage:
-        focus = m_res[1].storage;
-        break;
-    case Rule::Resource3Units:
-        focus = m_res[2].units;
-        break;
-    case Rule::Resource3Storage:
-        focus = m_res[2].storage;
-        break;
-    case Rule::Cycle:
-        focus = txtCicl;
-        break;
-    case Rule::Sectors:
-        focus = txtSector;
-        break;
-    }
-    if (focus)
-        focus->setFocus();
-}
-
 void TfrmFabs::save()
 {
     if (!isEditing() || (!Adding && !hasCurrentRow()))
         return;
     factories::SaveContext context;
     context.adding = Adding;
-    context.newName = NewName;
+    context.newName = Adding && addEntryChosen();
     context.raceId = RaceId.toInt();
     context.languageCode = shell().languageCode();
     context.gameVariant = shell().gameVariant();
@@ -165,7 +86,7 @@ void TfrmFabs::save()
     const Rule rule = factories::validate(db(), context, form);
     writeBack(form);
     if (rule != Rule::Ok) {
-        refuse(rule);
+        refuse(factories::ruleText(rule));
         return;
     }
 
@@ -179,13 +100,14 @@ void TfrmFabs::save()
     const factories::SaveResult result =
         Adding ? factories::insertFactory(db(), context, form)
                : factories::updateFactory(db(), context, currentType().id, form);
+    if (result.refused != Rule::Ok) {
+        refuse(factories::ruleText(result.refused));
+        return;
+    }
     CurrentId = result.id;
     afterWrite();
-    const int index = indexOfType(CurrentId);
-    if (index >= 0) {
-        m_current = index;
-        selectRowByKey(QString::number(CurrentId));
-    }
+    if (makeCurrent(CurrentId))
+        selectRowByKey(CurrentId);
 }
 
 // Browse state and the grid read again from the database.
@@ -208,7 +130,7 @@ void TfrmFabs::cmdCancDelClick()
         // Nothing was written: the row of Add or Edit is shown again.
         setBrowseState();
         fillSectorList();
-        if (!selectRowByKey(QString::number(CurrentId)))
+        if (!selectRowByKey(CurrentId))
             showCurrent();
     } else if (caption == deleteText()) {
         deleteCurrent();

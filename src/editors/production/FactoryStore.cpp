@@ -4,6 +4,7 @@
 #include "base/Database.h"
 #include "base/Game.h"
 #include "base/LanguageFile.h"
+#include "editors/production/NewKeys.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -14,13 +15,15 @@ namespace {
 
 constexpr const char *Section = "frmFabs";
 
+// A stored number; nothing for NULL or a text that is no number. One too large
+// for an int throws StoredNumberTooLarge.
 OptInt optInt(const QVariant &value)
 {
     if (value.isNull())
         return std::nullopt;
     bool ok = false;
-    const int number = value.toInt(&ok);
-    return ok ? OptInt(number) : std::nullopt;
+    value.toLongLong(&ok);
+    return ok ? OptInt(intOr0(value)) : std::nullopt;
 }
 
 QVariant bindable(const OptInt &value)
@@ -29,9 +32,9 @@ QVariant bindable(const OptInt &value)
 }
 
 // The whole number of a checked field (isEmptyNumber false).
-qlonglong number(const QString &text)
+int number(const QString &text)
 {
-    return text.trimmed().toLongLong();
+    return text.trimmed().toInt();
 }
 
 QString otherLanguage(const QString &languageCode)
@@ -111,43 +114,34 @@ QStringList raceNames(const QSqlDatabase &db, const OptInt &raceId)
     return names;
 }
 
-struct ComplexStation
-{
-    int id = 0;
-    int sun = 0;
-    int product = 0;
-    int count = 0;
-    QVariant res2;
-    QVariant res3;
-};
-
 // The COMPLEX rows of every complex that hold stations of the type and its race:
 // type name in either language (with the power class), race name in either
 // language, compared without regard to case. ownProductOnly keeps to the rows that
-// make the type's product: a mine may carry a factory's name.
-QVector<ComplexStation> complexStations(const QSqlDatabase &db, const FactoryType &type,
-                                        bool ownProductOnly = false)
+// make the type's product: a mine may carry a factory's name. Nothing matches when
+// the type has no name or race row.
+struct StationMatch
 {
-    QVector<ComplexStation> rows;
+    QString where;
+    QVariantList values;
+    bool any = false;
+};
+
+StationMatch complexStations(const QSqlDatabase &db, const FactoryType &type, bool ownProductOnly = false)
+{
+    StationMatch match;
     const QStringList names = stationNames(db, type);
     const QStringList races = raceNames(db, type.raceId);
     if (names.isEmpty() || races.isEmpty())
-        return rows;
-    QString sql =
-        QStringLiteral("SELECT ID, SUN, ID_PRODUCT, COL_VO_FABRIC, SHTUK_RES2, SHTUK_RES3 FROM COMPLEX "
-                       "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
-                       "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE)");
-    QVariantList values{names.first(), names.last(), races.first(), races.last()};
+        return match;
+    match.any = true;
+    match.where = QStringLiteral("(NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
+                                 "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE)");
+    match.values = {names.first(), names.last(), races.first(), races.last()};
     if (ownProductOnly) {
-        sql += QStringLiteral(" AND ID_PRODUCT = ?");
-        values << bindable(type.ware);
+        match.where += QStringLiteral(" AND ID_PRODUCT = ?");
+        match.values << bindable(type.ware);
     }
-    QSqlQuery query = exec(db, sql + QStringLiteral(" ORDER BY ID"), values);
-    while (query.next()) {
-        rows.push_back({intOr0(query.value(0)), intOr0(query.value(1)), intOr0(query.value(2)),
-                        intOr0(query.value(3)), query.value(4), query.value(5)});
-    }
-    return rows;
+    return match;
 }
 
 // The cycle of the class's SOLAR_CICL row at the game's reference sunlight.
@@ -181,27 +175,67 @@ QVariant noteOrNull(const QString &note)
     return trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
 }
 
-int rescale(const QSqlDatabase &db, const FactoryType &type, const QString &gameVariant)
+// The first figure of the type that, times the station count of one of the rows,
+// would pass the largest number; Rule::Ok when all fit. A figure that is written
+// only where a row holds it counts only over those rows.
+Rule rescaleOverflow(const QSqlDatabase &db, const FactoryType &type, const StationMatch &match)
 {
-    const QVector<ComplexStation> rows = complexStations(db, type, true);
-    const int referenceSun = gameRules(gameVariant).defaultSunIndex;
-    const QString cycle = cycleText(type.cycleSeconds.value_or(0));
-    auto times = [](const OptInt &value, int count) {
-        return QVariant(qlonglong(value.value_or(0)) * count);
+    struct Figure
+    {
+        OptInt value;
+        const char *onlyWhere;
+        Rule rule;
     };
-    for (const ComplexStation &row : rows) {
-        // A solar plant keeps the cycle of its own sunlight, except at the reference one.
-        const bool takesCycle = row.product != SolarWareId || row.sun == referenceSun;
-        exec(db,
-             QStringLiteral(
-                 "UPDATE COMPLEX SET CICL = CASE WHEN ? THEN ? ELSE CICL END, SHTUK = ?, SCLAD = ?, "
-                 "SHTUK_RES1 = ?, SHTUK_RES2 = ?, SHTUK_RES3 = ? WHERE ID = ?"),
-             {takesCycle ? 1 : 0, cycle, times(type.units, row.count), times(type.storage, row.count),
-              times(type.res[0].units, row.count),
-              row.res2.isNull() ? QVariant() : times(type.res[1].units, row.count),
-              row.res3.isNull() ? QVariant() : times(type.res[2].units, row.count), row.id});
+    const Figure figures[] = {
+        {type.units, nullptr, Rule::ProductUnitsTooLarge},
+        {type.storage, nullptr, Rule::ProductStorageTooLarge},
+        {type.res[0].units, nullptr, Rule::Resource1UnitsTooLarge},
+        {type.res[1].units, "SHTUK_RES2 IS NOT NULL", Rule::Resource2UnitsTooLarge},
+        {type.res[2].units, "SHTUK_RES3 IS NOT NULL", Rule::Resource3UnitsTooLarge},
+    };
+    for (const Figure &figure : figures) {
+        QString sql = QStringLiteral("SELECT min(IFNULL(COL_VO_FABRIC, 0)), max(IFNULL(COL_VO_FABRIC, 0)) "
+                                     "FROM COMPLEX WHERE ") +
+                      match.where;
+        if (figure.onlyWhere)
+            sql += QStringLiteral(" AND ") + QLatin1String(figure.onlyWhere);
+        QSqlQuery counts = exec(db, sql, match.values);
+        if (!counts.next() || counts.value(0).isNull())
+            continue;
+        const qint64 value = figure.value.value_or(0);
+        if (!editors::productFits(value, counts.value(0).toLongLong()) ||
+            !editors::productFits(value, counts.value(1).toLongLong()))
+            return figure.rule;
     }
-    return int(rows.size());
+    return Rule::Ok;
+}
+
+// Every matching row at once: the type's figures times the row's count, and the
+// cycle, which a solar plant row takes only at the reference sunlight (at any
+// other it keeps the cycle of its own sunlight). Returns the rows rewritten.
+int rescale(const QSqlDatabase &db, const FactoryType &type, const StationMatch &match,
+            const QString &gameVariant)
+{
+    const QVariantList figures{bindable(type.units), bindable(type.storage), bindable(type.res[0].units),
+                               bindable(type.res[1].units), bindable(type.res[2].units)};
+    QVariantList values{SolarWareId, gameRules(gameVariant).defaultSunIndex,
+                        cycleText(type.cycleSeconds.value_or(0))};
+    values += figures;
+    values += match.values;
+    QSqlQuery update = exec(
+        db,
+        QStringLiteral("UPDATE COMPLEX SET CICL = CASE WHEN ID_PRODUCT <> ? OR SUN = ? THEN ? ELSE CICL END, "
+                       "SHTUK = IFNULL(?, 0) * IFNULL(COL_VO_FABRIC, 0), SCLAD = IFNULL(?, 0) * "
+                       "IFNULL(COL_VO_FABRIC, 0), "
+                       "SHTUK_RES1 = IFNULL(?, 0) * IFNULL(COL_VO_FABRIC, 0), "
+                       "SHTUK_RES2 = CASE WHEN SHTUK_RES2 IS NULL THEN NULL ELSE IFNULL(?, 0) * "
+                       "IFNULL(COL_VO_FABRIC, 0) END, "
+                       "SHTUK_RES3 = CASE WHEN SHTUK_RES3 IS NULL THEN NULL ELSE IFNULL(?, 0) * "
+                       "IFNULL(COL_VO_FABRIC, 0) END "
+                       "WHERE ") +
+            match.where,
+        values);
+    return update.numRowsAffected();
 }
 
 } // namespace
@@ -325,7 +359,7 @@ QString rankGridText(const QVector<Rank> &ranks, const OptInt &notor)
 bool isEmptyNumber(const QString &text)
 {
     bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
+    const int value = text.trimmed().toInt(&ok);
     return !ok || value <= 0;
 }
 
@@ -427,7 +461,8 @@ Rule validate(const QSqlDatabase &db, const SaveContext &context, FactoryForm &f
         res3 = ResourceInput();
     }
 
-    if (!form.cycleSeconds)
+    // A cycle of no time would make the planner divide by zero.
+    if (!form.cycleSeconds || *form.cycleSeconds <= 0)
         return Rule::Cycle;
     if (sectorlist::parseIds(form.sectorIds).isEmpty())
         return Rule::Sectors;
@@ -436,50 +471,46 @@ Rule validate(const QSqlDatabase &db, const SaveContext &context, FactoryForm &f
     return Rule::Ok;
 }
 
-QString ruleMessage(Rule rule, const QString &languageCode)
+const editors::RuleText &ruleText(Rule rule)
 {
-    struct Text
-    {
-        Rule rule;
-        const char *key;
-        const char *key2; // a second line, or nullptr
-    };
     // clang-format off
-    static const Text texts[] = {
-        {Rule::NameMissing, "txt034", "txt035"},
-        {Rule::NameTaken, "txt036", nullptr},
-        {Rule::ClassTaken, "txt037", "txt038"},
-        {Rule::ClassNotAllowed, "txt039", nullptr},
-        {Rule::ClassNeeded, "txt040", nullptr},
-        {Rule::TypeExists, "txt041", nullptr},
-        {Rule::Icon, "txt045", nullptr},
-        {Rule::Price, "txt046", nullptr},
-        {Rule::Size, "txt047", nullptr},
-        {Rule::Rank, "txt048", nullptr},
-        {Rule::Product, "txt049", nullptr},
-        {Rule::ProductUnits, "txt050", nullptr},
-        {Rule::ProductStorage, "txt051", nullptr},
-        {Rule::Resource1, "txt052", nullptr},
-        {Rule::Resource1Units, "txt053", nullptr},
-        {Rule::Resource1Storage, "txt054", nullptr},
-        {Rule::Resource2Units, "txt055", nullptr},
-        {Rule::Resource2Storage, "txt056", nullptr},
-        {Rule::Resource3Units, "txt057", nullptr},
-        {Rule::Resource3Storage, "txt058", nullptr},
-        {Rule::Cycle, "txt059", nullptr},
-        {Rule::Sectors, "txt060", nullptr},
+    static const editors::RuleRow<Rule> rules[] = {
+        {Rule::NameMissing, {"txt034", "txt035", "cboName"}},
+        {Rule::NameTaken, {"txt036", nullptr, "cboName"}},
+        {Rule::ClassTaken, {"txt037", "txt038", "cboXL", false, {"cboXL"}}},
+        {Rule::ClassNotAllowed, {"txt039", nullptr, "cboName", false, {"cboXL"}}},
+        {Rule::ClassNeeded, {"txt040", nullptr, "cboXL", false, {"cboXL"}}},
+        {Rule::TypeExists, {"txt041", nullptr, "cboName", false, {"cboXL", "cboName"}}},
+        {Rule::Icon, {"txt045", nullptr, "cboIcon"}},
+        {Rule::Price, {"txt046", nullptr, "txtPrice"}},
+        {Rule::Size, {"txt047", nullptr, "txtSize"}},
+        {Rule::Rank, {"txt048", nullptr, "cboRanks"}},
+        {Rule::Product, {"txt049", nullptr, "cboNameProduct"}},
+        {Rule::ProductUnits, {"txt050", nullptr, "txtShtCiclProduct"}},
+        {Rule::ProductStorage, {"txt051", nullptr, "txtScladProduct"}},
+        {Rule::Resource1, {"txt052", nullptr, "cboNameRes1"}},
+        {Rule::Resource1Units, {"txt053", nullptr, "txtShtCiclRes1"}},
+        {Rule::Resource1Storage, {"txt054", nullptr, "txtScladRes1"}},
+        {Rule::Resource2Units, {"txt055", nullptr, "txtShtCiclRes2"}},
+        {Rule::Resource2Storage, {"txt056", nullptr, "txtScladRes2"}},
+        {Rule::Resource3Units, {"txt057", nullptr, "txtShtCiclRes3"}},
+        {Rule::Resource3Storage, {"txt058", nullptr, "txtScladRes3"}},
+        {Rule::Cycle, {"txt059", nullptr, "txtCicl"}},
+        {Rule::Sectors, {"txt060", nullptr, "txtSector"}},
+        {Rule::KeysUsedUp, {"txt064"}},
+        {Rule::ProductUnitsTooLarge, {"txt063", nullptr, "txtShtCiclProduct"}},
+        {Rule::ProductStorageTooLarge, {"txt063", nullptr, "txtScladProduct"}},
+        {Rule::Resource1UnitsTooLarge, {"txt063", nullptr, "txtShtCiclRes1"}},
+        {Rule::Resource2UnitsTooLarge, {"txt063", nullptr, "txtShtCiclRes2"}},
+        {Rule::Resource3UnitsTooLarge, {"txt063", nullptr, "txtShtCiclRes3"}},
     };
     // clang-format on
-    const LanguageFile language(languageCode);
-    for (const Text &text : texts) {
-        if (text.rule != rule)
-            continue;
-        const QString first = language.text(Section, text.key);
-        if (!text.key2)
-            return first;
-        return twoLines(first, language.text(Section, text.key2));
-    }
-    return QString();
+    return editors::ruleText(rules, rule);
+}
+
+QString ruleMessage(Rule rule, const QString &languageCode)
+{
+    return editors::ruleMessage(ruleText(rule), Section, languageCode);
 }
 
 QString messageCaption(const QString &languageCode)
@@ -496,11 +527,18 @@ SaveResult insertFactory(const QSqlDatabase &db, const SaveContext &context, con
 {
     Transaction transaction(db);
     SaveResult result;
-    result.id = largestKeyPlusOne(db, QStringLiteral("FABS_ID"), QStringLiteral("ID"));
+    const std::optional<int> id = editors::newKey(db, QStringLiteral("FABS_ID"), QStringLiteral("ID"));
+    const std::optional<int> newNameId =
+        context.newName ? editors::newKey(db, QStringLiteral("FABS_NAME"), QStringLiteral("ID_FABS")) : 0;
+    if (!id || !newNameId) {
+        result.refused = Rule::KeysUsedUp;
+        return result;
+    }
+    result.id = *id;
 
     int nameId = 0;
     if (context.newName) {
-        nameId = largestKeyPlusOne(db, QStringLiteral("FABS_NAME"), QStringLiteral("ID_FABS"));
+        nameId = *newNameId;
         const QString name = form.name.trimmed();
         exec(db, QStringLiteral("INSERT INTO FABS_NAME (ID_FABS, ENG, RUS) VALUES (?, ?, ?)"),
              {nameId, name, name});
@@ -514,8 +552,15 @@ SaveResult insertFactory(const QSqlDatabase &db, const SaveContext &context, con
     if (isSolarPlantName(nameId, context.gameVariant) && !form.powerClass.isEmpty()) {
         if (!solarClassKnown(db, form.powerClass)) {
             // Every sunlight level starts alike; the solar cycles editor sets them apart.
-            const int first = largestKeyPlusOne(db, QStringLiteral("SOLAR_CICL"), QStringLiteral("ID"));
             const int levels = gameRules(context.gameVariant).sunlightLevels;
+            const std::optional<int> firstKey =
+                editors::newKey(db, QStringLiteral("SOLAR_CICL"), QStringLiteral("ID"), levels);
+            if (!firstKey) {
+                result = SaveResult();
+                result.refused = Rule::KeysUsedUp;
+                return result; // the name row goes back with the transaction
+            }
+            const int first = *firstKey;
             for (int sun = 0; sun < levels; ++sun) {
                 exec(db,
                      QStringLiteral(
@@ -612,8 +657,15 @@ SaveResult updateFactory(const QSqlDatabase &db, const SaveContext &context, int
          QStringLiteral("UPDATE FABS_ID SET %1 = ? WHERE ID = ?").arg(columns.join(QStringLiteral(" = ?, "))),
          values);
 
-    const std::optional<FactoryType> after = loadType(db, typeId);
-    result.complexRowsRescaled = rescale(db, *after, context.gameVariant);
+    // The rows follow the type as stored, or nothing is written at all.
+    const FactoryType after = *loadType(db, typeId);
+    const StationMatch match = complexStations(db, after, true);
+    if (match.any) {
+        result.refused = rescaleOverflow(db, after, match);
+        if (result.refused != Rule::Ok)
+            return result; // the type row goes back with the transaction
+        result.complexRowsRescaled = rescale(db, after, match, context.gameVariant);
+    }
     transaction.commit();
     return result;
 }
@@ -633,7 +685,9 @@ DeleteCheck checkDelete(const QSqlDatabase &db, const QString &gameVariant, int 
         return DeleteCheck::Gone;
     if (typeId <= gameRules(gameVariant).lastBuiltInFabsId)
         return DeleteCheck::BuiltIn;
-    if (!complexStations(db, *type).isEmpty())
+    const StationMatch match = complexStations(db, *type);
+    if (match.any && intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM COMPLEX WHERE ") + match.where,
+                                   match.values)) > 0)
         return DeleteCheck::InUse;
     return DeleteCheck::Allowed;
 }

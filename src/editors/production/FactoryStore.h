@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/production/RuleText.h"
 #include "editors/production/SectorList.h"
 
 #include <QSqlDatabase>
@@ -119,7 +120,7 @@ struct FactoryForm
 struct SaveContext
 {
     bool adding = false;  // a new type; false: the edit of typeId
-    bool newName = false; // adding under a typed new name
+    bool newName = false; // adding under a typed new name (the name list's add entry is the choice)
     int raceId = 0;
     QString languageCode;
     QString gameVariant;
@@ -148,11 +149,22 @@ enum class Rule {
     Resource2Storage,
     Resource3Units,
     Resource3Storage,
-    Cycle,
+    Cycle, // no time of day, or no time at all (00:00:00)
     Sectors,
+    // Refused by the write itself, nothing written:
+    KeysUsedUp,             // a new key would pass the largest number
+    ProductUnitsTooLarge,   // a complex's stations times the type's figure pass it
+    ProductStorageTooLarge, // likewise
+    Resource1UnitsTooLarge,
+    Resource2UnitsTooLarge,
+    Resource3UnitsTooLarge,
 };
 
-// A number field counts as empty when it holds no whole number above 0.
+// The refusal of each rule as the window shows it (section "frmFabs").
+const editors::RuleText &ruleText(Rule rule);
+
+// A number field counts as empty when it holds no whole number above 0 (that fits
+// the integer columns).
 bool isEmptyNumber(const QString &text);
 
 // Runs the checks in order and stops at the first broken one. On the way it tidies
@@ -171,21 +183,24 @@ bool isSolarPlantName(const OptInt &nameId, const QString &gameVariant);
 
 struct SaveResult
 {
-    int id = 0;             // the saved type
-    int cycleSeconds = 0;   // the cycle stored (a solar plant takes its class's)
-    int solarRowsAdded = 0; // SOLAR_CICL rows written for a new solar class
+    Rule refused = Rule::Ok; // a rule the write itself refused; nothing was written
+    int id = 0;              // the saved type
+    int cycleSeconds = 0;    // the cycle stored (a solar plant takes its class's)
+    int solarRowsAdded = 0;  // SOLAR_CICL rows written for a new solar class
     int complexRowsRescaled = 0;
 };
 
 // A new type of the window's race (after validate passed): a FABS_NAME row for a
 // typed new name, SOLAR_CICL rows for a solar plant class that has none, the
 // FABS_ID row. A ware without a known id is stored as energy cells, a rank without
-// points as 333.
+// points as 333. Refused (KeysUsedUp) when a new key would pass the largest number.
 SaveResult insertFactory(const QSqlDatabase &db, const SaveContext &context, const FactoryForm &form);
 
 // The edit of an existing type (after validate passed): its FABS_ID row, then every
 // COMPLEX row of the type and race, in every complex, rescaled to the new values
-// times its station count. Name, race, wares and power class don't change.
+// times its station count, in one statement. Name, race, wares and power class
+// don't change. Refused (the *TooLarge rules) when a rescaled figure would pass
+// the largest number.
 SaveResult updateFactory(const QSqlDatabase &db, const SaveContext &context, int typeId,
                          const FactoryForm &form);
 

@@ -4,13 +4,13 @@
 #include "base/Database.h"
 #include "base/Game.h"
 #include "base/LanguageFile.h"
+#include "editors/production/NewKeys.h"
 #include "planner/MineCycle.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <limits>
-#include <stdexcept>
 
 namespace korvalt::mines {
 
@@ -40,13 +40,11 @@ bool sameId(const QVariant &stored, int id)
     return !stored.isNull() && intOr0(stored) == id;
 }
 
-MineCheck refusal(MineRule rule, MineField focus, bool clearName = false, bool clearClass = false)
+MineCheck refusal(MineRule rule, const QString &trimmedName = QString())
 {
     MineCheck check;
     check.rule = rule;
-    check.focus = focus;
-    check.clearName = clearName;
-    check.clearClass = clearClass;
+    check.trimmedName = trimmedName;
     return check;
 }
 
@@ -67,17 +65,17 @@ MineCheck checkKnownName(const MineForm &form, int nameId, const QVector<MineRow
         for (const MineRow &mine : mines) {
             if (sameId(mine.idName, nameId) && sameId(mine.idRace, raceId) &&
                 textOrEmpty(mine.powerClass).compare(*form.powerClass, Qt::CaseInsensitive) == 0)
-                return refusal(MineRule::ClassTaken, MineField::PowerClass, false, true);
+                return refusal(MineRule::ClassTaken);
         }
         if (!first || !hasClass(first->powerClass))
-            return refusal(MineRule::ClassNotForName, MineField::Name, false, true);
+            return refusal(MineRule::ClassNotForName);
         return {};
     }
     if (first && hasClass(first->powerClass))
-        return refusal(MineRule::ClassNeeded, MineField::PowerClass, false, true);
+        return refusal(MineRule::ClassNeeded);
     for (const MineRow &mine : mines) {
         if (sameId(mine.idName, nameId) && sameId(mine.idRace, raceId))
-            return refusal(MineRule::MineExists, MineField::Name, true, true);
+            return refusal(MineRule::MineExists);
     }
     return {};
 }
@@ -92,23 +90,18 @@ int number(const QString &text)
     return filledNumber(text).value_or(0);
 }
 
-int checkedInt(qint64 value, const char *what)
-{
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        throw Translated<std::overflow_error>(LanguageMessage{
-            "frmMines",
-            "txt101",
-            {},
-            QStringLiteral("The %1 of a mine in a complex is too large.").arg(QLatin1String(what))});
-    return int(value);
-}
-
+// The new mine's FABS_ID row (and its FABS_NAME row for a new name); 0 when a new
+// key would pass the largest number.
 int insertMine(const QSqlDatabase &db, const MineForm &form, const QString &trimmedName)
 {
-    const int id = largestKeyPlusOne(db, QStringLiteral("FABS_ID"), QStringLiteral("ID"));
+    const std::optional<int> id = editors::newKey(db, QStringLiteral("FABS_ID"), QStringLiteral("ID"));
+    const std::optional<int> newNameId =
+        form.newName ? editors::newKey(db, QStringLiteral("FABS_NAME"), QStringLiteral("ID_FABS")) : 0;
+    if (!id || !newNameId)
+        return 0;
     int nameId = intOr0(form.nameId);
     if (form.newName) {
-        nameId = largestKeyPlusOne(db, QStringLiteral("FABS_NAME"), QStringLiteral("ID_FABS"));
+        nameId = *newNameId;
         exec(db, QStringLiteral("INSERT INTO FABS_NAME (ID_FABS, ENG, RUS) VALUES (?, ?, ?)"),
              {nameId, trimmedName, trimmedName});
     }
@@ -117,16 +110,16 @@ int insertMine(const QSqlDatabase &db, const MineForm &form, const QString &trim
              "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, VOLUME, PRICE_FAB, NOTOR_BUY, CICL, ID_WARE, "
              "SHTUK, SCLAD, RES1_ID_WARE, SHTUK_RES1, SCLAD_RES1, M_L_XL, ID_IMAGE, SECTORS_BUY) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         {id, nameId, *form.raceId, number(form.size), number(form.price), notorOf(form), StoredMineCycle,
+         {*id, nameId, *form.raceId, number(form.size), number(form.price), notorOf(form), StoredMineCycle,
           *form.productWareId, number(form.productUnits), number(form.productStorage), *form.resourceWareId,
           number(form.resourceUnits), number(form.resourceStorage),
           form.powerClass ? QVariant(*form.powerClass) : nullText(), *form.icon, form.sectorIds});
-    return id;
+    return *id;
 }
 
 // Writes the box into every race's row of the mine's name and power class (the price
 // and the sectors into the edited race's rows only), then rescales the complexes.
-int updateMine(const QSqlDatabase &db, const MineForm &form, const MineRow &edited)
+RescaleResult updateMine(const QSqlDatabase &db, const MineForm &form, const MineRow &edited)
 {
     const QString powerClass = textOrEmpty(edited.powerClass);
     const QString sameType = QStringLiteral("(ID = ? OR (ID_WARE IN (%1) AND ID_NAME = ? AND "
@@ -146,7 +139,7 @@ int updateMine(const QSqlDatabase &db, const MineForm &form, const MineRow &edit
              .arg(MineWareList),
          {number(form.price), form.sectorIds, edited.id, edited.idName, powerClass, edited.idRace});
     const std::optional<MineRow> stored = loadMine(db, edited.id);
-    return stored ? rescaleComplexMines(db, *stored) : 0;
+    return stored ? rescaleComplexMines(db, *stored) : RescaleResult();
 }
 
 // The two names (Russian, English) of a station type name row with the power class
@@ -168,49 +161,35 @@ std::optional<std::pair<QVariant, QVariant>> complexNames(const QSqlDatabase &db
 
 } // namespace
 
-MessageText ruleMessage(MineRule rule)
+const editors::RuleText &ruleText(MineRule rule)
 {
-    switch (rule) {
-    case MineRule::None:
-        return {};
-    case MineRule::NoRace:
-        return {"txt002"};
-    case MineRule::NoName:
-        return {"txt005"};
-    case MineRule::NameTaken:
-        return {"txt006"};
-    case MineRule::ClassTaken:
-        return {"txt007", "txt008"};
-    case MineRule::ClassNotForName:
-        return {"txt009"};
-    case MineRule::ClassNeeded:
-        return {"txt010"};
-    case MineRule::MineExists:
-        return {"txt011"};
-    case MineRule::NoIcon:
-        return {"txt012"};
-    case MineRule::NoPrice:
-        return {"txt013"};
-    case MineRule::NoSize:
-        return {"txt014"};
-    case MineRule::NoRank:
-        return {"txt015"};
-    case MineRule::NoProduct:
-        return {"txt016"};
-    case MineRule::NoProductUnits:
-        return {"txt017"};
-    case MineRule::NoProductStorage:
-        return {"txt018"};
-    case MineRule::NoResource:
-        return {"txt019"};
-    case MineRule::NoResourceUnits:
-        return {"txt020"};
-    case MineRule::NoResourceStorage:
-        return {"txt021"};
-    case MineRule::NoSector:
-        return {"txt023"};
-    }
-    return {};
+    // clang-format off
+    static const editors::RuleRow<MineRule> rules[] = {
+        {MineRule::NoRace, {"txt002", nullptr, "cboRace"}},
+        {MineRule::NoName, {"txt005", nullptr, "cboName"}},
+        {MineRule::NameTaken, {"txt006", nullptr, "cboName", false, {"cboName"}}},
+        {MineRule::ClassTaken, {"txt007", "txt008", "cboXL", false, {"cboXL"}}},
+        {MineRule::ClassNotForName, {"txt009", nullptr, "cboName", false, {"cboXL"}}},
+        {MineRule::ClassNeeded, {"txt010", nullptr, "cboXL", false, {"cboXL"}}},
+        {MineRule::MineExists, {"txt011", nullptr, "cboName", false, {"cboName", "cboXL"}}},
+        {MineRule::NoIcon, {"txt012", nullptr, "cboIcon"}},
+        {MineRule::NoPrice, {"txt013", nullptr, "txtPrice"}},
+        {MineRule::NoSize, {"txt014", nullptr, "txtSize"}},
+        {MineRule::NoRank, {"txt015", nullptr, "cboRanks"}},
+        {MineRule::NoProduct, {"txt016", nullptr, "cboNameProduct"}},
+        {MineRule::NoProductUnits, {"txt017", nullptr, "txtShtCiclProduct"}},
+        {MineRule::NoProductStorage, {"txt018", nullptr, "txtScladProduct"}},
+        {MineRule::NoResource, {"txt019", nullptr, "cboNameRes1"}},
+        {MineRule::NoResourceUnits, {"txt020", nullptr, "txtShtCiclRes1"}},
+        {MineRule::NoResourceStorage, {"txt021", nullptr, "txtScladRes1"}},
+        {MineRule::NoSector, {"txt023", nullptr, "txtSector"}},
+        {MineRule::KeysUsedUp, {"txt060"}},
+        {MineRule::ProductUnitsTooLarge, {"txt059", nullptr, "txtShtCiclProduct"}},
+        {MineRule::ResourceUnitsTooLarge, {"txt059", nullptr, "txtShtCiclRes1"}},
+        {MineRule::ProductStorageTooLarge, {"txt059", nullptr, "txtScladProduct"}},
+    };
+    // clang-format on
+    return editors::ruleText(rules, rule);
 }
 
 std::optional<int> filledNumber(const QString &text)
@@ -226,25 +205,19 @@ MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames,
                     const QVector<MineRow> &mines)
 {
     if (!form.raceId)
-        return refusal(MineRule::NoRace, MineField::Race);
+        return refusal(MineRule::NoRace);
     if (!form.nameChosen || form.nameText == form.addEntryText)
-        return refusal(MineRule::NoName, MineField::Name);
+        return refusal(MineRule::NoName);
     QString trimmed;
     if (form.adding) {
         if (form.newName) {
             // A new name differs from every station type name, in both languages.
             trimmed = form.nameText.trimmed();
-            if (trimmed.isEmpty()) {
-                MineCheck check = refusal(MineRule::NoName, MineField::Name);
-                check.trimmedName = trimmed;
-                return check;
-            }
+            if (trimmed.isEmpty())
+                return refusal(MineRule::NoName, trimmed);
             for (const NamedRow &name : stationNames) {
-                if (sameName(name.rus, trimmed) || sameName(name.eng, trimmed)) {
-                    MineCheck check = refusal(MineRule::NameTaken, MineField::Name, true);
-                    check.trimmedName = trimmed;
-                    return check;
-                }
+                if (sameName(name.rus, trimmed) || sameName(name.eng, trimmed))
+                    return refusal(MineRule::NameTaken, trimmed);
             }
         } else if (!form.nameId.isNull()) {
             const MineCheck check = checkKnownName(form, intOr0(form.nameId), mines);
@@ -253,30 +226,28 @@ MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames,
         }
     }
     if (!form.icon)
-        return refusal(MineRule::NoIcon, MineField::Icon);
+        return refusal(MineRule::NoIcon);
     if (!filledNumber(form.price))
-        return refusal(MineRule::NoPrice, MineField::Price);
+        return refusal(MineRule::NoPrice);
     if (!filledNumber(form.size))
-        return refusal(MineRule::NoSize, MineField::Size);
+        return refusal(MineRule::NoSize);
     if (!form.rankChosen)
-        return refusal(MineRule::NoRank, MineField::Rank);
+        return refusal(MineRule::NoRank);
     if (!form.productWareId)
-        return refusal(MineRule::NoProduct, MineField::Product);
+        return refusal(MineRule::NoProduct);
     if (!filledNumber(form.productUnits))
-        return refusal(MineRule::NoProductUnits, MineField::ProductUnits);
+        return refusal(MineRule::NoProductUnits);
     if (!filledNumber(form.productStorage))
-        return refusal(MineRule::NoProductStorage, MineField::ProductStorage);
+        return refusal(MineRule::NoProductStorage);
     if (!form.resourceWareId)
-        return refusal(MineRule::NoResource, MineField::Resource);
+        return refusal(MineRule::NoResource);
     if (!filledNumber(form.resourceUnits))
-        return refusal(MineRule::NoResourceUnits, MineField::ResourceUnits);
+        return refusal(MineRule::NoResourceUnits);
     if (!filledNumber(form.resourceStorage))
-        return refusal(MineRule::NoResourceStorage, MineField::ResourceStorage);
+        return refusal(MineRule::NoResourceStorage);
     if (form.sectorCount <= 0)
-        return refusal(MineRule::NoSector, MineField::Sector);
-    MineCheck passed;
-    passed.trimmedName = trimmed;
-    return passed;
+        return refusal(MineRule::NoSector);
+    return refusal(MineRule::None, trimmed);
 }
 
 SaveResult saveMine(const QSqlDatabase &db, const MineForm &form)
@@ -296,21 +267,34 @@ SaveResult saveMine(const QSqlDatabase &db, const MineForm &form)
         return result;
     }
     Transaction transaction(db);
+    MineRule refused = MineRule::None;
     if (form.adding) {
         result.id = insertMine(db, form, result.check.trimmedName);
+        if (result.id == 0)
+            refused = MineRule::KeysUsedUp;
     } else {
         result.id = edited->id;
-        result.rescaledRows = updateMine(db, form, *edited);
+        const RescaleResult rescaled = updateMine(db, form, *edited);
+        refused = rescaled.refused;
+        result.rescaledRows = rescaled.rows;
+    }
+    if (refused != MineRule::None) {
+        // The transaction goes back: nothing is written.
+        SaveResult refusedResult;
+        refusedResult.status = SaveStatus::Refused;
+        refusedResult.check.rule = refused;
+        return refusedResult;
     }
     transaction.commit();
     return result;
 }
 
-int rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
+RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
 {
+    RescaleResult result;
     const auto names = complexNames(db, mine);
     if (!names)
-        return 0;
+        return result;
     struct Target
     {
         int id;
@@ -331,19 +315,42 @@ int rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
             targets.append(Target{intOr0(q.value(0)), std::max(0, intOr0(q.value(1))), intOr0(q.value(2))});
         }
     }
+    const int ware = intOr0(mine.idWare);
     const int units = intOr0(mine.shtuk);
     const int resources = intOr0(mine.shtukRes1);
-    // A cycle holds at most 60 steps.
-    checkedInt(qint64(units) * 60, "units per cycle");
-    checkedInt(qint64(resources) * 60, "resources per cycle");
+    const int storage = intOr0(mine.sclad);
+    // Every figure of every row fits, or no row is rewritten.
     for (const Target &target : targets) {
-        const MineCycleResult cycle = MineCycle(target.yield, intOr0(mine.idWare), units, resources);
-        const int storage = checkedInt(qint64(intOr0(mine.sclad)) * target.count, "storage");
-        exec(db,
-             QStringLiteral("UPDATE COMPLEX SET CICL = ?, SHTUK = ?, SHTUK_RES1 = ?, SCLAD = ? WHERE ID = ?"),
-             {cycleText(cycle.cycleSeconds), cycle.units, cycle.resourceUnits, storage, target.id});
+        const int steps = MineCycle(target.yield, ware, 1, 1).units;
+        if (!editors::productFits(units, steps))
+            result.refused = MineRule::ProductUnitsTooLarge;
+        else if (!editors::productFits(resources, steps))
+            result.refused = MineRule::ResourceUnitsTooLarge;
+        else if (!editors::productFits(storage, target.count))
+            result.refused = MineRule::ProductStorageTooLarge;
+        if (result.refused != MineRule::None)
+            return result;
     }
-    return int(targets.size());
+    // One statement, prepared once, for every row.
+    QSqlQuery update(db);
+    const auto failed = [&update] {
+        return DbError(QStringLiteral("The mine rows of the complexes could not be rescaled: %1")
+                           .arg(update.lastError().text()));
+    };
+    if (!update.prepare(
+            QStringLiteral("UPDATE COMPLEX SET CICL = ?, SHTUK = ?, SHTUK_RES1 = ?, SCLAD = ? WHERE ID = ?")))
+        throw failed();
+    for (const Target &target : targets) {
+        const MineCycleResult cycle = MineCycle(target.yield, ware, units, resources);
+        for (const QVariant &value :
+             {QVariant(cycleText(cycle.cycleSeconds)), QVariant(cycle.units), QVariant(cycle.resourceUnits),
+              QVariant(storage * target.count), QVariant(target.id)})
+            update.addBindValue(value);
+        if (!update.exec())
+            throw failed();
+        ++result.rows;
+    }
+    return result;
 }
 
 QString mineTitle(const QSqlDatabase &db, const MineRow &mine, const QString &languageCode)

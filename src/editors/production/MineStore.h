@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/production/MineCatalogue.h"
+#include "editors/production/RuleText.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -66,45 +67,23 @@ enum class MineRule {
     NoResource,        // txt019
     NoResourceUnits,   // txt020
     NoResourceStorage, // txt021
-    NoSector           // txt023
+    NoSector,          // txt023
+    // Refused by the write itself, nothing written:
+    KeysUsedUp,             // txt060: a new key would pass the largest number
+    ProductUnitsTooLarge,   // txt059: a complex's mine cycle would pass it
+    ResourceUnitsTooLarge,  // txt059
+    ProductStorageTooLarge, // txt059: storage times a complex's count would pass it
 };
 
-// The field that gets the focus after a refusal.
-enum class MineField {
-    None,
-    Race,
-    Name,
-    PowerClass,
-    Icon,
-    Price,
-    Size,
-    Rank,
-    Product,
-    ProductUnits,
-    ProductStorage,
-    Resource,
-    ResourceUnits,
-    ResourceStorage,
-    Sector
-};
+// The refusal of each rule as the window shows it (section "frmMines"): message,
+// the control to mend, the choices it clears.
+const editors::RuleText &ruleText(MineRule rule);
 
 struct MineCheck
 {
     MineRule rule = MineRule::None;
-    MineField focus = MineField::None;
-    bool clearName = false;  // the name set to no entry
-    bool clearClass = false; // the power class set to no entry
-    QString trimmedName;     // a new name, trimmed: written back into the field
+    QString trimmedName; // a new name, trimmed: written back into the field
 };
-
-// A message of the language section [frmMines]: its key, and a second line's
-// where the message has one.
-struct MessageText
-{
-    const char *key = nullptr;
-    const char *secondKey = nullptr; // a second line, or nullptr
-};
-MessageText ruleMessage(MineRule rule);
 
 // A number field is filled when it holds a whole number above 0.
 std::optional<int> filledNumber(const QString &text);
@@ -129,15 +108,22 @@ struct SaveResult
 };
 
 // Checks the form against the database as it is now, then inserts the new mine
-// (adding) or updates the edited one and rescales the complexes that hold it.
+// (adding) or updates the edited one and rescales the complexes that hold it. A
+// key or a rescaled figure that would pass the largest number refuses the save
+// and writes nothing.
 SaveResult saveMine(const QSqlDatabase &db, const MineForm &form);
+
+struct RescaleResult
+{
+    MineRule refused = MineRule::None; // a figure too large; nothing rewritten
+    int rows = 0;                      // COMPLEX rows rewritten
+};
 
 // The COMPLEX rows of every race and complex that hold this mine (its name, with
 // its power class, in Russian or English) with its product are recomputed from
 // their own asteroid yield: cycle, units and resources by the mine rule, storage
-// as the type's storage times the count. Returns the number of rows rewritten.
-// Runs inside the caller's transaction.
-int rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine);
+// as the type's storage times the count. Runs inside the caller's transaction.
+RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine);
 
 // --- delete ------------------------------------------------------------------------
 

@@ -12,26 +12,48 @@
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
 #include "ui/Guarded.h"
+#include "ui/MakeWidget.h"
+#include "ui/StationIcons.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 using namespace korvalt;
 using korvalt::ui::ColumnKind;
+using korvalt::ui::make;
+using korvalt::ui::numberEdit;
 
 namespace {
 
 // A stored window size below this is no working size: the default takes its place.
 constexpr int MinimumSize = 100;
+
+// Grid positions.
+enum Column {
+    ColId,
+    ColRace,
+    ColName,
+    ColClass,
+    ColIcon,
+    ColProduct,
+    ColUnits,
+    ColStorage,
+    ColResource,
+    ColResourceUnits,
+    ColResourceStorage,
+    ColPrice,
+    ColSize,
+    ColRank,
+    ColSector,
+    ColumnCount
+};
 
 // The grid's palettes by column group: general, product, resource.
 struct Palette
@@ -43,68 +65,6 @@ struct Palette
 constexpr Palette LightPalette{0xFFFAF4, 0xB2F6FF, 0x9ADFCF};
 constexpr Palette DarkPalette{0xFFF1E1, 0x65EEFD, 0x86D4B9};
 
-// The two mine icons: 0 an ore rock, 1 a silicon crystal.
-QList<QIcon> mineIcons()
-{
-    QList<QIcon> icons;
-    const QColor fills[2] = {QColor(0x8B, 0x5A, 0x2B), QColor(0x6A, 0x8C, 0xB8)};
-    for (int i = 0; i < 2; ++i) {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(fills[i].darker(160), 1));
-        p.setBrush(fills[i]);
-        if (i == 0) {
-            const QPointF rock[] = {{2, 10}, {5, 4}, {10, 2}, {14, 6}, {13, 12}, {7, 14}};
-            p.drawPolygon(rock, 6);
-        } else {
-            const QPointF crystal[] = {{8, 1}, {13, 6}, {8, 15}, {3, 6}};
-            p.drawPolygon(crystal, 4);
-            p.drawLine(QPointF(3, 6), QPointF(13, 6));
-        }
-        icons << QIcon(pixmap);
-    }
-    return icons;
-}
-
-QLabel *label(const char *name, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QGroupBox *group(const char *name)
-{
-    auto *g = new QGroupBox;
-    g->setObjectName(QLatin1String(name));
-    return g;
-}
-
-template <typename T> T *control(const char *name, QWidget *parent)
-{
-    auto *c = new T(parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
-QWidget *panel(const char *name)
-{
-    auto *w = new QWidget;
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QSplitter *splitter(const char *name, Qt::Orientation orientation)
-{
-    auto *s = new QSplitter(orientation);
-    s->setObjectName(QLatin1String(name));
-    s->setHandleWidth(3);
-    s->setChildrenCollapsible(false);
-    return s;
-}
-
 // Two cells of 56 % and 44 %.
 void twoCells(QWidget *row, QWidget *left, QWidget *right)
 {
@@ -113,6 +73,14 @@ void twoCells(QWidget *row, QWidget *left, QWidget *right)
     layout->setSpacing(2);
     layout->addWidget(left, 56);
     layout->addWidget(right, 44);
+}
+
+QFormLayout *formIn(QGroupBox *group)
+{
+    auto *form = new QFormLayout(group);
+    form->setContentsMargins(6, 2, 6, 4);
+    form->setVerticalSpacing(2);
+    return form;
 }
 
 QString numberText(const QVariant &value)
@@ -128,12 +96,13 @@ TfrmMines::TfrmMines(ShellContext &shell, QWidget *parent)
     buildLayout();
     buildGrid();
 
-    setGrid(GridMines, false); // the cells are coloured while the grid is filled
+    setGrid(GridMines, Stripes::WhileFilling, KeyLookup::ShowWhenFound);
     setEditingBox({grpName, grpProduct, grpRes1},
                   {cboRace, cboName, cboXL, cboIcon, txtPrice, txtSize, cboRanks, cboNameProduct,
                    txtShtCiclProduct, txtScladProduct, cboNameRes1, txtShtCiclRes1, txtScladRes1, lstSector},
                   grpName);
     setCancDelTexts("txt025", "txt024");
+    setMessageTexts("txt003", "txt061");
     for (QWidget *w : {static_cast<QWidget *>(grpName), static_cast<QWidget *>(grpProduct),
                        static_cast<QWidget *>(grpRes1)})
         w->setEnabled(false);
@@ -143,9 +112,9 @@ TfrmMines::TfrmMines(ShellContext &shell, QWidget *parent)
                                                     {"frmMines", "txt054", "txt055", "txt056", "txt003"},
                                                     [this] { return this->shell().languageCode(); });
 
-    connect(cboName, &ui::ComboBox::closeUp, this, [this] { guarded(this, [this] { cboNameCloseUp(); }); });
-    connect(cboRace, &ui::ComboBox::closeUp, this, [this] { guarded(this, [this] { cboRaceCloseUp(); }); });
-    connect(cboXL, &ui::ComboBox::closeUp, this, [this] { guarded(this, [this] { cboXLCloseUp(); }); });
+    followChoice(cboName, [this] { cboNameCloseUp(); });
+    followChoice(cboRace, [this] { cboRaceCloseUp(); });
+    followChoice(cboXL, [this] { cboXLCloseUp(); });
 
     resize(storedLength(settings::MinesWidth, Qt::Horizontal, MinimumSize),
            storedLength(settings::MinesHeight, Qt::Vertical, MinimumSize));
@@ -156,28 +125,26 @@ TfrmMines::TfrmMines(ShellContext &shell, QWidget *parent)
 
 void TfrmMines::buildLayout()
 {
-    grpName = group("grpName");
-    NxLabel1 = label("NxLabel1", grpName);
-    NxLabel2 = label("NxLabel2", grpName);
-    NxLabel3 = label("NxLabel3", grpName);
-    NxLabel4 = label("NxLabel4", grpName);
-    NxLabel5 = label("NxLabel5", grpName);
-    NxLabel6 = label("NxLabel6", grpName);
-    NxLabel9 = label("NxLabel9", grpName);
-    cboRace = control<ui::ComboBox>("cboRace", grpName);
-    cboName = control<ui::ComboBox>("cboName", grpName);
-    cboXL = control<ui::ComboBox>("cboXL", grpName);
-    cboIcon = control<ui::ComboBox>("cboIcon", grpName);
-    txtPrice = control<ui::NumberEdit>("txtPrice", grpName);
-    txtSize = control<ui::NumberEdit>("txtSize", grpName);
-    cboRanks = control<ui::ComboBox>("cboRanks", grpName);
-    const QList<QIcon> icons = mineIcons();
-    cboIcon->addItem(icons.at(0), QStringLiteral("0"), 0);
-    cboIcon->addItem(icons.at(1), QStringLiteral("1"), 1);
+    grpName = make<QGroupBox>(nullptr, "grpName");
+    NxLabel1 = make<QLabel>(grpName, "NxLabel1");
+    NxLabel2 = make<QLabel>(grpName, "NxLabel2");
+    NxLabel3 = make<QLabel>(grpName, "NxLabel3");
+    NxLabel4 = make<QLabel>(grpName, "NxLabel4");
+    NxLabel5 = make<QLabel>(grpName, "NxLabel5");
+    NxLabel6 = make<QLabel>(grpName, "NxLabel6");
+    NxLabel9 = make<QLabel>(grpName, "NxLabel9");
+    cboRace = make<ui::ComboBox>(grpName, "cboRace");
+    cboName = make<ui::ComboBox>(grpName, "cboName");
+    cboXL = make<ui::ComboBox>(grpName, "cboXL");
+    cboIcon = make<ui::ComboBox>(grpName, "cboIcon");
+    txtPrice = numberEdit(grpName, "txtPrice");
+    txtSize = numberEdit(grpName, "txtSize");
+    cboRanks = make<ui::ComboBox>(grpName, "cboRanks");
+    const QList<QIcon> icons = station_icons::mineList();
+    for (int i = 0; i < icons.size(); ++i)
+        cboIcon->addItem(icons.at(i), QString::number(i), i);
     cboIcon->selectNone();
-    auto *nameForm = new QFormLayout(grpName);
-    nameForm->setContentsMargins(6, 2, 6, 4);
-    nameForm->setVerticalSpacing(2);
+    QFormLayout *nameForm = formIn(grpName);
     nameForm->addRow(NxLabel1, cboRace);
     nameForm->addRow(NxLabel2, cboName);
     nameForm->addRow(NxLabel3, cboXL);
@@ -186,88 +153,80 @@ void TfrmMines::buildLayout()
     nameForm->addRow(NxLabel6, txtSize);
     nameForm->addRow(NxLabel9, cboRanks);
 
-    grpProduct = group("grpProduct");
-    NxLabel7 = label("NxLabel7", grpProduct);
-    NxLabel11 = label("NxLabel11", grpProduct);
-    NxLabel15 = label("NxLabel15", grpProduct);
-    cboNameProduct = control<ui::ComboBox>("cboNameProduct", grpProduct);
-    txtShtCiclProduct = control<ui::NumberEdit>("txtShtCiclProduct", grpProduct);
-    txtScladProduct = control<ui::NumberEdit>("txtScladProduct", grpProduct);
-    auto *productForm = new QFormLayout(grpProduct);
-    productForm->setContentsMargins(6, 2, 6, 4);
-    productForm->setVerticalSpacing(2);
+    grpProduct = make<QGroupBox>(nullptr, "grpProduct");
+    NxLabel7 = make<QLabel>(grpProduct, "NxLabel7");
+    NxLabel11 = make<QLabel>(grpProduct, "NxLabel11");
+    NxLabel15 = make<QLabel>(grpProduct, "NxLabel15");
+    cboNameProduct = make<ui::ComboBox>(grpProduct, "cboNameProduct");
+    txtShtCiclProduct = numberEdit(grpProduct, "txtShtCiclProduct");
+    txtScladProduct = numberEdit(grpProduct, "txtScladProduct");
+    QFormLayout *productForm = formIn(grpProduct);
     productForm->addRow(NxLabel7, cboNameProduct);
     productForm->addRow(NxLabel11, txtShtCiclProduct);
     productForm->addRow(NxLabel15, txtScladProduct);
 
-    grpRes1 = group("grpRes1");
-    NxLabel8 = label("NxLabel8", grpRes1);
-    NxLabel12 = label("NxLabel12", grpRes1);
-    NxLabel17 = label("NxLabel17", grpRes1);
-    cboNameRes1 = control<ui::ComboBox>("cboNameRes1", grpRes1);
-    txtShtCiclRes1 = control<ui::NumberEdit>("txtShtCiclRes1", grpRes1);
-    txtScladRes1 = control<ui::NumberEdit>("txtScladRes1", grpRes1);
-    auto *resourceForm = new QFormLayout(grpRes1);
-    resourceForm->setContentsMargins(6, 2, 6, 4);
-    resourceForm->setVerticalSpacing(2);
+    grpRes1 = make<QGroupBox>(nullptr, "grpRes1");
+    NxLabel8 = make<QLabel>(grpRes1, "NxLabel8");
+    NxLabel12 = make<QLabel>(grpRes1, "NxLabel12");
+    NxLabel17 = make<QLabel>(grpRes1, "NxLabel17");
+    cboNameRes1 = make<ui::ComboBox>(grpRes1, "cboNameRes1");
+    txtShtCiclRes1 = numberEdit(grpRes1, "txtShtCiclRes1");
+    txtScladRes1 = numberEdit(grpRes1, "txtScladRes1");
+    QFormLayout *resourceForm = formIn(grpRes1);
     resourceForm->addRow(NxLabel8, cboNameRes1);
     resourceForm->addRow(NxLabel12, txtShtCiclRes1);
     resourceForm->addRow(NxLabel17, txtScladRes1);
 
-    grpSector = group("grpSector");
-    lstSector = control<QListWidget>("lstSector", grpSector);
-    txtSector = control<ui::ButtonEdit>("txtSector", grpSector);
+    grpSector = make<QGroupBox>(nullptr, "grpSector");
+    lstSector = make<QListWidget>(grpSector, "lstSector");
+    txtSector = make<ui::ButtonEdit>(grpSector, "txtSector");
     auto *sectorLayout = new QVBoxLayout(grpSector);
     sectorLayout->setContentsMargins(6, 2, 6, 4);
     sectorLayout->setSpacing(2);
     sectorLayout->addWidget(lstSector, 1);
     sectorLayout->addWidget(txtSector);
 
-    grpEdit = group("grpEdit");
+    grpEdit = make<QGroupBox>(nullptr, "grpEdit");
     cmdOK()->setText(fixedText("frmMines", "cmdOK"));
-    auto *buttons = new QGridLayout(grpEdit);
-    buttons->setContentsMargins(4, 2, 4, 4);
-    buttons->setSpacing(2);
-    buttons->addWidget(cmdAdd(), 0, 0);
-    buttons->addWidget(cmdEdit(), 0, 1);
-    buttons->addWidget(cmdOK(), 1, 0);
-    buttons->addWidget(cmdCancDel(), 1, 1);
+    placeButtonGrid(grpEdit);
 
-    GridPanel4 = panel("GridPanel4");
+    for (QGroupBox *group : {grpName, grpProduct, grpRes1, grpSector, grpEdit})
+        ui::boldTitle(group);
+
+    GridPanel4 = make<QWidget>(nullptr, "GridPanel4");
     twoCells(GridPanel4, grpProduct, grpSector);
-    PanBottom = panel("PanBottom");
+    PanBottom = make<QWidget>(nullptr, "PanBottom");
     twoCells(PanBottom, grpRes1, grpEdit);
-    Splitter3 = splitter("Splitter3", Qt::Vertical);
+    Splitter3 = ui::splitter(nullptr, "Splitter3", Qt::Vertical);
     Splitter3->addWidget(GridPanel4);
     Splitter3->addWidget(PanBottom);
     Splitter3->setStretchFactor(0, 1);
     Splitter3->setStretchFactor(1, 0);
-    Panel3 = panel("Panel3");
+    Panel3 = make<QWidget>(nullptr, "Panel3");
     auto *panel3Layout = new QVBoxLayout(Panel3);
     panel3Layout->setContentsMargins(0, 0, 0, 0);
     panel3Layout->addWidget(Splitter3);
 
-    PanName = panel("PanName");
+    PanName = make<QWidget>(nullptr, "PanName");
     auto *nameLayout = new QVBoxLayout(PanName);
     nameLayout->setContentsMargins(0, 0, 0, 0);
     nameLayout->addWidget(grpName);
-    Splitter2 = splitter("Splitter2", Qt::Horizontal);
+    Splitter2 = ui::splitter(nullptr, "Splitter2", Qt::Horizontal);
     Splitter2->addWidget(PanName);
     Splitter2->addWidget(Panel3);
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
-    PanEditor = panel("PanEditor");
+    PanEditor = make<QWidget>(nullptr, "PanEditor");
     auto *editorLayout = new QVBoxLayout(PanEditor);
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->addWidget(Splitter2);
 
-    GridMines = new ui::Grid;
-    GridMines->setObjectName(QStringLiteral("GridMines"));
-    Panel1 = panel("Panel1");
+    GridMines = make<ui::Grid>(nullptr, "GridMines");
+    Panel1 = make<QWidget>(nullptr, "Panel1");
     auto *gridLayout = new QVBoxLayout(Panel1);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->addWidget(GridMines);
-    Splitter1 = splitter("Splitter1", Qt::Vertical);
+    Splitter1 = ui::splitter(nullptr, "Splitter1", Qt::Vertical);
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(PanEditor);
     Splitter1->setStretchFactor(0, 1);
@@ -280,27 +239,37 @@ void TfrmMines::buildLayout()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
+
+    // The keyboard goes the way the eye does: the grid, the general data, the
+    // product, the resource, the sectors, then the buttons.
+    const QList<QWidget *> chain = {GridMines,      cboRace,           cboName,         cboXL,
+                                    cboIcon,        txtPrice,          txtSize,         cboRanks,
+                                    cboNameProduct, txtShtCiclProduct, txtScladProduct, cboNameRes1,
+                                    txtShtCiclRes1, txtScladRes1,      lstSector,       txtSector,
+                                    cmdAdd(),       cmdEdit(),         cmdOK(),         cmdCancDel()};
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void TfrmMines::buildGrid()
 {
-    struct Column
+    struct ColumnSpec
     {
         ColumnKind kind;
         int width;
     };
-    static const Column columns[] = {
+    static const ColumnSpec columns[ColumnCount] = {
         {ColumnKind::Text, 0},   {ColumnKind::Text, 50}, {ColumnKind::Text, 100}, {ColumnKind::Text, 30},
         {ColumnKind::Image, 30}, {ColumnKind::Text, 55}, {ColumnKind::Text, 50},  {ColumnKind::Text, 40},
         {ColumnKind::Text, 60},  {ColumnKind::Text, 50}, {ColumnKind::Text, 40},  {ColumnKind::Text, 50},
         {ColumnKind::Text, 40},  {ColumnKind::Text, 98}, {ColumnKind::Combo, 108}};
-    for (const Column &column : columns)
+    for (const ColumnSpec &column : columns)
         GridMines->addColumn(column.kind, QString(), column.width);
-    GridMines->setHeaderText(0, QStringLiteral("ID"));
-    GridMines->setColumnHidden(0, true);
-    GridMines->setImageList(4, mineIcons());
-    GridMines->setColumnDefault(4, -1);
-    GridMines->setColumnEditable(14, true);
+    GridMines->setHeaderText(ColId, QStringLiteral("ID"));
+    GridMines->setColumnHidden(ColId, true);
+    GridMines->setImageList(ColIcon, station_icons::mineList());
+    GridMines->setColumnDefault(ColIcon, -1);
+    GridMines->setColumnEditable(ColSector, true);
 }
 
 void TfrmMines::applyPanelSizes(int editorHeight, int nameWidth, int bottomHeight)
@@ -353,13 +322,13 @@ void TfrmMines::formClose()
 
 void TfrmMines::formDeactivate()
 {
-    if (!m_mines.isEmpty() && hasCurrentRow())
-        CurrentId = currentMineId();
+    if (hasCurrentRow())
+        CurrentId = currentKey();
 }
 
-int TfrmMines::currentMineId() const
+const mines::MineRow &TfrmMines::currentMine() const
 {
-    return hasCurrentRow() ? m_mines.at(m_current).id : 0;
+    return m_mines.at(currentIndex());
 }
 
 // --- reading and showing -------------------------------------------------------------
@@ -374,7 +343,7 @@ void TfrmMines::refresh()
     applyCaptions();
     fitColumns(); // to the headers just read
     FillChoiceLists();
-    m_current = -1;
+    clearCurrent();
     if (m_mines.isEmpty())
         return;
     if (CurrentId <= 0)
@@ -387,6 +356,7 @@ void TfrmMines::OpenMineDatasets()
 {
     const QSqlDatabase database = db();
     m_mines = mines::loadMines(database);
+    setRows(m_mines);
     m_wareNames = mines::loadWareNames(database);
     m_stationNames = mines::loadStationNames(database);
     m_races = mines::loadMineRaces(database);
@@ -410,28 +380,29 @@ void TfrmMines::FillMineGrid()
             return found ? mines::nameIn(found->eng, found->rus, language) : QString();
         };
         const mines::Rank *rank = mines::findRankByNotor(m_ranks, mine.idRace, mine.notorBuy);
-        GridMines->setCellText(0, row, QString::number(mine.id));
-        GridMines->setCellText(1, row, name(mines::findNamed(m_races, mine.idRace)));
-        GridMines->setCellText(2, row, name(mines::findNamed(m_stationNames, mine.idName)));
-        GridMines->setCellText(3, row, textOrEmpty(mine.powerClass));
-        GridMines->setCellValue(4, row, mine.idImage.isNull() ? -1 : intOr0(mine.idImage));
-        GridMines->setCellText(5, row, ware(mine.idWare));
-        GridMines->setCellText(6, row, textOrEmpty(mine.shtuk));
-        GridMines->setCellText(7, row, textOrEmpty(mine.sclad));
-        GridMines->setCellText(8, row, ware(mine.res1IdWare));
-        GridMines->setCellText(9, row, textOrEmpty(mine.shtukRes1));
-        GridMines->setCellText(10, row, textOrEmpty(mine.scladRes1));
-        GridMines->setCellText(11, row, textOrEmpty(mine.priceFab));
-        GridMines->setCellText(12, row, textOrEmpty(mine.volume));
-        GridMines->setCellText(13, row, rank ? mines::rankGridText(*rank, language) : QString());
-        GridMines->setCellText(14, row, sectorlist::firstName(textOrEmpty(mine.sectorsBuy), sectors));
+        GridMines->setCellText(ColId, row, QString::number(mine.id));
+        GridMines->setCellText(ColRace, row, name(mines::findNamed(m_races, mine.idRace)));
+        GridMines->setCellText(ColName, row, name(mines::findNamed(m_stationNames, mine.idName)));
+        GridMines->setCellText(ColClass, row, textOrEmpty(mine.powerClass));
+        GridMines->setCellValue(ColIcon, row, mine.idImage.isNull() ? -1 : intOr0(mine.idImage));
+        GridMines->setCellText(ColProduct, row, ware(mine.idWare));
+        GridMines->setCellText(ColUnits, row, textOrEmpty(mine.shtuk));
+        GridMines->setCellText(ColStorage, row, textOrEmpty(mine.sclad));
+        GridMines->setCellText(ColResource, row, ware(mine.res1IdWare));
+        GridMines->setCellText(ColResourceUnits, row, textOrEmpty(mine.shtukRes1));
+        GridMines->setCellText(ColResourceStorage, row, textOrEmpty(mine.scladRes1));
+        GridMines->setCellText(ColPrice, row, textOrEmpty(mine.priceFab));
+        GridMines->setCellText(ColSize, row, textOrEmpty(mine.volume));
+        GridMines->setCellText(ColRank, row, rank ? mines::rankGridText(*rank, language) : QString());
+        GridMines->setCellText(ColSector, row, sectorlist::firstName(textOrEmpty(mine.sectorsBuy), sectors));
 
-        const bool dark = row > 0 && GridMines->cellColor(1, row - 1) == ui::fromBgr(LightPalette.general);
+        const bool dark =
+            row > 0 && GridMines->cellColor(ColRace, row - 1) == ui::fromBgr(LightPalette.general);
         const Palette &palette = dark ? DarkPalette : LightPalette;
-        GridMines->setRowColor(row, 1, 4, ui::fromBgr(palette.general));
-        GridMines->setRowColor(row, 11, 14, ui::fromBgr(palette.general));
-        GridMines->setRowColor(row, 5, 7, ui::fromBgr(palette.product));
-        GridMines->setRowColor(row, 8, 10, ui::fromBgr(palette.resource));
+        GridMines->setRowColor(row, ColRace, ColIcon, ui::fromBgr(palette.general));
+        GridMines->setRowColor(row, ColPrice, ColSector, ui::fromBgr(palette.general));
+        GridMines->setRowColor(row, ColProduct, ColStorage, ui::fromBgr(palette.product));
+        GridMines->setRowColor(row, ColResource, ColResourceStorage, ui::fromBgr(palette.resource));
     }
     GridMines->endUpdate();
     fitColumns();
@@ -440,7 +411,9 @@ void TfrmMines::FillMineGrid()
 void TfrmMines::fitColumns()
 {
     // Every column but the rank and the sector shows whole: the names are short.
-    editors::widenToContents(GridMines, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    editors::widenToContents(GridMines,
+                             {ColRace, ColName, ColClass, ColIcon, ColProduct, ColUnits, ColStorage,
+                              ColResource, ColResourceUnits, ColResourceStorage, ColPrice, ColSize});
 }
 
 void TfrmMines::FillPowerList()
@@ -502,12 +475,27 @@ void TfrmMines::fillRanks(int raceId)
 
 void TfrmMines::applyCaptions()
 {
-    static const std::pair<int, const char *> headers[] = {
-        {1, "txt026"},  {2, "txt027"},  {3, "txt028"},  {4, "txt029"}, {5, "txt031"},
-        {6, "txt032"},  {7, "txt033"},  {8, "txt034"},  {9, "txt057"}, {10, "txt033"},
-        {11, "txt035"}, {12, "txt036"}, {13, "txt037"}, {14, "txt038"}};
-    for (const auto &[column, key] : headers)
-        GridMines->setHeaderText(column, text(key));
+    struct Header
+    {
+        Column column;
+        const char *key;
+    };
+    static const Header headers[] = {{ColRace, "txt026"},
+                                     {ColName, "txt027"},
+                                     {ColClass, "txt028"},
+                                     {ColIcon, "txt029"},
+                                     {ColProduct, "txt031"},
+                                     {ColUnits, "txt032"},
+                                     {ColStorage, "txt033"},
+                                     {ColResource, "txt034"},
+                                     {ColResourceUnits, "txt057"},
+                                     {ColResourceStorage, "txt033"},
+                                     {ColPrice, "txt035"},
+                                     {ColSize, "txt036"},
+                                     {ColRank, "txt037"},
+                                     {ColSector, "txt038"}};
+    for (const Header &header : headers)
+        GridMines->setHeaderText(header.column, text(header.key));
 
     NxLabel1->setText(text("txt026"));
     NxLabel2->setText(text("txt027"));
@@ -539,25 +527,9 @@ void TfrmMines::applyCaptions()
     m_sectorField->clear();
 }
 
-bool TfrmMines::hasCurrentRow() const
-{
-    return m_current >= 0 && m_current < m_mines.size();
-}
-
-bool TfrmMines::locate(int id)
-{
-    for (int i = 0; i < m_mines.size(); ++i) {
-        if (m_mines.at(i).id == id) {
-            m_current = i;
-            return true;
-        }
-    }
-    return false;
-}
-
 void TfrmMines::selectMineRow(int id, bool toTop)
 {
-    const int row = GridMines->findRow(0, QString::number(id));
+    const int row = GridMines->findRow(ColId, QString::number(id));
     if (row < 0)
         return;
     GridMines->selectRow(row);
@@ -565,16 +537,6 @@ void TfrmMines::selectMineRow(int id, bool toTop)
         GridMines->setTopRow(row);
     else
         GridMines->scrollToRow(row);
-}
-
-void TfrmMines::gridRowSelected(int row)
-{
-    bool ok = false;
-    const int id = GridMines->cellText(0, row).toInt(&ok);
-    if (!ok || !locate(id))
-        return;
-    LoadSectorList();
-    LoadMineEditor();
 }
 
 void TfrmMines::showCurrent()
@@ -585,15 +547,15 @@ void TfrmMines::showCurrent()
 
 void TfrmMines::LoadSectorList()
 {
-    const QString stored = hasCurrentRow() ? textOrEmpty(m_mines.at(m_current).sectorsBuy) : QString();
-    GridMines->setColumnItems(14, m_sectorField->fill(stored));
+    const QString stored = hasCurrentRow() ? textOrEmpty(currentMine().sectorsBuy) : QString();
+    GridMines->setColumnItems(ColSector, m_sectorField->fill(stored));
 }
 
 void TfrmMines::LoadMineEditor()
 {
     if (!hasCurrentRow())
         return;
-    const mines::MineRow &mine = m_mines.at(m_current);
+    const mines::MineRow &mine = currentMine();
     const QString language = shell().languageCode();
     FillChoiceLists();
     if (!mine.idRace.isNull())
@@ -644,13 +606,12 @@ void TfrmMines::editStateSet()
 void TfrmMines::cmdAddClick()
 {
     if (hasCurrentRow())
-        CurrentId = currentMineId();
-    NewName = false;
+        CurrentId = currentKey();
     EditorWindow::cmdAddClick();
     // Fresh lists, so Add offers every race, name and ware also with no mine shown;
     // the add entry comes last in the name list.
     FillChoiceLists();
-    cboName->addItem(text("txt004"));
+    cboName->addTrailingEntry(addEntryText());
     cboName->selectNone();
     cboRace->setFocus();
 }
@@ -659,7 +620,7 @@ void TfrmMines::cmdEditClick()
 {
     if (!hasCurrentRow())
         return;
-    CurrentId = currentMineId();
+    CurrentId = currentKey();
     EditorWindow::cmdEditClick();
     // Race, name, class, product and resource make the mine: they stay as they are.
     for (ui::ComboBox *box : {cboRace, cboName, cboXL, cboNameProduct, cboNameRes1})
@@ -677,11 +638,11 @@ void TfrmMines::cmdCancDelClick()
     const QString caption = cmdCancDel()->text();
     if (caption == cancelText()) {
         setBrowseState();
-        if (locate(CurrentId)) {
+        if (makeCurrent(CurrentId)) {
             LoadMineEditor();
             LoadSectorList();
         } else {
-            m_current = -1;
+            clearCurrent();
             applyCaptions();
         }
     } else if (caption == deleteText()) {
@@ -690,15 +651,21 @@ void TfrmMines::cmdCancDelClick()
     }
 }
 
+QString TfrmMines::addEntryText() const
+{
+    return text("txt004");
+}
+
+// The add entry is the name list's last item while a mine is added.
+bool TfrmMines::addEntryChosen() const
+{
+    return cboName->trailingEntryChosen(addEntryText());
+}
+
 void TfrmMines::cboNameCloseUp()
 {
-    if (cboName->currentIndex() >= 0 && cboName->currentText() == text("txt004")) {
-        cboName->setTypingAllowed(true);
-        NewName = true;
-    } else {
-        cboName->setTypingAllowed(false);
-        NewName = false;
-    }
+    // A new name is typed over the add entry; any other choice is read-only.
+    cboName->setTypingAllowed(addEntryChosen());
 }
 
 void TfrmMines::cboRaceCloseUp()

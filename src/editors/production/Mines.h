@@ -32,12 +32,10 @@ public:
 protected:
     void refresh() override;
     void applyCaptions() override;
-    bool hasCurrentRow() const override;
     void showCurrent() override;
     void save() override;
     void deleteCurrent() override;
     QWidget *firstEditControl() const override;
-    void gridRowSelected(int row) override;
     void browseStateSet() override;
     void editStateSet() override;
     void cmdAddClick() override;
@@ -60,15 +58,15 @@ private:
     void LoadSectorList();
     void fillRanks(int raceId);
     void selectMineRow(int id, bool toTop);
-    bool locate(int id);
-    int currentMineId() const;
+    const korvalt::mines::MineRow &currentMine() const;
+    QString addEntryText() const;
+    bool addEntryChosen() const;
 
     void cboNameCloseUp();
     void cboRaceCloseUp();
     void cboXLCloseUp();
 
     korvalt::mines::MineForm form() const;
-    void refuse(const korvalt::mines::MineCheck &check, const korvalt::mines::MineForm &form);
 
     // Layout.
     QWidget *Panel1;
@@ -118,13 +116,12 @@ private:
     korvalt::ui::ButtonEdit *txtSector;
     korvalt::sectorlist::SectorListField *m_sectorField;
 
-    // Window state.
-    int CurrentId = 0;    // the mine to select after a refresh (0: the first)
-    bool NewName = false; // a new name is typed over the add entry
+    // Window state: the mine to select after a refresh (0: the first). Whether a
+    // new name is typed is read from the name list's choice when the save runs.
+    int CurrentId = 0;
 
-    // The rows as last read; m_current is the mine in the editing box (-1: none).
+    // The rows as last read; the frame's current row is one of m_mines.
     QVector<korvalt::mines::MineRow> m_mines;
-    int m_current = -1;
     QVector<korvalt::mines::NamedRow> m_stationNames;
     QVector<korvalt::mines::NamedRow> m_races;
     QVector<korvalt::mines::Rank> m_ranks;

@@ -19,13 +19,14 @@ mines::MineForm TfrmMines::form() const
 {
     mines::MineForm f;
     f.adding = isAdding();
-    f.newName = NewName;
+    // A new name is typed over the add entry; any other choice is an existing name.
+    f.newName = isAdding() && addEntryChosen();
     f.editedId = CurrentId;
     if (cboRace->currentId().isValid())
         f.raceId = cboRace->currentId().toInt();
     f.nameText = cboName->currentText();
     f.nameChosen = cboName->currentIndex() >= 0;
-    f.addEntryText = text("txt004");
+    f.addEntryText = addEntryText();
     f.nameId = cboName->currentId().isValid() ? cboName->currentId() : QVariant();
     const int powerClass = cboXL->currentIndex();
     if (powerClass >= 0 && powerClass < korvalt::powerClasses().size())
@@ -49,81 +50,16 @@ mines::MineForm TfrmMines::form() const
     return f;
 }
 
-void TfrmMines::refuse(const mines::MineCheck &check, const mines::MineForm &f)
-{
-    if (f.adding && f.newName && !check.trimmedName.isNull() && cboName->isEditable())
-        cboName->setEditText(check.trimmedName);
-    if (check.clearName) {
-        cboName->setTypingAllowed(false);
-        cboName->selectNone();
-        NewName = false;
-    }
-    if (check.clearClass)
-        cboXL->selectNone();
-    const mines::MessageText message = mines::ruleMessage(check.rule);
-    QString shown = text(message.key);
-    if (message.secondKey)
-        shown = twoLines(shown, text(message.secondKey));
-    warn(shown, text("txt003"));
-
-    QWidget *focus = nullptr;
-    switch (check.focus) {
-    case mines::MineField::Race:
-        focus = cboRace;
-        break;
-    case mines::MineField::Name:
-        focus = cboName;
-        break;
-    case mines::MineField::PowerClass:
-        focus = cboXL;
-        break;
-    case mines::MineField::Icon:
-        focus = cboIcon;
-        break;
-    case mines::MineField::Price:
-        focus = txtPrice;
-        break;
-    case mines::MineField::Size:
-        focus = txtSize;
-        break;
-    case mines::MineField::Rank:
-        focus = cboRanks;
-        break;
-    case mines::MineField::Product:
-        focus = cboNameProduct;
-        break;
-    case mines::MineField::ProductUnits:
-        focus = txtShtCiclProduct;
-        break;
-    case mines::MineField::ProductStorage:
-        focus = txtScladProduct;
-        break;
-    case mines::MineField::Resource:
-        focus = cboNameRes1;
-        break;
-    case mines::MineField::ResourceUnits:
-        focus = txtShtCiclRes1;
-        break;
-    case mines::MineField::ResourceStorage:
-        focus = txtScladRes1;
-        break;
-    case mines::MineField::Sector:
-        focus = txtSector;
-        break;
-    case mines::MineField::None:
-        break;
-    }
-    if (focus)
-        focus->setFocus();
-}
-
 void TfrmMines::save()
 {
     const mines::MineForm f = form();
     const mines::SaveResult result = mines::saveMine(db(), f);
     switch (result.status) {
     case mines::SaveStatus::Refused:
-        refuse(result.check, f);
+        // A typed new name shows as the check trimmed it.
+        if (f.newName && !result.check.trimmedName.isNull() && cboName->isEditable())
+            cboName->setEditText(result.check.trimmedName);
+        refuse(mines::ruleText(result.check.rule));
         return;
     case mines::SaveStatus::Gone:
         // The mine was deleted meanwhile: show the table as it is.
@@ -136,7 +72,7 @@ void TfrmMines::save()
     OpenMineDatasets();
     setBrowseState();
     FillMineGrid();
-    m_current = -1;
+    clearCurrent();
     selectMineRow(CurrentId, false);
 }
 
@@ -144,7 +80,7 @@ void TfrmMines::deleteCurrent()
 {
     if (!hasCurrentRow())
         return;
-    const mines::MineRow mine = m_mines.at(m_current);
+    const mines::MineRow mine = currentMine();
     const QString game = shell().gameVariant();
     const QString title = mines::mineTitle(db(), mine, shell().languageCode());
     switch (mines::checkDeleteMine(db(), game, mine.id)) {
@@ -170,7 +106,7 @@ void TfrmMines::deleteCurrent()
     OpenMineDatasets();
     setBrowseState();
     FillMineGrid();
-    m_current = -1;
+    clearCurrent();
     if (m_mines.isEmpty()) {
         applyCaptions();
         return;

@@ -157,16 +157,31 @@ void SectorListField::listClicked()
     m_entry->selectAll();
 }
 
+// The button's key: Insert or Ctrl+Enter presses it (plain Enter saves the form).
+bool SectorListField::isButtonKey(const QKeyEvent *event)
+{
+    const int key = event->key();
+    return key == Qt::Key_Insert ||
+           ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & Qt::ControlModifier));
+}
+
 bool SectorListField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_entry) {
         if (event->type() == QEvent::FocusOut) {
             m_entry->clear();
-        } else if (event->type() == QEvent::KeyPress &&
-                   static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace && !removeMode()) {
-            // A completed name is taken back whole.
-            m_entry->clear();
-            return true;
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (isButtonKey(key)) {
+                // The button takes no focus: the keyboard presses it from the entry.
+                buttonClicked();
+                return true;
+            }
+            if (key->key() == Qt::Key_Backspace && !removeMode()) {
+                // A completed name is taken back whole.
+                m_entry->clear();
+                return true;
+            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -3,7 +3,8 @@
 // The "where to buy" field of the factory and mine editors: the list of sectors
 // lstSector, the entry txtSector that completes a sector name while it is typed,
 // and the entry's button, which adds the entry's sector ("+") or removes the list
-// item clicked last ("-").
+// item clicked last ("-"). The button takes no focus; Insert or Ctrl+Enter in the
+// entry presses it.
 //
 //     m_sectors = new SectorListField(lstSector, txtSector, this,
 //         {"frmFabs", "txt031", "txt032", "txt033", "txt030"},
@@ -19,6 +20,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QListWidget;
 class QWidget;
 
@@ -67,6 +69,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static bool isButtonKey(const QKeyEvent *event);
     void entryEdited(const QString &text);
     void buttonClicked();
     void listClicked();

@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
+#include "ui/MakeWidget.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,15 +20,12 @@
 
 using namespace korvalt;
 using korvalt::ui::ColumnKind;
+using korvalt::ui::make;
 
 namespace {
 
-QLabel *label(const char *name, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
+// Grid positions.
+enum Column { ColId, ColSize, ColSun, ColCycle, ColCells, ColCrystals };
 
 } // namespace
 
@@ -36,37 +34,30 @@ TfrmSolar::TfrmSolar(ShellContext &shell, QWidget *parent)
 {
     resize(380, 395); // the grid shows its five columns whole in either language
 
-    GridSolar = new ui::Grid;
-    GridSolar->setObjectName(QStringLiteral("GridSolar"));
+    GridSolar = make<ui::Grid>(nullptr, "GridSolar");
     GridSolar->addColumn(ColumnKind::Text, QStringLiteral("ID"));
     // Each column takes the width of its header and figures (fitColumns).
-    for (int column = 1; column <= 5; ++column)
+    for (int column = ColSize; column <= ColCrystals; ++column)
         GridSolar->addColumn(ColumnKind::Text, QString(), 30);
-    GridSolar->setColumnHidden(0, true);
+    GridSolar->setColumnHidden(ColId, true);
     GridSolar->setFixedColumnCount(2);
 
-    grpEdit = new QGroupBox;
-    grpEdit->setObjectName(QStringLiteral("grpEdit"));
-    NxLabel1 = label("NxLabel1", grpEdit);
-    NxLabel2 = label("NxLabel2", grpEdit);
-    NxLabel3 = label("NxLabel3", grpEdit);
-    NxLabel4 = label("NxLabel4", grpEdit);
-    NxLabel5 = label("NxLabel5", grpEdit);
-    cboSize = new ui::ComboBox(grpEdit);
-    cboSize->setObjectName(QStringLiteral("cboSize"));
+    grpEdit = make<QGroupBox>(nullptr, "grpEdit");
+    NxLabel1 = make<QLabel>(grpEdit, "NxLabel1");
+    NxLabel2 = make<QLabel>(grpEdit, "NxLabel2");
+    NxLabel3 = make<QLabel>(grpEdit, "NxLabel3");
+    NxLabel4 = make<QLabel>(grpEdit, "NxLabel4");
+    NxLabel5 = make<QLabel>(grpEdit, "NxLabel5");
+    cboSize = make<ui::ComboBox>(grpEdit, "cboSize");
     cboSize->addItems(solar::sizeItems());
     cboSize->selectNone();
-    cboSun = new ui::ComboBox(grpEdit);
-    cboSun->setObjectName(QStringLiteral("cboSun"));
+    cboSun = make<ui::ComboBox>(grpEdit, "cboSun");
     cboSun->addItems(solar::sunlightTexts());
     cboSun->selectNone();
-    txtCicl = new ui::CycleEdit(grpEdit);
-    txtCicl->setObjectName(QStringLiteral("txtCicl"));
-    txtShtCiclProd = new ui::NumberEdit(grpEdit);
-    txtShtCiclProd->setObjectName(QStringLiteral("txtShtCiclProd"));
+    txtCicl = make<ui::CycleEdit>(grpEdit, "txtCicl");
+    txtShtCiclProd = ui::numberEdit(grpEdit, "txtShtCiclProd");
     txtShtCiclProd->setText(QStringLiteral("0"));
-    txtShtCiclRes = new ui::NumberEdit(grpEdit);
-    txtShtCiclRes->setObjectName(QStringLiteral("txtShtCiclRes"));
+    txtShtCiclRes = ui::numberEdit(grpEdit, "txtShtCiclRes");
     txtShtCiclRes->setText(QStringLiteral("0"));
     auto *form = new QFormLayout(grpEdit);
     form->setContentsMargins(6, 4, 6, 6);
@@ -77,24 +68,17 @@ TfrmSolar::TfrmSolar(ShellContext &shell, QWidget *parent)
     form->addRow(NxLabel5, txtShtCiclRes);
 
     // No rows are added here.
-    cmdAdd()->hide();
     cmdOK()->setText(fixedText("frmSolar", "cmdOK"));
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(cmdEdit());
-    buttons->addWidget(cmdCancDel());
-    buttons->addWidget(cmdOK());
-    buttons->addStretch(1);
+    auto *buttons = make<QWidget>(nullptr, "PanButtons");
+    placeButtonColumn(buttons);
 
-    auto *bottom = new QWidget;
-    bottom->setObjectName(QStringLiteral("PanBottom"));
+    auto *bottom = make<QWidget>(nullptr, "PanBottom");
     auto *bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(4, 4, 4, 4);
     bottomLayout->addWidget(grpEdit, 1);
-    bottomLayout->addLayout(buttons);
+    bottomLayout->addWidget(buttons);
 
-    auto *splitter = new QSplitter(Qt::Vertical);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->setChildrenCollapsible(false);
+    QSplitter *splitter = ui::splitter(nullptr, "Splitter1", Qt::Vertical);
     splitter->addWidget(GridSolar);
     splitter->addWidget(bottom);
     splitter->setStretchFactor(0, 1);
@@ -103,9 +87,10 @@ TfrmSolar::TfrmSolar(ShellContext &shell, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
 
-    setGrid(GridSolar, true);
+    setGrid(GridSolar, Stripes::ByRowNumber, KeyLookup::ShowWhenFound);
     setEditingBox({grpEdit}, {cboSize, cboSun, txtCicl, txtShtCiclProd, txtShtCiclRes}, grpEdit);
     setCancDelTexts("txt007", "txt006");
+    setMessageTexts("txt003", "txt024");
     grpEdit->setEnabled(false);
 }
 
@@ -117,18 +102,18 @@ void TfrmSolar::refresh()
     setBrowseState();
     applyCaptions();
     fitColumns(); // to the headers just read
-    m_current = m_rows.isEmpty() ? -1 : 0;
     showCurrent();
 }
 
 void TfrmSolar::fitColumns()
 {
-    editors::widenToContents(GridSolar, {1, 2, 3, 4, 5});
+    editors::widenToContents(GridSolar, {ColSize, ColSun, ColCycle, ColCells, ColCrystals});
 }
 
 void TfrmSolar::OpenSolarQueries()
 {
     m_rows = solar::loadSolarRows(db());
+    setRows(m_rows);
     m_plantTypes = solar::loadPlantTypes(db(), shell().gameVariant());
 }
 
@@ -139,13 +124,14 @@ void TfrmSolar::FillSolarGrid()
     for (const solar::SolarRow &row : std::as_const(m_rows)) {
         const int r = GridSolar->addRow();
         const QString powerClass = textOrEmpty(row.fabSize);
-        GridSolar->setCellText(0, r, QString::number(row.id));
-        GridSolar->setCellText(1, r, powerClass);
-        GridSolar->setCellText(2, r, solar::sunlightText(row.sun));
+        GridSolar->setCellText(ColId, r, QString::number(row.id));
+        GridSolar->setCellText(ColSize, r, powerClass);
+        GridSolar->setCellText(ColSun, r, solar::sunlightText(row.sun));
         const std::optional<int> cycle = row.cycle.isNull() ? std::nullopt : parseCycle(row.cycle.toString());
-        GridSolar->setCellText(3, r, cycle ? cycleText(*cycle) : QString());
-        GridSolar->setCellText(4, r, textOrEmpty(solar::cellsShown(row, m_plantTypes, powerClass)));
-        GridSolar->setCellText(5, r, textOrEmpty(solar::crystalsShown(row, m_plantTypes, powerClass)));
+        GridSolar->setCellText(ColCycle, r, cycle ? cycleText(*cycle) : QString());
+        GridSolar->setCellText(ColCells, r, textOrEmpty(solar::cellsShown(row, m_plantTypes, powerClass)));
+        GridSolar->setCellText(ColCrystals, r,
+                               textOrEmpty(solar::crystalsShown(row, m_plantTypes, powerClass)));
     }
     GridSolar->endUpdate();
     fitColumns();
@@ -153,11 +139,11 @@ void TfrmSolar::FillSolarGrid()
 
 void TfrmSolar::applyCaptions()
 {
-    GridSolar->setHeaderText(1, text("txt008"));
-    GridSolar->setHeaderText(2, text("txt009"));
-    GridSolar->setHeaderText(3, text("txt010"));
-    GridSolar->setHeaderText(4, text("txt011"));
-    GridSolar->setHeaderText(5, text("txt012"));
+    GridSolar->setHeaderText(ColSize, text("txt008"));
+    GridSolar->setHeaderText(ColSun, text("txt009"));
+    GridSolar->setHeaderText(ColCycle, text("txt010"));
+    GridSolar->setHeaderText(ColCells, text("txt011"));
+    GridSolar->setHeaderText(ColCrystals, text("txt012"));
     NxLabel1->setText(text("txt008"));
     NxLabel2->setText(text("txt009"));
     NxLabel3->setText(text("txt013"));
@@ -175,14 +161,14 @@ void TfrmSolar::applyCaptions()
     txtShtCiclRes->clear();
 }
 
-bool TfrmSolar::hasCurrentRow() const
+const solar::SolarRow &TfrmSolar::currentRow() const
 {
-    return m_current >= 0 && m_current < m_rows.size();
+    return m_rows.at(currentIndex());
 }
 
 void TfrmSolar::SelectSizeItem()
 {
-    cboSize->selectText(textOrEmpty(m_rows.at(m_current).fabSize));
+    cboSize->selectText(textOrEmpty(currentRow().fabSize));
 }
 
 void TfrmSolar::showCurrent()
@@ -190,7 +176,7 @@ void TfrmSolar::showCurrent()
     if (!hasCurrentRow())
         return;
     // A NULL column leaves its field as it was.
-    const solar::SolarRow &row = m_rows.at(m_current);
+    const solar::SolarRow &row = currentRow();
     if (!row.fabSize.isNull())
         SelectSizeItem();
     if (!row.sun.isNull()) {
@@ -215,25 +201,6 @@ QWidget *TfrmSolar::firstEditControl() const
     return txtCicl;
 }
 
-bool TfrmSolar::makeCurrent(int id)
-{
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).id == id) {
-            m_current = i;
-            return true;
-        }
-    }
-    return false;
-}
-
-void TfrmSolar::gridRowSelected(int row)
-{
-    bool ok = false;
-    const int id = GridSolar->cellText(0, row).toInt(&ok);
-    if (ok && makeCurrent(id))
-        showCurrent();
-}
-
 void TfrmSolar::browseStateSet()
 {
     cboSize->setEnabled(true);
@@ -254,34 +221,24 @@ void TfrmSolar::cmdEditClick()
     txtCicl->setFocus();
 }
 
-void TfrmSolar::refuse(solar::SolarRule rule)
-{
-    const solar::SolarMessage message = solar::ruleMessage(rule);
-    warn(text(message.key), text("txt003"));
-    QWidget *field = rule == solar::SolarRule::Cycle   ? static_cast<QWidget *>(txtCicl)
-                     : rule == solar::SolarRule::Cells ? static_cast<QWidget *>(txtShtCiclProd)
-                                                       : static_cast<QWidget *>(txtShtCiclRes);
-    field->setFocus();
-}
-
 void TfrmSolar::save()
 {
     const std::optional<int> cycle = txtCicl->seconds();
     const solar::SolarRule rule =
         solar::checkSolarInput(cycle, txtShtCiclProd->text(), txtShtCiclRes->text());
     if (rule != solar::SolarRule::None) {
-        refuse(rule);
+        refuse(solar::ruleText(rule));
         return;
     }
     if (!hasCurrentRow()) {
         setBrowseState();
         return;
     }
-    const int id = m_rows.at(m_current).id;
+    const int id = currentKey();
     const solar::SaveResult result = solar::saveSolarCycle(db(), shell().gameVariant(), id, cycle,
                                                            txtShtCiclProd->text(), txtShtCiclRes->text());
     if (result.status == solar::SaveStatus::Refused) {
-        refuse(result.rule);
+        refuse(solar::ruleText(result.rule));
         return;
     }
     if (result.status == solar::SaveStatus::Gone) {
@@ -291,8 +248,7 @@ void TfrmSolar::save()
     OpenSolarQueries();
     setBrowseState();
     FillSolarGrid();
-    m_current = m_rows.isEmpty() ? -1 : 0;
-    const int row = GridSolar->findRow(0, QString::number(id));
+    const int row = GridSolar->findRow(ColId, QString::number(id));
     if (row >= 0) {
         GridSolar->selectRow(row);
         GridSolar->scrollToRow(row);
@@ -306,7 +262,7 @@ void TfrmSolar::deleteCurrent()
 {
     if (!hasCurrentRow())
         return;
-    const solar::SolarRow row = m_rows.at(m_current);
+    const solar::SolarRow row = currentRow();
     const QString game = shell().gameVariant();
     switch (solar::checkDeleteSolarSize(db(), game, row.id)) {
     case solar::DeleteRefusal::BuiltIn:
@@ -332,7 +288,6 @@ void TfrmSolar::deleteCurrent()
         return;
     }
     OpenSolarQueries();
-    m_current = m_rows.isEmpty() ? -1 : 0;
     applyCaptions();
     showCurrent();
     FillSolarGrid();

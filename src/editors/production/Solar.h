@@ -26,12 +26,10 @@ public:
 protected:
     void refresh() override;
     void applyCaptions() override;
-    bool hasCurrentRow() const override;
     void showCurrent() override;
     void save() override;
     void deleteCurrent() override;
     QWidget *firstEditControl() const override;
-    void gridRowSelected(int row) override;
     void browseStateSet() override;
     void editStateSet() override;
     void cmdEditClick() override;
@@ -41,8 +39,7 @@ private:
     void FillSolarGrid();
     void fitColumns();
     void SelectSizeItem();
-    bool makeCurrent(int id);
-    void refuse(korvalt::solar::SolarRule rule);
+    const korvalt::solar::SolarRow &currentRow() const;
 
     korvalt::ui::Grid *GridSolar;
     QGroupBox *grpEdit;
@@ -59,5 +56,4 @@ private:
 
     QVector<korvalt::solar::SolarRow> m_rows;
     QVector<korvalt::solar::PlantType> m_plantTypes;
-    int m_current = -1;
 };

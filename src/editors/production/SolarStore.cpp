@@ -1,14 +1,13 @@
 #include "editors/production/SolarStore.h"
 
+#include "editors/production/NewKeys.h"
+
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
 #include "base/LanguageFile.h"
 
 #include <QSqlQuery>
-
-#include <limits>
-#include <stdexcept>
 
 namespace korvalt::solar {
 
@@ -42,14 +41,6 @@ QVariant classValue(const SolarRow &row)
     return powerClass.isEmpty() ? nullText() : QVariant(powerClass);
 }
 
-int times(int amount, const QVariant &count)
-{
-    const qint64 value = qint64(amount) * intOr0(count);
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        throw Translated<std::overflow_error>(LanguageMessage{"frmSolar", "txt101"});
-    return int(value);
-}
-
 } // namespace
 
 QStringList sizeItems()
@@ -69,8 +60,8 @@ QString sunlightText(const QVariant &sun)
     if (sun.isNull())
         return QString();
     bool ok = false;
-    const int index = sun.toInt(&ok);
-    return ok ? sunlightTexts().value(index) : QString();
+    sun.toLongLong(&ok);
+    return ok ? sunlightTexts().value(intOr0(sun)) : QString();
 }
 
 int referenceSunIndex(const QString &gameVariant)
@@ -137,19 +128,18 @@ QVariant crystalsShown(const SolarRow &row, const QVector<PlantType> &types, con
     return type ? type->resources : QVariant();
 }
 
-SolarMessage ruleMessage(SolarRule rule)
+const editors::RuleText &ruleText(SolarRule rule)
 {
-    switch (rule) {
-    case SolarRule::None:
-        return {nullptr};
-    case SolarRule::Cycle:
-        return {"txt002"};
-    case SolarRule::Cells:
-        return {"txt004"};
-    case SolarRule::Crystals:
-        return {"txt005"};
-    }
-    return {nullptr};
+    // clang-format off
+    static const editors::RuleRow<SolarRule> rules[] = {
+        {SolarRule::Cycle, {"txt002", nullptr, "txtCicl"}},
+        {SolarRule::Cells, {"txt004", nullptr, "txtShtCiclProd"}},
+        {SolarRule::Crystals, {"txt005", nullptr, "txtShtCiclRes"}},
+        {SolarRule::CellsTooLarge, {"txt023", nullptr, "txtShtCiclProd"}},
+        {SolarRule::CrystalsTooLarge, {"txt023", nullptr, "txtShtCiclRes"}},
+    };
+    // clang-format on
+    return editors::ruleText(rules, rule);
 }
 
 SolarRule checkSolarInput(const std::optional<int> &cycleSeconds, const QString &cells,
@@ -212,7 +202,7 @@ SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, in
     {
         int id;
         bool sameSun;
-        QVariant count;
+        int count;
     };
     QVector<Plant> plants;
     {
@@ -223,17 +213,25 @@ SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, in
                  {SolarWareId, powerClass});
         while (q.next()) {
             const bool sameSun = !q.value(1).isNull() && !sun.isNull() && intOr0(q.value(1)) == intOr0(sun);
-            plants.append(Plant{intOr0(q.value(0)), sameSun, q.value(2)});
+            plants.append(Plant{intOr0(q.value(0)), sameSun, intOr0(q.value(2))});
+        }
+    }
+    // In Reunion a plant in another sunlight has amounts of its own.
+    plants.removeIf([reunion](const Plant &plant) { return reunion && !plant.sameSun; });
+    for (const Plant &plant : plants) {
+        result.rule = !editors::productFits(cellCount, plant.count)      ? SolarRule::CellsTooLarge
+                      : !editors::productFits(crystalCount, plant.count) ? SolarRule::CrystalsTooLarge
+                                                                         : SolarRule::None;
+        if (result.rule != SolarRule::None) {
+            result.status = SaveStatus::Refused;
+            return result; // the transaction goes back: nothing is written
         }
     }
     for (const Plant &plant : plants) {
-        // In Reunion a plant in another sunlight has amounts of its own.
-        if (reunion && !plant.sameSun)
-            continue;
         if (plant.sameSun)
             exec(db, QStringLiteral("UPDATE COMPLEX SET CICL = ? WHERE ID = ?"), {cycle, plant.id});
         exec(db, QStringLiteral("UPDATE COMPLEX SET SHTUK = ?, SHTUK_RES1 = ? WHERE ID = ?"),
-             {times(cellCount, plant.count), times(crystalCount, plant.count), plant.id});
+             {cellCount * plant.count, crystalCount * plant.count, plant.id});
         ++result.complexRows;
     }
     transaction.commit();

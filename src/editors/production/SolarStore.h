@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/production/RuleText.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -59,17 +61,16 @@ QVariant crystalsShown(const SolarRow &row, const QVector<PlantType> &types, con
 
 enum class SolarRule {
     None,
-    Cycle,   // txt002: the cycle is no time (or no time at all)
-    Cells,   // txt004
-    Crystals // txt005
+    Cycle,    // txt002: the cycle is no time (or no time at all)
+    Cells,    // txt004
+    Crystals, // txt005
+    // Refused by the write itself, nothing written:
+    CellsTooLarge,   // txt023: times a complex's count it would pass the largest number
+    CrystalsTooLarge // txt023
 };
 
-// A key of the language section [frmSolar], or nullptr.
-struct SolarMessage
-{
-    const char *key;
-};
-SolarMessage ruleMessage(SolarRule rule);
+// The refusal of each rule as the window shows it (section "frmSolar").
+const editors::RuleText &ruleText(SolarRule rule);
 
 // The check chain of the editing box: the cycle in seconds as typed (nothing when
 // it is no time of day), and the amounts as typed.
@@ -91,7 +92,8 @@ struct SaveResult
 // reference index the cycle, to every race's plant type of the class; and to every
 // complex's solar power plants of the class the amounts times their count (in
 // Reunion only those in the same sunlight) and the cycle where they stand in this
-// sunlight. One transaction.
+// sunlight. One transaction; refused (the *TooLarge rules, nothing written) when
+// an amount times a plant's count would pass the largest number.
 SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, int rowId,
                           const std::optional<int> &cycleSeconds, const QString &cells,
                           const QString &crystals);

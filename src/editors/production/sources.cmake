@@ -2,6 +2,7 @@
 # target_sources(korvalt_gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/...)
 # Mines and solar power plant cycles editors.
 target_sources(korvalt_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/NewKeys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MineCatalogue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MineStore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SolarStore.cpp

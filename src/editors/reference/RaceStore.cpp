@@ -1,5 +1,7 @@
 #include "editors/reference/RaceStore.h"
 
+#include "editors/production/NewKeys.h"
+
 #include "base/Database.h"
 #include "base/Game.h"
 
@@ -16,6 +18,28 @@ QString otherColumn(const QString &column)
 }
 
 } // namespace
+
+const editors::RuleText &ruleText(SaveError error)
+{
+    // clang-format off
+    static const editors::RuleRow<SaveError> rules[] = {
+        {SaveError::EmptyName, {"txt008", nullptr, "txtRace", true}},
+        {SaveError::DuplicateName, {"txt010", nullptr, "txtRace", true}},
+        {SaveError::KeysUsedUp, {"txt012", nullptr, "txtRace", true}},
+    };
+    // clang-format on
+    return editors::ruleText(rules, error);
+}
+
+std::optional<int> newRaceId(const QSqlDatabase &db)
+{
+    const qint64 largest = intOr0(scalar(db, QStringLiteral("SELECT max(ID) FROM ("
+                                                            "SELECT max(ID_RACES) AS ID FROM RACES "
+                                                            "UNION ALL SELECT max(ID_RACE) FROM FABS_ID "
+                                                            "UNION ALL SELECT max(ID_RACE) FROM SECTORS "
+                                                            "UNION ALL SELECT max(ID_RACE) FROM RANKS)")));
+    return editors::keysAbove(largest);
+}
 
 bool canEdit(int raceId)
 {
@@ -59,7 +83,12 @@ SaveResult addRace(const QSqlDatabase &db, const QString &languageCode, const QS
     }
     Q_UNUSED(languageCode) // a new race has the name in both columns
     Transaction transaction(db);
-    result.id = largestKeyPlusOne(db, QStringLiteral("RACES"), QStringLiteral("ID_RACES"));
+    const std::optional<int> id = newRaceId(db);
+    if (!id) {
+        result.error = SaveError::KeysUsedUp;
+        return result;
+    }
+    result.id = *id;
     exec(db, QStringLiteral("INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (?, ?, ?)"),
          {result.id, result.name, result.name});
     transaction.commit();

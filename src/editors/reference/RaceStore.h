@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/production/RuleText.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -35,9 +37,19 @@ enum class SaveError {
     None,
     EmptyName,     // nothing left after trimming the blanks
     DuplicateName, // a new race named like a race in either language
+    KeysUsedUp,    // a new race id would pass the largest number
     NotAllowed,    // renaming a built-in race
     NotFound       // the race to rename is gone
 };
+
+// The refusal of each rule as the window shows it (section "frmRaces"); the last
+// two are no refusals: the window shows the table as it is.
+const editors::RuleText &ruleText(SaveError error);
+
+// The id a new race gets: above every race id that any table still names (the
+// races, the station types, the sectors, the ranks), so a new race never takes
+// over what a deleted one left behind. Nothing when it would pass the largest number.
+std::optional<int> newRaceId(const QSqlDatabase &db);
 
 struct SaveResult
 {
@@ -46,12 +58,13 @@ struct SaveResult
     QString name; // the name as saved (trimmed)
 };
 
-// A new race: the key is the largest id plus one; the name goes into both columns.
+// A new race with the id newRaceId() gives; the name goes into both columns.
 SaveResult addRace(const QSqlDatabase &db, const QString &languageCode, const QString &name);
 // A new name for a race: the interface language's column, and the other one only
 // while it is NULL. Both columns change together or not at all.
 SaveResult renameRace(const QSqlDatabase &db, const QString &languageCode, int raceId, const QString &name);
-// Deletes one of the player's races (14 and above); only the RACES row goes.
+// Deletes one of the player's races (14 and above); only the RACES row goes (the
+// rows that name it keep it, so its id is not given again).
 // False when the race may not be deleted or is gone.
 bool deleteRace(const QSqlDatabase &db, int raceId);
 

@@ -4,8 +4,8 @@
 #include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/MakeWidget.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -14,56 +14,59 @@
 
 using namespace korvalt;
 using korvalt::ui::ColumnKind;
+using korvalt::ui::make;
+
+namespace {
+
+// Grid positions.
+enum Column { ColId, ColName };
+
+} // namespace
 
 TfrmRaces::TfrmRaces(ShellContext &shell, QWidget *parent)
     : EditorWindow(shell, QStringLiteral("frmRaces"), "frmRaces", parent)
 {
     setFixedSize(180, 400);
 
-    GridRaces = new ui::Grid(this);
-    GridRaces->setObjectName(QStringLiteral("GridRaces"));
+    GridRaces = make<ui::Grid>(this, "GridRaces");
     GridRaces->setGeometry(8, 8, 164, 254);
     GridRaces->addColumn(ColumnKind::Text, QStringLiteral("ID"));
     GridRaces->addColumn(ColumnKind::Text, QString(), 162);
-    GridRaces->setColumnHidden(0, true);
-    GridRaces->setColumnAutoSize(1, true);
-    GridRaces->setHeaderAlignment(1, Qt::AlignHCenter);
+    GridRaces->setColumnHidden(ColId, true);
+    GridRaces->setColumnAutoSize(ColName, true);
+    GridRaces->setHeaderAlignment(ColName, Qt::AlignHCenter);
 
-    GrpRace = new QGroupBox(this);
-    GrpRace->setObjectName(QStringLiteral("GrpRace"));
+    GrpRace = make<QGroupBox>(this, "GrpRace");
     GrpRace->setGeometry(8, 268, 164, 44);
-    txtRace = new QLineEdit(GrpRace);
-    txtRace->setObjectName(QStringLiteral("txtRace"));
+    txtRace = make<QLineEdit>(GrpRace, "txtRace");
     auto *raceLayout = new QVBoxLayout(GrpRace);
     raceLayout->setContentsMargins(6, 2, 6, 4);
     raceLayout->addWidget(txtRace);
     GrpRace->setEnabled(false);
 
-    grpRedactor = new QGroupBox(this);
-    grpRedactor->setObjectName(QStringLiteral("grpRedactor"));
+    grpRedactor = make<QGroupBox>(this, "grpRedactor");
     grpRedactor->setGeometry(8, 313, 164, 79);
-    auto *buttons = new QGridLayout(grpRedactor);
-    buttons->setContentsMargins(4, 4, 4, 4);
-    buttons->setSpacing(2);
-    buttons->addWidget(cmdAdd(), 0, 0);
-    buttons->addWidget(cmdEdit(), 0, 1);
-    buttons->addWidget(cmdOK(), 1, 0);
-    buttons->addWidget(cmdCancDel(), 1, 1);
+    placeButtonGrid(grpRedactor);
     cmdEdit()->setEnabled(false);
     cmdOK()->setEnabled(false);
     cmdCancDel()->setEnabled(false);
 
-    setGrid(GridRaces, false); // the name cells are striped while the grid is filled
+    setGrid(GridRaces, Stripes::WhileFilling, KeyLookup::ShowAlways);
     setEditingBox({GrpRace}, {txtRace}, GrpRace);
     setCancDelTexts("txt002", "txt003");
-    setEscapeCancels(true);
+    setMessageTexts("txt009", "txt013");
+}
+
+void TfrmRaces::loadRaces()
+{
+    m_races = races::loadRaces(db());
+    setRows(m_races);
 }
 
 void TfrmRaces::refresh()
 {
     setWindowTitle(text("txt001"));
-    m_races = races::loadRaces(db());
-    m_current = m_races.isEmpty() ? -1 : 0;
+    loadRaces();
     fillRaceGrid();
     setBrowseState();
     applyCaptions();
@@ -77,9 +80,9 @@ void TfrmRaces::fillRaceGrid()
     GridRaces->clearRows();
     for (const races::Race &race : m_races) {
         const int row = GridRaces->addRow();
-        GridRaces->setCellColor(1, row, GridRaces->stripeBelow(row, 1));
-        GridRaces->setCellText(0, row, QString::number(race.id));
-        GridRaces->setCellText(1, row, races::nameIn(race, shell().languageCode()).value_or(QString()));
+        GridRaces->setCellColor(ColName, row, GridRaces->stripeBelow(row, ColName));
+        GridRaces->setCellText(ColId, row, QString::number(race.id));
+        GridRaces->setCellText(ColName, row, races::nameIn(race, shell().languageCode()).value_or(QString()));
     }
     GridRaces->endUpdate();
 }
@@ -89,22 +92,17 @@ void TfrmRaces::applyCaptions()
     cmdCancDel()->setText(text("txt003"));
     cmdAdd()->setText(text("txt004"));
     cmdEdit()->setText(text("txt005"));
-    GridRaces->setHeaderText(1, text("txt001"));
+    GridRaces->setHeaderText(ColName, text("txt001"));
     GrpRace->setTitle(text("txt006"));
     grpRedactor->setTitle(text("txt007"));
     txtRace->clear();
-}
-
-bool TfrmRaces::hasCurrentRow() const
-{
-    return m_current >= 0 && m_current < m_races.size();
 }
 
 void TfrmRaces::showCurrent()
 {
     if (!hasCurrentRow())
         return;
-    const std::optional<QString> name = races::nameIn(m_races.at(m_current), shell().languageCode());
+    const std::optional<QString> name = races::nameIn(m_races.at(currentIndex()), shell().languageCode());
     if (!name) {
         // A race without a name in this language can't be shown: the grid and the box
         // stay empty until the next activation.
@@ -120,23 +118,11 @@ QWidget *TfrmRaces::firstEditControl() const
     return txtRace;
 }
 
-void TfrmRaces::makeCurrent(int raceId)
-{
-    for (int i = 0; i < m_races.size(); ++i) {
-        if (m_races.at(i).id == raceId) {
-            m_current = i;
-            return;
-        }
-    }
-}
-
 void TfrmRaces::gridRowSelected(int row)
 {
-    const QString key = GridRaces->cellText(0, row);
-    if (key.isEmpty())
+    if (GridRaces->cellText(ColId, row).isEmpty())
         return;
-    makeCurrent(key.toInt());
-    showCurrent();
+    EditorWindow::gridRowSelected(row);
     setButtonsById();
 }
 
@@ -147,18 +133,11 @@ void TfrmRaces::browseStateSet()
 
 void TfrmRaces::setButtonsById()
 {
-    const int id = hasCurrentRow() ? m_races.at(m_current).id : 0;
+    const int id = currentKey();
     cmdAdd()->setEnabled(true);
     cmdEdit()->setEnabled(hasCurrentRow() && races::canEdit(id));
     cmdCancDel()->setEnabled(hasCurrentRow() && races::canDelete(id));
     cmdOK()->setEnabled(false);
-}
-
-void TfrmRaces::refuse(const QString &message)
-{
-    warn(message, text("txt009"));
-    txtRace->setFocus();
-    txtRace->selectAll();
 }
 
 void TfrmRaces::save()
@@ -171,14 +150,13 @@ void TfrmRaces::save()
     } else {
         if (!hasCurrentRow())
             return;
-        result = races::renameRace(db(), shell().languageCode(), m_races.at(m_current).id, name);
+        result = races::renameRace(db(), shell().languageCode(), currentKey(), name);
     }
     switch (result.error) {
     case races::SaveError::EmptyName:
-        refuse(text("txt008"));
-        return;
     case races::SaveError::DuplicateName:
-        refuse(text("txt010"));
+    case races::SaveError::KeysUsedUp:
+        refuse(races::ruleText(result.error));
         return;
     case races::SaveError::NotAllowed:
     case races::SaveError::NotFound:
@@ -188,8 +166,7 @@ void TfrmRaces::save()
     case races::SaveError::None:
         break;
     }
-    m_races = races::loadRaces(db());
-    m_current = m_races.isEmpty() ? -1 : 0;
+    loadRaces();
     fillRaceGrid();
     makeCurrent(result.id);
     setBrowseState();
@@ -201,14 +178,13 @@ void TfrmRaces::deleteCurrent()
 {
     if (!hasCurrentRow())
         return;
-    const races::Race race = m_races.at(m_current);
+    const races::Race race = m_races.at(currentIndex());
     // The race is named by its Russian name in both languages.
     const QString question = text("txt011") + QLatin1Char(' ') + textOrEmpty(race.rus) + QLatin1Char('?');
     if (!dialogs::confirmDelete(this, question, text("txt009")))
         return;
     races::deleteRace(db(), race.id);
-    m_races = races::loadRaces(db());
-    m_current = m_races.isEmpty() ? -1 : 0;
+    loadRaces();
     setBrowseState();
     if (hasCurrentRow())
         showCurrent();

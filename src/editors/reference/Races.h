@@ -22,7 +22,6 @@ public:
 protected:
     void refresh() override;
     void applyCaptions() override;
-    bool hasCurrentRow() const override;
     void showCurrent() override;
     void save() override;
     void deleteCurrent() override;
@@ -31,17 +30,15 @@ protected:
     void browseStateSet() override;
 
 private:
+    void loadRaces();
     void fillRaceGrid();
     void setButtonsById();
-    void makeCurrent(int raceId);
-    void refuse(const QString &message);
 
     korvalt::ui::Grid *GridRaces;
     QGroupBox *GrpRace;
     QLineEdit *txtRace;
     QGroupBox *grpRedactor;
 
-    // The races as last read, and the current one (-1: none).
+    // The races as last read; the frame's current row is one of them.
     QVector<korvalt::races::Race> m_races;
-    int m_current = -1;
 };

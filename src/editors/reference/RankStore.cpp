@@ -25,6 +25,19 @@ std::optional<int> wholeNumber(const QString &text)
 
 } // namespace
 
+const editors::RuleText &ruleText(RankError error)
+{
+    // clang-format off
+    static const editors::RuleRow<RankError> rules[] = {
+        {RankError::BadPoints, {"txt002", nullptr, "txtNotor", true}},
+        // The order field never takes the focus.
+        {RankError::BadRank, {"txt004"}},
+        {RankError::EmptyTitle, {"txt005", nullptr, "txtReputation", true}},
+    };
+    // clang-format on
+    return editors::ruleText(rules, error);
+}
+
 QVector<Rank> loadRanks(const QSqlDatabase &db, int raceId)
 {
     QVector<Rank> ranks;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/production/RuleText.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -44,6 +46,10 @@ enum class RankError {
     EmptyTitle, // nothing left after trimming the blanks
     NotFound    // the rank is gone
 };
+
+// The refusal of each rule as the window shows it (section "frmRanks"); NotFound
+// is no refusal: the window shows the table as it is.
+const editors::RuleText &ruleText(RankError error);
 
 struct RankInput
 {

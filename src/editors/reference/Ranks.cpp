@@ -3,6 +3,7 @@
 #include "base/Database.h"
 #include "base/ShellContext.h"
 #include "ui/Grid.h"
+#include "ui/MakeWidget.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 
 using namespace korvalt;
 using korvalt::ui::ColumnKind;
+using korvalt::ui::make;
 
 namespace {
 
@@ -34,10 +36,11 @@ TfrmRanks::TfrmRanks(ShellContext &shell, const QString &raceId, QWidget *parent
     m_raceId = ok ? id : -1;
 
     buildWindow();
-    setGrid(GridRanks, true);
+    setGrid(GridRanks, Stripes::ByRowNumber, KeyLookup::ShowAlways);
     setEditingBox({GrpRanks}, {txtNotor, txtRank, txtReputation}, GrpRanks);
     // The fourth button only cancels here.
     setCancDelTexts("txt006", "txt006");
+    setMessageTexts("txt003", "txt011");
     setCancelOnly(true);
 }
 
@@ -45,8 +48,7 @@ void TfrmRanks::buildWindow()
 {
     resize(405, 362);
 
-    GridRanks = new ui::Grid(this);
-    GridRanks->setObjectName(QStringLiteral("GridRanks"));
+    GridRanks = make<ui::Grid>(this, "GridRanks");
     GridRanks->addColumn(ColumnKind::Text, QStringLiteral("ID"));
     GridRanks->addColumn(ColumnKind::Text, QString(), 80);
     GridRanks->addColumn(ColumnKind::Text, QString(), 50);
@@ -55,23 +57,16 @@ void TfrmRanks::buildWindow()
     GridRanks->setColumnAutoSize(ColTitle, true);
     GridRanks->setFixedColumnCount(3);
 
-    GrpRanks = new QGroupBox(this);
-    GrpRanks->setObjectName(QStringLiteral("GrpRanks"));
+    GrpRanks = make<QGroupBox>(this, "GrpRanks");
     auto *box = new QGridLayout(GrpRanks);
     box->setContentsMargins(6, 4, 6, 4);
-    Label4 = new QLabel(GrpRanks);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label1 = new QLabel(GrpRanks);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(GrpRanks);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    txtNotor = new QLineEdit(GrpRanks);
-    txtNotor->setObjectName(QStringLiteral("txtNotor"));
-    txtRank = new QLineEdit(GrpRanks);
-    txtRank->setObjectName(QStringLiteral("txtRank"));
+    Label4 = make<QLabel>(GrpRanks, "Label4");
+    Label1 = make<QLabel>(GrpRanks, "Label1");
+    Label2 = make<QLabel>(GrpRanks, "Label2");
+    txtNotor = make<QLineEdit>(GrpRanks, "txtNotor");
+    txtRank = make<QLineEdit>(GrpRanks, "txtRank");
     txtRank->setReadOnly(true); // a rank keeps its place in the order
-    txtReputation = new QLineEdit(GrpRanks);
-    txtReputation->setObjectName(QStringLiteral("txtReputation"));
+    txtReputation = make<QLineEdit>(GrpRanks, "txtReputation");
     box->addWidget(Label4, 0, 0);
     box->addWidget(txtNotor, 1, 0);
     box->addWidget(Label1, 0, 1);
@@ -83,15 +78,9 @@ void TfrmRanks::buildWindow()
     GrpRanks->setEnabled(false);
 
     // Edit, Cancel and OK from top to bottom; no Add.
-    cmdAdd()->hide();
     cmdCancDel()->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QWidget(this);
-    auto *buttonLayout = new QVBoxLayout(buttons);
-    buttonLayout->setContentsMargins(2, 6, 2, 2);
-    buttonLayout->addWidget(cmdEdit());
-    buttonLayout->addWidget(cmdCancDel());
-    buttonLayout->addWidget(cmdOK());
-    buttonLayout->addStretch();
+    auto *buttons = make<QWidget>(this, "PanButtons");
+    placeButtonColumn(buttons);
 
     auto *bottom = new QWidget(this);
     auto *bottomLayout = new QHBoxLayout(bottom);
@@ -110,14 +99,19 @@ void TfrmRanks::buildWindow()
     layout->addWidget(split);
 }
 
-void TfrmRanks::refresh()
+void TfrmRanks::loadRanks()
 {
     m_ranks = ranks::loadRanks(db(), m_raceId);
+    setRows(m_ranks);
+}
+
+void TfrmRanks::refresh()
+{
+    loadRanks();
     setWindowTitle(text("txt001") + QLatin1Char(' ') +
                    ranks::raceName(db(), m_raceId, shell().languageCode()));
     if (m_ranks.isEmpty() && ranks::copyDefaultRanks(db(), m_raceId) > 0)
-        m_ranks = ranks::loadRanks(db(), m_raceId);
-    m_current = m_ranks.isEmpty() ? -1 : 0;
+        loadRanks();
     fillRankGrid();
     setBrowseState();
     applyCaptions();
@@ -154,17 +148,12 @@ void TfrmRanks::applyCaptions()
     txtReputation->clear();
 }
 
-bool TfrmRanks::hasCurrentRow() const
-{
-    return m_current >= 0 && m_current < m_ranks.size();
-}
-
 void TfrmRanks::showCurrent()
 {
     if (!hasCurrentRow())
         return;
     // An empty column shows an empty field, never the value of the rank shown before.
-    const ranks::Rank &rank = m_ranks.at(m_current);
+    const ranks::Rank &rank = m_ranks.at(currentIndex());
     txtNotor->setText(textOf(rank.notor));
     txtRank->setText(textOf(rank.rank));
     txtReputation->setText(ranks::titleIn(rank, shell().languageCode()).value_or(QString()));
@@ -173,25 +162,6 @@ void TfrmRanks::showCurrent()
 QWidget *TfrmRanks::firstEditControl() const
 {
     return txtNotor;
-}
-
-void TfrmRanks::makeCurrent(int rankId)
-{
-    for (int i = 0; i < m_ranks.size(); ++i) {
-        if (m_ranks.at(i).id == rankId) {
-            m_current = i;
-            return;
-        }
-    }
-}
-
-void TfrmRanks::gridRowSelected(int row)
-{
-    const QString key = GridRanks->cellText(ColId, row);
-    if (key.isEmpty())
-        return;
-    makeCurrent(key.toInt());
-    showCurrent();
 }
 
 void TfrmRanks::browseStateSet()
@@ -205,34 +175,20 @@ void TfrmRanks::editStateSet()
     txtRank->setEnabled(false);
 }
 
-void TfrmRanks::refuse(const QString &message, QLineEdit *focus)
-{
-    warn(message, text("txt003"));
-    if (focus) {
-        focus->setFocus();
-        focus->selectAll();
-    }
-}
-
 void TfrmRanks::save()
 {
     if (!hasCurrentRow())
         return;
-    const int rankId = m_ranks.at(m_current).id;
+    const int rankId = currentKey();
     const ranks::SaveResult result =
         ranks::saveRank(db(), shell().languageCode(), m_raceId, rankId,
                         ranks::RankInput{txtNotor->text(), txtRank->text(), txtReputation->text()});
     txtReputation->setText(result.check.title);
     switch (result.error) {
     case ranks::RankError::BadPoints:
-        refuse(text("txt002"), txtNotor);
-        return;
     case ranks::RankError::BadRank:
-        // The rank field never takes the focus.
-        refuse(text("txt004"), nullptr);
-        return;
     case ranks::RankError::EmptyTitle:
-        refuse(text("txt005"), txtReputation);
+        refuse(ranks::ruleText(result.error));
         return;
     case ranks::RankError::NotFound:
         refresh();
@@ -240,8 +196,7 @@ void TfrmRanks::save()
     case ranks::RankError::None:
         break;
     }
-    m_ranks = ranks::loadRanks(db(), m_raceId);
-    m_current = m_ranks.isEmpty() ? -1 : 0;
+    loadRanks();
     fillRankGrid();
     makeCurrent(rankId);
     setBrowseState();

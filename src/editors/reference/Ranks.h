@@ -27,21 +27,18 @@ public:
 protected:
     void refresh() override;
     void applyCaptions() override;
-    bool hasCurrentRow() const override;
     void showCurrent() override;
     void save() override;
     void deleteCurrent() override {}
     QWidget *firstEditControl() const override;
-    void gridRowSelected(int row) override;
     void browseStateSet() override;
     void editStateSet() override;
     void cmdAddClick() override {}
 
 private:
     void buildWindow();
+    void loadRanks();
     void fillRankGrid();
-    void makeCurrent(int rankId);
-    void refuse(const QString &message, QLineEdit *focus);
 
     korvalt::ui::Grid *GridRanks;
     QGroupBox *GrpRanks;
@@ -54,7 +51,6 @@ private:
 
     QString m_raceIdText;
     int m_raceId = -1;
-    // The race's ranks as last read, and the current one (-1: none).
+    // The race's ranks as last read; the frame's current row is one of them.
     QVector<korvalt::ranks::Rank> m_ranks;
-    int m_current = -1;
 };

@@ -1,5 +1,7 @@
 #include "editors/reference/SectorStore.h"
 
+#include "editors/production/NewKeys.h"
+
 #include "base/Database.h"
 #include "base/Game.h"
 
@@ -16,6 +18,22 @@ QString otherNameColumn(const QString &column)
 }
 
 } // namespace
+
+const editors::RuleText &ruleText(SectorError error)
+{
+    // clang-format off
+    static const editors::RuleRow<SectorError> rules[] = {
+        {SectorError::BadX, {"txt022", nullptr, "txtX", true}},
+        {SectorError::BadY, {"txt023", nullptr, "txtY", true}},
+        {SectorError::NoRace, {"txt015", nullptr, "cboRaces"}},
+        {SectorError::EmptyName, {"txt016", nullptr, "txtSectorName", true}},
+        {SectorError::NoSun, {"txt020", nullptr, "cboSun"}},
+        {SectorError::PositionTaken, {"txt017", nullptr, "txtX"}},
+        {SectorError::KeysUsedUp, {"txt024"}},
+    };
+    // clang-format on
+    return editors::ruleText(rules, error);
+}
 
 QStringList sunlightItems()
 {
@@ -107,7 +125,12 @@ SaveResult addSector(const QSqlDatabase &db, const QString &languageCode, const 
         result.error = SectorError::PositionTaken;
         return result;
     }
-    result.id = largestKeyPlusOne(db, QStringLiteral("SECTORS"), QStringLiteral("ID"));
+    const std::optional<int> id = editors::newKey(db, QStringLiteral("SECTORS"), QStringLiteral("ID"));
+    if (!id) {
+        result.error = SectorError::KeysUsedUp;
+        return result;
+    }
+    result.id = *id;
     exec(db,
          QStringLiteral("INSERT INTO SECTORS (ID, X, Y, ID_RACE, SECTOR_NAME_RUS, SECTOR_NAME_ENG, SUN) "
                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),

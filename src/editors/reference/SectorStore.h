@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/production/RuleText.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -53,8 +55,13 @@ enum class SectorError {
     EmptyName,     // nothing left after trimming the blanks
     NoSun,         // no sunlight chosen
     PositionTaken, // a new sector where one already lies
+    KeysUsedUp,    // a new key would pass the largest number
     NotFound       // the sector to change is gone
 };
+
+// The refusal of each rule as the window shows it (section "frmSecors"); NotFound
+// is no refusal: the window shows the table as it is.
+const editors::RuleText &ruleText(SectorError error);
 
 // The boxes after the checks: the coordinates rewritten as the checks leave them
 // (also when a later check stops), the name trimmed once its check was reached.
@@ -77,7 +84,8 @@ struct SaveResult
 };
 
 // A new sector: the key is the largest id plus one; the name goes into both name
-// columns. Refused when a sector already lies at X, Y.
+// columns. Refused when a sector already lies at X, Y, or when the key would pass
+// the largest number.
 SaveResult addSector(const QSqlDatabase &db, const QString &languageCode, const SectorInput &input);
 // A changed sector: every column; the interface language's name column, and the
 // other one only while it is NULL. Its position is not tested.

@@ -7,6 +7,7 @@
 #include "ui/FindAsYouType.h"
 #include "ui/Grid.h"
 #include "ui/Guarded.h"
+#include "ui/MakeWidget.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 
 using namespace korvalt;
 using korvalt::ui::ColumnKind;
+using korvalt::ui::make;
 using korvalt::ui::SortAs;
 
 namespace {
@@ -26,29 +28,17 @@ namespace {
 // Grid columns.
 enum { ColId, ColX, ColY, ColRace, ColName, ColSun };
 
-// Nine digits always fit a 32-bit number.
-constexpr int CoordinateDigits = 9;
-
-QLabel *boldLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 } // namespace
 
 TfrmSectors::TfrmSectors(ShellContext &shell, QWidget *parent)
     : EditorWindow(shell, QStringLiteral("frmSectors"), "frmSecors", parent)
 {
     buildWindow();
-    setGrid(GridSector, true);
+    setGrid(GridSector, Stripes::ByRowNumber, KeyLookup::ShowAlways);
     setEditingBox({GrpSector}, {txtX, txtY, cboRaces, txtSectorName, cboSun}, GrpSector);
     setFindBox(txtFind);
     setCancDelTexts("txt011", "txt008");
+    setMessageTexts("txt014", "txt025");
 
     m_find = new ui::FindAsYouType(
         txtFind,
@@ -60,17 +50,15 @@ TfrmSectors::TfrmSectors(ShellContext &shell, QWidget *parent)
             }
             return candidates;
         },
-        [this](const QString &key) { return selectRowByKey(key); }, this);
-    connect(m_find, &ui::FindAsYouType::noMatch, this,
-            [this] { korvalt::guarded(this, [this] { findNoMatch(); }); });
+        [this](const QString &key) { return selectRowByKey(key.toInt()); }, this);
+    connect(m_find, &ui::FindAsYouType::noMatch, this, [this] { run([this] { findNoMatch(); }); });
 }
 
 void TfrmSectors::buildWindow()
 {
     resize(442, 380);
 
-    GridSector = new ui::Grid(this);
-    GridSector->setObjectName(QStringLiteral("GridSector"));
+    GridSector = make<ui::Grid>(this, "GridSector");
     GridSector->addColumn(ColumnKind::Text, QStringLiteral("ID"));
     GridSector->addColumn(ColumnKind::Text, QStringLiteral("X"), 40);
     GridSector->addColumn(ColumnKind::Text, QStringLiteral("Y"), 40);
@@ -87,29 +75,21 @@ void TfrmSectors::buildWindow()
     GridSector->setColumnSort(ColSun, SortAs::Number);
 
     // The editing box: five rows of a label and its control.
-    GrpSector = new QWidget(this);
-    GrpSector->setObjectName(QStringLiteral("GrpSector"));
+    GrpSector = make<QWidget>(this, "GrpSector");
     auto *box = new QGridLayout(GrpSector);
     box->setContentsMargins(4, 4, 4, 4);
     box->setColumnStretch(0, 44);
     box->setColumnStretch(1, 56);
-    Label1 = boldLabel(GrpSector, "Label1");
-    Label2 = boldLabel(GrpSector, "Label2");
-    Label3 = boldLabel(GrpSector, "Label3");
-    Label4 = boldLabel(GrpSector, "Label4");
-    Label5 = boldLabel(GrpSector, "Label5");
-    txtX = new ui::NumberEdit(GrpSector);
-    txtX->setObjectName(QStringLiteral("txtX"));
-    txtX->setMaxLength(CoordinateDigits);
-    txtY = new ui::NumberEdit(GrpSector);
-    txtY->setObjectName(QStringLiteral("txtY"));
-    txtY->setMaxLength(CoordinateDigits);
-    cboRaces = new ui::ComboBox(GrpSector);
-    cboRaces->setObjectName(QStringLiteral("cboRaces"));
-    txtSectorName = new QLineEdit(GrpSector);
-    txtSectorName->setObjectName(QStringLiteral("txtSectorName"));
-    cboSun = new ui::ComboBox(GrpSector);
-    cboSun->setObjectName(QStringLiteral("cboSun"));
+    Label1 = ui::boldLabel(GrpSector, "Label1");
+    Label2 = ui::boldLabel(GrpSector, "Label2");
+    Label3 = ui::boldLabel(GrpSector, "Label3");
+    Label4 = ui::boldLabel(GrpSector, "Label4");
+    Label5 = ui::boldLabel(GrpSector, "Label5");
+    txtX = ui::numberEdit(GrpSector, "txtX");
+    txtY = ui::numberEdit(GrpSector, "txtY");
+    cboRaces = make<ui::ComboBox>(GrpSector, "cboRaces");
+    txtSectorName = make<QLineEdit>(GrpSector, "txtSectorName");
+    cboSun = make<ui::ComboBox>(GrpSector, "cboSun");
     const QStringList sunlight = sectors::sunlightItems();
     for (int i = 0; i < sunlight.size(); ++i)
         cboSun->addItem(sunlight.at(i), i);
@@ -126,22 +106,14 @@ void TfrmSectors::buildWindow()
     right->setMinimumWidth(167);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    GrpSearch = new QGroupBox(right);
-    GrpSearch->setObjectName(QStringLiteral("GrpSearch"));
-    txtFind = new QLineEdit(GrpSearch);
-    txtFind->setObjectName(QStringLiteral("txtFind"));
+    GrpSearch = make<QGroupBox>(right, "GrpSearch");
+    txtFind = make<QLineEdit>(GrpSearch, "txtFind");
     auto *searchLayout = new QVBoxLayout(GrpSearch);
     searchLayout->setContentsMargins(6, 2, 6, 4);
     searchLayout->addWidget(txtFind);
-    GridPanel1 = new QWidget(right);
-    GridPanel1->setObjectName(QStringLiteral("GridPanel1"));
+    GridPanel1 = make<QWidget>(right, "GridPanel1");
     GridPanel1->setFixedHeight(78);
-    auto *buttons = new QGridLayout(GridPanel1);
-    buttons->setContentsMargins(2, 2, 2, 2);
-    buttons->addWidget(cmdAdd(), 0, 0);
-    buttons->addWidget(cmdEdit(), 0, 1);
-    buttons->addWidget(cmdOK(), 1, 0);
-    buttons->addWidget(cmdCancDel(), 1, 1);
+    placeButtonGrid(GridPanel1);
     rightLayout->addWidget(GrpSearch);
     rightLayout->addStretch();
     rightLayout->addWidget(GridPanel1);
@@ -164,13 +136,18 @@ void TfrmSectors::buildWindow()
     layout->addWidget(split);
 }
 
+void TfrmSectors::loadSectors()
+{
+    m_sectors = sectors::loadSectors(db());
+    setRows(m_sectors);
+}
+
 void TfrmSectors::refresh()
 {
     setBrowseState();
     applyCaptions();
-    m_sectors = sectors::loadSectors(db());
+    loadSectors();
     m_races = races::loadRaces(db());
-    m_current = m_sectors.isEmpty() ? -1 : 0;
     fillRaceCombo();
     fillSectorGrid();
     if (GridSector->rowCount() > 0)
@@ -199,7 +176,7 @@ void TfrmSectors::fillSectorGrid()
         GridSector->setCellText(ColY, row, textOrEmpty(sector.y));
         QString raceName;
         for (const races::Race &race : m_races) {
-            if (!sector.raceId.isNull() && race.id == sector.raceId.toInt()) {
+            if (!sector.raceId.isNull() && race.id == intOr0(sector.raceId)) {
                 raceName = races::nameIn(race, shell().languageCode()).value_or(QString());
                 break;
             }
@@ -208,7 +185,7 @@ void TfrmSectors::fillSectorGrid()
         GridSector->setCellText(ColName, row,
                                 sectors::nameIn(sector, shell().languageCode()).value_or(QString()));
         GridSector->setCellValue(ColSun, row,
-                                 sector.sun.isNull() ? QVariant(-1) : QVariant(sector.sun.toInt()));
+                                 sector.sun.isNull() ? QVariant(-1) : QVariant(intOr0(sector.sun)));
     }
     GridSector->endUpdate();
 }
@@ -235,16 +212,11 @@ void TfrmSectors::applyCaptions()
     txtFind->clear();
 }
 
-bool TfrmSectors::hasCurrentRow() const
-{
-    return m_current >= 0 && m_current < m_sectors.size();
-}
-
 void TfrmSectors::showCurrent()
 {
     if (!hasCurrentRow())
         return;
-    const sectors::Sector &sector = m_sectors.at(m_current);
+    const sectors::Sector &sector = m_sectors.at(currentIndex());
     const std::optional<QString> name = sectors::nameIn(sector, shell().languageCode());
     if (sector.x.isNull() || sector.y.isNull() || sector.raceId.isNull() || !name) {
         // A sector that can't be shown: the grid and the box stay empty until the
@@ -255,36 +227,17 @@ void TfrmSectors::showCurrent()
     }
     txtX->setText(sector.x.toString());
     txtY->setText(sector.y.toString());
-    cboRaces->selectId(sector.raceId.toInt());
+    cboRaces->selectId(intOr0(sector.raceId));
     txtSectorName->setText(*name);
     if (sector.sun.isNull())
         cboSun->selectNone();
     else
-        cboSun->selectId(sector.sun.toInt());
+        cboSun->selectId(intOr0(sector.sun));
 }
 
 QWidget *TfrmSectors::firstEditControl() const
 {
     return txtX;
-}
-
-void TfrmSectors::makeCurrent(int sectorId)
-{
-    for (int i = 0; i < m_sectors.size(); ++i) {
-        if (m_sectors.at(i).id == sectorId) {
-            m_current = i;
-            return;
-        }
-    }
-}
-
-void TfrmSectors::gridRowSelected(int row)
-{
-    const QString key = GridSector->cellText(ColId, row);
-    if (key.isEmpty())
-        return;
-    makeCurrent(key.toInt());
-    showCurrent();
 }
 
 bool TfrmSectors::formKeyPress(QKeyEvent *event)
@@ -293,16 +246,6 @@ bool TfrmSectors::formKeyPress(QKeyEvent *event)
     if (event->key() == Qt::Key_Backspace && txtFind->isEnabled())
         m_find->skipNextChange();
     return EditorWindow::formKeyPress(event);
-}
-
-void TfrmSectors::refuse(const QString &message, QWidget *focus, bool selectText)
-{
-    warn(message, text("txt014"));
-    focus->setFocus();
-    if (selectText) {
-        if (auto *edit = qobject_cast<QLineEdit *>(focus))
-            edit->selectAll();
-    }
 }
 
 void TfrmSectors::save()
@@ -315,29 +258,20 @@ void TfrmSectors::save()
     } else {
         if (!hasCurrentRow())
             return;
-        result = sectors::updateSector(db(), shell().languageCode(), m_sectors.at(m_current).id, input);
+        result = sectors::updateSector(db(), shell().languageCode(), currentKey(), input);
     }
     txtX->setText(result.check.x);
     txtY->setText(result.check.y);
     txtSectorName->setText(result.check.name);
     switch (result.error) {
     case sectors::SectorError::BadX:
-        refuse(text("txt022"), txtX, true);
-        return;
     case sectors::SectorError::BadY:
-        refuse(text("txt023"), txtY, true);
-        return;
     case sectors::SectorError::NoRace:
-        refuse(text("txt015"), cboRaces, false);
-        return;
     case sectors::SectorError::EmptyName:
-        refuse(text("txt016"), txtSectorName, true);
-        return;
     case sectors::SectorError::NoSun:
-        refuse(text("txt020"), cboSun, false);
-        return;
     case sectors::SectorError::PositionTaken:
-        refuse(text("txt017"), txtX, false);
+    case sectors::SectorError::KeysUsedUp:
+        refuse(sectors::ruleText(result.error));
         return;
     case sectors::SectorError::NotFound:
         // The sector went meanwhile: show the table as it is.
@@ -346,27 +280,25 @@ void TfrmSectors::save()
     case sectors::SectorError::None:
         break;
     }
-    m_sectors = sectors::loadSectors(db());
-    m_current = m_sectors.isEmpty() ? -1 : 0;
+    loadSectors();
     makeCurrent(result.id);
     fillSectorGrid();
     setBrowseState();
-    selectRowByKey(QString::number(result.id)); // shows the saved sector
+    selectRowByKey(result.id); // shows the saved sector
 }
 
 void TfrmSectors::deleteCurrent()
 {
     if (!hasCurrentRow())
         return;
-    const sectors::Sector sector = m_sectors.at(m_current);
+    const sectors::Sector sector = m_sectors.at(currentIndex());
     // The sector is named by its Russian name in both languages.
     const QString question =
         text("txt018") + QLatin1Char(' ') + textOrEmpty(sector.nameRus) + QLatin1Char('?');
     if (!dialogs::confirmDelete(this, question, text("txt014"), MsgIcon::Question))
         return;
     sectors::deleteSector(db(), sector.id);
-    m_sectors = sectors::loadSectors(db());
-    m_current = m_sectors.isEmpty() ? -1 : 0;
+    loadSectors();
     setBrowseState();
     if (hasCurrentRow())
         showCurrent();
@@ -377,6 +309,6 @@ void TfrmSectors::deleteCurrent()
 
 void TfrmSectors::findNoMatch()
 {
-    warn(text("txt019"), text("txt014"));
+    warn(text("txt019"));
     txtFind->clear();
 }

@@ -27,20 +27,17 @@ public:
 protected:
     void refresh() override;
     void applyCaptions() override;
-    bool hasCurrentRow() const override;
     void showCurrent() override;
     void save() override;
     void deleteCurrent() override;
     QWidget *firstEditControl() const override;
-    void gridRowSelected(int row) override;
     bool formKeyPress(QKeyEvent *event) override;
 
 private:
     void buildWindow();
     void fillRaceCombo();
+    void loadSectors();
     void fillSectorGrid();
-    void makeCurrent(int sectorId);
-    void refuse(const QString &message, QWidget *focus, bool selectText);
     void findNoMatch();
 
     korvalt::ui::Grid *GridSector;
@@ -60,8 +57,7 @@ private:
     QWidget *GridPanel1;
     korvalt::ui::FindAsYouType *m_find;
 
-    // The rows as last read, and the current sector (-1: none).
+    // The rows as last read; the frame's current row is one of m_sectors.
     QVector<korvalt::sectors::Sector> m_sectors;
     QVector<korvalt::races::Race> m_races;
-    int m_current = -1;
 };

@@ -7,6 +7,7 @@
 #include "ui/FindAsYouType.h"
 #include "ui/Grid.h"
 #include "ui/Guarded.h"
+#include "ui/MakeWidget.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,29 +21,11 @@
 
 using namespace korvalt;
 using korvalt::ui::ColumnKind;
-using korvalt::wares::WareField;
+using korvalt::ui::make;
 
 namespace {
 
 enum { ColId, ColName, ColMin, ColAvg, ColMax, ColSize, ColType };
-
-// Nine digits always fit a 32-bit number.
-constexpr int NumberDigits = 9;
-
-QLabel *label(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-ui::NumberEdit *numberBox(QWidget *parent, const char *name)
-{
-    auto *edit = new ui::NumberEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(NumberDigits);
-    return edit;
-}
 
 } // namespace
 
@@ -50,25 +33,24 @@ TfrmWare::TfrmWare(ShellContext &shell, QWidget *parent)
     : EditorWindow(shell, QStringLiteral("frmWare"), "frmWare", parent)
 {
     buildWindow();
-    setGrid(GridWare, true);
+    setGrid(GridWare, Stripes::ByRowNumber, KeyLookup::ShowAlways);
     setEditingBox({GrpWare}, {txtName, txtMin, txtAvg, txtMax, txtSize, cboTip, txtMin2, txtAvg2, txtMax2},
                   GrpWare);
     setFindBox(txtFind);
     setCancDelTexts("txt011", "txt010");
+    setMessageTexts("txt003", "txt032");
 
     m_find = new ui::FindAsYouType(
         txtFind, [this] { return findCandidates(); },
-        [this](const QString &key) { return selectRowByKey(key); }, this);
-    connect(m_find, &ui::FindAsYouType::noMatch, this,
-            [this] { korvalt::guarded(this, [this] { findNoMatch(); }); });
+        [this](const QString &key) { return selectRowByKey(key.toInt()); }, this);
+    connect(m_find, &ui::FindAsYouType::noMatch, this, [this] { run([this] { findNoMatch(); }); });
 }
 
 void TfrmWare::buildWindow()
 {
     resize(639, 516);
 
-    GridWare = new ui::Grid(this);
-    GridWare->setObjectName(QStringLiteral("GridWare"));
+    GridWare = make<ui::Grid>(this, "GridWare");
     GridWare->addColumn(ColumnKind::Text, QStringLiteral("ID"));
     GridWare->addColumn(ColumnKind::Text, QString(), 200);
     for (int column = ColMin; column <= ColType; ++column)
@@ -77,31 +59,28 @@ void TfrmWare::buildWindow()
     GridWare->setColumnAutoSize(ColName, true);
     GridWare->setColumnSort(ColName, ui::SortAs::Text);
 
-    GrpWare = new QWidget(this);
-    GrpWare->setObjectName(QStringLiteral("GrpWare"));
+    GrpWare = make<QWidget>(this, "GrpWare");
     auto *box = new QGridLayout(GrpWare);
     box->setContentsMargins(4, 4, 4, 4);
     box->setVerticalSpacing(2);
-    Label1 = label(GrpWare, "Label1");
-    Label2 = label(GrpWare, "Label2");
-    Label3 = label(GrpWare, "Label3");
-    Label4 = label(GrpWare, "Label4");
-    Label5 = label(GrpWare, "Label5");
-    Label6 = label(GrpWare, "Label6");
-    Label7 = label(GrpWare, "Label7");
-    Label8 = label(GrpWare, "Label8");
-    Label9 = label(GrpWare, "Label9");
-    txtName = new QLineEdit(GrpWare);
-    txtName->setObjectName(QStringLiteral("txtName"));
-    txtMin = numberBox(GrpWare, "txtMin");
-    txtAvg = numberBox(GrpWare, "txtAvg");
-    txtMax = numberBox(GrpWare, "txtMax");
-    txtMin2 = numberBox(GrpWare, "txtMin2");
-    txtAvg2 = numberBox(GrpWare, "txtAvg2");
-    txtMax2 = numberBox(GrpWare, "txtMax2");
-    txtSize = numberBox(GrpWare, "txtSize");
-    cboTip = new ui::ComboBox(GrpWare);
-    cboTip->setObjectName(QStringLiteral("cboTip"));
+    Label1 = make<QLabel>(GrpWare, "Label1");
+    Label2 = make<QLabel>(GrpWare, "Label2");
+    Label3 = make<QLabel>(GrpWare, "Label3");
+    Label4 = make<QLabel>(GrpWare, "Label4");
+    Label5 = make<QLabel>(GrpWare, "Label5");
+    Label6 = make<QLabel>(GrpWare, "Label6");
+    Label7 = make<QLabel>(GrpWare, "Label7");
+    Label8 = make<QLabel>(GrpWare, "Label8");
+    Label9 = make<QLabel>(GrpWare, "Label9");
+    txtName = make<QLineEdit>(GrpWare, "txtName");
+    txtMin = ui::numberEdit(GrpWare, "txtMin");
+    txtAvg = ui::numberEdit(GrpWare, "txtAvg");
+    txtMax = ui::numberEdit(GrpWare, "txtMax");
+    txtMin2 = ui::numberEdit(GrpWare, "txtMin2");
+    txtAvg2 = ui::numberEdit(GrpWare, "txtAvg2");
+    txtMax2 = ui::numberEdit(GrpWare, "txtMax2");
+    txtSize = ui::numberEdit(GrpWare, "txtSize");
+    cboTip = make<ui::ComboBox>(GrpWare, "cboTip");
     cboTip->addItems(wares::wareTypes());
     cboTip->selectNone();
 
@@ -129,20 +108,13 @@ void TfrmWare::buildWindow()
     right->setMinimumWidth(263);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    GrpFind = new QGroupBox(right);
-    GrpFind->setObjectName(QStringLiteral("GrpFind"));
-    txtFind = new QLineEdit(GrpFind);
-    txtFind->setObjectName(QStringLiteral("txtFind"));
+    GrpFind = make<QGroupBox>(right, "GrpFind");
+    txtFind = make<QLineEdit>(GrpFind, "txtFind");
     auto *findLayout = new QVBoxLayout(GrpFind);
     findLayout->setContentsMargins(6, 2, 6, 4);
     findLayout->addWidget(txtFind);
-    auto *buttons = new QWidget(right);
-    auto *buttonLayout = new QGridLayout(buttons);
-    buttonLayout->setContentsMargins(2, 2, 2, 2);
-    buttonLayout->addWidget(cmdAdd(), 0, 0);
-    buttonLayout->addWidget(cmdEdit(), 0, 1);
-    buttonLayout->addWidget(cmdOK(), 1, 0);
-    buttonLayout->addWidget(cmdCancDel(), 1, 1);
+    auto *buttons = make<QWidget>(right, "PanButtons");
+    placeButtonGrid(buttons);
     rightLayout->addWidget(GrpFind);
     rightLayout->addStretch();
     rightLayout->addWidget(buttons);
@@ -169,7 +141,7 @@ void TfrmWare::loadRows()
 {
     m_wares = wares::loadWares(db());
     m_names = wares::loadWareNames(db());
-    m_current = m_wares.isEmpty() ? -1 : 0;
+    setRows(m_wares);
 }
 
 void TfrmWare::refresh()
@@ -214,7 +186,7 @@ void TfrmWare::fillWareGrid()
         GridWare->sortRows(ColName, order);
     }
     GridWare->endUpdate();
-    m_current = m_wares.isEmpty() ? -1 : 0;
+    setRows(m_wares);
 }
 
 void TfrmWare::applyCaptions()
@@ -249,14 +221,9 @@ void TfrmWare::applyCaptions()
     txtFind->clear();
 }
 
-bool TfrmWare::hasCurrentRow() const
-{
-    return m_current >= 0 && m_current < m_wares.size();
-}
-
 int TfrmWare::currentNameRow() const
 {
-    return hasCurrentRow() ? wares::findNameRow(m_names, m_wares.at(m_current).idWare) : -1;
+    return hasCurrentRow() ? wares::findNameRow(m_names, m_wares.at(currentIndex()).idWare) : -1;
 }
 
 void TfrmWare::showCurrent()
@@ -269,7 +236,7 @@ void TfrmWare::showCurrent()
         return;
     }
     // Empty columns show empty boxes, never the values of the ware shown before.
-    const wares::Ware &ware = m_wares.at(m_current);
+    const wares::Ware &ware = m_wares.at(currentIndex());
     const int nameRow = currentNameRow();
     txtName->setText(nameRow >= 0
                          ? wares::nameIn(m_names.at(nameRow), shell().languageCode()).value_or(QString())
@@ -293,25 +260,6 @@ QWidget *TfrmWare::firstEditControl() const
     return txtName;
 }
 
-void TfrmWare::makeCurrent(int wareId)
-{
-    for (int i = 0; i < m_wares.size(); ++i) {
-        if (m_wares.at(i).id == wareId) {
-            m_current = i;
-            return;
-        }
-    }
-}
-
-void TfrmWare::gridRowSelected(int row)
-{
-    const QString key = GridWare->cellText(ColId, row);
-    if (key.isEmpty())
-        return;
-    makeCurrent(key.toInt());
-    showCurrent();
-}
-
 bool TfrmWare::formKeyPress(QKeyEvent *event)
 {
     // A Backspace anywhere in the window leaves the next change of the find box alone.
@@ -332,32 +280,6 @@ void TfrmWare::cmdEditClick()
     EditorWindow::cmdEditClick();
 }
 
-QLineEdit *TfrmWare::box(WareField field) const
-{
-    switch (field) {
-    case WareField::Name:
-        return txtName;
-    case WareField::Min:
-        return txtMin;
-    case WareField::Avg:
-        return txtAvg;
-    case WareField::Max:
-        return txtMax;
-    case WareField::Min2:
-        return txtMin2;
-    case WareField::Avg2:
-        return txtAvg2;
-    case WareField::Max2:
-        return txtMax2;
-    case WareField::Size:
-        return txtSize;
-    case WareField::Type:
-    case WareField::None:
-        break;
-    }
-    return nullptr;
-}
-
 void TfrmWare::showValues(const wares::WareInput &values)
 {
     txtName->setText(values.name);
@@ -368,16 +290,6 @@ void TfrmWare::showValues(const wares::WareInput &values)
     txtAvg2->setText(values.avg2);
     txtMax2->setText(values.max2);
     txtSize->setText(values.size);
-}
-
-void TfrmWare::refuse(const QString &message, QWidget *focus)
-{
-    warn(message, text("txt003"));
-    if (!focus)
-        return;
-    focus->setFocus();
-    if (auto *edit = qobject_cast<QLineEdit *>(focus))
-        edit->selectAll();
 }
 
 void TfrmWare::save()
@@ -392,30 +304,22 @@ void TfrmWare::save()
     } else {
         if (!hasCurrentRow())
             return;
-        result = wares::updateWare(db(), shell().languageCode(), m_wares.at(m_current).id, input);
+        result = wares::updateWare(db(), shell().languageCode(), currentKey(), input);
     }
     showValues(result.values);
     switch (result.error) {
     case wares::WareError::EmptyName:
-        refuse(text("txt002"), txtName);
-        return;
     case wares::WareError::BadMin:
-        refuse(text("txt004"), box(result.field));
-        return;
     case wares::WareError::BadAvg:
-        refuse(text("txt005"), box(result.field));
-        return;
     case wares::WareError::BadMax:
-        refuse(text("txt006"), box(result.field));
-        return;
+    case wares::WareError::BadMin2:
+    case wares::WareError::BadAvg2:
+    case wares::WareError::BadMax2:
     case wares::WareError::BadSize:
-        refuse(text("txt007"), txtSize);
-        return;
     case wares::WareError::NoType:
-        refuse(text("txt008"), cboTip);
-        return;
     case wares::WareError::NameTaken:
-        refuse(text("txt009"), txtName);
+    case wares::WareError::KeysUsedUp:
+        refuse(wares::ruleText(result.error));
         return;
     case wares::WareError::NotFound:
         // The ware or its name went meanwhile: show the tables as they are.
@@ -428,16 +332,17 @@ void TfrmWare::save()
     fillWareGrid();
     makeCurrent(result.id);
     setBrowseState();
-    selectRowByKey(QString::number(result.id)); // shows the saved ware
+    selectRowByKey(result.id); // shows the saved ware
 }
 
 void TfrmWare::deleteCurrent()
 {
     if (!hasCurrentRow())
         return;
-    const wares::Ware ware = m_wares.at(m_current);
+    const wares::Ware ware = m_wares.at(currentIndex());
     const QString caption = text("txt003");
-    const QString produced = text("txt024");
+    const QString produced =
+        text("txt024");
     if (wares::isProduced(db(), ware.idWare)) {
         warn(produced, caption);
         return;
@@ -489,6 +394,6 @@ QVector<ui::FindCandidate> TfrmWare::findCandidates() const
 
 void TfrmWare::findNoMatch()
 {
-    warn(text("txt028"), text("txt003"));
+    warn(text("txt028"));
     txtFind->clear();
 }

@@ -26,12 +26,10 @@ public:
 protected:
     void refresh() override;
     void applyCaptions() override;
-    bool hasCurrentRow() const override;
     void showCurrent() override;
     void save() override;
     void deleteCurrent() override;
     QWidget *firstEditControl() const override;
-    void gridRowSelected(int row) override;
     bool formKeyPress(QKeyEvent *event) override;
     void cmdEditClick() override;
 
@@ -39,11 +37,8 @@ private:
     void buildWindow();
     void loadRows();
     void fillWareGrid();
-    void makeCurrent(int wareId);
     int currentNameRow() const;
-    QLineEdit *box(korvalt::wares::WareField field) const;
     void showValues(const korvalt::wares::WareInput &values);
-    void refuse(const QString &message, QWidget *focus);
     void findNoMatch();
     QVector<korvalt::ui::FindCandidate> findCandidates() const;
 
@@ -71,8 +66,7 @@ private:
     QLineEdit *txtFind;
     korvalt::ui::FindAsYouType *m_find;
 
-    // The rows as last read, and the current ware (-1: none).
+    // The rows as last read; the frame's current row is one of m_wares.
     QVector<korvalt::wares::Ware> m_wares;
     QVector<korvalt::wares::WareName> m_names;
-    int m_current = -1;
 };

@@ -1,5 +1,7 @@
 #include "editors/reference/WareStore.h"
 
+#include "editors/production/NewKeys.h"
+
 #include "base/Database.h"
 #include "base/Game.h"
 
@@ -18,7 +20,7 @@ QString otherColumn(const QString &column)
 
 bool isSet(const QVariant &price)
 {
-    return !price.isNull() && price.toInt() != 0;
+    return !price.isNull() && intOr0(price) != 0;
 }
 
 // The prices, size and type in the column order of WARE_ID 2..9.
@@ -32,7 +34,6 @@ SaveResult fromCheck(const WareCheck &check)
 {
     SaveResult result;
     result.error = check.error;
-    result.field = check.field;
     result.values = check.values;
     return result;
 }
@@ -45,6 +46,26 @@ QVariant nameRowId(const QSqlDatabase &db, int idWare)
 }
 
 } // namespace
+
+const editors::RuleText &ruleText(WareError error)
+{
+    // clang-format off
+    static const editors::RuleRow<WareError> rules[] = {
+        {WareError::EmptyName, {"txt002", nullptr, "txtName", true}},
+        {WareError::BadMin, {"txt004", nullptr, "txtMin", true}},
+        {WareError::BadAvg, {"txt005", nullptr, "txtAvg", true}},
+        {WareError::BadMax, {"txt006", nullptr, "txtMax", true}},
+        {WareError::BadMin2, {"txt004", nullptr, "txtMin2", true}},
+        {WareError::BadAvg2, {"txt005", nullptr, "txtAvg2", true}},
+        {WareError::BadMax2, {"txt006", nullptr, "txtMax2", true}},
+        {WareError::BadSize, {"txt007", nullptr, "txtSize", true}},
+        {WareError::NoType, {"txt008", nullptr, "cboTip"}},
+        {WareError::NameTaken, {"txt009", nullptr, "txtName", true}},
+        {WareError::KeysUsedUp, {"txt031"}},
+    };
+    // clang-format on
+    return editors::ruleText(rules, error);
+}
 
 QStringList wareTypes()
 {
@@ -94,7 +115,7 @@ QString priceCell(const QVariant &endProduct, const QVariant &secondary, bool si
     const QString first = textOrEmpty(endProduct);
     if (!isSet(secondary))
         return first;
-    if (singleWhenEqual && !endProduct.isNull() && secondary.toInt() == endProduct.toInt())
+    if (singleWhenEqual && !endProduct.isNull() && intOr0(secondary) == intOr0(endProduct))
         return first;
     return first + QStringLiteral(" / ") + secondary.toString();
 }
@@ -118,9 +139,8 @@ WareCheck checkWare(const WareInput &input)
     WareCheck check;
     check.values = input;
     WareInput &v = check.values;
-    const auto fail = [&check](WareError error, WareField field) {
+    const auto fail = [&check](WareError error) {
         check.error = error;
-        check.field = field;
         return check;
     };
     // Normalises one box; false when it fails.
@@ -132,36 +152,36 @@ WareCheck checkWare(const WareInput &input)
 
     v.name = input.name.trimmed();
     if (v.name.isEmpty())
-        return fail(WareError::EmptyName, WareField::Name);
+        return fail(WareError::EmptyName);
     if (!number(v.min))
-        return fail(WareError::BadMin, WareField::Min);
+        return fail(WareError::BadMin);
     if (!number(v.avg))
-        return fail(WareError::BadAvg, WareField::Avg);
+        return fail(WareError::BadAvg);
     if (!number(v.max))
-        return fail(WareError::BadMax, WareField::Max);
+        return fail(WareError::BadMax);
 
     if (v.min2.trimmed().isEmpty())
         v.min2 = QStringLiteral("0");
     bool ok = false;
     const int min2 = v.min2.trimmed().toInt(&ok);
     if (!ok)
-        return fail(WareError::BadMin, WareField::Min2);
+        return fail(WareError::BadMin2);
     if (min2 != 0) {
         if (!number(v.min2))
-            return fail(WareError::BadMin, WareField::Min2);
+            return fail(WareError::BadMin2);
         if (!number(v.avg2))
-            return fail(WareError::BadAvg, WareField::Avg2);
+            return fail(WareError::BadAvg2);
         if (!number(v.max2))
-            return fail(WareError::BadMax, WareField::Max2);
+            return fail(WareError::BadMax2);
     } else {
         // No secondary prices: all three are 0, whatever the other two boxes hold.
         v.min2 = v.avg2 = v.max2 = QStringLiteral("0");
     }
 
     if (!number(v.size))
-        return fail(WareError::BadSize, WareField::Size);
+        return fail(WareError::BadSize);
     if (!wareTypes().contains(v.type))
-        return fail(WareError::NoType, WareField::Type);
+        return fail(WareError::NoType);
     return check;
 }
 
@@ -182,13 +202,20 @@ SaveResult addWare(const QSqlDatabase &db, const QString &languageCode, const Wa
     Transaction transaction(db);
     if (nameTaken(db, result.values.name)) {
         result.error = WareError::NameTaken;
-        result.field = WareField::Name;
         return result;
     }
-    // Both rows take the same key; a stray name row must not block it.
-    result.id = std::max(largestKeyPlusOne(db, QStringLiteral("WARE_ID"), QStringLiteral("ID")),
-                         largestKeyPlusOne(db, QStringLiteral("WARE_NAME"), QStringLiteral("ID")));
-    const int idWare = result.id + UserWareIdOffset;
+    // Both rows take the same key; a stray name row must not block it. The game
+    // number is the key plus 20000, and it must fit as well.
+    const qint64 largest =
+        std::max(editors::largestKey(db, QStringLiteral("WARE_ID"), QStringLiteral("ID")),
+                 editors::largestKey(db, QStringLiteral("WARE_NAME"), QStringLiteral("ID")));
+    const std::optional<int> id = editors::keysAbove(largest + UserWareIdOffset);
+    if (!id) {
+        result.error = WareError::KeysUsedUp;
+        return result;
+    }
+    const int idWare = *id;
+    result.id = idWare - UserWareIdOffset;
     QVariantList values{result.id, idWare};
     values += wareColumns(result.values);
     exec(db,
@@ -210,7 +237,7 @@ SaveResult updateWare(const QSqlDatabase &db, const QString &languageCode, int w
         return result;
     Transaction transaction(db);
     const QVariant idWare = scalar(db, QStringLiteral("SELECT ID_WARE FROM WARE_ID WHERE ID = ?"), {wareId});
-    const QVariant nameId = idWare.isNull() ? QVariant() : nameRowId(db, idWare.toInt());
+    const QVariant nameId = idWare.isNull() ? QVariant() : nameRowId(db, intOr0(idWare));
     if (nameId.isNull()) {
         result.error = WareError::NotFound;
         return result;
@@ -222,7 +249,6 @@ SaveResult updateWare(const QSqlDatabase &db, const QString &languageCode, int w
         scalar(db, QStringLiteral("SELECT %1 FROM WARE_NAME WHERE ID = ?").arg(column), {nameId}));
     if (nameTaken(db, result.values.name) && oldName.trimmed().toLower() != result.values.name.toLower()) {
         result.error = WareError::NameTaken;
-        result.field = WareField::Name;
         return result;
     }
     QVariantList values = wareColumns(result.values);
@@ -250,9 +276,9 @@ DeleteResult deleteWare(const QSqlDatabase &db, int wareId)
     const QVariant idWare = scalar(db, QStringLiteral("SELECT ID_WARE FROM WARE_ID WHERE ID = ?"), {wareId});
     if (idWare.isNull())
         return DeleteResult::NotFound;
-    if (isProduced(db, idWare.toInt()))
+    if (isProduced(db, intOr0(idWare)))
         return DeleteResult::Produced;
-    const QVariant nameId = nameRowId(db, idWare.toInt());
+    const QVariant nameId = nameRowId(db, intOr0(idWare));
     if (nameId.isNull())
         return DeleteResult::NameMissing;
     exec(db, QStringLiteral("DELETE FROM WARE_ID WHERE ID = ?"), {wareId});

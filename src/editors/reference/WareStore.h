@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/production/RuleText.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -77,25 +79,30 @@ struct WareInput
     QString type; // empty: no type chosen
 };
 
-enum class WareField { None, Name, Min, Avg, Max, Min2, Avg2, Max2, Size, Type };
-
 enum class WareError {
     None,
     EmptyName, // nothing left after trimming the blanks
-    BadMin,    // a minimum price (end product, or a set secondary one) below 1
+    BadMin,    // the minimum price as end product is below 1
     BadAvg,
     BadMax,
+    BadMin2, // the minimum price as secondary resource is no number, or a set one below 1
+    BadAvg2, // with a secondary minimum set
+    BadMax2,
     BadSize,
     NoType,
-    NameTaken, // another ware has the name in either language
-    NotFound   // the ware or its name row is gone
+    NameTaken,  // another ware has the name in either language
+    KeysUsedUp, // a new key, or its game number, would pass the largest number
+    NotFound    // the ware or its name row is gone
 };
+
+// The refusal of each rule as the window shows it (section "frmWare"); NotFound
+// is no refusal: the window shows the tables as they are.
+const editors::RuleText &ruleText(WareError error);
 
 struct WareCheck
 {
     WareError error = WareError::None;
-    WareField field = WareField::None; // the box to mend
-    WareInput values;                  // the boxes as the checks leave them
+    WareInput values; // the boxes as the checks leave them
 };
 
 // The checks without the database, in their order; the first rule broken. A
@@ -109,13 +116,13 @@ bool nameTaken(const QSqlDatabase &db, const QString &name);
 struct SaveResult
 {
     WareError error = WareError::None;
-    WareField field = WareField::None;
     WareInput values;
     int id = 0; // WARE_ID.ID of the saved ware
 };
 
 // A new ware: the key is the largest key plus one, the game number the key plus
-// 20000, the name in both columns; both rows in one go.
+// 20000, the name in both columns; both rows in one go. Refused when the key or
+// the game number would pass the largest number.
 SaveResult addWare(const QSqlDatabase &db, const QString &languageCode, const WareInput &input);
 // A changed ware: the prices, size and type, the interface language's name column
 // and the other one only while it is NULL. A name another ware has is refused,
