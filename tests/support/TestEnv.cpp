@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtMath>
 #include <QTemporaryDir>
 
 namespace korvalt::test {
@@ -34,14 +35,26 @@ void prepareEnvironment()
     qputenv("TMPDIR", (root + QStringLiteral("/tmp")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Windows are fitted to the screen: the tests get a desktop's screen, not the
-    // offscreen platform's 800 x 800 one.
+    // Windows are fitted to the screen: the tests get a desktop's screen of
+    // 1920 x 1080 logical pixels, not the offscreen platform's 800 x 800 one,
+    // also when a scale factor or a font DPI scales the pixels up.
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        double scale = 1.0;
+        bool ok = false;
+        const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+        if (ok && factor > 0)
+            scale *= factor;
+        const double fontDpi = qEnvironmentVariable("QT_FONT_DPI").toDouble(&ok);
+        if (ok && fontDpi > 96)
+            scale *= fontDpi / 96;
         const QString screen = root + QStringLiteral("/screen.json");
         QFile file(screen);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
-                       R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            file.write(QStringLiteral(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                                      R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                           .arg(qCeil(1920 * scale))
+                           .arg(qCeil(1080 * scale))
+                           .toUtf8());
             file.close();
             qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen));
         }
