@@ -1,12 +1,12 @@
 #include "planner/Economics.h"
 
+#include "base/Database.h"
+#include "base/Game.h"
+#include "base/LanguageFile.h"
 #include "planner/ComplexRow.h"
 #include "planner/ComplexStore.h"
 #include "planner/Money.h"
 #include "planner/Rates.h"
-#include "base/Database.h"
-#include "base/Game.h"
-#include "base/LanguageFile.h"
 
 #include <algorithm>
 #include <set>
@@ -154,12 +154,20 @@ QString wareName(const ReferenceData &reference, const PriceRow &price, const QS
 
 Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, const ReferenceData &reference,
                         const QString &languageCode, const QString &gameVariant, const QLocale &locale,
-                        const EconomicsTexts &t)
+                        const EconomicsTexts &texts)
+{
+    return FillGridPrice(ComplexRows::load(db, complexName), reference, languageCode, gameVariant, locale,
+                         texts);
+}
+
+Economics FillGridPrice(const ComplexRows &rows, const ReferenceData &reference, const QString &languageCode,
+                        const QString &gameVariant, const QLocale &locale, const EconomicsTexts &t)
 {
     Economics e;
-    const QVector<ComplexRow> stations = loadStationRows(db, complexName);
+    const QVector<ComplexRow> &stations = rows.stations;
     if (stations.empty())
         return e;
+    const ComplexRates rates(stations);
     std::set<int> products;
     for (const ComplexRow &row : stations)
         products.insert(row.idProduct);
@@ -170,7 +178,7 @@ Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, cons
 
     // End products.
     bool pending = true;
-    const QVector<PriceRow> prices = loadPriceRows(db, complexName);
+    const QVector<PriceRow> &prices = rows.prices;
     for (const PriceRow &price : withResurs(prices, 0)) {
         if (!produced(price))
             continue;
@@ -178,7 +186,7 @@ Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, cons
             grid.header(t.endProducts, t.production, QString(), QString(), t.income);
         pending = false;
         GridPriceRow &row = grid.wareRow(wareName(reference, price, languageCode));
-        const double p = ProductionPerHour(stations, price.idWare);
+        const double p = rates.production(price.idWare);
         row.text[GpProduction] = number(p);
         const double income = p * price.priceWare;
         e.income += income;
@@ -196,8 +204,8 @@ Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, cons
             grid.header(t.intermediates, t.production, t.consumption, t.expenses, t.income);
         pending = false;
         GridPriceRow &row = grid.wareRow(wareName(reference, price, languageCode));
-        const double p = ProductionPerHour(stations, price.idWare);
-        const double c = ConsumptionPerHour(stations, price.idWare);
+        const double p = rates.production(price.idWare);
+        const double c = rates.consumption(price.idWare);
         row.text[GpProduction] = number(p);
         row.text[GpConsumption] = number(c);
         double expense = (c - p) * price.priceWare;
@@ -232,7 +240,7 @@ Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, cons
         pending = false;
         GridPriceRow &row = grid.wareRow(wareName(reference, price, languageCode));
         row.image = ImageDownArrow;
-        const double c = ConsumptionPerHour(stations, price.idWare);
+        const double c = rates.consumption(price.idWare);
         row.text[GpConsumption] = number(c);
         const double expense = c * price.priceWare;
         e.expenses += expense;
@@ -261,10 +269,8 @@ Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, cons
         e.stationCount += row.count;
     }
     const int hubCount = std::max(e.stationCount - 1, 0);
-    const QVariant hubPrice =
-        scalar(db, QStringLiteral("SELECT PRICE_FAB FROM FABS_ID WHERE ID_NAME = ? ORDER BY ID LIMIT 1"),
-               {gameRules(gameVariant).complexHubNameId});
-    e.hubCost = static_cast<double>(intOr0(hubPrice)) * hubCount;
+    const int hubPrice = reference.firstPriceOfName.value(gameRules(gameVariant).complexHubNameId, 0);
+    e.hubCost = static_cast<double>(hubPrice) * hubCount;
 
     const QString credits = QLatin1Char(' ') + t.credits;
     const auto countLabel = [&t](const QString &label, int count) {
