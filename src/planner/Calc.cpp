@@ -1,15 +1,15 @@
 #include "planner/Calc.h"
 
+#include "base/Game.h"
+#include "base/LayoutReset.h"
+#include "base/Settings.h"
+#include "base/ShellContext.h"
 #include "planner/CalcSupport.h"
 #include "planner/Catalogue.h"
 #include "planner/ComplexNames.h"
 #include "planner/Selsector.h"
-#include "base/Game.h"
-#include "ui/Guarded.h"
-#include "base/LayoutReset.h"
-#include "base/Settings.h"
-#include "base/ShellContext.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 #include "ui/Inspector.h"
 
 #include <QEvent>
@@ -45,7 +45,7 @@ QWidget *panel(const QString &name, QWidget *content)
 // The count a catalogue item shows; an emptied box counts as 0.
 int catalogueCount(const ui::Inspector *inspector, int item)
 {
-    if (const auto *spin = qobject_cast<const QSpinBox *>(inspector->valueWidget(item))) {
+    if (const auto *spin = qobject_cast<const QSpinBox *>(inspector->openEditor(item))) {
         bool ok = false;
         const int typed = spin->cleanText().trimmed().toInt(&ok);
         return ok ? typed : 0;
