@@ -1,7 +1,8 @@
 #include "planner/CalcSupport.h"
 
+#include "base/LanguageFile.h"
+
 #include <QApplication>
-#include <QHash>
 
 namespace korvalt::calc {
 
@@ -76,8 +77,31 @@ QString defaultText(const char *key)
         {"txt067", QStringLiteral("Сектора для покупки:")},
         {"txt068", QStringLiteral("Цена:")},
         {"txt069", QStringLiteral("Астероиды:")},
+        {"txt070", QStringLiteral("Не удалось записать отчет:")},
     };
     return texts.value(QByteArray(key));
+}
+
+void Texts::reset(const QString &languageCode)
+{
+    m_language = languageCode;
+    m_read.clear();
+}
+
+QString Texts::text(const char *key, const QString &russianDefault) const
+{
+    const QByteArray name(key);
+    const auto known = m_read.constFind(name);
+    if (known != m_read.cend())
+        return *known;
+    const QString read = LanguageFile(m_language).text("frmCalc", key, russianDefault);
+    m_read.insert(name, read);
+    return read;
+}
+
+int Texts::integer(const char *key, int defaultValue) const
+{
+    return LanguageFile(m_language).integer("frmCalc", key, defaultValue);
 }
 
 BusyCursor::BusyCursor()

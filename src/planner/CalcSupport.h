@@ -3,8 +3,7 @@
 // Small helpers shared by the planner window's files: its language texts with
 // their Russian defaults, and the busy cursor.
 
-#include "base/LanguageFile.h"
-
+#include <QHash>
 #include <QString>
 
 namespace korvalt::calc {
@@ -13,20 +12,26 @@ namespace korvalt::calc {
 // an empty text for a key the planner does not know.
 QString defaultText(const char *key);
 
-// The planner's texts in one interface language, read from its language file
-// for the operation in hand (a missing file or key gives the Russian default).
+// The planner's texts in one interface language (a missing file or key gives the
+// Russian default). They are read when the window is activated: each key from the
+// language file the first time it is shown after that, and kept until the next
+// activation.
 class Texts
 {
 public:
-    explicit Texts(const QString &languageCode) : m_file(languageCode) {}
-    QString operator()(const char *key) const { return m_file.text("frmCalc", key, defaultText(key)); }
-    int integer(const char *key, int defaultValue) const
-    {
-        return m_file.integer("frmCalc", key, defaultValue);
-    }
+    explicit Texts(const QString &languageCode = QString()) : m_language(languageCode) {}
+
+    // A new activation: what was read is forgotten.
+    void reset(const QString &languageCode);
+    const QString &languageCode() const { return m_language; }
+
+    QString operator()(const char *key) const { return text(key, defaultText(key)); }
+    QString text(const char *key, const QString &russianDefault) const;
+    int integer(const char *key, int defaultValue) const;
 
 private:
-    LanguageFile m_file;
+    QString m_language;
+    mutable QHash<QByteArray, QString> m_read;
 };
 
 // The busy cursor for the life of a scope, restored however the scope ends.

@@ -1,9 +1,9 @@
 #include "planner/ComplexGrid.h"
 
-#include "planner/ComplexStore.h"
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Settings.h"
+#include "planner/ComplexStore.h"
 
 #include <QSet>
 

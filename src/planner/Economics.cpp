@@ -42,8 +42,14 @@ GridTextStyle gridTextStyle(GridColour background)
 EconomicsTexts EconomicsTexts::load(const QString &languageCode)
 {
     const LanguageFile lf(languageCode);
+    return EconomicsTexts::read(
+        [&lf](const char *key, const QString &russian) { return lf.text("frmCalc", key, russian); });
+}
+
+EconomicsTexts EconomicsTexts::read(const std::function<QString(const char *, const QString &)> &text)
+{
     EconomicsTexts t;
-    const auto read = [&lf](const char *key, QString &text) { text = lf.text("frmCalc", key, text); };
+    const auto read = [&text](const char *key, QString &value) { value = text(key, value); };
     read("txt012", t.endProducts);
     read("txt013", t.production);
     read("txt014", t.income);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace korvalt::planner {
@@ -95,6 +96,8 @@ struct EconomicsTexts
 
     // Reads section [frmCalc] of the interface language's file.
     static EconomicsTexts load(const QString &languageCode);
+    // Reads them through `text` (key, Russian default) -> the text to show.
+    static EconomicsTexts read(const std::function<QString(const char *key, const QString &russian)> &text);
 };
 
 // The economics of a complex per hour and the grid that shows them.

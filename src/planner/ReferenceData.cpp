@@ -41,7 +41,8 @@ ReferenceData ReferenceData::load(const QSqlDatabase &db)
 
     q = exec(db, QStringLiteral("SELECT ID, X, Y, SECTOR_NAME_RUS, SECTOR_NAME_ENG, SUN FROM SECTORS"));
     while (q.next())
-        data.sectors.insert(intOr0(q.value(0)), {intOr0(q.value(1)), intOr0(q.value(2)),
+        data.sectors.insert(intOr0(q.value(0)), {intOr0(q.value(1)),
+                                                 intOr0(q.value(2)),
                                                  {textOrEmpty(q.value(3)), textOrEmpty(q.value(4))},
                                                  intOr0(q.value(5))});
 

@@ -1,12 +1,12 @@
 #include "planner/Selsector.h"
 
-#include "planner/Sunlight.h"
-#include "ui/Guarded.h"
 #include "base/LanguageFile.h"
 #include "base/ShellContext.h"
+#include "planner/Sunlight.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 
 #include <QFocusEvent>
 #include <QGroupBox>

@@ -11,6 +11,7 @@
 // and the ratio of core refresh to bare read. Run by hand:
 //   build-dir/tests/bench_complex                       (offscreen)
 //   QT_QPA_PLATFORM=xcb DISPLAY=:0 build-dir/tests/bench_complex   (a real X session)
+// A number as argument runs only the scenarios of that many rows (200, 1000, 5000).
 
 #include "base/Database.h"
 #include "base/Game.h"
@@ -160,15 +161,25 @@ void bareRead(const QSqlDatabase &db, const QString &name)
     }
 }
 
-// What the window computes at a refresh, without its widgets.
-void coreRefresh(const QSqlDatabase &db, const QString &name, const ReferenceData &reference)
+// What the window computes at a refresh, without its widgets: the rows read once
+// and handed to the grid, the details, the prices and the economics (whose texts
+// the window reads once per activation).
+void coreRefresh(const QSqlDatabase &db, const QString &name, const ReferenceData &reference,
+                 const EconomicsTexts &texts)
 {
     const QString language = QStringLiteral("RUS");
     const QString game = QStringLiteral("Korvalt");
-    loadComplexGrid(db, name, reference, language, false);
-    InsDetalsData(db, name, reference, language, game);
-    FillInsPrice(db, name, reference, language);
-    FillGridPrice(db, name, reference, language, game, QLocale::system(), EconomicsTexts::load(language));
+    const ComplexRows rows = ComplexRows::load(db, name);
+    ComplexGridInput grid;
+    grid.stations = rows.stations;
+    grid.prices = rows.prices;
+    grid.reference = &reference;
+    grid.languageCode = language;
+    grid.sortMines = readSortMinesSetting();
+    buildComplexGrid(grid);
+    InsDetalsData(rows, reference, language, game);
+    FillInsPrice(rows, reference, language);
+    FillGridPrice(rows, reference, language, game, QLocale::system(), texts);
 }
 
 struct Scenario
@@ -196,8 +207,11 @@ int main(int argc, char *argv[])
         {"5,000 rows", 5000, 0},
         {"200 rows, 1,000 saved complexes beside", 200, 1000},
     };
+    const int only = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
     int run = 0;
     for (const Scenario &scenario : scenarios) {
+        if (only > 0 && scenario.rows != only)
+            continue;
         test::FakeShell shell(QStringLiteral("bench-%1").arg(++run));
         if (!shell.openShipped(QStringLiteral("korvalt.mdb")))
             return 1;
@@ -218,9 +232,10 @@ int main(int argc, char *argv[])
         const AddContext context{Working, QStringLiteral("Korvalt")};
 
         const ReferenceData reference = ReferenceData::load(db);
+        const EconomicsTexts texts = EconomicsTexts::load(QStringLiteral("RUS"));
         QVector<qint64> refresh, bare, coreAdd;
         for (int i = 0; i < coreRuns; ++i) {
-            refresh << timed([&] { coreRefresh(db, Working, reference); });
+            refresh << timed([&] { coreRefresh(db, Working, reference, texts); });
             bare << timed([&] { bareRead(db, Working); });
             coreAdd << timed([&] { addFactories(db, context, i % 2 ? mineType : mergeType, 1); });
         }
