@@ -37,10 +37,45 @@ void DetailsPane::show(const DetailsData &data, const calc::Texts &text)
         m_sunlightItem < 0 || m_inspector->comboIndex(m_sunlightItem) == data.sunlightChoice.value_or(-1);
     if (m_built && data == m_shown && texts == m_shownTexts && sameLevel)
         return;
+    const bool sameShape = m_built && !data.empty && !m_shown.empty &&
+                           data.endProducts.size() == m_shown.endProducts.size() &&
+                           data.intermediates.size() == m_shown.intermediates.size();
     m_shown = data;
     m_shownTexts = texts;
     m_built = true;
-    build(data, text);
+    if (sameShape)
+        update(data, text);
+    else
+        build(data, text);
+}
+
+void DetailsPane::update(const DetailsData &data, const calc::Texts &text)
+{
+    // The items stand in the order build() made them.
+    int item = 0;
+    m_inspector->setCaption(item, detailsSectorCaption(data, text("txt060"), text("txt037")));
+    m_inspector->setTagString(item++, QString::number(data.sectorId));
+    m_inspector->setComboItems(m_sunlightItem, data.sunlightLevels);
+    m_inspector->setComboIndex(m_sunlightItem, data.sunlightChoice.value_or(-1));
+    ++item;
+    m_inspector->setCaption(item++, text("txt039"));
+    m_inspector->setCaption(item, text("txt040"));
+    m_inspector->setValue(item++, QString::number(data.totalStations));
+    const auto updateGroup = [&](const QString &caption, int count,
+                                 const std::vector<DetailsStation> &stations) {
+        if (stations.empty())
+            return;
+        m_inspector->setCaption(item++, QStringLiteral("%1 (%2)").arg(caption).arg(count));
+        for (const DetailsStation &station : stations) {
+            m_inspector->setCaption(item, station.caption);
+            m_inspector->setValue(item++, QString::number(station.count));
+        }
+    };
+    updateGroup(text("txt041"), data.endProductStations, data.endProducts);
+    updateGroup(text("txt042"), data.intermediateStations, data.intermediates);
+    // As after a fresh fill: every group open.
+    for (int i = 0; i < m_inspector->itemCount(); ++i)
+        m_inspector->setItemExpanded(i, true);
 }
 
 void DetailsPane::build(const DetailsData &data, const calc::Texts &text)

@@ -36,6 +36,9 @@ Q_SIGNALS:
 
 private:
     void build(const DetailsData &data, const calc::Texts &texts);
+    // The items for the data: the same items as shown with new captions and
+    // values, or all built again when the groups came or went.
+    void update(const DetailsData &data, const calc::Texts &texts);
 
     ui::Inspector *m_inspector = nullptr;
     int m_sunlightItem = -1;
