@@ -1,5 +1,6 @@
 #include "planner/Calc.h"
 
+#include "base/Database.h"
 #include "base/Game.h"
 #include "base/LayoutReset.h"
 #include "base/Settings.h"
@@ -213,8 +214,8 @@ void TfrmCalc::refresh(int parts)
         m_reference = planner::ReferenceData::load(db);
     if (parts & Catalogue)
         m_catalogue->showTypes(planner::loadCatalogue(db, language));
-    if (parts & SavedComplexes)
-        fillSavedComplexes();
+    if (parts & (Reference | SavedComplexes))
+        fillSavedComplexes(parts & SavedComplexes);
     if (parts & Reference) {
         showComplexCaption();
         // The current saved complex is shown selected in its node when the node is open.
@@ -268,17 +269,22 @@ void TfrmCalc::showComplexCaption()
 
 // --- catalogue -----------------------------------------------------------------------
 
-void TfrmCalc::fillSavedComplexes()
+void TfrmCalc::fillSavedComplexes(bool namesChanged)
 {
     const QSqlDatabase db = m_shell.database();
-    const QStringList names = planner::savedComplexNames(db);
+    // Changes another program committed move the file's data version on.
+    const QVariant version = scalar(db, QStringLiteral("PRAGMA data_version"));
+    if (namesChanged || m_savedNamesVersion.isNull() || version != m_savedNamesVersion) {
+        m_savedNames = planner::savedComplexNames(db);
+        m_savedNamesVersion = version;
+    }
     QString caption;
-    if (!names.isEmpty()) {
+    if (!m_savedNames.isEmpty()) {
         caption = planner::savedComplexesCaption(db, m_shell.languageCode());
         if (caption.isEmpty())
             caption = m_texts("txt058");
     }
-    m_catalogue->showSavedComplexes(caption, names, settings::read(settings::CalcPTree));
+    m_catalogue->showSavedComplexes(caption, m_savedNames, settings::read(settings::CalcPTree));
 }
 
 void TfrmCalc::openSavedComplex(const QString &name)

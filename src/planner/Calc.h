@@ -60,13 +60,14 @@ private:
     enum Part {
         Reference = 0x01,      // reference tables and texts: a new activation
         Catalogue = 0x02,      // the station types (built again only when they changed)
-        SavedComplexes = 0x04, // the node of saved complexes
+        SavedComplexes = 0x04, // the node of saved complexes, after the planner changed their names
         Grid = 0x08,           // the complex grid
         Details = 0x10,        // the details
         Prices = 0x20,         // the prices (built again only when a ware came or went)
         Economics = 0x40,      // the economics
         Complex = Grid | Details | Prices | Economics,
-        Everything = Reference | Catalogue | SavedComplexes | Complex,
+        Everything =
+            Reference | Catalogue | Complex, // an activation: the saved names only when the file changed
     };
     // The one place that decides what is shown again: reads what the parts need
     // (the complex's rows once) and hands it to the panes.
@@ -76,7 +77,10 @@ private:
     void buildLayout();
     void readSettings();
     void showComplexCaption();
-    void fillSavedComplexes();
+    // The node of saved complexes. Their names are read again when the planner
+    // changed them (`namesChanged`) or another program wrote to the file since
+    // they were read; only the planner itself names, renames or deletes complexes.
+    void fillSavedComplexes(bool namesChanged);
     void openSavedComplex(const QString &name);
     void addFromCatalogue(int fabsId, int count);
     // Keeps the economics grid and the prices panel equally high.
@@ -121,6 +125,8 @@ private:
     korvalt::planner::ReferenceData m_reference;
     korvalt::planner::EconomicsTexts m_economicsTexts;
     korvalt::planner::ComplexRows m_rows; // the current complex as last read
+    QStringList m_savedNames;             // the saved complexes as last read
+    QVariant m_savedNamesVersion;         // the file's data version then; null: never read
     SectorPicker m_sectorPicker;
     bool MinesGrouped = false;
     bool m_pairingHeights = false;

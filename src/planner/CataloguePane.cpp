@@ -25,6 +25,7 @@ CataloguePane::CataloguePane(QWidget *window) : QObject(window), m_inspector(new
     m_inspector->setObjectName(QStringLiteral("InsFabs"));
     m_inspector->setCaptionWidth(DefaultCaptionWidth);
     m_inspector->setCaptionDividerMovable(true);
+    m_inspector->setCaptionsSpanEmptyValues(true);
     m_inspector->setGridLines(true);
     connect(m_inspector, &ui::Inspector::itemSelected, this,
             [this, window](int item) { guarded(window, [&] { itemSelected(item); }); });

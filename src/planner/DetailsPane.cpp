@@ -16,6 +16,7 @@ DetailsPane::DetailsPane(QObject *parent)
     m_inspector->setObjectName(QStringLiteral("InsDetals"));
     m_inspector->setCaptionWidth(CaptionWidth);
     m_inspector->setCaptionDividerMovable(true);
+    m_inspector->setCaptionsSpanEmptyValues(true);
     // The sunlight item is the only item that can change.
     connect(m_inspector, &ui::Inspector::edited, this, [this](int item, const QString &) {
         if (item != m_sunlightItem)

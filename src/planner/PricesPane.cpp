@@ -32,6 +32,7 @@ PricesPane::PricesPane(QWidget *window) : QObject(window), m_inspector(new ui::I
     m_inspector->setObjectName(QStringLiteral("InsPrice"));
     m_inspector->setCaptionWidth(CaptionWidth);
     m_inspector->setCaptionDividerMovable(true);
+    m_inspector->setCaptionsSpanEmptyValues(true);
     connect(m_inspector, &ui::Inspector::edited, this, [this](int item, const QString &value) {
         bool ok = false;
         const int wareId = m_inspector->tagString(item).toInt(&ok);

@@ -77,7 +77,7 @@ public:
         case QMessageBox::Cancel:
             return MsgAnswer::Cancel;
         default:
-            return request.buttons == MsgButtons::Ok ? MsgAnswer::Ok
+            return request.buttons == MsgButtons::Ok         ? MsgAnswer::Ok
                    : request.buttons == MsgButtons::OkCancel ? MsgAnswer::Ok
                                                              : MsgAnswer::Cancel;
         }
@@ -123,7 +123,8 @@ DialogHandler &handler()
 
 namespace dialogs {
 
-MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
+MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
+                  MsgButtons buttons)
 {
     return handler().message(parent, MessageRequest{text, caption, icon, buttons});
 }
@@ -141,7 +142,8 @@ std::optional<QString> inputText(QWidget *parent, const QString &caption, const 
 
 void showError(QWidget *parent, const QString &message)
 {
-    handler().message(parent, MessageRequest{message, QApplication::applicationName(), MsgIcon::Error, MsgButtons::Ok});
+    handler().message(
+        parent, MessageRequest{message, QApplication::applicationName(), MsgIcon::Error, MsgButtons::Ok});
 }
 
 DialogHandler *setHandler(DialogHandler *newHandler)

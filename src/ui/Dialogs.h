@@ -52,7 +52,8 @@ namespace dialogs {
 
 MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
                   MsgButtons buttons = MsgButtons::Ok);
-QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
+QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
+                     const QString &filter);
 std::optional<QString> inputText(QWidget *parent, const QString &caption, const QString &prompt,
                                  const QString &initialText = QString());
 

@@ -1,10 +1,10 @@
 #include "ui/EditorWindow.h"
 
-#include "ui/Guarded.h"
 #include "base/LanguageFile.h"
 #include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -278,6 +278,10 @@ void Inspector::refreshText(int index)
     if (e->kind == InspectorItemKind::Text && !e->readOnly)
         flags |= Qt::ItemIsEditable;
     e->item->setFlags(flags);
+    const bool spanned = m_spanEmptyValues && e->kind == InspectorItemKind::Text && e->readOnly &&
+                         e->value.isEmpty() && e->suffix.isEmpty();
+    if (e->item->isFirstColumnSpanned() != spanned)
+        e->item->setFirstColumnSpanned(spanned);
 }
 
 // --- every kind ------------------------------------------------------------------
@@ -766,7 +770,9 @@ bool Inspector::eventFilter(QObject *watched, QEvent *event)
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 Q_EMIT returnPressed(index);
         }
-    } else if (event->type() == QEvent::MouseButtonDblClick && isDoubleClickInBox(watched, event)) {
+    }
+    if ((event->type() == QEvent::MouseButtonDblClick && isDoubleClickInBox(watched, event)) ||
+        isSecondClickOnNewBox(watched, event)) {
         // The count in a spin box is part of its item: a double click there is one on the item.
         const int index = indexOfWidget(watched);
         if (valid(index))

@@ -138,6 +138,9 @@ public:
     // Thin lines between the rows and between captions and values (off by default).
     void setGridLines(bool on);
     bool hasGridLines() const { return m_gridLines; }
+    // A read-only text item without a value (a group's caption) takes the value
+    // column too, so its caption is not cut at the divider (off by default).
+    void setCaptionsSpanEmptyValues(bool on);
     // The last item that fits whole in the visible area (-1 when none).
     int lastVisibleItem() const;
     // The caption (column 0) or text value (column 1) of an item when its column is
@@ -199,6 +202,7 @@ private:
     void applySpinSettings(const Entry *entry);
     void spinEdited(int value);
     bool isDoubleClickInBox(QObject *watched, QEvent *event) const;
+    bool isSecondClickOnNewBox(QObject *watched, QEvent *event);
     int dividerX() const;
     bool nearDivider(const QPoint &point) const;
 
@@ -209,8 +213,11 @@ private:
     QSpinBox *m_spin = nullptr;       // that box
     bool m_settingSpin = false;       // the box is set from code: no edit event
     QWidget *m_pressTarget = nullptr; // a press handed on to the box just opened: its release follows
+    quint64 m_handedPressTime = 0; // when that press was, and where: the next one may make it a double click
+    QPoint m_handedPressAt;
     bool m_dividerMovable = false;
     bool m_gridLines = false;
+    bool m_spanEmptyValues = false;
     bool m_draggingDivider = false;
     bool m_suppressSelect = false;
     // The editor's key last reported, which its editor may pass on to the inspector.

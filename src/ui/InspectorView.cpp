@@ -62,14 +62,15 @@ void InspectorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
 
     // The look of the box that opens here, without its frame, as the spin boxes had.
+    // Styles place a box's parts from its own top left corner: it is drawn there.
     QStyleOptionSpinBox box;
     box.initFrom(m_inspector);
-    box.rect = option.rect;
+    box.rect = QRect(QPoint(0, 0), option.rect.size());
     box.frame = false;
-    box.state = (option.state & QStyle::State_Enabled) ? QStyle::State_Enabled : QStyle::State_None;
+    box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     const bool buttons = !e->readOnly;
     box.buttonSymbols = buttons ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons;
-    box.subControls = QStyle::SC_SpinBoxEditField;
+    box.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
     if (buttons)
         box.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
     box.stepEnabled = QAbstractSpinBox::StepNone;
@@ -80,6 +81,8 @@ void InspectorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const bool selected = option.state & QStyle::State_Selected;
     if (!selected)
         painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+    painter->save();
+    painter->translate(option.rect.topLeft());
     style->drawComplexControl(QStyle::CC_SpinBox, &box, painter, widget);
 
     QString text = spinText(m_inspector->locale(), e->spinValue);
@@ -87,7 +90,6 @@ void InspectorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         text += QLatin1Char(' ') + e->suffix;
     const QRect field = style->subControlRect(QStyle::CC_SpinBox, &box, QStyle::SC_SpinBoxEditField, widget)
                             .adjusted(2, 0, -2, 0);
-    painter->save();
     painter->setFont(cell.font);
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(field, int(e->valueAlignment | Qt::AlignVCenter), text);
@@ -216,6 +218,13 @@ void Inspector::setGridLines(bool on)
     viewport()->update();
 }
 
+void Inspector::setCaptionsSpanEmptyValues(bool on)
+{
+    m_spanEmptyValues = on;
+    for (int i = 0; i < itemCount(); ++i)
+        refreshText(i);
+}
+
 int Inspector::dividerX() const
 {
     return header()->sectionViewportPosition(1);
@@ -247,8 +256,25 @@ void Inspector::mousePressEvent(QMouseEvent *event)
     m_spin->setFocus(Qt::MouseFocusReason);
     QMouseEvent press(QEvent::MouseButtonPress, target->mapFrom(viewport(), at), event->globalPosition(),
                       event->button(), event->buttons(), event->modifiers());
+    m_handedPressTime = 0;
     QApplication::sendEvent(target, &press);
     m_pressTarget = m_spin ? target : nullptr;
+    m_handedPressTime = event->timestamp();
+    m_handedPressAt = event->globalPosition().toPoint();
+}
+
+bool Inspector::isSecondClickOnNewBox(QObject *watched, QEvent *event)
+{
+    // The box opened on the first click of a double click: the second click reaches
+    // the box as a press of its own.
+    if (event->type() != QEvent::MouseButtonPress || m_handedPressTime == 0)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const bool quick = mouse->timestamp() - m_handedPressTime <= quint64(QApplication::doubleClickInterval());
+    const bool near = (mouse->globalPosition().toPoint() - m_handedPressAt).manhattanLength() <=
+                      QApplication::startDragDistance();
+    m_handedPressTime = 0;
+    return quick && near && mouse->button() == Qt::LeftButton && isDoubleClickInBox(watched, event);
 }
 
 void Inspector::mouseMoveEvent(QMouseEvent *event)
@@ -302,8 +328,10 @@ void Inspector::drawRow(QPainter *painter, const QStyleOptionViewItem &option, c
     painter->setPen(palette().color(QPalette::Midlight).darker(110));
     if (m_gridLines)
         painter->drawLine(0, option.rect.bottom(), viewport()->width(), option.rect.bottom());
-    const int x = dividerX() - 1;
-    painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
+    if (!isFirstColumnSpanned(index.row(), index.parent())) {
+        const int x = dividerX() - 1;
+        painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
+    }
     painter->restore();
 }
 
