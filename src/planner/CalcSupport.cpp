@@ -1,6 +1,7 @@
 #include "planner/CalcSupport.h"
 
 #include "base/LanguageFile.h"
+#include "ui/Inspector.h"
 
 #include <QApplication>
 
@@ -80,6 +81,16 @@ QString defaultText(const char *key)
         {"txt070", QStringLiteral("Не удалось записать отчет:")},
     };
     return texts.value(QByteArray(key));
+}
+
+ui::Inspector *plannerInspector(QWidget *window, const char *name, int captionWidth)
+{
+    auto *inspector = new ui::Inspector(window);
+    inspector->setObjectName(QLatin1String(name));
+    inspector->setCaptionWidth(captionWidth);
+    inspector->setCaptionDividerMovable(true);
+    inspector->setCaptionsSpanEmptyValues(true);
+    return inspector;
 }
 
 void Texts::reset(const QString &languageCode)

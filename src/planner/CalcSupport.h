@@ -6,7 +6,17 @@
 #include <QHash>
 #include <QString>
 
+class QWidget;
+
+namespace korvalt::ui {
+class Inspector;
+}
+
 namespace korvalt::calc {
+
+// An inspector of the planner (InsFabs, InsDetals, InsPrice): the line between its
+// captions and values moves, and captions without a value span the row.
+ui::Inspector *plannerInspector(QWidget *window, const char *name, int captionWidth);
 
 // The Russian default of a key of the planner's language section [frmCalc];
 // an empty text for a key the planner does not know.

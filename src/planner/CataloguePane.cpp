@@ -1,5 +1,6 @@
 #include "planner/CataloguePane.h"
 
+#include "planner/CalcSupport.h"
 #include "ui/Guarded.h"
 #include "ui/Inspector.h"
 
@@ -20,12 +21,9 @@ constexpr int DefaultCaptionWidth = 200;
 
 } // namespace
 
-CataloguePane::CataloguePane(QWidget *window) : QObject(window), m_inspector(new ui::Inspector(window))
+CataloguePane::CataloguePane(QWidget *window)
+    : QObject(window), m_inspector(calc::plannerInspector(window, "InsFabs", DefaultCaptionWidth))
 {
-    m_inspector->setObjectName(QStringLiteral("InsFabs"));
-    m_inspector->setCaptionWidth(DefaultCaptionWidth);
-    m_inspector->setCaptionDividerMovable(true);
-    m_inspector->setCaptionsSpanEmptyValues(true);
     m_inspector->setGridLines(true);
     connect(m_inspector, &ui::Inspector::itemSelected, this,
             [this, window](int item) { guarded(window, [&] { itemSelected(item); }); });

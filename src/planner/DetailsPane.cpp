@@ -11,12 +11,9 @@ const char *const Keys[] = {"txt060", "txt037", "txt038", "txt039", "txt040", "t
 } // namespace
 
 DetailsPane::DetailsPane(QObject *parent)
-    : QObject(parent), m_inspector(new ui::Inspector(qobject_cast<QWidget *>(parent)))
+    : QObject(parent),
+      m_inspector(calc::plannerInspector(qobject_cast<QWidget *>(parent), "InsDetals", CaptionWidth))
 {
-    m_inspector->setObjectName(QStringLiteral("InsDetals"));
-    m_inspector->setCaptionWidth(CaptionWidth);
-    m_inspector->setCaptionDividerMovable(true);
-    m_inspector->setCaptionsSpanEmptyValues(true);
     // The sunlight item is the only item that can change.
     connect(m_inspector, &ui::Inspector::edited, this, [this](int item, const QString &) {
         if (item != m_sunlightItem)

@@ -27,12 +27,9 @@ bool sameWares(const PriceGroup &a, const PriceGroup &b)
 
 } // namespace
 
-PricesPane::PricesPane(QWidget *window) : QObject(window), m_inspector(new ui::Inspector(window))
+PricesPane::PricesPane(QWidget *window)
+    : QObject(window), m_inspector(calc::plannerInspector(window, "InsPrice", CaptionWidth))
 {
-    m_inspector->setObjectName(QStringLiteral("InsPrice"));
-    m_inspector->setCaptionWidth(CaptionWidth);
-    m_inspector->setCaptionDividerMovable(true);
-    m_inspector->setCaptionsSpanEmptyValues(true);
     connect(m_inspector, &ui::Inspector::edited, this, [this](int item, const QString &value) {
         bool ok = false;
         const int wareId = m_inspector->tagString(item).toInt(&ok);

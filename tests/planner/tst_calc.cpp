@@ -139,6 +139,15 @@ QString money(double value)
     return planner::numberText(value, QLocale::system());
 }
 
+// The count box of a catalogue type, its race opened.
+QSpinBox *countBox(QWidget &w, int fabsId, int *item)
+{
+    ui::Inspector *ins = inspector(w, "InsFabs");
+    *item = itemByTag(ins, QString::number(fabsId));
+    ins->setItemExpanded(ins->parentItem(*item), true);
+    return qobject_cast<QSpinBox *>(ins->valueWidget(*item));
+}
+
 // Drags the line between an inspector's captions and values to x.
 void dragDivider(ui::Inspector *ins, int x)
 {
@@ -276,9 +285,8 @@ private Q_SLOTS:
         openFixture(shell);
         auto w = openWindow(shell);
         ui::Inspector *ins = inspector(*w, "InsFabs");
-        const int item = itemByTag(ins, QString::number(fx::WheatFarm));
-        ins->setItemExpanded(ins->parentItem(item), true);
-        auto *spin = qobject_cast<QSpinBox *>(ins->valueWidget(item));
+        int item = -1;
+        QSpinBox *spin = countBox(*w, fx::WheatFarm, &item);
         QVERIFY(spin);
         spin->setFocus();
         spin->findChild<QLineEdit *>()->clear();
@@ -811,17 +819,14 @@ private Q_SLOTS:
         FakeShell shell;
         openFixture(shell);
         auto w = openWindow(shell);
-        ui::Inspector *ins = inspector(*w, "InsFabs");
-        const int item = itemByTag(ins, QString::number(fx::WheatFarm));
-        ins->setItemExpanded(ins->parentItem(item), true);
-        ins->selectItem(item);
-        auto *box = qobject_cast<QSpinBox *>(ins->openEditor(item));
+        int item = -1;
+        QSpinBox *box = countBox(*w, fx::WheatFarm, &item);
         QVERIFY(box);
         box->setValue(2);
         QTest::mouseDClick(box->findChild<QLineEdit *>(), Qt::LeftButton);
         QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX WHERE ID_FABS = ?", {int(fx::WheatFarm)}),
                  2);
-        QCOMPARE(ins->value(item), QStringLiteral("1"));
+        QCOMPARE(inspector(*w, "InsFabs")->value(item), QStringLiteral("1"));
     }
 
     // The catalogue, the details and the prices have a line between captions and
