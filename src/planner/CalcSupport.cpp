@@ -89,7 +89,6 @@ ui::Inspector *plannerInspector(QWidget *window, const char *name, int captionWi
     inspector->setObjectName(QLatin1String(name));
     inspector->setCaptionWidth(captionWidth);
     inspector->setCaptionDividerMovable(true);
-    inspector->setCaptionsSpanEmptyValues(true);
     return inspector;
 }
 

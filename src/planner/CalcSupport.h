@@ -14,8 +14,8 @@ class Inspector;
 
 namespace korvalt::calc {
 
-// An inspector of the planner (InsFabs, InsDetals, InsPrice): the line between its
-// captions and values moves, and captions without a value span the row.
+// An inspector of the planner (InsFabs, InsDetals, InsPrice) whose line between
+// captions and values the player moves.
 ui::Inspector *plannerInspector(QWidget *window, const char *name, int captionWidth);
 
 // The Russian default of a key of the planner's language section [frmCalc];

@@ -90,15 +90,19 @@ DetailsData InsDetalsData(const ComplexRows &rows, const ReferenceData &referenc
     if (rows.stations.isEmpty())
         return d;
     d.empty = false;
-    std::vector<const ComplexRow *> ordered;
-    ordered.reserve(size_t(rows.stations.size()));
-    for (const ComplexRow &row : rows.stations)
-        ordered.push_back(&row);
-    std::sort(ordered.begin(), ordered.end(), plannerOrder);
+    // The first row in the planner's order, and its first solar power plant.
+    const ComplexRow *first = nullptr;
+    const ComplexRow *firstPlant = nullptr;
+    for (const ComplexRow &row : rows.stations) {
+        if (!first || plannerOrder(&row, first))
+            first = &row;
+        if (row.idProduct == SolarWareId && (!firstPlant || plannerOrder(&row, firstPlant)))
+            firstPlant = &row;
+    }
 
     d.sunlightLevels = sunlightLevelTexts(gameVariant);
     d.sunIndex = defaultSunIndex(gameVariant);
-    const int storedSector = ordered.front()->sector;
+    const int storedSector = first->sector;
     if (storedSector != 0) {
         const auto sector = reference.sectors.constFind(storedSector);
         if (sector != reference.sectors.cend()) {
@@ -111,17 +115,16 @@ DetailsData InsDetalsData(const ComplexRows &rows, const ReferenceData &referenc
     }
     if (d.sectorId == 0) {
         // No sector: the first solar power plant tells the sunlight.
-        const auto plant = std::find_if(ordered.cbegin(), ordered.cend(),
-                                        [](const ComplexRow *row) { return row->idProduct == SolarWareId; });
-        if (plant != ordered.cend())
-            d.sunIndex = intOr0((*plant)->sun);
+        if (firstPlant)
+            d.sunIndex = intOr0(firstPlant->sun);
     }
     if (d.sunIndex >= 0 && d.sunIndex < d.sunlightLevels.size())
         d.sunlightChoice = d.sunIndex;
 
     // Stations by type (name and power class), whichever race they came from.
     std::map<GroupKey, Group> groups;
-    for (const ComplexRow *row : ordered) {
+    for (const ComplexRow &station : rows.stations) {
+        const ComplexRow *row = &station;
         Group &group =
             groups[GroupKey{row->nameFabs, row->resurs, row->fabSize.isNull() ? QVariant() : row->fabSize}];
         group.count += row->count;

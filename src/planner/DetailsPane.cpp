@@ -14,6 +14,8 @@ DetailsPane::DetailsPane(QObject *parent)
     : QObject(parent),
       m_inspector(calc::plannerInspector(qobject_cast<QWidget *>(parent), "InsDetals", CaptionWidth))
 {
+    // Group captions take the whole row: the panel is narrow.
+    m_inspector->setCaptionsSpanEmptyValues(true);
     // The sunlight item is the only item that can change.
     connect(m_inspector, &ui::Inspector::edited, this, [this](int item, const QString &) {
         if (item != m_sunlightItem)

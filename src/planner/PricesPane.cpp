@@ -30,6 +30,8 @@ bool sameWares(const PriceGroup &a, const PriceGroup &b)
 PricesPane::PricesPane(QWidget *window)
     : QObject(window), m_inspector(calc::plannerInspector(window, "InsPrice", CaptionWidth))
 {
+    // Group captions take the whole row: the panel is narrow.
+    m_inspector->setCaptionsSpanEmptyValues(true);
     connect(m_inspector, &ui::Inspector::edited, this, [this](int item, const QString &value) {
         bool ok = false;
         const int wareId = m_inspector->tagString(item).toInt(&ok);

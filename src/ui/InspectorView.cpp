@@ -281,9 +281,11 @@ void Inspector::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
     if (m_draggingDivider) {
+        // Both columns stay in view: the values keep at least their narrowest width.
+        const int values = std::max(NarrowestColumn, header()->minimumSectionSize());
         const int width = at.x() + header()->offset();
-        setCaptionWidth(std::clamp(width, NarrowestColumn,
-                                   std::max(NarrowestColumn, viewport()->width() - NarrowestColumn)));
+        setCaptionWidth(
+            std::clamp(width, NarrowestColumn, std::max(NarrowestColumn, viewport()->width() - values)));
         return;
     }
     if (m_pressTarget) {

@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -344,6 +345,10 @@ private Q_SLOTS:
         QCOMPARE(moved.last().at(0).toInt(), 150);
         drag(20, 60); // away from the line: no drag
         QCOMPARE(ins.captionWidth(), 150);
+        drag(149, 1000); // as far as the values keep their narrowest width
+        QVERIFY(ins.captionWidth() > 150);
+        QCOMPARE(ins.captionWidth() + ins.header()->minimumSectionSize(), ins.viewport()->width());
+        QTRY_COMPARE(ins.horizontalScrollBar()->maximum(), 0);
     }
 
     void parentOpensWithItsFirstChildOnly()
