@@ -17,6 +17,7 @@ constexpr const char *Text = "TEXT";
 constexpr const char *Cycle = "TEXT"; // "hh:mm:ss"
 } // namespace
 
+// clang-format off
 const std::vector<Table> &tables()
 {
     static const std::vector<Table> all{
@@ -62,6 +63,51 @@ const std::vector<Table> &tables()
     };
     return all;
 }
+// clang-format on
+
+const std::vector<Index> &indexes()
+{
+    static const std::vector<Index> all{
+        {"COMPLEX_BY_NAME", "COMPLEX", "COMPLEX_NAME"},
+        {"PRICE_BY_NAME", "PRICE", "COMPLEX_NAME"},
+    };
+    return all;
+}
+
+namespace {
+
+QString createIndexSql(const Index &index)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(QLatin1String(index.name), QLatin1String(index.table), QLatin1String(index.column));
+}
+
+void createIndexes(const QSqlDatabase &db)
+{
+    for (const Index &index : indexes())
+        exec(db, createIndexSql(index));
+}
+
+// An index only speeds lookups up: a file that can't take one (read-only) still
+// opens and works without it.
+void addMissingIndexes(const QSqlDatabase &db)
+{
+    for (const Index &index : indexes()) {
+        const bool present = !scalar(db,
+                                     QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                    "AND name = ? COLLATE NOCASE"),
+                                     {QLatin1String(index.name)})
+                                  .isNull();
+        if (present)
+            continue;
+        try {
+            exec(db, createIndexSql(index));
+        } catch (const DbError &) {
+        }
+    }
+}
+
+} // namespace
 
 const Table *findTable(const QString &name)
 {
@@ -103,8 +149,11 @@ void create(const QSqlDatabase &db, Version version)
         for (int i = 0; i < count; ++i)
             columns << QStringLiteral("%1 %2").arg(QLatin1String(table.columns[i].name),
                                                    QLatin1String(table.columns[i].type));
-        exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table.name), columns.join(QStringLiteral(", "))));
+        exec(db, QStringLiteral("CREATE TABLE %1 (%2)")
+                     .arg(QLatin1String(table.name), columns.join(QStringLiteral(", "))));
     }
+    if (version == Version::Current)
+        createIndexes(db);
     transaction.commit();
 }
 
@@ -180,6 +229,7 @@ void upgrade(const QSqlDatabase &db)
                          .arg(QLatin1String(name), QLatin1String(table->columns[i].name)));
         transaction.commit();
     }
+    addMissingIndexes(db);
 }
 
 } // namespace korvalt::schema

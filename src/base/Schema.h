@@ -29,7 +29,19 @@ QStringList columnNames(const QString &table);
 
 enum class Version { Older, Current };
 
-// Creates the ten empty tables in a new database (the data tool and tests).
+// The plain indexes of the current schema: the rows of one complex are found by
+// its name. Declared without a collation of our own, so any SQLite tool can
+// still write the tables; a lookup uses them when it compares names exactly.
+struct Index
+{
+    const char *name;
+    const char *table;
+    const char *column;
+};
+const std::vector<Index> &indexes();
+
+// Creates the ten empty tables in a new database (the data tool and tests); the
+// current version with its indexes.
 void create(const QSqlDatabase &db, Version version);
 
 // Creates a new database file with the ten empty tables; an existing file is
@@ -49,7 +61,8 @@ int columnCount(const QSqlDatabase &db, const QString &table);
 QString missingPart(const QSqlDatabase &db, Version version);
 
 // Appends the newer columns to every table that still lacks them, one
-// transaction per table, so a table is either upgraded whole or left as it was.
+// transaction per table, so a table is either upgraded whole or left as it was;
+// then creates the indexes a file still lacks.
 void upgrade(const QSqlDatabase &db);
 
 } // namespace korvalt::schema

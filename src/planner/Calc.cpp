@@ -1,33 +1,33 @@
 #include "planner/Calc.h"
 
-#include "planner/CalcSupport.h"
-#include "planner/Catalogue.h"
-#include "planner/ComplexNames.h"
-#include "planner/Selsector.h"
+#include "base/Database.h"
 #include "base/Game.h"
-#include "ui/Guarded.h"
 #include "base/LayoutReset.h"
 #include "base/Settings.h"
 #include "base/ShellContext.h"
+#include "planner/Catalogue.h"
+#include "planner/CataloguePane.h"
+#include "planner/ComplexGrid.h"
+#include "planner/ComplexGridPane.h"
+#include "planner/ComplexNames.h"
+#include "planner/Details.h"
+#include "planner/DetailsPane.h"
+#include "planner/EconomicsPane.h"
+#include "planner/Prices.h"
+#include "planner/PricesPane.h"
+#include "planner/Selsector.h"
 #include "ui/Grid.h"
+#include "ui/Guarded.h"
 #include "ui/Inspector.h"
 
 #include <QEvent>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QSpinBox>
+#include <QLocale>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 using namespace korvalt;
 
 namespace {
-
-const QString TagPlayerNode = QStringLiteral("Ptree");
-const QString TagPlayer = QStringLiteral("Player");
-
-constexpr int CatalogueMaximum = 10000;
 
 // A panel that holds one widget edge to edge.
 QWidget *panel(const QString &name, QWidget *content)
@@ -40,25 +40,6 @@ QWidget *panel(const QString &name, QWidget *content)
     if (content)
         layout->addWidget(content);
     return p;
-}
-
-// The count a catalogue item shows; an emptied box counts as 0.
-int catalogueCount(const ui::Inspector *inspector, int item)
-{
-    if (const auto *spin = qobject_cast<const QSpinBox *>(inspector->valueWidget(item))) {
-        bool ok = false;
-        const int typed = spin->cleanText().trimmed().toInt(&ok);
-        return ok ? typed : 0;
-    }
-    return inspector->intValue(item);
-}
-
-// The viewports of the complex grid (its own and that of its fixed columns).
-bool isGridViewport(const QObject *watched, const QObject *grid)
-{
-    const auto *view = qobject_cast<const QAbstractItemView *>(watched->parent());
-    return view && !qobject_cast<const QHeaderView *>(view) && view->viewport() == watched &&
-           (view == grid || view->parent() == grid);
 }
 
 } // namespace
@@ -84,30 +65,26 @@ void TfrmCalc::setSectorPicker(SectorPicker picker)
 
 void TfrmCalc::buildLayout()
 {
-    InsFabs = new ui::Inspector;
-    InsFabs->setObjectName(QStringLiteral("InsFabs"));
-    PanFabs = panel(QStringLiteral("PanFabs"), InsFabs);
+    m_catalogue = new planner::CataloguePane(this);
+    m_complexGrid = new planner::ComplexGridPane(this);
+    m_economics = new planner::EconomicsPane(this);
+    m_details = new planner::DetailsPane(this);
+    m_prices = new planner::PricesPane(this);
 
-    GridComplex = new ui::Grid;
-    GridComplex->setObjectName(QStringLiteral("GridComplex"));
-    GridPrice = new ui::Grid;
-    GridPrice->setObjectName(QStringLiteral("GridPrice"));
+    PanFabs = panel(QStringLiteral("PanFabs"), m_catalogue->inspector());
+
     Splitter3 = new QSplitter(Qt::Vertical);
     Splitter3->setObjectName(QStringLiteral("Splitter3"));
     Splitter3->setHandleWidth(3);
     Splitter3->setChildrenCollapsible(false);
-    Splitter3->addWidget(GridComplex);
-    Splitter3->addWidget(GridPrice);
+    Splitter3->addWidget(m_complexGrid->grid());
+    Splitter3->addWidget(m_economics->grid());
     Splitter3->setStretchFactor(0, 1);
     Splitter3->setStretchFactor(1, 0);
     PanCenter = panel(QStringLiteral("PanCenter"), Splitter3);
 
-    InsDetals = new ui::Inspector;
-    InsDetals->setObjectName(QStringLiteral("InsDetals"));
-    PanDetals = panel(QStringLiteral("PanDetals"), InsDetals);
-    InsPrice = new ui::Inspector;
-    InsPrice->setObjectName(QStringLiteral("InsPrice"));
-    PanPrice = panel(QStringLiteral("PanPrice"), InsPrice);
+    PanDetals = panel(QStringLiteral("PanDetals"), m_details->inspector());
+    PanPrice = panel(QStringLiteral("PanPrice"), m_prices->inspector());
     Splitter2 = new QSplitter(Qt::Vertical);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
     Splitter2->setHandleWidth(3);
@@ -133,20 +110,27 @@ void TfrmCalc::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
 
-    setupGridComplex();
-    setupGridPrice();
-    setupInspectors();
     setupMenus();
 
-    connect(InsFabs, &ui::Inspector::itemSelected, this,
-            [this](int item) { guarded(this, [&] { InsFabsSelectItem(item); }); });
-    connect(InsFabs, &ui::Inspector::itemDoubleClicked, this,
-            [this](int item) { guarded(this, [&] { InsFabsDblClick(item); }); });
-    connect(InsFabs, &ui::Inspector::keyPressed, this,
-            [this](int item, int key) { guarded(this, [&] { InsFabsKeyPress(item, key); }); });
+    connect(m_catalogue, &planner::CataloguePane::addRequested, this,
+            [this](int fabsId, int count) { guarded(this, [&] { addFromCatalogue(fabsId, count); }); });
+    connect(m_catalogue, &planner::CataloguePane::savedComplexPicked, this,
+            [this](const QString &name) { guarded(this, [&] { openSavedComplex(name); }); });
+    m_complexGrid->setKeyHandler([this](QKeyEvent *event) { return GridComplexKeyDown(event); });
+    connect(m_complexGrid, &planner::ComplexGridPane::mouseReleased, this,
+            [this](QMouseEvent *event) { guarded(this, [&] { GridComplexMouseUp(event); }); });
+    connect(m_complexGrid, &planner::ComplexGridPane::yieldEdited, this,
+            [this](int row, const QVariant &value) { guarded(this, [&] { GridComplexEdit(row, value); }); });
+    connect(m_details, &planner::DetailsPane::sunlightPicked, this,
+            [this](int level) { guarded(this, [&] { InsDetalsEdit(level); }); });
+    connect(m_prices, &planner::PricesPane::priceEdited, this, [this](int item, int wareId, int value) {
+        guarded(this, [&] { InsPriceEdit(item, wareId, value); });
+    });
+    connect(m_prices, &planner::PricesPane::resetRequested, this,
+            [this] { guarded(this, [this] { N4Click(); }); });
 
     // Whichever splitter moves, the economics grid and the prices panel stay equally high.
-    GridPrice->installEventFilter(this);
+    m_economics->grid()->installEventFilter(this);
     PanPrice->installEventFilter(this);
 }
 
@@ -162,7 +146,7 @@ void TfrmCalc::readSettings()
     Splitter1->setSizes({panFabsWidth, 600, panRightWidth});
     Splitter3->setSizes({400, gridPriceHeight});
     Splitter2->setSizes({400, gridPriceHeight});
-    InsFabs->setCaptionWidth(captionWidth);
+    m_catalogue->inspector()->setCaptionWidth(captionWidth);
 }
 
 bool TfrmCalc::resetLayout()
@@ -175,8 +159,8 @@ bool TfrmCalc::resetLayout()
     const QList<int> heights = Splitter3->sizes();
     const int total = heights.value(0) + heights.value(1);
     Splitter3->setSizes({std::max(1, total - price), price});
-    pairPriceHeights(GridPrice);
-    InsFabs->setCaptionWidth(layout::resetValue(settings::CalcPanFabsSplitterPosition));
+    pairPriceHeights(m_economics->grid());
+    m_catalogue->inspector()->setCaptionWidth(layout::resetValue(settings::CalcPanFabsSplitterPosition));
     return true;
 }
 
@@ -185,9 +169,9 @@ void TfrmCalc::formClose()
     settings::write(settings::CalcPanFabsWidth, Splitter1->sizes().value(0));
     settings::write(settings::CalcGridPriceHeight, Splitter3->sizes().value(1));
     settings::write(settings::CalcPanRightWidth, Splitter1->sizes().value(2));
-    settings::write(settings::CalcPanFabsSplitterPosition, InsFabs->captionWidth());
-    if (PlayerNodeIndex >= 0)
-        settings::write(settings::CalcPTree, InsFabs->isItemExpanded(PlayerNodeIndex));
+    settings::write(settings::CalcPanFabsSplitterPosition, m_catalogue->inspector()->captionWidth());
+    if (m_catalogue->savedNode() >= 0)
+        settings::write(settings::CalcPTree, m_catalogue->isSavedNodeExpanded());
 }
 
 void TfrmCalc::pairPriceHeights(QWidget *resized)
@@ -195,7 +179,7 @@ void TfrmCalc::pairPriceHeights(QWidget *resized)
     if (m_pairingHeights)
         return;
     m_pairingHeights = true;
-    QSplitter *other = resized == GridPrice ? Splitter2 : Splitter3;
+    QSplitter *other = resized == m_economics->grid() ? Splitter2 : Splitter3;
     const QList<int> sizes = other->sizes();
     const int height = resized->height();
     if (sizes.size() == 2 && sizes[1] != height) {
@@ -207,161 +191,117 @@ void TfrmCalc::pairPriceHeights(QWidget *resized)
 
 bool TfrmCalc::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && (watched == GridPrice || watched == PanPrice)) {
+    if (event->type() == QEvent::Resize && (watched == m_economics->grid() || watched == PanPrice))
         pairPriceHeights(static_cast<QWidget *>(watched));
-    } else if (event->type() == QEvent::KeyPress && watched == GridComplex) {
-        bool used = false;
-        guarded(this, [&] { used = GridComplexKeyDown(static_cast<QKeyEvent *>(event)); });
-        if (used)
-            return true;
-    } else if (event->type() == QEvent::MouseButtonRelease && isGridViewport(watched, GridComplex)) {
-        guarded(this, [&] { GridComplexMouseUp(static_cast<QMouseEvent *>(event)); });
-    }
     return MdiChild::eventFilter(watched, event);
 }
 
-// --- activation ----------------------------------------------------------------------
+// --- what is shown again -------------------------------------------------------------
+
+void TfrmCalc::refresh(int parts)
+{
+    const calc::BusyCursor busy;
+    const QSqlDatabase db = m_shell.database();
+    const QString language = m_shell.languageCode();
+    if ((parts & Reference) || m_texts.languageCode() != language) {
+        // The texts are read again from the language file at every activation.
+        m_texts.reset(language);
+        m_economicsTexts = planner::EconomicsTexts::read(
+            [this](const char *key) { return m_texts(key); });
+        applyActivationCaptions();
+    }
+    if (parts & Reference)
+        m_reference = planner::ReferenceData::load(db);
+    if (parts & Catalogue)
+        m_catalogue->showTypes(planner::loadCatalogue(db, language));
+    if (parts & (Reference | SavedComplexes))
+        fillSavedComplexes(parts & SavedComplexes);
+    if (parts & Reference) {
+        showComplexCaption();
+        // The current saved complex is shown selected in its node when the node is open.
+        m_catalogue->markSavedComplex(m_shell.complexName());
+    }
+    if (!(parts & Complex))
+        return;
+
+    // The complex's rows are read once, whatever shows them.
+    m_rows = planner::ComplexRows::load(db, m_shell.complexName());
+    if (parts & Grid) {
+        planner::ComplexGridInput input;
+        input.stations = m_rows.stations;
+        input.prices = m_rows.prices;
+        input.reference = &m_reference;
+        input.languageCode = language;
+        input.minesGrouped = MinesGrouped;
+        input.sortMines = planner::readSortMinesSetting();
+        m_complexGrid->show(planner::buildComplexGrid(input), m_texts);
+    }
+    const QString game = m_shell.gameVariant();
+    if (parts & Details)
+        m_details->show(planner::InsDetalsData(m_rows, m_reference, language, game), m_texts);
+    if (parts & Prices)
+        m_prices->show(planner::FillInsPrice(m_rows, m_reference, language), m_texts);
+    if (parts & Economics) {
+        // The economics may fail on broken reference data; the station list stays usable.
+        guarded(this, [&] {
+            try {
+                m_economics->show(planner::FillGridPrice(m_rows, m_reference, language, game,
+                                                         QLocale::system(), m_economicsTexts),
+                                  m_economicsTexts);
+            } catch (...) {
+                m_economics->clear();
+                throw;
+            }
+        });
+    }
+}
 
 void TfrmCalc::formActivate()
 {
-    InitCalcView();
-}
-
-void TfrmCalc::InitCalcView()
-{
-    const calc::BusyCursor busy;
-    applyActivationCaptions();
-    OpenReferenceData();
-    FillInsFabs();
-    FillPlayerComplexes();
-    showComplexCaption();
-    // The current saved complex is shown selected in its node when the node is open.
-    if (PlayerNodeIndex >= 0 && InsFabs->isItemExpanded(PlayerNodeIndex)) {
-        const QString name = m_shell.complexName();
-        for (int i = PlayerNodeIndex; i < InsFabs->itemCount(); ++i) {
-            if (InsFabs->tagString(i) == TagPlayer && InsFabs->caption(i) == name) {
-                selectCatalogueItemQuietly(i);
-                break;
-            }
-        }
-    }
-    // Whatever the catalogue shows, the grids follow the rows just reloaded, once.
-    RefreshComplex();
-}
-
-void TfrmCalc::OpenReferenceData()
-{
-    m_reference = planner::ReferenceData::load(m_shell.database());
+    refresh(Everything);
 }
 
 void TfrmCalc::showComplexCaption()
 {
     const QString name = m_shell.complexName();
-    setWindowTitle(name == FreeComplexName ? calc::Texts(m_shell.languageCode())("txt048") : name);
+    setWindowTitle(name == FreeComplexName ? m_texts("txt048") : name);
 }
 
 // --- catalogue -----------------------------------------------------------------------
 
-void TfrmCalc::FillInsFabs()
+void TfrmCalc::fillSavedComplexes(bool namesChanged)
 {
-    const QVector<planner::CatalogueRace> races =
-        planner::loadCatalogue(m_shell.database(), m_shell.languageCode());
-    InsFabs->setUpdatesEnabled(false);
-    InsFabs->clearItems();
-    PlayerNodeIndex = -1;
-    for (const planner::CatalogueRace &race : races) {
-        const int node = InsFabs->addItem(ui::InspectorItemKind::Text, race.caption);
-        InsFabs->setReadOnly(node, true);
-        for (const planner::CatalogueType &type : race.types) {
-            const int item = InsFabs->addItem(ui::InspectorItemKind::Spin, type.caption, node);
-            InsFabs->setSpinRange(item, 1, CatalogueMaximum);
-            InsFabs->setValue(item, QStringLiteral("1"));
-            InsFabs->setTagString(item, QString::number(type.fabsId));
-        }
-        InsFabs->setItemExpanded(node, false);
+    const QSqlDatabase db = m_shell.database();
+    // Changes another program committed move the file's data version on.
+    const QVariant version = scalar(db, QStringLiteral("PRAGMA data_version"));
+    if (namesChanged || m_savedNamesVersion.isNull() || version != m_savedNamesVersion) {
+        m_savedNames = planner::savedComplexNames(db);
+        m_savedNamesVersion = version;
     }
-    InsFabs->setUpdatesEnabled(true);
-}
-
-void TfrmCalc::FillPlayerComplexes()
-{
-    PlayerNodeIndex = -1;
-    const QStringList names = planner::savedComplexNames(m_shell.database());
-    if (names.isEmpty())
-        return;
-    QString caption = planner::savedComplexesCaption(m_shell.database(), m_shell.languageCode());
-    if (caption.isEmpty())
-        caption = calc::Texts(m_shell.languageCode())("txt058");
-    InsFabs->setUpdatesEnabled(false);
-    const int node = InsFabs->addItem(ui::InspectorItemKind::Text, caption);
-    InsFabs->setReadOnly(node, true);
-    InsFabs->setTagString(node, TagPlayerNode);
-    for (const QString &name : names) {
-        const int item = InsFabs->addItem(ui::InspectorItemKind::Text, name, node);
-        InsFabs->setReadOnly(item, true);
-        InsFabs->setTagString(item, TagPlayer);
+    QString caption;
+    if (!m_savedNames.isEmpty()) {
+        caption = planner::savedComplexesCaption(db, m_shell.languageCode());
+        if (caption.isEmpty())
+            caption = m_texts("txt058");
     }
-    PlayerNodeIndex = node;
-    InsFabs->setItemExpanded(node, settings::read(settings::CalcPTree));
-    InsFabs->setUpdatesEnabled(true);
+    m_catalogue->showSavedComplexes(caption, m_savedNames, settings::read(settings::CalcPTree));
 }
 
-void TfrmCalc::removePlayerNode()
+void TfrmCalc::openSavedComplex(const QString &name)
 {
-    if (PlayerNodeIndex < 0)
-        return;
-    InsFabs->removeItemsFrom(PlayerNodeIndex);
-    PlayerNodeIndex = -1;
-}
-
-void TfrmCalc::selectCatalogueItemQuietly(int item)
-{
-    m_quietCatalogue = true;
-    InsFabs->selectItem(item);
-    m_quietCatalogue = false;
-}
-
-void TfrmCalc::InsFabsSelectItem(int item)
-{
-    if (m_quietCatalogue || item < 0 || InsFabs->tagString(item) != TagPlayer)
-        return;
     const calc::BusyCursor busy;
-    m_shell.setComplexName(InsFabs->caption(item));
+    m_shell.setComplexName(name);
     showComplexCaption();
-    RefreshComplex();
+    refresh(Complex);
 }
 
-void TfrmCalc::InsFabsDblClick(int item)
+void TfrmCalc::addFromCatalogue(int fabsId, int count)
 {
-    addFromCatalogue(item);
-}
-
-void TfrmCalc::InsFabsKeyPress(int item, int key)
-{
-    if (item < 0 || InsFabs->itemKind(item) != ui::InspectorItemKind::Spin)
-        return;
-    if (catalogueCount(InsFabs, item) < 1)
-        InsFabs->setValue(item, QStringLiteral("1"));
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        addFromCatalogue(item);
-}
-
-void TfrmCalc::addFromCatalogue(int item)
-{
-    // Only station-type items add: they are the catalogue's spin items.
-    if (item < 0 || InsFabs->itemKind(item) != ui::InspectorItemKind::Spin)
-        return;
-    bool ok = false;
-    const int fabsId = InsFabs->tagString(item).toInt(&ok);
-    if (!ok)
-        return;
-    const int count = std::max(1, catalogueCount(InsFabs, item));
     planner::StoreResult result;
     {
         const calc::BusyCursor busy;
         result = planner::addFactories(m_shell.database(), {m_shell.complexName(), m_shell.gameVariant()},
                                        fabsId, count);
     }
-    InsFabs->setValue(item, QStringLiteral("1"));
     finishStoreAction(result);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "planner/ComplexGrid.h"
+#include "planner/CalcSupport.h"
 #include "planner/ComplexStore.h"
+#include "planner/Economics.h"
 #include "planner/ReferenceData.h"
 #include "ui/MdiChild.h"
-
-#include <QVector>
 
 #include <functional>
 
@@ -16,21 +15,25 @@ class QMouseEvent;
 class QSplitter;
 class ShellContext;
 
-namespace korvalt::ui {
-class Grid;
-class Inspector;
-} // namespace korvalt::ui
+namespace korvalt::planner {
+class CataloguePane;
+class ComplexGridPane;
+class DetailsPane;
+class EconomicsPane;
+class PricesPane;
+struct ComplexGridRow;
+} // namespace korvalt::planner
 
 // The planner: the factory catalogue with the saved complexes on the left, the
 // stations of the current complex and its economics in the middle, its details
 // and ware prices on the right. It works on the shell's current complex
-// (ComplexName, "free" for the working complex) and reloads everything on every
-// activation. Every rule and every write lives in the planner's core units; the
-// window shows their results and routes the player's actions to them.
+// (ComplexName, "free" for the working complex). Each pane is a class of its own
+// that shows what it is given; the window routes the player's actions to the
+// planner's core units and decides in one place, refresh(), what each action
+// makes the panes show again.
 //
-// Its files: Calc.cpp (lifecycle, layout, catalogue), CalcComplexGrid.cpp,
-// CalcEconomics.cpp, CalcInspectors.cpp, CalcCommands.cpp (popup menu, keys,
-// removing stations, new/save/delete), CalcReport.cpp.
+// Its files: Calc.cpp (lifecycle, layout, refresh, catalogue), CalcCommands.cpp
+// (popup menu, keys, stations, sunlight, prices, new/save/delete), CalcReport.cpp.
 class TfrmCalc : public MdiChild
 {
     Q_OBJECT
@@ -53,88 +56,86 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // --- lifecycle and catalogue (Calc.cpp) ------------------------------------
+    // What an action makes the window show again.
+    enum Part {
+        Reference = 0x01,      // reference tables and texts: a new activation
+        Catalogue = 0x02,      // the station types (built again only when they changed)
+        SavedComplexes = 0x04, // the node of saved complexes, after the planner changed their names
+        Grid = 0x08,           // the complex grid
+        Details = 0x10,        // the details
+        Prices = 0x20,         // the prices (built again only when a ware came or went)
+        Economics = 0x40,      // the economics
+        Complex = Grid | Details | Prices | Economics,
+        Everything =
+            Reference | Catalogue | Complex, // an activation: the saved names only when the file changed
+    };
+    // The one place that decides what is shown again: reads what the parts need
+    // (the complex's rows once) and hands it to the panes.
+    void refresh(int parts);
+
+    // --- lifecycle, layout and catalogue (Calc.cpp) --------------------------------
     void buildLayout();
     void readSettings();
-    void InitCalcView();
-    void OpenReferenceData();
-    void FillInsFabs();
-    void FillPlayerComplexes();
-    void removePlayerNode();
-    // Selects an item of InsFabs without opening what it stands for.
-    void selectCatalogueItemQuietly(int item);
-    void InsFabsSelectItem(int item);
-    void InsFabsDblClick(int item);
-    void InsFabsKeyPress(int item, int key);
-    void addFromCatalogue(int item);
     void showComplexCaption();
+    // The node of saved complexes. Their names are read again when the planner
+    // changed them (`namesChanged`) or another program wrote to the file since
+    // they were read; only the planner itself names, renames or deletes complexes.
+    void fillSavedComplexes(bool namesChanged);
+    void openSavedComplex(const QString &name);
+    void addFromCatalogue(int fabsId, int count);
     // Keeps the economics grid and the prices panel equally high.
     void pairPriceHeights(QWidget *resized);
 
-    // --- complex grid (CalcComplexGrid.cpp) ------------------------------------
-    void setupGridComplex();
-    void RefreshComplex();
-    void SelectComplexRow(int row);
-    void GridComplexEdit(int column, int row, const QVariant &value);
-    void GridComplexMouseUp(QMouseEvent *event);
-    void SortMinesById();
-    void SortMinesByAsteroid();
-    void ToggleGroupMines();
-    // The row's data as last filled, or nullptr for no row.
-    const korvalt::planner::ComplexGridRow *gridRow(int row) const;
-    bool complexHasMine(bool onlyMinedByYield) const;
-
-    // --- economics grid (CalcEconomics.cpp) ------------------------------------
-    void setupGridPrice();
-    void FillGridPrice();
-
-    // --- details and prices (CalcInspectors.cpp) -------------------------------
-    void setupInspectors();
-    void FillInsDetals();
-    // A sunlight level picked by hand in the details.
-    void InsDetalsEdit(int level);
-    void SelectSector();
-    void FillInsPrice();
-    void InsPriceEdit(int item, const QString &value);
-    void InsPriceContextMenu(const QPoint &position);
-    void N4Click();
-
-    // --- commands (CalcCommands.cpp) -------------------------------------------
+    // --- commands (CalcCommands.cpp) -----------------------------------------------
     void setupMenus();
     void applyActivationCaptions();
     void PrepareComplexMenu();
     bool GridComplexKeyDown(QKeyEvent *event);
+    void GridComplexMouseUp(QMouseEvent *event);
+    void GridComplexEdit(int row, const QVariant &value);
     void N16Click();
     void RemoveOneStation();
     void ConfirmDeleteRow(int row);
     void DeleteSelectedStations();
     void addOneStationByKey();
     void removeOneStationByKey();
-    void reselectByIdText(const QString &idText);
+    void SortMinesById();
+    void SortMinesByAsteroid();
+    void ToggleGroupMines();
+    void InsDetalsEdit(int level);
+    void SelectSector();
+    void InsPriceEdit(int item, int wareId, int value);
+    void N4Click();
     void NewComplex();
     void SaveComplex();
     void ConfirmDeleteComplex();
     void DeleteComplex();
     // After the current complex lost its rows: "free" becomes current.
     void afterComplexDeleted();
-    // Shows what a store action refused, then rebuilds the window.
+    // Shows what a store action refused, then shows the complex again.
     void finishStoreAction(const korvalt::planner::StoreResult &result);
     void showStationNotFound();
+    const korvalt::planner::ComplexGridRow *currentGridRow() const;
 
-    // --- report (CalcReport.cpp) -----------------------------------------------
+    // --- report (CalcReport.cpp) ---------------------------------------------------
     void WriteComplexReport();
 
     ShellContext &m_shell;
+    korvalt::calc::Texts m_texts;
     korvalt::planner::ReferenceData m_reference;
-    QVector<korvalt::planner::ComplexGridRow> m_gridRows; // by grid row
+    korvalt::planner::EconomicsTexts m_economicsTexts;
+    korvalt::planner::ComplexRows m_rows; // the current complex as last read
+    QStringList m_savedNames;             // the saved complexes as last read
+    QVariant m_savedNamesVersion;         // the file's data version then; null: never read
     SectorPicker m_sectorPicker;
-
-    int PlayerNodeIndex = -1; // the saved-complexes node in InsFabs; -1 when there is none
     bool MinesGrouped = false;
-    int CurrentRow = -1;
-    int SunlightItem = -1; // the sunlight item of InsDetals; -1 while it has none
-    bool m_quietCatalogue = false;
     bool m_pairingHeights = false;
+
+    korvalt::planner::CataloguePane *m_catalogue = nullptr;
+    korvalt::planner::ComplexGridPane *m_complexGrid = nullptr;
+    korvalt::planner::EconomicsPane *m_economics = nullptr;
+    korvalt::planner::DetailsPane *m_details = nullptr;
+    korvalt::planner::PricesPane *m_prices = nullptr;
 
     QSplitter *Splitter1 = nullptr; // PanFabs | PanCenter | PanRight (its second handle is Splitter4)
     QSplitter *Splitter3 = nullptr; // GridComplex over GridPrice
@@ -144,11 +145,6 @@ private:
     QWidget *PanRight = nullptr;
     QWidget *PanDetals = nullptr;
     QWidget *PanPrice = nullptr;
-    korvalt::ui::Inspector *InsFabs = nullptr;
-    korvalt::ui::Grid *GridComplex = nullptr;
-    korvalt::ui::Grid *GridPrice = nullptr;
-    korvalt::ui::Inspector *InsDetals = nullptr;
-    korvalt::ui::Inspector *InsPrice = nullptr;
 
     QMenu *PMGridComplecs = nullptr;
     QAction *N1 = nullptr;
@@ -163,6 +159,4 @@ private:
     QAction *N8 = nullptr;
     QAction *NSector = nullptr;
     QAction *N11 = nullptr;
-    QMenu *PMInsPrise = nullptr;
-    QAction *N4 = nullptr;
 };

@@ -1,26 +1,33 @@
 #include "planner/Calc.h"
 
 #include "base/Game.h"
+#include "base/LanguageFile.h"
+#include "base/Settings.h"
 #include "base/ShellContext.h"
 #include "planner/CalcSupport.h"
+#include "planner/CataloguePane.h"
+#include "planner/ComplexGrid.h"
+#include "planner/ComplexGridPane.h"
 #include "planner/ComplexNames.h"
+#include "planner/DetailsPane.h"
+#include "planner/MineYield.h"
+#include "planner/Prices.h"
+#include "planner/PricesPane.h"
+#include "planner/Sunlight.h"
 #include "ui/Dialogs.h"
-#include "ui/Grid.h"
 #include "ui/Guarded.h"
 #include "ui/Inspector.h"
 
 #include <QActionGroup>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 using namespace korvalt;
 using planner::ComplexGridRow;
 using planner::GridRowKind;
 
 namespace {
-
-constexpr int IDCol = 0;
-constexpr int NameCol = 3;
 
 const char *const ShortcutProperty = "shortcutText";
 
@@ -109,7 +116,7 @@ void TfrmCalc::setupMenus()
     };
     bind(N1, &TfrmCalc::RemoveOneStation);
     connect(N2, &QAction::triggered, this,
-            [this] { guarded(this, [this] { ConfirmDeleteRow(CurrentRow); }); });
+            [this] { guarded(this, [this] { ConfirmDeleteRow(m_complexGrid->currentRow()); }); });
     bind(N16, &TfrmCalc::N16Click);
     bind(N3, &TfrmCalc::ConfirmDeleteComplex);
     bind(N6, &TfrmCalc::SaveComplex);
@@ -123,20 +130,25 @@ void TfrmCalc::setupMenus()
 
 void TfrmCalc::applyActivationCaptions()
 {
-    const calc::Texts text(m_shell.languageCode());
+    const calc::Texts &text = m_texts;
     setItemText(N7, text("txt048"));
     setItemText(N11, text("txt056"));
-    setItemText(N4, text("txt057"));
+    setItemText(m_prices->resetAction(), text("txt057"));
     setItemText(N16, text("txt066"));
+}
+
+const planner::ComplexGridRow *TfrmCalc::currentGridRow() const
+{
+    return m_complexGrid->row(m_complexGrid->currentRow());
 }
 
 void TfrmCalc::PrepareComplexMenu()
 {
-    if (GridComplex->rowCount() == 0)
+    if (m_complexGrid->rowCount() == 0)
         return;
-    const calc::Texts text(m_shell.languageCode());
+    const calc::Texts &text = m_texts;
     setItemText(NSector, text("txt059"));
-    const bool mines = complexHasMine(true);
+    const bool mines = m_complexGrid->hasMine(true);
     N8->setVisible(mines);
     N13->menuAction()->setVisible(mines);
     N13->setTitle(text("txt062"));
@@ -147,9 +159,9 @@ void TfrmCalc::PrepareComplexMenu()
     N15->setChecked(sort == planner::MineSort::ByAsteroid);
     setItemText(N8, MinesGrouped ? text("txt002") : text("txt001"));
 
-    const ComplexGridRow *row = gridRow(CurrentRow);
+    const ComplexGridRow *row = currentGridRow();
     if (row && !row->idText.trimmed().isEmpty()) {
-        const QString shown = GridComplex->cellText(NameCol, CurrentRow);
+        const QString shown = m_complexGrid->nameText(m_complexGrid->currentRow());
         const QString trimmed = shown.trimmed();
         const QString name = trimmed.mid(trimmed.indexOf(QLatin1Char('x')) + 2);
         setItemText(N1, text("txt003") + QLatin1Char(' ') + name);
@@ -167,11 +179,11 @@ void TfrmCalc::PrepareComplexMenu()
 
 bool TfrmCalc::GridComplexKeyDown(QKeyEvent *event)
 {
-    if (GridComplex->rowCount() == 0)
+    if (m_complexGrid->rowCount() == 0)
         return false;
     const int key = event->key();
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-    const ComplexGridRow *row = gridRow(CurrentRow);
+    const ComplexGridRow *row = currentGridRow();
     const bool stationRow = row && row->kind == GridRowKind::Station;
 
     if (key == Qt::Key_Plus || (shift && key == Qt::Key_Equal)) {
@@ -189,10 +201,10 @@ bool TfrmCalc::GridComplexKeyDown(QKeyEvent *event)
             ConfirmDeleteComplex();
             return true;
         }
-        const QList<int> selected = GridComplex->selectedRows();
+        const QList<int> selected = m_complexGrid->highlightedRows();
         bool anyStation = false;
         for (int r : selected) {
-            const ComplexGridRow *data = gridRow(r);
+            const ComplexGridRow *data = m_complexGrid->row(r);
             anyStation = anyStation || (data && !data->idText.isEmpty());
         }
         if (selected.size() > 1 && anyStation)
@@ -217,15 +229,15 @@ bool TfrmCalc::GridComplexKeyDown(QKeyEvent *event)
         SelectSector();
         return true;
     case Qt::Key_G:
-        if (complexHasMine(false))
+        if (m_complexGrid->hasMine(false))
             ToggleGroupMines();
         return true;
     case Qt::Key_A:
-        if (complexHasMine(false))
+        if (m_complexGrid->hasMine(false))
             SortMinesById();
         return true;
     case Qt::Key_E:
-        if (complexHasMine(false))
+        if (m_complexGrid->hasMine(false))
             SortMinesByAsteroid();
         return true;
     default:
@@ -233,12 +245,133 @@ bool TfrmCalc::GridComplexKeyDown(QKeyEvent *event)
     }
 }
 
+void TfrmCalc::GridComplexMouseUp(QMouseEvent *event)
+{
+    if (m_complexGrid->rowCount() == 0)
+        return;
+    PrepareComplexMenu();
+    if (event->button() == Qt::RightButton)
+        PMGridComplecs->popup(event->globalPosition().toPoint());
+}
+
+// --- mines ----------------------------------------------------------------------------------
+
+void TfrmCalc::GridComplexEdit(int row, const QVariant &value)
+{
+    const ComplexGridRow *data = m_complexGrid->row(row);
+    if (!data || data->kind != GridRowKind::Station || !data->mine)
+        return;
+    const std::optional<int> yield = planner::yieldFromEditor(value);
+    if (!yield) {
+        m_complexGrid->restoreYield(row);
+        return;
+    }
+    const planner::MineYieldResult result =
+        planner::SetMineYield(m_shell.database(), m_shell.complexName(), data->complexId, *yield);
+    switch (result.status) {
+    case planner::MineYieldStatus::Stored:
+        // The grid is not rebuilt: the row shows its new figures, the economics follow.
+        m_complexGrid->showYield(row, *yield, result.cycle, result.units);
+        refresh(Economics);
+        break;
+    case planner::MineYieldStatus::Refused:
+        m_complexGrid->restoreYield(row);
+        break;
+    case planner::MineYieldStatus::StationMissing:
+        showStationNotFound();
+        refresh(Complex);
+        break;
+    }
+}
+
+void TfrmCalc::SortMinesById()
+{
+    planner::writeSortMinesSetting(planner::MineSort::ById);
+    refresh(Grid);
+}
+
+void TfrmCalc::SortMinesByAsteroid()
+{
+    planner::writeSortMinesSetting(planner::MineSort::ByAsteroid);
+    refresh(Grid);
+}
+
+void TfrmCalc::ToggleGroupMines()
+{
+    MinesGrouped = !MinesGrouped;
+    settings::write(settings::CalcGroupMines, MinesGrouped);
+    refresh(Grid);
+}
+
+// --- sunlight and sector ---------------------------------------------------------------------
+
+void TfrmCalc::InsDetalsEdit(int level)
+{
+    if (level < 0)
+        return;
+    m_details->inspector()->setFocus();
+    planner::SunlightResult result;
+    {
+        const calc::BusyCursor busy;
+        result = planner::SetSunlightByHand(m_shell.database(), m_shell.complexName(), m_shell.gameVariant(),
+                                            level);
+    }
+    if (result.status == planner::SunlightStatus::StationMissing)
+        showStationNotFound();
+    refresh(Complex);
+}
+
+void TfrmCalc::SelectSector()
+{
+    const int sectorId = m_sectorPicker ? m_sectorPicker(m_shell, this) : 0;
+    planner::SunlightResult result;
+    {
+        const calc::BusyCursor busy;
+        result =
+            planner::SelectSector(m_shell.database(), m_shell.complexName(), m_shell.gameVariant(), sectorId);
+    }
+    switch (result.status) {
+    case planner::SunlightStatus::Applied:
+        refresh(Complex);
+        break;
+    case planner::SunlightStatus::NoChoice:
+        break;
+    case planner::SunlightStatus::NoSunlight:
+        dialogs::message(this, m_texts("txt061"), m_texts("txt011"), MsgIcon::Error);
+        break;
+    case planner::SunlightStatus::StationMissing:
+        showStationNotFound();
+        refresh(Complex);
+        break;
+    }
+}
+
+// --- prices ----------------------------------------------------------------------------------
+
+void TfrmCalc::InsPriceEdit(int item, int wareId, int value)
+{
+    const std::optional<int> stored =
+        planner::SetWarePrice(m_shell.database(), m_shell.complexName(), wareId, value);
+    if (!stored)
+        return;
+    m_prices->showStored(item, *stored);
+    refresh(Economics);
+}
+
+void TfrmCalc::N4Click()
+{
+    {
+        const calc::BusyCursor busy;
+        planner::ResetAllPrices(m_shell.database(), m_shell.complexName());
+    }
+    refresh(Prices | Economics);
+}
+
 // --- removing stations ---------------------------------------------------------------------
 
 void TfrmCalc::showStationNotFound()
 {
-    const calc::Texts text(m_shell.languageCode());
-    dialogs::message(this, text("txt049"), text("txt050"), MsgIcon::Error);
+    dialogs::message(this, m_texts("txt049"), m_texts("txt050"), MsgIcon::Error);
 }
 
 void TfrmCalc::finishStoreAction(const planner::StoreResult &result)
@@ -257,12 +390,12 @@ void TfrmCalc::finishStoreAction(const planner::StoreResult &result)
     if (result.complexDeleted)
         afterComplexDeleted();
     else
-        RefreshComplex();
+        refresh(Complex);
 }
 
 void TfrmCalc::RemoveOneStation()
 {
-    const ComplexGridRow *row = gridRow(CurrentRow);
+    const ComplexGridRow *row = currentGridRow();
     if (!row || row->kind != GridRowKind::Station)
         return;
     const int complexId = row->complexId;
@@ -276,12 +409,12 @@ void TfrmCalc::RemoveOneStation()
 
 void TfrmCalc::ConfirmDeleteRow(int row)
 {
-    const ComplexGridRow *data = gridRow(row);
+    const ComplexGridRow *data = m_complexGrid->row(row);
     if (!data || !data->isStationOrGroup())
         return;
     const planner::StationRef ref = stationRef(*data);
-    const calc::Texts text(m_shell.languageCode());
-    const QString question = twoLines(text("txt051"), GridComplex->cellText(NameCol, row) + QLatin1Char('?'));
+    const calc::Texts &text = m_texts;
+    const QString question = twoLines(text("txt051"), m_complexGrid->nameText(row) + QLatin1Char('?'));
     if (!dialogs::confirmDelete(this, question, text("txt011")))
         return;
     planner::StoreResult result;
@@ -294,8 +427,8 @@ void TfrmCalc::ConfirmDeleteRow(int row)
 
 void TfrmCalc::N16Click()
 {
-    for (int row : GridComplex->selectedRows()) {
-        const ComplexGridRow *data = gridRow(row);
+    for (int row : m_complexGrid->highlightedRows()) {
+        const ComplexGridRow *data = m_complexGrid->row(row);
         if (data && !data->idText.isEmpty()) {
             DeleteSelectedStations();
             return;
@@ -305,12 +438,11 @@ void TfrmCalc::N16Click()
 
 void TfrmCalc::DeleteSelectedStations()
 {
-    const calc::Texts text(m_shell.languageCode());
-    if (!dialogs::confirmDelete(this, text("txt065"), text("txt011")))
+    if (!dialogs::confirmDelete(this, m_texts("txt065"), m_texts("txt011")))
         return;
     QVector<planner::StationRef> refs;
-    for (int row : GridComplex->selectedRows()) {
-        const ComplexGridRow *data = gridRow(row);
+    for (int row : m_complexGrid->highlightedRows()) {
+        const ComplexGridRow *data = m_complexGrid->row(row);
         if (data && data->isStationOrGroup())
             refs.push_back(stationRef(*data));
     }
@@ -326,7 +458,7 @@ void TfrmCalc::DeleteSelectedStations()
 
 void TfrmCalc::addOneStationByKey()
 {
-    const ComplexGridRow row = *gridRow(CurrentRow);
+    const ComplexGridRow row = *currentGridRow();
     planner::StoreResult result;
     {
         const calc::BusyCursor busy;
@@ -334,30 +466,21 @@ void TfrmCalc::addOneStationByKey()
                                        row.fabsId, 1);
     }
     finishStoreAction(result);
-    reselectByIdText(row.idText);
+    m_complexGrid->reselectById(row.idText);
 }
 
 void TfrmCalc::removeOneStationByKey()
 {
-    const ComplexGridRow row = *gridRow(CurrentRow);
+    const ComplexGridRow row = *currentGridRow();
     // A row losing its last station goes: the row below it takes the selection.
     QString keep = row.idText;
     if (row.count <= 1) {
-        const ComplexGridRow *below = gridRow(CurrentRow + 1);
+        const ComplexGridRow *below = m_complexGrid->row(m_complexGrid->currentRow() + 1);
         keep = below ? below->idText : QString();
     }
     RemoveOneStation();
     if (!keep.isEmpty())
-        reselectByIdText(keep);
-}
-
-void TfrmCalc::reselectByIdText(const QString &idText)
-{
-    const int row = GridComplex->findRow(IDCol, idText);
-    if (row < 0)
-        return;
-    GridComplex->selectRow(row);
-    GridComplex->scrollToRow(row);
+        m_complexGrid->reselectById(keep);
 }
 
 // --- new, save, delete -----------------------------------------------------------------------
@@ -365,21 +488,19 @@ void TfrmCalc::reselectByIdText(const QString &idText)
 void TfrmCalc::NewComplex()
 {
     if (m_shell.complexName() == FreeComplexName) {
-        const calc::Texts text(m_shell.languageCode());
-        if (dialogs::confirmDelete(this, twoLines(text("txt053"), text("txt054")), text("txt011")))
+        if (dialogs::confirmDelete(this, twoLines(m_texts("txt053"), m_texts("txt054")), m_texts("txt011")))
             DeleteComplex();
         return;
     }
-    if (InsFabs->itemCount() > 0)
-        selectCatalogueItemQuietly(0);
+    m_catalogue->selectFirstQuietly();
     m_shell.setComplexName(FreeComplexName);
     showComplexCaption();
-    RefreshComplex();
+    refresh(Complex);
 }
 
 void TfrmCalc::SaveComplex()
 {
-    const calc::Texts text(m_shell.languageCode());
+    const calc::Texts &text = m_texts;
     const QString current = m_shell.complexName();
     const QString newComplex = text("txt048");
     const QString offered = planner::offeredSaveName(m_shell.database(), current, newComplex);
@@ -397,16 +518,14 @@ void TfrmCalc::SaveComplex()
         break;
     }
     m_shell.setComplexName(*typed);
-    removePlayerNode();
-    FillPlayerComplexes();
+    refresh(SavedComplexes);
     showComplexCaption();
     m_shell.rebuildMainMenus();
 }
 
 void TfrmCalc::ConfirmDeleteComplex()
 {
-    const calc::Texts text(m_shell.languageCode());
-    if (dialogs::confirmDelete(this, text("txt052"), text("txt011")))
+    if (dialogs::confirmDelete(this, m_texts("txt052"), m_texts("txt011")))
         DeleteComplex();
 }
 
@@ -422,11 +541,9 @@ void TfrmCalc::DeleteComplex()
 void TfrmCalc::afterComplexDeleted()
 {
     m_shell.setComplexName(FreeComplexName);
-    removePlayerNode();
-    FillPlayerComplexes();
-    if (InsFabs->itemCount() > 0)
-        selectCatalogueItemQuietly(0);
+    refresh(SavedComplexes);
+    m_catalogue->selectFirstQuietly();
     showComplexCaption();
-    RefreshComplex();
+    refresh(Complex);
     m_shell.rebuildMainMenus();
 }

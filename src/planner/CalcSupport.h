@@ -1,35 +1,45 @@
 #pragma once
 
-// Small helpers shared by the planner window's files: its language texts and the
-// busy cursor.
+// Small helpers shared by the planner window's files: its language texts, its
+// inspectors and the busy cursor.
 
-#include "base/LanguageFile.h"
-
+#include <QHash>
 #include <QString>
+
+class QWidget;
+
+namespace korvalt::ui {
+class Inspector;
+}
 
 namespace korvalt::calc {
 
+// An inspector of the planner (InsFabs, InsDetals, InsPrice) whose line between
+// captions and values the player moves.
+ui::Inspector *plannerInspector(QWidget *window, const char *name, int captionWidth);
+
 // The built-in Russian text of a key of the planner's language section [frmCalc]:
 // the captions of the window's layout before it reads its texts.
-inline QString defaultText(const char *key)
-{
-    return LanguageFile::builtIn("frmCalc", key);
-}
+QString defaultText(const char *key);
 
-// The planner's texts in one interface language, read from its language file
-// for the operation in hand.
+// The planner's texts in one interface language. They are read when the window
+// is activated: each key from the language file the first time it is shown after
+// that, and kept until the next activation.
 class Texts
 {
 public:
-    explicit Texts(const QString &languageCode) : m_file(languageCode) {}
-    QString operator()(const char *key) const { return m_file.text("frmCalc", key); }
-    int integer(const char *key, int defaultValue) const
-    {
-        return m_file.integer("frmCalc", key, defaultValue);
-    }
+    explicit Texts(const QString &languageCode = QString()) : m_language(languageCode) {}
+
+    // A new activation: what was read is forgotten.
+    void reset(const QString &languageCode);
+    const QString &languageCode() const { return m_language; }
+
+    QString operator()(const char *key) const;
+    int integer(const char *key, int defaultValue) const;
 
 private:
-    LanguageFile m_file;
+    QString m_language;
+    mutable QHash<QByteArray, QString> m_read;
 };
 
 // The busy cursor for the life of a scope, restored however the scope ends.

@@ -12,6 +12,11 @@ struct CatalogueType
 {
     int fabsId = 0;  // FABS_ID.ID, the item's TagString
     QString caption; // name in the interface language [+ " " + power class]
+
+    bool operator==(const CatalogueType &other) const
+    {
+        return fabsId == other.fabsId && caption == other.caption;
+    }
 };
 
 // One race node of the catalogue with its types, sorted by name then power class.
@@ -20,6 +25,11 @@ struct CatalogueRace
     int raceId = 0;
     QString caption; // RACES name in the interface language
     QVector<CatalogueType> types;
+
+    bool operator==(const CatalogueRace &other) const
+    {
+        return raceId == other.raceId && caption == other.caption && types == other.types;
+    }
 };
 
 // The factory catalogue: the races (in ID_RACES order) that have station types

@@ -1,9 +1,9 @@
 #include "planner/ComplexGrid.h"
 
-#include "planner/ComplexStore.h"
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Settings.h"
+#include "planner/ComplexStore.h"
 
 #include <QSet>
 
@@ -44,15 +44,14 @@ QString stationDisplayName(const ComplexRow &row, const ReferenceData &reference
     QString typeName;
     if (!reference.typeName(row.idFabs, languageCode, &typeName))
         return row.raceName + QLatin1Char(' ') + row.nameFabs;
-    QStringList parts;
-    const QString race = reference.raceName(row.raceName, languageCode);
-    if (!race.isEmpty())
-        parts << race;
-    parts << typeName;
+    QString name = reference.raceName(row.raceName, languageCode);
+    if (!name.isEmpty())
+        name += QLatin1Char(' ');
+    name += typeName;
     const QString powerClass = textOrEmpty(row.fabSize);
     if (!powerClass.isEmpty())
-        parts << powerClass;
-    return parts.join(QLatin1Char(' '));
+        name += QLatin1Char(' ') + powerClass;
+    return name;
 }
 
 namespace {
@@ -88,9 +87,27 @@ QString productName(int wareId, const QString &storedName, const ReferenceData &
     return reference.wareName(wareId, language, &name) ? name : storedName;
 }
 
+// "hh:mm:ss" with two digits each and a time of day: the text a cycle is shown as.
+bool isShownAsStored(const QString &text)
+{
+    if (text.size() != 8 || text[2] != QLatin1Char(':') || text[5] != QLatin1Char(':'))
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7}) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return false;
+    }
+    return text.left(2) <= QLatin1String("23") && text[3] <= QLatin1Char('5') && text[6] <= QLatin1Char('5');
+}
+
 QString cycleOf(const QVariant &stored)
 {
-    const std::optional<int> seconds = stored.isNull() ? std::nullopt : parseCycle(stored.toString());
+    if (stored.isNull())
+        return QString();
+    // The planner stores cycles as they are shown: those need no reading and writing again.
+    const QString text = stored.toString();
+    if (isShownAsStored(text))
+        return text;
+    const std::optional<int> seconds = parseCycle(text);
     return seconds ? cycleText(*seconds) : QString();
 }
 
@@ -146,9 +163,8 @@ private:
         row.kind = GridRowKind::Station;
         row.idText = QString::number(station.id);
         row.imageIndex = station.idImage.isNull() ? -1 : intOr0(station.idImage);
-        row.name = QStringLiteral("%1x %2")
-                       .arg(station.count)
-                       .arg(stationDisplayName(station, *m_in.reference, m_in.languageCode));
+        row.name = QString::number(station.count) + QLatin1String("x ") +
+                   stationDisplayName(station, *m_in.reference, m_in.languageCode);
         row.product = productName(station.idProduct, station.nameProduct, *m_in.reference, m_in.languageCode);
         row.cycle = cycleOf(station.cicl);
         row.units = QString::number(station.shtuk);

@@ -5,13 +5,26 @@
 
 namespace korvalt::planner {
 
+namespace {
+
+// The distinct names stored in COMPLEX, as the table `stored(name)`: read from the
+// index of names, one seek per name rather than one step per row.
+const char *const StoredNames =
+    "WITH RECURSIVE stored(name) AS ("
+    " SELECT min(COMPLEX_NAME) FROM COMPLEX"
+    " UNION ALL SELECT (SELECT COMPLEX_NAME FROM COMPLEX WHERE COMPLEX_NAME > stored.name"
+    " ORDER BY COMPLEX_NAME LIMIT 1) FROM stored WHERE stored.name IS NOT NULL) ";
+
+} // namespace
+
 QStringList savedComplexNames(const QSqlDatabase &db)
 {
+    // The database folds names that differ only in case, as it compares names.
     QSqlQuery q =
         exec(db,
-             QStringLiteral("SELECT COMPLEX_NAME FROM COMPLEX WHERE COMPLEX_NAME IS NOT NULL "
-                            "AND COMPLEX_NAME <> ? COLLATE UNICASE "
-                            "GROUP BY COMPLEX_NAME COLLATE UNICASE ORDER BY COMPLEX_NAME COLLATE UNICASE"),
+             QLatin1String(StoredNames) +
+                 QStringLiteral("SELECT name FROM stored WHERE name IS NOT NULL AND name <> ? COLLATE "
+                                "UNICASE GROUP BY name COLLATE UNICASE ORDER BY name COLLATE UNICASE"),
              {FreeComplexName});
     QStringList names;
     while (q.next())
@@ -21,32 +34,32 @@ QStringList savedComplexNames(const QSqlDatabase &db)
 
 namespace {
 
-// The stored name of the complex's first row; empty when it has none.
-QString storedName(const QSqlDatabase &db, const QString &complexName)
+// The stored name of the complex's first row; null when it has none. Names come
+// from the database and are looked up exactly; a name in other letters than the
+// stored one still finds its complex.
+QVariant storedName(const QSqlDatabase &db, const QString &complexName)
 {
-    return textOrEmpty(
+    const QString first = QStringLiteral("SELECT COMPLEX_NAME FROM COMPLEX WHERE COMPLEX_NAME = ? ORDER BY "
+                                         "NAME_FABS, RESURS, ID_FABS LIMIT 1");
+    QVariant stored = scalar(db, first, {complexName});
+    if (!stored.isNull())
+        return stored;
+    const QVariant other =
         scalar(db,
-               QStringLiteral("SELECT COMPLEX_NAME FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE "
-                              "ORDER BY NAME_FABS, RESURS, ID_FABS LIMIT 1"),
-               {complexName}));
-}
-
-bool hasRows(const QSqlDatabase &db, const QString &complexName)
-{
-    return !scalar(db,
-                   QStringLiteral("SELECT ID FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE LIMIT 1"),
-                   {complexName})
-                .isNull();
+               QLatin1String(StoredNames) + QStringLiteral("SELECT name FROM stored WHERE name = ? COLLATE "
+                                                           "UNICASE ORDER BY name LIMIT 1"),
+               {complexName});
+    return other.isNull() ? other : scalar(db, first, {other});
 }
 
 } // namespace
 
 QString offeredSaveName(const QSqlDatabase &db, const QString &complexName, const QString &newComplexText)
 {
-    const QString stored = storedName(db, complexName);
-    if (!hasRows(db, complexName) || stored == FreeComplexName)
+    const QVariant stored = storedName(db, complexName);
+    if (stored.isNull() || stored.toString() == FreeComplexName)
         return newComplexText;
-    return stored;
+    return stored.toString();
 }
 
 bool isSaveNameRefused(const QString &typed, const QString &currentName, const QStringList &savedNames,
@@ -65,23 +78,22 @@ bool isSaveNameRefused(const QString &typed, const QString &currentName, const Q
 SaveOutcome saveComplexAs(const QSqlDatabase &db, const QString &from, const QString &typed,
                           const QString &newComplexText)
 {
-    if (!hasRows(db, from))
+    const QVariant stored = storedName(db, from);
+    if (stored.isNull())
         return SaveOutcome::Empty;
-    if (isSaveNameRefused(typed, storedName(db, from), savedComplexNames(db), newComplexText))
+    if (isSaveNameRefused(typed, stored.toString(), savedComplexNames(db), newComplexText))
         return SaveOutcome::Refused;
     Transaction transaction(db);
-    exec(db, QStringLiteral("UPDATE COMPLEX SET COMPLEX_NAME = ? WHERE COMPLEX_NAME = ? COLLATE UNICASE"),
-         {typed, from});
-    exec(db, QStringLiteral("UPDATE PRICE SET COMPLEX_NAME = ? WHERE COMPLEX_NAME = ? COLLATE UNICASE"),
-         {typed, from});
+    exec(db, QStringLiteral("UPDATE COMPLEX SET COMPLEX_NAME = ? WHERE COMPLEX_NAME = ?"), {typed, stored});
+    exec(db, QStringLiteral("UPDATE PRICE SET COMPLEX_NAME = ? WHERE COMPLEX_NAME = ?"), {typed, stored});
     transaction.commit();
     return SaveOutcome::Saved;
 }
 
 void deleteComplexRows(const QSqlDatabase &db, const QString &complexName)
 {
-    exec(db, QStringLiteral("DELETE FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE"), {complexName});
-    exec(db, QStringLiteral("DELETE FROM PRICE WHERE COMPLEX_NAME = ? COLLATE UNICASE"), {complexName});
+    exec(db, QStringLiteral("DELETE FROM COMPLEX WHERE COMPLEX_NAME = ?"), {complexName});
+    exec(db, QStringLiteral("DELETE FROM PRICE WHERE COMPLEX_NAME = ?"), {complexName});
 }
 
 void deleteComplex(const QSqlDatabase &db, const QString &complexName)

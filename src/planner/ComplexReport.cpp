@@ -1,8 +1,8 @@
 #include "planner/ComplexReport.h"
 
-#include "planner/ComplexStore.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "planner/ComplexStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,40 +51,59 @@ QString factorySalesText(const QSqlDatabase &db, int fabsId, const QString &lang
            QLatin1Char('\n') + Tab + texts.price + QLatin1Char(' ') + price + texts.credits;
 }
 
-QString complexReport(const QSqlDatabase &db, const QString &complexName, const QString &languageCode,
-                      const QString &caption, const QVector<ReportStationLine> &stations,
-                      const QVector<ReportEconomicsLine> &economics, const ReportTexts &texts)
+namespace {
+
+QString headerText(const ComplexGridRow &row, const ReportTexts &texts)
 {
-    const QVector<ComplexRow> rows = loadStationRows(db, complexName);
-    const auto rowById = [&rows](int id) -> const ComplexRow * {
-        const auto it =
-            std::find_if(rows.cbegin(), rows.cend(), [id](const ComplexRow &r) { return r.id == id; });
-        return it == rows.cend() ? nullptr : &*it;
+    switch (row.section) {
+    case GridSection::EndProducts:
+        return texts.endProductFactories;
+    case GridSection::Intermediates:
+        return texts.intermediateFactories;
+    case GridSection::Resources:
+        break;
+    }
+    return texts.resources;
+}
+
+} // namespace
+
+QString complexReport(const QSqlDatabase &db, const QVector<ComplexRow> &stations,
+                      const QString &languageCode, const QString &caption,
+                      const QVector<ComplexGridRow> &grid, const Economics &economics,
+                      const ReportTexts &texts)
+{
+    const auto rowById = [&stations](int id) -> const ComplexRow * {
+        const auto it = std::find_if(stations.cbegin(), stations.cend(),
+                                     [id](const ComplexRow &r) { return r.id == id; });
+        return it == stations.cend() ? nullptr : &*it;
     };
 
     QString out = caption + QLatin1Char('\n');
-    for (const ReportStationLine &line : stations) {
-        if (line.text == texts.resources)
+    for (const ComplexGridRow &row : grid) {
+        // The station list ends where the section of bought wares begins.
+        if (row.section == GridSection::Resources)
             break;
-        switch (line.kind) {
-        case ReportStationLine::Header:
-            out += QStringLiteral(" \n") + line.text + QLatin1Char('\n');
+        switch (row.kind) {
+        case GridRowKind::Header:
+            out += QStringLiteral(" \n") + headerText(row, texts) + QLatin1Char('\n');
             break;
-        case ReportStationLine::Station: {
-            out += Indent + line.text + QLatin1Char('\n');
-            if (yieldIsReported(line.productId))
-                out += Tab + texts.yield + QLatin1Char(' ') + line.yield + QLatin1Char('\n');
-            const ComplexRow *row = rowById(line.complexId);
-            out += Indent + factorySalesText(db, row ? row->idFabs : 0, languageCode, texts) +
+        case GridRowKind::Station: {
+            out += Indent + row.name + QLatin1Char('\n');
+            if (yieldIsReported(row.productId))
+                out += Tab + texts.yield + QLatin1Char(' ') + QString::number(row.yield.toInt()) +
+                       QLatin1Char('\n');
+            const ComplexRow *station = rowById(row.complexId);
+            out += Indent + factorySalesText(db, station ? station->idFabs : 0, languageCode, texts) +
                    QStringLiteral("\n\n");
             break;
         }
-        case ReportStationLine::MineGroup: {
-            out += Indent + line.text + QLatin1Char('\n');
+        case GridRowKind::MineGroup: {
+            out += Indent + row.name + QLatin1Char('\n');
             QVector<const ComplexRow *> mines;
-            for (const ComplexRow &row : rows) {
-                if (row.isMine() && line.group.matches(row))
-                    mines.push_back(&row);
+            for (const ComplexRow &station : stations) {
+                if (station.isMine() && row.group.matches(station))
+                    mines.push_back(&station);
             }
             std::sort(mines.begin(), mines.end(),
                       [](const ComplexRow *a, const ComplexRow *b) { return a->id < b->id; });
@@ -98,7 +117,7 @@ QString complexReport(const QSqlDatabase &db, const QString &complexName, const 
                    QStringLiteral("\n\n");
             break;
         }
-        case ReportStationLine::Other:
+        case GridRowKind::BoughtResource:
             break;
         }
     }
@@ -109,24 +128,26 @@ QString complexReport(const QSqlDatabase &db, const QString &complexName, const 
     const auto figure = [&out](const QString &label, const QString &value) {
         out += QStringLiteral("      ") + label + QStringLiteral(": ") + value + QStringLiteral(" \n");
     };
-    for (const ReportEconomicsLine &line : economics) {
-        if (line.header) {
-            out += QStringLiteral(" \n") + line.name + QStringLiteral(" \n");
+    for (const GridPriceRow &row : economics.rows) {
+        const QString &name = row.text[GpName];
+        if (row.header) {
+            out += QStringLiteral(" \n") + name + QStringLiteral(" \n");
             continue;
         }
-        if (line.tag == ware) {
-            out += QStringLiteral("   ") + line.name + QStringLiteral(" \n");
-            if (!line.production.isEmpty())
-                figure(texts.production, line.production);
-            if (!line.consumption.isEmpty())
-                figure(texts.consumption, line.consumption);
-            if (!line.expenses.isEmpty())
-                figure(texts.expenses, line.expenses);
-            if (!line.income.isEmpty())
-                figure(texts.income, line.income);
-        } else if (line.tag == summary && !line.production.isEmpty()) {
-            out += QStringLiteral("   ") + line.name + QLatin1Char(' ') + line.production +
-                   QStringLiteral(" \n");
+        const QString &tag = row.text[GpTag];
+        const QString &production = row.text[GpProduction];
+        if (tag == ware) {
+            out += QStringLiteral("   ") + name + QStringLiteral(" \n");
+            if (!production.isEmpty())
+                figure(texts.production, production);
+            if (!row.text[GpConsumption].isEmpty())
+                figure(texts.consumption, row.text[GpConsumption]);
+            if (!row.text[GpExpenses].isEmpty())
+                figure(texts.expenses, row.text[GpExpenses]);
+            if (!row.text[GpIncome].isEmpty())
+                figure(texts.income, row.text[GpIncome]);
+        } else if (tag == summary && !production.isEmpty()) {
+            out += QStringLiteral("   ") + name + QLatin1Char(' ') + production + QStringLiteral(" \n");
         }
     }
     return out;

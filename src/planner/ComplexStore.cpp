@@ -130,7 +130,7 @@ QString typeLabel(const TypeRow &type)
 int complexSector(const QSqlDatabase &db, const QString &complexName)
 {
     return intOr0(scalar(db,
-                         QStringLiteral("SELECT SECTOR FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE "
+                         QStringLiteral("SELECT SECTOR FROM COMPLEX WHERE COMPLEX_NAME = ? "
                                         "ORDER BY NAME_FABS, RESURS, ID_FABS, ID LIMIT 1"),
                          {complexName}));
 }
@@ -289,11 +289,10 @@ ComplexRow insertRow(const QSqlDatabase &db, const AddContext &context, const Ty
 // The complex's row of a type that stations of it merge into (the oldest one).
 std::optional<ComplexRow> rowOfType(const QSqlDatabase &db, const QString &complexName, int fabsId)
 {
-    QSqlQuery q =
-        exec(db,
-             QStringLiteral("SELECT * FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE AND ID_FABS = ? "
-                            "ORDER BY ID LIMIT 1"),
-             {complexName, fabsId});
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT * FROM COMPLEX WHERE COMPLEX_NAME = ? AND ID_FABS = ? "
+                                      "ORDER BY ID LIMIT 1"),
+                       {complexName, fabsId});
     if (!q.next())
         return std::nullopt;
     return ComplexRow::fromQuery(q);
@@ -301,9 +300,8 @@ std::optional<ComplexRow> rowOfType(const QSqlDatabase &db, const QString &compl
 
 std::optional<ComplexRow> rowById(const QSqlDatabase &db, const QString &complexName, int complexId)
 {
-    QSqlQuery q =
-        exec(db, QStringLiteral("SELECT * FROM COMPLEX WHERE ID = ? AND COMPLEX_NAME = ? COLLATE UNICASE"),
-             {complexId, complexName});
+    QSqlQuery q = exec(db, QStringLiteral("SELECT * FROM COMPLEX WHERE ID = ? AND COMPLEX_NAME = ?"),
+                       {complexId, complexName});
     if (!q.next())
         return std::nullopt;
     return ComplexRow::fromQuery(q);
@@ -322,8 +320,7 @@ bool tidyAfterDelete(const QSqlDatabase &db, const QString &complexName)
 {
     prunePrices(db, complexName);
     const bool empty =
-        scalar(db, QStringLiteral("SELECT ID FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE LIMIT 1"),
-               {complexName})
+        scalar(db, QStringLiteral("SELECT ID FROM COMPLEX WHERE COMPLEX_NAME = ? LIMIT 1"), {complexName})
             .isNull();
     if (empty)
         deleteComplexRows(db, complexName);
@@ -335,7 +332,7 @@ bool tidyAfterDelete(const QSqlDatabase &db, const QString &complexName)
 QVector<ComplexRow> loadStationRows(const QSqlDatabase &db, const QString &complexName)
 {
     QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT * FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE "
+                       QStringLiteral("SELECT * FROM COMPLEX WHERE COMPLEX_NAME = ? "
                                       "ORDER BY NAME_FABS, RESURS, ID_FABS, ID"),
                        {complexName});
     QVector<ComplexRow> rows;
@@ -347,12 +344,16 @@ QVector<ComplexRow> loadStationRows(const QSqlDatabase &db, const QString &compl
 QVector<PriceRow> loadPriceRows(const QSqlDatabase &db, const QString &complexName)
 {
     QSqlQuery q =
-        exec(db, QStringLiteral("SELECT * FROM PRICE WHERE COMPLEX_NAME = ? COLLATE UNICASE ORDER BY ID"),
-             {complexName});
+        exec(db, QStringLiteral("SELECT * FROM PRICE WHERE COMPLEX_NAME = ? ORDER BY ID"), {complexName});
     QVector<PriceRow> rows;
     while (q.next())
         rows.push_back(PriceRow::fromQuery(q));
     return rows;
+}
+
+ComplexRows ComplexRows::load(const QSqlDatabase &db, const QString &complexName)
+{
+    return {loadStationRows(db, complexName), loadPriceRows(db, complexName)};
 }
 
 StoreResult addFactories(const QSqlDatabase &db, const AddContext &context, int fabsId, int count)

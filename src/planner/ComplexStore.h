@@ -18,6 +18,15 @@ QVector<ComplexRow> loadStationRows(const QSqlDatabase &db, const QString &compl
 // The PRICE rows of a complex in the order of their creation (ID).
 QVector<PriceRow> loadPriceRows(const QSqlDatabase &db, const QString &complexName);
 
+// Both, read once per refresh and handed to every part of the planner that shows them.
+struct ComplexRows
+{
+    QVector<ComplexRow> stations; // NAME_FABS, RESURS, ID_FABS, ID
+    QVector<PriceRow> prices;     // ID
+
+    static ComplexRows load(const QSqlDatabase &db, const QString &complexName);
+};
+
 enum class StoreFailure {
     None,
     // A station type or a grid row's station (or its name, race or product

@@ -1,100 +1,153 @@
 #include "planner/Details.h"
 
-#include "planner/ComplexRow.h"
-#include "planner/Sunlight.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "planner/ComplexRow.h"
+#include "planner/Sunlight.h"
 
-#include <QSqlQuery>
+#include <algorithm>
+#include <map>
 
 namespace korvalt::planner {
 
 namespace {
 
+// The database's text order without regard to case, as a three-way result.
+int compareFolded(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+// The planner's order of a complex's rows: NAME_FABS (without regard to case),
+// RESURS, ID_FABS, ID. Its first row carries the sector.
+bool plannerOrder(const ComplexRow *a, const ComplexRow *b)
+{
+    if (const int names = compareFolded(a->nameFabs, b->nameFabs))
+        return names < 0;
+    if (a->resurs != b->resurs)
+        return a->resurs < b->resurs;
+    return a->idFabs != b->idFabs ? a->idFabs < b->idFabs : a->id < b->id;
+}
+
+// Stations of one type: name and power class (without regard to case) and RESURS.
+struct GroupKey
+{
+    QString name;   // NAME_FABS
+    int resurs = 0; // RESURS
+    QVariant size;  // FAB_SIZE; null sorts first
+
+    bool operator<(const GroupKey &other) const
+    {
+        if (const int names = compareFolded(name, other.name))
+            return names < 0;
+        if (resurs != other.resurs)
+            return resurs < other.resurs;
+        if (size.isNull() || other.size.isNull())
+            return size.isNull() && !other.size.isNull();
+        return compareFolded(size.toString(), other.size.toString()) < 0;
+    }
+};
+
+struct Group
+{
+    int count = 0;             // Sum(COL_VO_FABRIC)
+    const ComplexRow *first{}; // the row of Min(ID_FABS)
+};
+
 // The name of a station group: the type's name in the interface language and its
 // power class; the stored Russian name when the name row is gone; empty when the
 // type itself is gone.
-QString groupCaption(const ReferenceData &reference, const QSqlQuery &group, const QString &languageCode)
+QString groupCaption(const ReferenceData &reference, const ComplexRow &row, const QString &languageCode)
 {
-    const auto type = reference.nameIdOfType.constFind(intOr0(group.value(5)));
+    const auto type = reference.nameIdOfType.constFind(row.idFabs);
     if (type == reference.nameIdOfType.cend())
         return QString();
     const auto names = reference.typeNames.constFind(type.value());
     if (names == reference.typeNames.cend())
-        return textOrEmpty(group.value(0));
+        return row.nameFabs;
     QString caption = names->in(languageCode);
-    if (!group.value(6).isNull())
-        caption += QLatin1Char(' ') + group.value(6).toString();
+    if (!row.fabSize.isNull())
+        caption += QLatin1Char(' ') + row.fabSize.toString();
     return caption;
 }
 
 } // namespace
 
-DetailsData InsDetalsData(const QSqlDatabase &db, const QString &complexName, const ReferenceData &reference,
+bool DetailsData::operator==(const DetailsData &other) const
+{
+    return empty == other.empty && sectorId == other.sectorId && sectorX == other.sectorX &&
+           sectorY == other.sectorY && sectorName == other.sectorName &&
+           sunlightLevels == other.sunlightLevels && sunIndex == other.sunIndex &&
+           sunlightChoice == other.sunlightChoice && totalStations == other.totalStations &&
+           endProductStations == other.endProductStations && endProducts == other.endProducts &&
+           intermediateStations == other.intermediateStations && intermediates == other.intermediates;
+}
+
+DetailsData InsDetalsData(const ComplexRows &rows, const ReferenceData &reference,
                           const QString &languageCode, const QString &gameVariant)
 {
     DetailsData d;
-    // The complex's rows in the planner's order; the first one carries the sector.
-    QSqlQuery first = exec(db,
-                           QStringLiteral("SELECT SECTOR FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE "
-                                          "ORDER BY NAME_FABS COLLATE UNICASE, RESURS, ID_FABS, ID LIMIT 1"),
-                           {complexName});
-    if (!first.next())
+    if (rows.stations.isEmpty())
         return d;
     d.empty = false;
-    const int storedSector = intOr0(first.value(0));
-    first = QSqlQuery();
+    // The first row in the planner's order, and its first solar power plant.
+    const ComplexRow *first = nullptr;
+    const ComplexRow *firstPlant = nullptr;
+    for (const ComplexRow &row : rows.stations) {
+        if (!first || plannerOrder(&row, first))
+            first = &row;
+        if (row.idProduct == SolarWareId && (!firstPlant || plannerOrder(&row, firstPlant)))
+            firstPlant = &row;
+    }
 
     d.sunlightLevels = sunlightLevelTexts(gameVariant);
     d.sunIndex = defaultSunIndex(gameVariant);
+    const int storedSector = first->sector;
     if (storedSector != 0) {
-        QSqlQuery sector = exec(db,
-                                QStringLiteral("SELECT ID, X, Y, %1, SUN FROM SECTORS WHERE ID = ?")
-                                    .arg(sectorNameColumn(languageCode)),
-                                {storedSector});
-        if (sector.next()) {
-            d.sectorId = intOr0(sector.value(0));
-            d.sectorX = intOr0(sector.value(1));
-            d.sectorY = intOr0(sector.value(2));
-            d.sectorName = textOrEmpty(sector.value(3));
-            d.sunIndex = intOr0(sector.value(4));
+        const auto sector = reference.sectors.constFind(storedSector);
+        if (sector != reference.sectors.cend()) {
+            d.sectorId = storedSector;
+            d.sectorX = sector->x;
+            d.sectorY = sector->y;
+            d.sectorName = sector->names.in(languageCode);
+            d.sunIndex = sector->sun;
         }
     }
     if (d.sectorId == 0) {
         // No sector: the first solar power plant tells the sunlight.
-        const QVariant plantSun =
-            scalar(db,
-                   QStringLiteral("SELECT SUN FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE "
-                                  "UNICASE AND ID_PRODUCT = ? ORDER BY NAME_FABS COLLATE "
-                                  "UNICASE, RESURS, ID_FABS, ID LIMIT 1"),
-                   {complexName, SolarWareId});
-        if (plantSun.isValid())
-            d.sunIndex = intOr0(plantSun);
+        if (firstPlant)
+            d.sunIndex = intOr0(firstPlant->sun);
     }
     if (d.sunIndex >= 0 && d.sunIndex < d.sunlightLevels.size())
         d.sunlightChoice = d.sunIndex;
 
     // Stations by type (name and power class), whichever race they came from.
-    QSqlQuery groups =
-        exec(db,
-             QStringLiteral("SELECT NAME_FABS, Sum(COL_VO_FABRIC), Count(ID_FABS), COMPLEX_NAME, RESURS, "
-                            "Min(ID_FABS), FAB_SIZE FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE "
-                            "GROUP BY NAME_FABS COLLATE UNICASE, RESURS, FAB_SIZE COLLATE UNICASE "
-                            "ORDER BY NAME_FABS COLLATE UNICASE, RESURS, FAB_SIZE"),
-             {complexName});
-    while (groups.next()) {
-        const int count = intOr0(groups.value(1));
-        d.totalStations += count;
-        const int resurs = intOr0(groups.value(4));
-        if (resurs == 0) {
-            d.endProductStations += count;
-            d.endProducts.push_back({groupCaption(reference, groups, languageCode), count});
-        } else if (resurs == 1) {
-            d.intermediateStations += count;
-            d.intermediates.push_back({groupCaption(reference, groups, languageCode), count});
+    std::map<GroupKey, Group> groups;
+    for (const ComplexRow &station : rows.stations) {
+        const ComplexRow *row = &station;
+        Group &group =
+            groups[GroupKey{row->nameFabs, row->resurs, row->fabSize.isNull() ? QVariant() : row->fabSize}];
+        group.count += row->count;
+        if (!group.first || row->idFabs < group.first->idFabs)
+            group.first = row;
+    }
+    for (const auto &[key, group] : groups) {
+        d.totalStations += group.count;
+        if (key.resurs == 0) {
+            d.endProductStations += group.count;
+            d.endProducts.push_back({groupCaption(reference, *group.first, languageCode), group.count});
+        } else if (key.resurs == 1) {
+            d.intermediateStations += group.count;
+            d.intermediates.push_back({groupCaption(reference, *group.first, languageCode), group.count});
         }
     }
     return d;
+}
+
+DetailsData InsDetalsData(const QSqlDatabase &db, const QString &complexName, const ReferenceData &reference,
+                          const QString &languageCode, const QString &gameVariant)
+{
+    return InsDetalsData(ComplexRows::load(db, complexName), reference, languageCode, gameVariant);
 }
 
 QString detailsSectorCaption(const DetailsData &data, const QString &sectorWord, const QString &noSector)

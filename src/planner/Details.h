@@ -1,5 +1,6 @@
 #pragma once
 
+#include "planner/ComplexStore.h"
 #include "planner/ReferenceData.h"
 
 #include <QSqlDatabase>
@@ -16,6 +17,11 @@ struct DetailsStation
 {
     QString caption; // type name in the interface language [+ " " + power class]
     int count = 0;
+
+    bool operator==(const DetailsStation &other) const
+    {
+        return caption == other.caption && count == other.count;
+    }
 };
 
 // What the details inspector shows for a complex. Texts of [frmCalc]:
@@ -25,6 +31,8 @@ struct DetailsStation
 struct DetailsData
 {
     bool empty = true; // a complex without rows: the inspector stays empty
+
+    bool operator==(const DetailsData &other) const;
 
     int sectorId = 0; // 0: no sector (never chosen, set by hand, or deleted since)
     int sectorX = 0;
@@ -42,7 +50,10 @@ struct DetailsData
     std::vector<DetailsStation> intermediates; // groups with RESURS 1
 };
 
-// Reads the details of `complexName`; station type names from `reference`.
+// The details of a complex from its rows; station type names and sectors from `reference`.
+DetailsData InsDetalsData(const ComplexRows &rows, const ReferenceData &reference,
+                          const QString &languageCode, const QString &gameVariant);
+// The same, reading the rows of `complexName`.
 DetailsData InsDetalsData(const QSqlDatabase &db, const QString &complexName, const ReferenceData &reference,
                           const QString &languageCode, const QString &gameVariant);
 

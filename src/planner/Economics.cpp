@@ -39,10 +39,18 @@ GridTextStyle gridTextStyle(GridColour background)
     return {};
 }
 
-namespace {
+EconomicsTexts EconomicsTexts::load(const QString &languageCode)
+{
+    const LanguageFile lf(languageCode);
+    return read([&lf](const char *key) { return lf.text("frmCalc", key); });
+}
 
-// Each text of the economics grid from `text(key)`.
-template <class Read> EconomicsTexts readTexts(Read text)
+EconomicsTexts EconomicsTexts::builtIn()
+{
+    return read([](const char *key) { return LanguageFile::builtIn("frmCalc", key); });
+}
+
+EconomicsTexts EconomicsTexts::read(const std::function<QString(const char *)> &text)
 {
     EconomicsTexts t;
     t.endProducts = text("txt012");
@@ -70,18 +78,6 @@ template <class Read> EconomicsTexts readTexts(Read text)
     return t;
 }
 
-} // namespace
-
-EconomicsTexts EconomicsTexts::load(const QString &languageCode)
-{
-    const LanguageFile lf(languageCode);
-    return readTexts([&lf](const char *key) { return lf.text("frmCalc", key); });
-}
-
-EconomicsTexts EconomicsTexts::builtIn()
-{
-    return readTexts([](const char *key) { return LanguageFile::builtIn("frmCalc", key); });
-}
 
 namespace {
 
@@ -168,12 +164,20 @@ QString wareName(const ReferenceData &reference, const PriceRow &price, const QS
 
 Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, const ReferenceData &reference,
                         const QString &languageCode, const QString &gameVariant, const QLocale &locale,
-                        const EconomicsTexts &t)
+                        const EconomicsTexts &texts)
+{
+    return FillGridPrice(ComplexRows::load(db, complexName), reference, languageCode, gameVariant, locale,
+                         texts);
+}
+
+Economics FillGridPrice(const ComplexRows &rows, const ReferenceData &reference, const QString &languageCode,
+                        const QString &gameVariant, const QLocale &locale, const EconomicsTexts &t)
 {
     Economics e;
-    const QVector<ComplexRow> stations = loadStationRows(db, complexName);
+    const QVector<ComplexRow> &stations = rows.stations;
     if (stations.empty())
         return e;
+    const ComplexRates rates(stations);
     std::set<int> products;
     for (const ComplexRow &row : stations)
         products.insert(row.idProduct);
@@ -184,7 +188,7 @@ Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, cons
 
     // End products.
     bool pending = true;
-    const QVector<PriceRow> prices = loadPriceRows(db, complexName);
+    const QVector<PriceRow> &prices = rows.prices;
     for (const PriceRow &price : withResurs(prices, 0)) {
         if (!produced(price))
             continue;
@@ -192,7 +196,7 @@ Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, cons
             grid.header(t.endProducts, t.production, QString(), QString(), t.income);
         pending = false;
         GridPriceRow &row = grid.wareRow(wareName(reference, price, languageCode));
-        const double p = ProductionPerHour(stations, price.idWare);
+        const double p = rates.production(price.idWare);
         row.text[GpProduction] = number(p);
         const double income = p * price.priceWare;
         e.income += income;
@@ -210,8 +214,8 @@ Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, cons
             grid.header(t.intermediates, t.production, t.consumption, t.expenses, t.income);
         pending = false;
         GridPriceRow &row = grid.wareRow(wareName(reference, price, languageCode));
-        const double p = ProductionPerHour(stations, price.idWare);
-        const double c = ConsumptionPerHour(stations, price.idWare);
+        const double p = rates.production(price.idWare);
+        const double c = rates.consumption(price.idWare);
         row.text[GpProduction] = number(p);
         row.text[GpConsumption] = number(c);
         double expense = (c - p) * price.priceWare;
@@ -246,7 +250,7 @@ Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, cons
         pending = false;
         GridPriceRow &row = grid.wareRow(wareName(reference, price, languageCode));
         row.image = ImageDownArrow;
-        const double c = ConsumptionPerHour(stations, price.idWare);
+        const double c = rates.consumption(price.idWare);
         row.text[GpConsumption] = number(c);
         const double expense = c * price.priceWare;
         e.expenses += expense;
@@ -275,10 +279,8 @@ Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, cons
         e.stationCount += row.count;
     }
     const int hubCount = std::max(e.stationCount - 1, 0);
-    const QVariant hubPrice =
-        scalar(db, QStringLiteral("SELECT PRICE_FAB FROM FABS_ID WHERE ID_NAME = ? ORDER BY ID LIMIT 1"),
-               {gameRules(gameVariant).complexHubNameId});
-    e.hubCost = static_cast<double>(intOr0(hubPrice)) * hubCount;
+    const int hubPrice = reference.firstPriceOfName.value(gameRules(gameVariant).complexHubNameId, 0);
+    e.hubCost = static_cast<double>(hubPrice) * hubCount;
 
     const QString credits = QLatin1Char(' ') + t.credits;
     const auto countLabel = [&t](const QString &label, int count) {

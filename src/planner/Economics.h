@@ -1,5 +1,6 @@
 #pragma once
 
+#include "planner/ComplexStore.h"
 #include "planner/ReferenceData.h"
 
 #include <QLocale>
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace korvalt::planner {
@@ -96,6 +98,8 @@ struct EconomicsTexts
     static EconomicsTexts load(const QString &languageCode);
     // The built-in Russian texts.
     static EconomicsTexts builtIn();
+    // Reads them through `text`: key -> the text to show.
+    static EconomicsTexts read(const std::function<QString(const char *key)> &text);
 };
 
 // The economics of a complex per hour and the grid that shows them.
@@ -110,12 +114,15 @@ struct Economics
     int stationCount = 0;
 };
 
-// Builds the economics grid of `complexName` from its COMPLEX and PRICE rows and
-// FABS_ID, with ware names from `reference`: end products, intermediate products and bought resources (each
-// section only when it has a ware), profitability, building cost with one complex hub per station beyond the
-// first (no hub type in FABS_ID: 0) and the payback time. Ware names follow `languageCode`; numbers use
-// `locale` (pass QLocale::system()). Throws RateError for a station without a usable cycle and DbError for a
-// database failure.
+// Builds the economics grid of a complex from its COMPLEX and PRICE rows, with ware names and the hub's price
+// from `reference`: end products, intermediate products and bought resources (each section only when it has a
+// ware), profitability, building cost with one complex hub per station beyond the first (no hub type in
+// FABS_ID: 0) and the payback time. Ware names follow `languageCode`; numbers use `locale` (pass
+// QLocale::system()). Throws RateError for a station without a usable cycle.
+Economics FillGridPrice(const ComplexRows &rows, const ReferenceData &reference, const QString &languageCode,
+                        const QString &gameVariant, const QLocale &locale,
+                        const EconomicsTexts &texts = EconomicsTexts::builtIn());
+// The same, reading the rows of `complexName`; also throws DbError for a database failure.
 Economics FillGridPrice(const QSqlDatabase &db, const QString &complexName, const ReferenceData &reference,
                         const QString &languageCode, const QString &gameVariant, const QLocale &locale,
                         const EconomicsTexts &texts = EconomicsTexts::builtIn());

@@ -1,9 +1,9 @@
 #include "planner/MineYield.h"
 
-#include "planner/MineCycle.h"
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "planner/MineCycle.h"
 
 #include <QSqlQuery>
 
@@ -32,7 +32,7 @@ MineYieldResult SetMineYield(const QSqlDatabase &db, const QString &complexName,
     }
     QSqlQuery row = exec(db,
                          QStringLiteral("SELECT ID_FABS, ID_PRODUCT FROM COMPLEX WHERE ID = ? AND "
-                                        "COMPLEX_NAME = ? COLLATE UNICASE"),
+                                        "COMPLEX_NAME = ?"),
                          {complexRowId, complexName});
     if (!row.next() || !isMineWare(intOr0(row.value(1)))) {
         result.status = MineYieldStatus::StationMissing;

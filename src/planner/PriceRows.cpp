@@ -11,23 +11,21 @@ namespace {
 
 // The wares the complex's stations consume, as a sub-select with two bound names.
 const char *const ConsumedWares =
-    "SELECT RES1 FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE AND RES1 IS NOT NULL "
-    "UNION SELECT RES2 FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE AND RES2 IS NOT NULL "
-    "UNION SELECT RES3 FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE AND RES3 IS NOT NULL";
+    "SELECT RES1 FROM COMPLEX WHERE COMPLEX_NAME = ? AND RES1 IS NOT NULL "
+    "UNION SELECT RES2 FROM COMPLEX WHERE COMPLEX_NAME = ? AND RES2 IS NOT NULL "
+    "UNION SELECT RES3 FROM COMPLEX WHERE COMPLEX_NAME = ? AND RES3 IS NOT NULL";
 
 void updateFlags(const QSqlDatabase &db, const QString &complexName, const char *table,
                  const char *wareColumn)
 {
     const QString name = QLatin1String(table);
-    exec(db, QStringLiteral("UPDATE %1 SET RESURS = 0 WHERE COMPLEX_NAME = ? COLLATE UNICASE").arg(name),
-         {complexName});
-    const int rows = intOr0(
-        scalar(db, QStringLiteral("SELECT count(*) FROM %1 WHERE COMPLEX_NAME = ? COLLATE UNICASE").arg(name),
-               {complexName}));
+    exec(db, QStringLiteral("UPDATE %1 SET RESURS = 0 WHERE COMPLEX_NAME = ?").arg(name), {complexName});
+    const int rows = intOr0(scalar(
+        db, QStringLiteral("SELECT count(*) FROM %1 WHERE COMPLEX_NAME = ?").arg(name), {complexName}));
     if (rows < 2)
         return;
     exec(db,
-         QStringLiteral("UPDATE %1 SET RESURS = 1 WHERE COMPLEX_NAME = ? COLLATE UNICASE AND %2 IN (%3)")
+         QStringLiteral("UPDATE %1 SET RESURS = 1 WHERE COMPLEX_NAME = ? AND %2 IN (%3)")
              .arg(name, QLatin1String(wareColumn), QLatin1String(ConsumedWares)),
          {complexName, complexName, complexName, complexName});
 }
@@ -42,12 +40,11 @@ void addPriceRows(const QSqlDatabase &db, const QString &complexName, const Comp
         if (ware.isNull())
             continue;
         const int id = intOr0(ware);
-        const bool present =
-            !scalar(db,
-                    QStringLiteral("SELECT ID FROM PRICE WHERE COMPLEX_NAME = ? COLLATE UNICASE "
-                                   "AND ID_WARE = ? LIMIT 1"),
-                    {complexName, id})
-                 .isNull();
+        const bool present = !scalar(db,
+                                     QStringLiteral("SELECT ID FROM PRICE WHERE COMPLEX_NAME = ? "
+                                                    "AND ID_WARE = ? LIMIT 1"),
+                                     {complexName, id})
+                                  .isNull();
         if (present)
             continue;
         const int price = intOr0(scalar(
@@ -71,10 +68,9 @@ void prunePrices(const QSqlDatabase &db, const QString &complexName)
 {
     // NOT IN over a list holding a null keeps every row, so nulls stay out of it.
     exec(db,
-         QStringLiteral(
-             "DELETE FROM PRICE WHERE COMPLEX_NAME = ? COLLATE UNICASE AND (ID_WARE IS NULL OR ID_WARE "
-             "NOT IN (SELECT ID_PRODUCT FROM COMPLEX WHERE COMPLEX_NAME = ? COLLATE UNICASE "
-             "AND ID_PRODUCT IS NOT NULL UNION %1))")
+         QStringLiteral("DELETE FROM PRICE WHERE COMPLEX_NAME = ? AND (ID_WARE IS NULL OR ID_WARE "
+                        "NOT IN (SELECT ID_PRODUCT FROM COMPLEX WHERE COMPLEX_NAME = ? "
+                        "AND ID_PRODUCT IS NOT NULL UNION %1))")
              .arg(QLatin1String(ConsumedWares)),
          {complexName, complexName, complexName, complexName, complexName});
 }

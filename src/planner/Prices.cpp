@@ -27,7 +27,7 @@ const char *priceGroupKey(PriceGroupKind kind)
 
 namespace {
 
-struct WareRange
+struct KnownRange
 {
     bool known = false;
     int minimum = 0;
@@ -35,12 +35,12 @@ struct WareRange
 };
 
 // The first WARE_ID row of a ware.
-WareRange wareRange(const QSqlDatabase &db, int wareId)
+KnownRange wareRange(const QSqlDatabase &db, int wareId)
 {
     QSqlQuery query =
         exec(db, QStringLiteral("SELECT MIN_1, MAX_1 FROM WARE_ID WHERE ID_WARE = ? ORDER BY ID LIMIT 1"),
              {wareId});
-    WareRange range;
+    KnownRange range;
     if (query.next()) {
         range.known = true;
         range.minimum = intOr0(query.value(0));
@@ -49,7 +49,7 @@ WareRange wareRange(const QSqlDatabase &db, int wareId)
     return range;
 }
 
-int bounded(int value, const WareRange &range)
+int bounded(int value, const KnownRange &range)
 {
     if (range.minimum > range.maximum)
         return value;
@@ -58,13 +58,13 @@ int bounded(int value, const WareRange &range)
 
 } // namespace
 
-std::vector<PriceGroup> FillInsPrice(const QSqlDatabase &db, const QString &complexName,
-                                     const ReferenceData &reference, const QString &languageCode)
+std::vector<PriceGroup> FillInsPrice(const ComplexRows &rows, const ReferenceData &reference,
+                                     const QString &languageCode)
 {
     std::set<int> products;
-    for (const ComplexRow &row : loadStationRows(db, complexName))
+    for (const ComplexRow &row : rows.stations)
         products.insert(row.idProduct);
-    const QVector<PriceRow> byId = loadPriceRows(db, complexName);
+    const QVector<PriceRow> &byId = rows.prices;
     // The first two groups follow the stored Russian names, whatever the interface language.
     QVector<PriceRow> byName = byId;
     std::stable_sort(byName.begin(), byName.end(), [](const PriceRow &a, const PriceRow &b) {
@@ -95,10 +95,10 @@ std::vector<PriceGroup> FillInsPrice(const QSqlDatabase &db, const QString &comp
                 continue;
             PriceItem item;
             item.wareId = price.idWare;
-            const WareRange range = wareRange(db, price.idWare);
-            item.editable = range.known;
-            item.minimum = range.known ? range.minimum : price.priceWare;
-            item.maximum = range.known ? range.maximum : price.priceWare;
+            const auto range = reference.wareRanges.constFind(price.idWare);
+            item.editable = range != reference.wareRanges.cend();
+            item.minimum = item.editable ? range->minimum : price.priceWare;
+            item.maximum = item.editable ? range->maximum : price.priceWare;
             if (!reference.wareName(price.idWare, languageCode, &item.caption))
                 item.caption = price.wareName;
             item.value = price.priceWare;
@@ -113,9 +113,15 @@ std::vector<PriceGroup> FillInsPrice(const QSqlDatabase &db, const QString &comp
     return groups;
 }
 
+std::vector<PriceGroup> FillInsPrice(const QSqlDatabase &db, const QString &complexName,
+                                     const ReferenceData &reference, const QString &languageCode)
+{
+    return FillInsPrice(ComplexRows::load(db, complexName), reference, languageCode);
+}
+
 std::optional<int> SetWarePrice(const QSqlDatabase &db, const QString &complexName, int wareId, int price)
 {
-    const WareRange range = wareRange(db, wareId);
+    const KnownRange range = wareRange(db, wareId);
     if (!range.known)
         return std::nullopt;
     const int value = bounded(price, range);
@@ -123,7 +129,7 @@ std::optional<int> SetWarePrice(const QSqlDatabase &db, const QString &complexNa
     QSqlQuery query =
         exec(db,
              QStringLiteral("UPDATE PRICE SET PRICE_WARE = ? WHERE ID = (SELECT ID FROM PRICE WHERE "
-                            "COMPLEX_NAME = ? COLLATE UNICASE AND ID_WARE = ? ORDER BY ID LIMIT 1)"),
+                            "COMPLEX_NAME = ? AND ID_WARE = ? ORDER BY ID LIMIT 1)"),
              {value, complexName, wareId});
     const bool stored = query.numRowsAffected() > 0;
     transaction.commit();
@@ -140,13 +146,13 @@ void ResetAllPrices(const QSqlDatabase &db, const QString &complexName)
     while (wares.next()) {
         if (wares.value(2).isNull())
             continue;
-        WareRange range;
+        KnownRange range;
         range.known = true;
         range.minimum = intOr0(wares.value(1));
         range.maximum = intOr0(wares.value(3));
         exec(db,
              QStringLiteral("UPDATE PRICE SET PRICE_WARE = ? WHERE ID = (SELECT ID FROM PRICE WHERE "
-                            "COMPLEX_NAME = ? COLLATE UNICASE AND ID_WARE = ? ORDER BY ID LIMIT 1)"),
+                            "COMPLEX_NAME = ? AND ID_WARE = ? ORDER BY ID LIMIT 1)"),
              {bounded(intOr0(wares.value(2)), range), complexName, intOr0(wares.value(0))});
     }
     transaction.commit();

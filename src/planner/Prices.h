@@ -1,5 +1,6 @@
 #pragma once
 
+#include "planner/ComplexStore.h"
 #include "planner/ReferenceData.h"
 
 #include <QSqlDatabase>
@@ -21,6 +22,12 @@ struct PriceItem
     int maximum = 0;
     int value = 0;
     bool editable = true; // false when WARE_ID has no row for the ware (no range known)
+
+    bool operator==(const PriceItem &other) const
+    {
+        return wareId == other.wareId && caption == other.caption && minimum == other.minimum &&
+               maximum == other.maximum && value == other.value && editable == other.editable;
+    }
 };
 
 enum class PriceGroupKind {
@@ -36,13 +43,18 @@ struct PriceGroup
 {
     PriceGroupKind kind = PriceGroupKind::EndProducts;
     std::vector<PriceItem> items; // never empty
+
+    bool operator==(const PriceGroup &other) const { return kind == other.kind && items == other.items; }
 };
 
 // The prices of `complexName` in up to three groups, in this order: end products
 // and intermediate products by their stored Russian name, bought resources in the
 // order their PRICE rows were made. Captions come from `reference`, or the stored
 // Russian name when WARE_NAME lacks the ware. A group without wares is left out.
-// Reads only.
+// Price ranges come from `reference` as well.
+std::vector<PriceGroup> FillInsPrice(const ComplexRows &rows, const ReferenceData &reference,
+                                     const QString &languageCode);
+// The same, reading the rows of `complexName`.
 std::vector<PriceGroup> FillInsPrice(const QSqlDatabase &db, const QString &complexName,
                                      const ReferenceData &reference, const QString &languageCode);
 

@@ -6,9 +6,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <QHash>
 #include <QVector>
 
 #include <stdexcept>
+#include <vector>
 
 namespace korvalt::planner {
 
@@ -43,6 +45,26 @@ float consumptionSum(const QVector<ComplexRow> &rows, int wareId, TermPrecision 
 // times 3600 is returned. A ware no row names gives 0. Throws RateError.
 double ProductionPerHour(const QVector<ComplexRow> &rows, int wareId);
 double ConsumptionPerHour(const QVector<ComplexRow> &rows, int wareId);
+
+// The rates of every ware of one complex, for the economics: the rows are sorted
+// out by ware once, so each rate costs the rows of its own ware. Each figure is
+// exactly that of ProductionPerHour / ConsumptionPerHour over the same rows.
+// The rows must outlive the table.
+class ComplexRates
+{
+public:
+    explicit ComplexRates(const QVector<ComplexRow> &rows);
+    double production(int wareId) const;
+    double consumption(int wareId) const;
+
+private:
+    int seconds(const ComplexRow &row) const;
+
+    const ComplexRow *m_first = nullptr;
+    mutable std::vector<int> m_seconds;                      // by row; 0 until first needed
+    QHash<int, std::vector<const ComplexRow *>> m_producing; // by ID
+    QHash<int, std::vector<const ComplexRow *>> m_consuming; // by NAME_FABS, then ID
+};
 
 // The same over the database: the rows of `complexName` only (loadStationRows).
 double ProductionPerHour(const QSqlDatabase &db, const QString &complexName, int wareId);

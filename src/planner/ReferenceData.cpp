@@ -13,9 +13,13 @@ QString TwoNames::in(const QString &languageCode) const
 ReferenceData ReferenceData::load(const QSqlDatabase &db)
 {
     ReferenceData data;
-    QSqlQuery q = exec(db, QStringLiteral("SELECT ID, ID_NAME FROM FABS_ID ORDER BY ID"));
-    while (q.next())
-        data.nameIdOfType.insert(intOr0(q.value(0)), intOr0(q.value(1)));
+    QSqlQuery q = exec(db, QStringLiteral("SELECT ID, ID_NAME, PRICE_FAB FROM FABS_ID ORDER BY ID"));
+    while (q.next()) {
+        const int nameId = intOr0(q.value(1));
+        data.nameIdOfType.insert(intOr0(q.value(0)), nameId);
+        if (!data.firstPriceOfName.contains(nameId))
+            data.firstPriceOfName.insert(nameId, intOr0(q.value(2)));
+    }
 
     q = exec(db, QStringLiteral("SELECT ID_FABS, ENG, RUS FROM FABS_NAME ORDER BY ID_FABS"));
     while (q.next())
@@ -27,6 +31,20 @@ ReferenceData ReferenceData::load(const QSqlDatabase &db)
         if (!data.wareNames.contains(ware))
             data.wareNames.insert(ware, {textOrEmpty(q.value(1)), textOrEmpty(q.value(2))});
     }
+
+    q = exec(db, QStringLiteral("SELECT ID_WARE, MIN_1, MAX_1 FROM WARE_ID ORDER BY ID"));
+    while (q.next()) {
+        const int ware = intOr0(q.value(0));
+        if (!data.wareRanges.contains(ware))
+            data.wareRanges.insert(ware, {intOr0(q.value(1)), intOr0(q.value(2))});
+    }
+
+    q = exec(db, QStringLiteral("SELECT ID, X, Y, SECTOR_NAME_RUS, SECTOR_NAME_ENG, SUN FROM SECTORS"));
+    while (q.next())
+        data.sectors.insert(intOr0(q.value(0)), {intOr0(q.value(1)),
+                                                 intOr0(q.value(2)),
+                                                 {textOrEmpty(q.value(3)), textOrEmpty(q.value(4))},
+                                                 intOr0(q.value(5))});
 
     q = exec(db, QStringLiteral("SELECT ID_RACES, ENG, RUS FROM RACES ORDER BY ID_RACES"));
     while (q.next())

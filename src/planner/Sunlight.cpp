@@ -1,8 +1,8 @@
 #include "planner/Sunlight.h"
 
-#include "planner/ComplexRow.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "planner/ComplexRow.h"
 
 #include <QSqlQuery>
 
@@ -55,11 +55,9 @@ bool applySunlightRows(const QSqlDatabase &db, const QString &complexName, const
 {
     const bool reunion = isReunion(gameVariant);
     std::vector<SolarUpdate> updates;
-    QSqlQuery plants =
-        exec(db,
-             QStringLiteral("SELECT * FROM COMPLEX WHERE ID_PRODUCT = ? AND COMPLEX_NAME = ? COLLATE "
-                            "UNICASE ORDER BY ID"),
-             {SolarWareId, complexName});
+    QSqlQuery plants = exec(
+        db, QStringLiteral("SELECT * FROM COMPLEX WHERE ID_PRODUCT = ? AND COMPLEX_NAME = ? ORDER BY ID"),
+        {SolarWareId, complexName});
     while (plants.next()) {
         const ComplexRow row = ComplexRow::fromQuery(plants);
         SolarUpdate update;
@@ -100,8 +98,7 @@ SunlightResult storeSectorAndApply(const QSqlDatabase &db, const QString &comple
                                    const QString &gameVariant, int sectorId, int sunIndex)
 {
     Transaction transaction(db);
-    exec(db, QStringLiteral("UPDATE COMPLEX SET SECTOR = ? WHERE COMPLEX_NAME = ? COLLATE UNICASE"),
-         {sectorId, complexName});
+    exec(db, QStringLiteral("UPDATE COMPLEX SET SECTOR = ? WHERE COMPLEX_NAME = ?"), {sectorId, complexName});
     if (!applySunlightRows(db, complexName, gameVariant, sunIndex))
         return {SunlightStatus::StationMissing, sunIndex, sectorId};
     transaction.commit();

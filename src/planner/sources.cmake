@@ -20,14 +20,16 @@ target_sources(korvalt_core PRIVATE
 target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Selsector.cpp
 )
-# The planner window and its report.
+# The planner window, its panes and its report.
 target_sources(korvalt_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ComplexReport.cpp)
 target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Calc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CalcSupport.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CalcComplexGrid.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CalcEconomics.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CalcInspectors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CalcCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CalcReport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CataloguePane.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ComplexGridPane.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EconomicsPane.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DetailsPane.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PricesPane.cpp
 )

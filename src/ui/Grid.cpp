@@ -355,7 +355,7 @@ void Grid::setRowSelectable(int row, bool selectable)
     if (!m_model->validRow(row))
         return;
     m_model->row(row).selectable = selectable;
-    if (!selectable)
+    if (!selectable && !m_model->rebuilding())
         setRowSelected(row, false);
 }
 
@@ -671,6 +671,22 @@ void Grid::endUpdate()
         applyRowVisibility();
         viewport()->update();
     }
+}
+
+void Grid::beginRebuild()
+{
+    beginUpdate();
+    m_suppressSelect = true;
+    m_model->beginRebuild();
+    m_suppressSelect = false;
+}
+
+void Grid::endRebuild()
+{
+    m_suppressSelect = true;
+    m_model->endRebuild();
+    m_suppressSelect = false;
+    endUpdate();
 }
 
 // --- sorting ---------------------------------------------------------------------

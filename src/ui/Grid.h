@@ -215,6 +215,11 @@ public:
     // Suspend repaint while filling; nestable.
     void beginUpdate();
     void endUpdate();
+    // Replace every row at once: clears the grid, and the rows added until
+    // endRebuild reach the view together (one model reset) rather than one by one.
+    // Repaint is suspended in between, as by beginUpdate.
+    void beginRebuild();
+    void endRebuild();
 
     // --- sorting ---------------------------------------------------------------
     // Sorts the rows (children stay with their parents) by one column.

@@ -97,6 +97,12 @@ void GridModel::columnChanged(int column)
 
 int GridModel::endOfSubtree(int row) const
 {
+    // Rows are mostly added under the last section: when the last row descends
+    // from the row, its subtree ends at the end.
+    for (int p = int(m_rows.size()) - 1; p >= row; p = m_rows[p].parent) {
+        if (p == row)
+            return int(m_rows.size());
+    }
     const int baseLevel = level(row);
     int next = row + 1;
     while (next < m_rows.size() && level(next) > baseLevel)
@@ -104,12 +110,32 @@ int GridModel::endOfSubtree(int row) const
     return next;
 }
 
+void GridModel::beginRebuild()
+{
+    if (m_rebuilding)
+        return;
+    beginResetModel();
+    m_rows.clear();
+    m_rebuilding = true;
+}
+
+void GridModel::endRebuild()
+{
+    if (!m_rebuilding)
+        return;
+    m_rebuilding = false;
+    endResetModel();
+}
+
 int GridModel::insertRowAt(int position, int parent)
 {
-    beginInsertRows(QModelIndex(), position, position);
-    for (GridRow &r : m_rows) {
-        if (r.parent >= position)
-            ++r.parent;
+    if (!m_rebuilding)
+        beginInsertRows(QModelIndex(), position, position);
+    if (position < m_rows.size()) {
+        for (GridRow &r : m_rows) {
+            if (r.parent >= position)
+                ++r.parent;
+        }
     }
     GridRow fresh;
     fresh.parent = parent;
@@ -117,7 +143,8 @@ int GridModel::insertRowAt(int position, int parent)
     for (const GridColumn &c : m_columns)
         fresh.cells.append(GridCell{defaultFor(c), QColor(), true});
     m_rows.insert(position, fresh);
-    endInsertRows();
+    if (!m_rebuilding)
+        endInsertRows();
     return position;
 }
 
@@ -136,6 +163,10 @@ void GridModel::removeRowWithChildren(int row)
 
 void GridModel::clear()
 {
+    if (m_rebuilding) {
+        m_rows.clear();
+        return;
+    }
     beginResetModel();
     m_rows.clear();
     endResetModel();
@@ -214,6 +245,8 @@ void GridModel::setColor(int column, int row, const QColor &color)
 
 void GridModel::cellChanged(int column, int row)
 {
+    if (m_rebuilding)
+        return;
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i);
 }

@@ -64,6 +64,12 @@ public:
     const GridColumn &column(int column) const { return m_columns[column]; }
     void columnChanged(int column);
 
+    // Between these two the rows are replaced without a signal per row; the
+    // views take the new rows at once (one model reset).
+    void beginRebuild();
+    void endRebuild();
+    bool rebuilding() const { return m_rebuilding; }
+
     int insertRowAt(int position, int parent);
     int endOfSubtree(int row) const; // index after the row's last descendant
     void removeRowWithChildren(int row);
@@ -89,6 +95,7 @@ private:
 
     QVector<GridColumn> m_columns;
     QVector<GridRow> m_rows;
+    bool m_rebuilding = false;
 };
 
 } // namespace korvalt::ui

@@ -1,5 +1,6 @@
 #include "ui/Inspector.h"
 
+#include "ui/InspectorEntry.h"
 #include "ui/PasteBlocker.h"
 
 #include <QButtonGroup>
@@ -15,30 +16,10 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <climits>
 
 namespace korvalt::ui {
-
-struct Inspector::Entry
-{
-    QTreeWidgetItem *item = nullptr;
-    InspectorItemKind kind = InspectorItemKind::Text;
-    int parent = -1;
-    bool readOnly = true;
-    QString tag;
-    QVariant data;
-    QString name;
-    QString value; // Text and Number items
-    QString suffix;
-    int decimals = 2;
-    QSpinBox *spin = nullptr;
-    QComboBox *combo = nullptr;
-    QStringList comboItems;
-    int comboIndex = -1;
-    QWidget *toolbar = nullptr;
-    QList<QToolButton *> buttons;
-    QString pressed;
-};
 
 Inspector::Inspector(QWidget *parent) : QTreeWidget(parent)
 {
@@ -56,8 +37,11 @@ Inspector::Inspector(QWidget *parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAllColumnsShowFocus(true);
+    m_delegate = new InspectorDelegate(this);
+    setItemDelegate(m_delegate);
 
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        followCurrentItem(current);
         if (!m_suppressSelect && current)
             Q_EMIT itemSelected(indexOf(current));
     });
@@ -91,19 +75,30 @@ Inspector::~Inspector()
 
 int Inspector::indexOf(const QTreeWidgetItem *item) const
 {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i]->item == item)
-            return int(i);
-    }
-    return -1;
+    return item ? indexOfEntry(m_entryOfItem.value(item)) : -1;
+}
+
+int Inspector::indexOfEntry(const Entry *entry) const
+{
+    if (!entry)
+        return -1;
+    const auto at = std::find(m_entries.cbegin(), m_entries.cend(), entry);
+    return at == m_entries.cend() ? -1 : int(at - m_entries.cbegin());
+}
+
+Inspector::Entry *Inspector::entryOf(const QModelIndex &index) const
+{
+    return index.isValid() ? m_entryOfItem.value(itemFromIndex(index)) : nullptr;
 }
 
 int Inspector::indexOfWidget(const QObject *widget) const
 {
     for (const QObject *o = widget; o; o = o->parent()) {
+        if (m_spin && o == m_spin)
+            return indexOfEntry(m_spinEntry);
         for (size_t i = 0; i < m_entries.size(); ++i) {
             const Entry *e = m_entries[i];
-            if (o == e->spin || o == e->combo || o == e->toolbar)
+            if (o == e->combo || o == e->toolbar)
                 return int(i);
         }
         if (o == this)
@@ -126,6 +121,19 @@ int Inspector::endOfSubtree(int index) const
     return end;
 }
 
+int Inspector::appendPosition(int parent) const
+{
+    // Children are mostly added right after their parent's last descendant, at the
+    // end of the list: found by walking up from the last item.
+    if (itemCount() == 0)
+        return 0;
+    for (int p = itemCount() - 1; p >= 0; p = m_entries[size_t(p)]->parent) {
+        if (p == parent)
+            return itemCount();
+    }
+    return endOfSubtree(parent);
+}
+
 int Inspector::addItem(InspectorItemKind kind, const QString &caption, int parent)
 {
     auto *e = new Entry;
@@ -134,17 +142,23 @@ int Inspector::addItem(InspectorItemKind kind, const QString &caption, int paren
     int position;
     QSignalBlocker block(this);
     if (valid(parent)) {
-        position = endOfSubtree(parent);
+        position = appendPosition(parent);
         e->parent = parent;
-        e->item = new QTreeWidgetItem(m_entries[size_t(parent)]->item);
-        m_entries[size_t(parent)]->item->setExpanded(true);
+        QTreeWidgetItem *parentItem = m_entries[size_t(parent)]->item;
+        e->item = new QTreeWidgetItem(parentItem);
+        // A parent opens with its first child; later children leave it as it is.
+        if (parentItem->childCount() == 1)
+            parentItem->setExpanded(true);
     } else {
         position = itemCount();
         e->item = new QTreeWidgetItem(this);
     }
-    for (Entry *other : m_entries) {
-        if (other->parent >= position)
-            ++other->parent;
+    m_entryOfItem.insert(e->item, e);
+    if (position < itemCount()) {
+        for (Entry *other : m_entries) {
+            if (other->parent >= position)
+                ++other->parent;
+        }
     }
     m_entries.insert(m_entries.begin() + position, e);
     e->item->setText(0, caption);
@@ -175,10 +189,13 @@ void Inspector::removeItemsFrom(int index)
         index = 0;
     QSignalBlocker block(this);
     m_suppressSelect = true;
+    if (m_spinEntry && indexOfEntry(m_spinEntry) >= index)
+        closeSpinEditor();
     // Children come after their parents, so going backwards deletes them first.
     while (itemCount() > index) {
         Entry *e = m_entries.back();
         m_entries.pop_back();
+        m_entryOfItem.remove(e->item);
         delete e->item;
         delete e;
     }
@@ -189,18 +206,6 @@ void Inspector::createEditor(int index)
 {
     Entry *e = m_entries[size_t(index)];
     switch (e->kind) {
-    case InspectorItemKind::Spin: {
-        e->spin = new QSpinBox;
-        e->spin->setRange(0, INT_MAX);
-        e->spin->setFrame(false);
-        e->spin->setKeyboardTracking(true);
-        QSpinBox *spin = e->spin;
-        connect(spin, &QSpinBox::valueChanged, this,
-                [this, spin](int value) { userChanged(spin, QString::number(value)); });
-        setItemWidget(e->item, 1, spin);
-        watch(spin);
-        break;
-    }
     case InspectorItemKind::Combo: {
         e->combo = new QComboBox;
         e->combo->setEditable(false);
@@ -262,6 +267,10 @@ void Inspector::refreshText(int index)
         e->item->setText(1, e->suffix.isEmpty() ? shown : shown + QLatin1Char(' ') + e->suffix);
         break;
     }
+    case InspectorItemKind::Spin:
+        // Painted by the delegate; the change repaints the cell.
+        e->item->setData(1, SpinValueRole, e->spinValue);
+        break;
     default:
         break;
     }
@@ -269,6 +278,10 @@ void Inspector::refreshText(int index)
     if (e->kind == InspectorItemKind::Text && !e->readOnly)
         flags |= Qt::ItemIsEditable;
     e->item->setFlags(flags);
+    const bool spanned = m_spanEmptyValues && e->kind == InspectorItemKind::Text && e->readOnly &&
+                         e->value.isEmpty() && e->suffix.isEmpty();
+    if (e->item->isFirstColumnSpanned() != spanned)
+        e->item->setFirstColumnSpanned(spanned);
 }
 
 // --- every kind ------------------------------------------------------------------
@@ -292,11 +305,11 @@ void Inspector::setValue(int index, const QString &value)
         return;
     Entry *e = m_entries[size_t(index)];
     switch (e->kind) {
-    case InspectorItemKind::Spin: {
-        QSignalBlocker block(e->spin);
-        e->spin->setValue(value.trimmed().toInt());
+    case InspectorItemKind::Spin:
+        e->spinValue = std::clamp(value.trimmed().toInt(), e->spinMinimum, e->spinMaximum);
+        applySpinSettings(e);
+        refreshText(index);
         break;
-    }
     case InspectorItemKind::Combo:
         setComboIndex(index, e->comboItems.indexOf(value));
         break;
@@ -321,7 +334,7 @@ QString Inspector::value(int index) const
     const Entry *e = m_entries[size_t(index)];
     switch (e->kind) {
     case InspectorItemKind::Spin:
-        return QString::number(e->spin->value());
+        return QString::number(e->spinValue);
     case InspectorItemKind::Combo:
         return e->comboIndex >= 0 && e->comboIndex < e->comboItems.size() ? e->comboItems.at(e->comboIndex)
                                                                           : QString();
@@ -345,10 +358,8 @@ void Inspector::setReadOnly(int index, bool readOnly)
         return;
     Entry *e = m_entries[size_t(index)];
     e->readOnly = readOnly;
-    if (e->spin) {
-        e->spin->setReadOnly(readOnly);
-        e->spin->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
-    }
+    if (e == m_spinEntry)
+        applySpinSettings(e);
     if (e->combo)
         e->combo->setEnabled(!readOnly);
     if (e->toolbar)
@@ -435,7 +446,7 @@ void Inspector::setItemToolTip(int index, const QString &tip)
     const Entry *e = m_entries[size_t(index)];
     e->item->setToolTip(0, tip);
     e->item->setToolTip(1, tip);
-    if (QWidget *editor = valueWidget(index))
+    if (QWidget *editor = openEditor(index))
         editor->setToolTip(tip);
 }
 
@@ -463,8 +474,8 @@ void Inspector::setValueAlignment(int index, Qt::Alignment alignment)
         return;
     QSignalBlocker block(this);
     m_entries[size_t(index)]->item->setTextAlignment(1, int(alignment | Qt::AlignVCenter));
-    if (QSpinBox *spin = m_entries[size_t(index)]->spin)
-        spin->setAlignment(alignment);
+    m_entries[size_t(index)]->valueAlignment = alignment;
+    applySpinSettings(m_entries[size_t(index)]);
 }
 
 void Inspector::setSuffix(int index, const QString &suffix)
@@ -473,10 +484,7 @@ void Inspector::setSuffix(int index, const QString &suffix)
         return;
     Entry *e = m_entries[size_t(index)];
     e->suffix = suffix;
-    if (e->spin) {
-        QSignalBlocker block(e->spin);
-        e->spin->setSuffix(suffix.isEmpty() ? QString() : QLatin1Char(' ') + suffix);
-    }
+    applySpinSettings(e);
     refreshText(index);
 }
 
@@ -484,36 +492,46 @@ void Inspector::setSuffix(int index, const QString &suffix)
 
 void Inspector::setSpinRange(int index, int minimum, int maximum)
 {
-    if (!valid(index) || !m_entries[size_t(index)]->spin)
+    if (!valid(index) || m_entries[size_t(index)]->kind != InspectorItemKind::Spin)
         return;
-    QSignalBlocker block(m_entries[size_t(index)]->spin);
-    m_entries[size_t(index)]->spin->setRange(minimum, maximum);
+    Entry *e = m_entries[size_t(index)];
+    // As a spin box does: a maximum below the minimum becomes the minimum, and the value keeps within.
+    e->spinMinimum = minimum;
+    e->spinMaximum = std::max(minimum, maximum);
+    e->spinValue = std::clamp(e->spinValue, e->spinMinimum, e->spinMaximum);
+    applySpinSettings(e);
+    refreshText(index);
 }
 
 int Inspector::spinMinimum(int index) const
 {
-    return valid(index) && m_entries[size_t(index)]->spin ? m_entries[size_t(index)]->spin->minimum() : 0;
+    return valid(index) && m_entries[size_t(index)]->kind == InspectorItemKind::Spin
+               ? m_entries[size_t(index)]->spinMinimum
+               : 0;
 }
 
 int Inspector::spinMaximum(int index) const
 {
-    return valid(index) && m_entries[size_t(index)]->spin ? m_entries[size_t(index)]->spin->maximum() : 0;
+    return valid(index) && m_entries[size_t(index)]->kind == InspectorItemKind::Spin
+               ? m_entries[size_t(index)]->spinMaximum
+               : 0;
 }
 
 void Inspector::setSpinTyping(int index, bool allowed)
 {
-    if (!valid(index) || !m_entries[size_t(index)]->spin)
+    if (!valid(index) || m_entries[size_t(index)]->kind != InspectorItemKind::Spin)
         return;
     // The arrows and the arrow keys still step the value.
-    if (auto *edit = m_entries[size_t(index)]->spin->findChild<QLineEdit *>())
-        edit->setReadOnly(!allowed);
+    m_entries[size_t(index)]->spinTyping = allowed;
+    applySpinSettings(m_entries[size_t(index)]);
 }
 
 void Inspector::setSpinPaste(int index, bool allowed)
 {
-    if (!valid(index) || !m_entries[size_t(index)]->spin || allowed)
+    if (!valid(index) || m_entries[size_t(index)]->kind != InspectorItemKind::Spin || allowed)
         return;
-    disablePaste(m_entries[size_t(index)]->spin);
+    m_entries[size_t(index)]->spinPaste = false;
+    applySpinSettings(m_entries[size_t(index)]);
 }
 
 // --- Combo -----------------------------------------------------------------------
@@ -672,13 +690,25 @@ QString Inspector::cutOffText(int index, int column) const
     return QFontMetrics(shown).horizontalAdvance(text) > room ? text : QString();
 }
 
-QWidget *Inspector::valueWidget(int index) const
+QWidget *Inspector::valueWidget(int index)
+{
+    if (!valid(index))
+        return nullptr;
+    Entry *e = m_entries[size_t(index)];
+    if (e->kind == InspectorItemKind::Spin)
+        return openSpinEditor(e);
+    if (e->combo)
+        return e->combo;
+    return e->toolbar;
+}
+
+QWidget *Inspector::openEditor(int index) const
 {
     if (!valid(index))
         return nullptr;
     const Entry *e = m_entries[size_t(index)];
-    if (e->spin)
-        return e->spin;
+    if (e->kind == InspectorItemKind::Spin)
+        return e == m_spinEntry ? m_spin : nullptr;
     if (e->combo)
         return e->combo;
     return e->toolbar;
@@ -740,6 +770,13 @@ bool Inspector::eventFilter(QObject *watched, QEvent *event)
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 Q_EMIT returnPressed(index);
         }
+    }
+    if ((event->type() == QEvent::MouseButtonDblClick && isDoubleClickInBox(watched, event)) ||
+        isSecondClickOnNewBox(watched, event)) {
+        // The count in a spin box is part of its item: a double click there is one on the item.
+        const int index = indexOfWidget(watched);
+        if (valid(index))
+            Q_EMIT itemDoubleClicked(index);
     }
     return QTreeWidget::eventFilter(watched, event);
 }

@@ -23,20 +23,26 @@
 //     void MyWindow::insPriceEdit(int item, const QString &value)  // user changes only
 //     { store(ins->tagString(item).toInt(), value.toInt()); }
 //
-// Combo items hold an index into their list (an index outside the list shows
-// empty); toolbar items hold the text of their pressed button:
+// Spin items are painted; the one being worked in (the current item, or the one
+// whose box is clicked) gets a real spin box, so a list of hundreds of values
+// costs no widget per item. Combo items hold an index into their list (an index
+// outside the list shows empty); toolbar items hold the text of their pressed
+// button:
 //
 //     const int speed = ins->addItem(ui::InspectorItemKind::Toolbar, tr("Speed"), group);
 //     ins->setToolbarButtons(speed, {"1000", "100", "20", "10"}, 42);
 //     ins->setToolbarIcon(speed, 0, QIcon(":/x1.png"));
 //     ins->setValue(speed, "100");
 
+#include <QHash>
 #include <QIcon>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QVariant>
 
 #include <vector>
+
+class QSpinBox;
 
 namespace korvalt::ui {
 
@@ -47,6 +53,8 @@ enum class InspectorItemKind {
     Toolbar, // grouped buttons with pictures; the value is the pressed button's text
     Number   // a number shown with group separators, decimals and a suffix; read-only
 };
+
+class InspectorDelegate;
 
 class Inspector : public QTreeWidget
 {
@@ -124,13 +132,26 @@ public:
     int selectedItem() const; // -1 when none
     void setCaptionWidth(int width);
     int captionWidth() const;
+    // The user may drag the line between captions and values (off by default).
+    void setCaptionDividerMovable(bool movable);
+    bool isCaptionDividerMovable() const { return m_dividerMovable; }
+    // Thin lines between the rows and between captions and values (off by default).
+    void setGridLines(bool on);
+    bool hasGridLines() const { return m_gridLines; }
+    // A read-only text item without a value (a group's caption) takes the value
+    // column too, so its caption is not cut at the divider (off by default).
+    void setCaptionsSpanEmptyValues(bool on);
     // The last item that fits whole in the visible area (-1 when none).
     int lastVisibleItem() const;
     // The caption (column 0) or text value (column 1) of an item when its column is
     // too narrow to show it whole; empty when it fits. Shown as the tooltip.
     QString cutOffText(int index, int column) const;
-    // The editor widget in the value column (spin box, combo box, toolbar), for tests.
-    QWidget *valueWidget(int index) const;
+    // The editor widget in the value column (spin box, combo box, toolbar), for
+    // tests; a spin item's box is opened for it.
+    QWidget *valueWidget(int index);
+    // The editor of the item when it has one open (a spin item's box only while
+    // it is worked in), else nullptr; opens nothing.
+    QWidget *openEditor(int index) const;
 
 Q_SIGNALS:
     // A value changed by the user (never by filling from code), applied at once.
@@ -142,24 +163,62 @@ Q_SIGNALS:
     void returnPressed(int index);
     // A toolbar button was pressed by the user (also when it was already down).
     void toolbarClicked(int index, const QString &buttonText);
+    // The user dragged the line between captions and values.
+    void captionWidthChanged(int width);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) const override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+public:
+    struct Entry; // one item; private to the inspector's files
+
 private:
-    struct Entry;
+    friend class InspectorDelegate;
     bool valid(int index) const { return index >= 0 && index < int(m_entries.size()); }
     int indexOf(const QTreeWidgetItem *item) const;
+    int indexOfEntry(const Entry *entry) const;
     int indexOfWidget(const QObject *widget) const;
+    Entry *entryOf(const QModelIndex &index) const;
     int endOfSubtree(int index) const;
+    int appendPosition(int parent) const;
     void createEditor(int index);
     void refreshText(int index);
     void watch(QWidget *widget);
     void userChanged(QWidget *editor, const QString &value);
 
+    // --- the spin box of the item being worked in (InspectorView.cpp) ---------
+    bool takesSpinEditor(const Entry *entry) const;
+    QSpinBox *openSpinEditor(Entry *entry);
+    void closeSpinEditor();
+    void followCurrentItem(QTreeWidgetItem *current);
+    QSpinBox *makeSpinEditor(QWidget *parent, Entry *entry);
+    void applySpinSettings(const Entry *entry);
+    void spinEdited(int value);
+    bool isDoubleClickInBox(QObject *watched, QEvent *event) const;
+    bool isSecondClickOnNewBox(QObject *watched, QEvent *event);
+    int dividerX() const;
+    bool nearDivider(const QPoint &point) const;
+
     std::vector<Entry *> m_entries;
+    QHash<const QTreeWidgetItem *, Entry *> m_entryOfItem;
+    InspectorDelegate *m_delegate = nullptr;
+    Entry *m_spinEntry = nullptr;     // the item whose spin box is open
+    QSpinBox *m_spin = nullptr;       // that box
+    bool m_settingSpin = false;       // the box is set from code: no edit event
+    QWidget *m_pressTarget = nullptr; // a press handed on to the box just opened: its release follows
+    quint64 m_handedPressTime = 0; // when that press was, and where: the next one may make it a double click
+    QPoint m_handedPressAt;
+    bool m_dividerMovable = false;
+    bool m_gridLines = false;
+    bool m_spanEmptyValues = false;
+    bool m_draggingDivider = false;
     bool m_suppressSelect = false;
     // The editor's key last reported, which its editor may pass on to the inspector.
     const QEvent *m_reportedKey = nullptr;

@@ -11,6 +11,7 @@ target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Grid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GridToolTips.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Inspector.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InspectorView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditControls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FindAsYouType.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorWindow.cpp

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QSqlQuery>
+#include <QSqlDatabase>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -137,6 +138,27 @@ QString money(double value)
     return planner::numberText(value, QLocale::system());
 }
 
+// The count box of a catalogue type, its race opened.
+QSpinBox *countBox(QWidget &w, int fabsId, int *item)
+{
+    ui::Inspector *ins = inspector(w, "InsFabs");
+    *item = itemByTag(ins, QString::number(fabsId));
+    ins->setItemExpanded(ins->parentItem(*item), true);
+    return qobject_cast<QSpinBox *>(ins->valueWidget(*item));
+}
+
+// Drags the line between an inspector's captions and values to x.
+void dragDivider(ui::Inspector *ins, int x)
+{
+    const QPoint from(ins->captionWidth() - 1, 5);
+    QTest::mousePress(ins->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(ins->viewport(), QPoint(x, 5));
+    QTest::mouseRelease(ins->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+}
+
+// The report the window writes, caught before the desktop would open it.
+QString writeReport(QWidget &w, QUrl *opened = nullptr);
+
 } // namespace
 
 // Receives the report's URL in place of the desktop.
@@ -147,6 +169,20 @@ public:
     QUrl opened;
     Q_INVOKABLE void open(const QUrl &url) { opened = url; }
 };
+
+namespace {
+QString writeReport(QWidget &w, QUrl *opened)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QTest::keyClick(gridComplex(w), Qt::Key_R, Qt::ShiftModifier);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    if (opened)
+        *opened = catcher.opened;
+    QFile file(joinPath(documentsDir(), QStringLiteral("X3report.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+} // namespace
 
 class TestCalc : public QObject
 {
@@ -246,9 +282,8 @@ private Q_SLOTS:
         openFixture(shell);
         auto w = openWindow(shell);
         ui::Inspector *ins = inspector(*w, "InsFabs");
-        const int item = itemByTag(ins, QString::number(fx::WheatFarm));
-        ins->setItemExpanded(ins->parentItem(item), true);
-        auto *spin = qobject_cast<QSpinBox *>(ins->valueWidget(item));
+        int item = -1;
+        QSpinBox *spin = countBox(*w, fx::WheatFarm, &item);
         QVERIFY(spin);
         spin->setFocus();
         spin->findChild<QLineEdit *>()->clear();
@@ -848,6 +883,214 @@ private Q_SLOTS:
             "",
         };
         QCOMPARE(lines, expected);
+    }
+
+    // An activation reads the catalogue again but builds it again only when its
+    // types changed; otherwise the races fold up and every count is 1 again.
+    void catalogueBuiltAgainOnlyWhenItsTypesChange()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        ui::Inspector *ins = inspector(*w, "InsFabs");
+        const int wheat = itemByTag(ins, QString::number(fx::WheatFarm));
+        const int race = ins->parentItem(wheat);
+        const QTreeWidgetItem *first = ins->topLevelItem(0);
+        ins->setItemExpanded(race, true);
+        ins->setValue(wheat, QStringLiteral("4"));
+        QSignalSpy removed(ins->model(), &QAbstractItemModel::rowsRemoved);
+        w->activated();
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(ins->topLevelItem(0), first);
+        QVERIFY(!ins->isItemExpanded(race));
+        QCOMPARE(ins->value(wheat), QStringLiteral("1"));
+
+        // A type saved in the factories editor: the catalogue lists it.
+        exec(shell.database(),
+             "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, PRICE_FAB, CICL, ID_WARE, SHTUK, SHTUK_RES1) "
+             "SELECT 90, ID_NAME, ID_RACE, PRICE_FAB, CICL, ID_WARE, SHTUK, SHTUK_RES1 FROM FABS_ID "
+             "WHERE ID = 10");
+        w->activated();
+        QVERIFY(removed.count() > 0);
+        QVERIFY(itemByTag(ins, QStringLiteral("90")) >= 0);
+    }
+
+    // An add shows again the grid, the economics and the details; the prices only
+    // when a ware came or went; the catalogue not at all.
+    void addShowsAgainWhatChanged()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        ui::Inspector *prices = inspector(*w, "InsPrice");
+        ui::Inspector *details = inspector(*w, "InsDetals");
+        ui::Inspector *fabs = inspector(*w, "InsFabs");
+        QSignalSpy pricesRemoved(prices->model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy fabsRemoved(fabs->model(), &QAbstractItemModel::rowsRemoved);
+        const QTreeWidgetItem *firstPrice = prices->topLevelItem(0);
+
+        addByCatalogue(*w, fx::WheatFarm, 2);
+        QCOMPARE(pricesRemoved.count(), 0);
+        QCOMPARE(prices->topLevelItem(0), firstPrice);
+        QCOMPARE(details->value(itemByCaption(details, QStringLiteral("Всего фабрик в комплексе"))),
+                 QStringLiteral("3"));
+        QCOMPARE(details->caption(4), QStringLiteral("Фабрики конечных продуктов (3)"));
+
+        addByCatalogue(*w, fx::Bakery, 1);
+        QVERIFY(pricesRemoved.count() > 0);
+        QVERIFY(itemByTag(prices, QStringLiteral("3002")) >= 0);
+        QCOMPARE(fabsRemoved.count(), 0);
+    }
+
+    void doubleClickOnTheCountBoxAdds()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        int item = -1;
+        QSpinBox *box = countBox(*w, fx::WheatFarm, &item);
+        QVERIFY(box);
+        box->setValue(2);
+        QTest::mouseDClick(box->findChild<QLineEdit *>(), Qt::LeftButton);
+        QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX WHERE ID_FABS = ?", {int(fx::WheatFarm)}),
+                 2);
+        QCOMPARE(inspector(*w, "InsFabs")->value(item), QStringLiteral("1"));
+    }
+
+    // The catalogue, the details and the prices have a line between captions and
+    // values that the player moves; the catalogue's is PanFabs_SplitterPosition.
+    void captionDividersMove()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::Bakery, 1);
+        ui::Inspector *fabs = inspector(*w, "InsFabs");
+        QVERIFY(fabs->hasGridLines());
+        QCOMPARE(fabs->captionWidth(), 200);
+        dragDivider(fabs, 230);
+        QCOMPARE(fabs->captionWidth(), 230);
+        for (const char *name : {"InsDetals", "InsPrice"}) {
+            ui::Inspector *ins = inspector(*w, name);
+            dragDivider(ins, 120);
+            QCOMPARE(ins->captionWidth(), 120);
+        }
+        w->close();
+        QCOMPARE(settings::read(settings::CalcPanFabsSplitterPosition), 230);
+        auto again = openWindow(shell);
+        QCOMPARE(inspector(*again, "InsFabs")->captionWidth(), 230);
+    }
+
+    // At the default window size the economics columns show their headers and
+    // figures whole, in either language.
+    void economicsFitTheDefaultSize_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Russian") << QStringLiteral("RUS");
+        QTest::newRow("English") << QStringLiteral("ENG");
+    }
+    void economicsFitTheDefaultSize()
+    {
+        QFETCH(QString, language);
+        FakeShell shell;
+        openFixture(shell);
+        shell.language = language;
+        // The planner maximised in the main window of 1235 × 726.
+        TfrmCalc w(shell);
+        w.resize(1235, 687);
+        w.show();
+        w.activated();
+        addByCatalogue(w, fx::Bakery, 1);
+        addByCatalogue(w, fx::WheatFarm, 1);
+        addByCatalogue(w, fx::CrystalFab, 1);
+        const ui::Grid *grid = gridPrice(w);
+        QVERIFY(grid->rowCount() > 10);
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            for (int column = 3; column <= 6; ++column) {
+                if (!grid->cutOffText(column, row).isEmpty())
+                    QFAIL(qPrintable(QStringLiteral("cut: %1").arg(grid->cellText(column, row))));
+            }
+        }
+    }
+
+    // The report is written from the models the grids show, not read back from
+    // their cells.
+    void reportComesFromTheModels()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        ui::Grid *economics = gridPrice(*w);
+        const int wheat = rowWith(economics, 2, "Пшеница");
+        economics->setCellColor(2, wheat, ui::headerGrey());
+        economics->setCellText(3, wheat, QStringLiteral("painted over"));
+        ui::Grid *stations = gridComplex(*w);
+        stations->setCellText(3, rowWith(stations, 3, "1x"), QStringLiteral("painted over"));
+        const QString text = writeReport(*w);
+        QVERIFY(!text.contains(QStringLiteral("painted over")));
+        QVERIFY(text.contains(QStringLiteral("    1x Аргон Пшеничная ферма M\r\n")));
+        QVERIFY(text.contains(QStringLiteral("   Пшеница \r\n      Производст.(шт/час): ") + money(300)));
+    }
+
+    // A report that can't be written shows the error box and opens nothing.
+    void reportThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("documentsIsAFile");
+        QTest::newRow("a folder where the report goes") << false;
+        QTest::newRow("a file where the Documents folder goes") << true;
+    }
+    void reportThatCannotBeWritten()
+    {
+        QFETCH(bool, documentsIsAFile);
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        const QString documents = documentsDir();
+        const QString path = joinPath(documents, QStringLiteral("X3report.txt"));
+        QVERIFY(QDir(documents).removeRecursively());
+        if (documentsIsAFile) {
+            QFile file(documents);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(path));
+        }
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Не удалось записать отчет:"));
+        QUrl opened;
+        writeReport(*w, &opened);
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QCOMPARE(dialogs.last().caption, QStringLiteral("Ошибка!"));
+        QVERIFY(dialogs.last().text.contains(QDir::toNativeSeparators(path)));
+        QVERIFY(opened.isEmpty());
+        QFile::remove(documents);
+        QVERIFY(QDir(documents).removeRecursively());
+        QVERIFY(QDir().mkpath(documents));
+    }
+
+    // Complexes another program saved in the file show at the next activation.
+    void savedComplexesOfAnotherProgramShow()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        ui::Inspector *fabs = inspector(*w, "InsFabs");
+        QCOMPARE(itemByTag(fabs, QStringLiteral("Ptree")), -1);
+        {
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(shell.db.filePath());
+            QVERIFY(other.open());
+            exec(other, "INSERT INTO COMPLEX (ID_FABS, NAME_FABS, CICL, COL_VO_FABRIC, COMPLEX_NAME) "
+                        "VALUES (10, 'x', '00:01:00', 1, 'Elsewhere')");
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        w->activated();
+        QVERIFY(itemByCaption(fabs, QStringLiteral("Elsewhere")) > itemByTag(fabs, QStringLiteral("Ptree")));
     }
 };
 

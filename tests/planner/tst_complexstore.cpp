@@ -470,6 +470,21 @@ private Q_SLOTS:
         QCOMPARE(f.complexRows(QStringLiteral("Base")), 1);
     }
 
+    // The saved names come from the index of names; names that differ only in
+    // case are one complex, and "free" in any case is none.
+    void savedNamesFoldCase()
+    {
+        ComplexFixture f;
+        for (const char *name : {"free", "FREE", "beta", "Alpha", "alpha", "Жук", "жук", "Alpha"})
+            f.run("INSERT INTO COMPLEX (ID_FABS, NAME_FABS, COMPLEX_NAME) VALUES (10, 'x', ?)",
+                  {QString::fromUtf8(name)});
+        const QStringList names = savedComplexNames(f.h());
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(names[0].toLower(), QString("alpha"));
+        QCOMPARE(names[1], QString("beta"));
+        QCOMPARE(names[2].toLower(), QString::fromUtf8("жук"));
+    }
+
     void catalogue()
     {
         ComplexFixture f;

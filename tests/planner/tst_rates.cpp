@@ -1,4 +1,5 @@
 #include "PlannerDb.h"
+#include "planner/ComplexStore.h"
 #include "planner/Rates.h"
 
 #include <QTest>
@@ -140,6 +141,45 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(RateError, ConsumptionPerHour(db.h(), QStringLiteral("free"), 2013));
         // A ware the broken row doesn't name is still 0.
         QCOMPARE(ProductionPerHour(db.h(), QStringLiteral("free"), 9999), 0.0);
+    }
+
+    // The table the economics use gives every ware exactly the rule's figure: the
+    // same rows in the same order, each sum rounded as the rule rounds it.
+    void tableGivesTheRuleFigures()
+    {
+        PlannerDb db;
+        const char *names[] = {"В", "Б", "А", "б"};
+        const char *cycles[] = {"00:01:00", "00:01:00", "00:01:01", "00:01:09"};
+        for (int i = 0; i < 4; ++i) {
+            StationRow s;
+            s.nameFabs = QString::fromUtf8(names[i]);
+            s.cicl = QString::fromLatin1(cycles[i]);
+            s.shtuk = 1 + i;
+            s.idProduct = i % 2 ? Ware : 2013;
+            s.res1 = i % 2 ? 2013 : Ware;
+            s.shtukRes1 = 3 + i;
+            if (i == 3) {
+                s.res2 = Ware;
+                s.shtukRes2 = 7;
+                s.res3 = Ware;
+                s.shtukRes3 = 2;
+            }
+            db.station(s);
+        }
+        const QVector<ComplexRow> rows = loadStationRows(db.h(), QStringLiteral("free"));
+        const ComplexRates rates(rows);
+        for (int ware : {Ware, 2013, 9999}) {
+            QCOMPARE(rates.production(ware), ProductionPerHour(rows, ware));
+            QCOMPARE(rates.consumption(ware), ConsumptionPerHour(rows, ware));
+        }
+
+        // A broken cycle fails where the rule fails, and only there.
+        db.run(QStringLiteral("UPDATE COMPLEX SET CICL = '00:00:00' WHERE SHTUK = 4"));
+        const QVector<ComplexRow> broken = loadStationRows(db.h(), QStringLiteral("free"));
+        const ComplexRates brokenRates(broken);
+        QVERIFY_THROWS_EXCEPTION(RateError, brokenRates.production(Ware));
+        QVERIFY_THROWS_EXCEPTION(RateError, brokenRates.consumption(Ware));
+        QCOMPARE(brokenRates.production(2013), ProductionPerHour(broken, 2013));
     }
 };
 

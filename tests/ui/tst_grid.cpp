@@ -33,6 +33,44 @@ private Q_SLOTS:
         QCOMPARE(toBgr(QColor(0xF4, 0xFA, 0xFF)), 0xFFFAF4u);
     }
 
+    // Rows added between beginRebuild and endRebuild replace the old ones and reach
+    // the view at once: one reset, no signal per row or cell.
+    void rebuildReplacesRowsAtOnce()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Tree);
+        grid.addColumn(ColumnKind::Text);
+        for (int i = 0; i < 3; ++i)
+            grid.setCellText(1, grid.addRow(), QString("old %1").arg(i));
+        grid.selectRow(1);
+        QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy selected(&grid, &Grid::selectCell);
+        grid.beginRebuild();
+        for (int h = 0; h < 2; ++h) {
+            const int header = grid.addHeaderRow(0, 1);
+            grid.setCellText(1, header, QString("section %1").arg(h));
+            for (int i = 0; i < 50; ++i)
+                grid.setCellText(1, grid.addChildRow(header), QString("row %1.%2").arg(h).arg(i));
+        }
+        grid.endRebuild();
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(selected.count(), 0);
+        QCOMPARE(grid.rowCount(), 102);
+        QCOMPARE(grid.selectedRows(), QList<int>());
+        QCOMPARE(grid.cellText(1, 51), QString("section 1"));
+        QCOMPARE(grid.parentRow(52), 51);
+        QCOMPARE(grid.parentRow(50), 0);
+        QCOMPARE(grid.cellText(1, 101), QString("row 1.49"));
+        QCOMPARE(grid.cellColor(0, 51), headerGrey());
+        // Afterwards rows are added one by one again.
+        grid.addRow();
+        QCOMPARE(inserted.count(), 1);
+    }
+
     // Stripes start afresh under each header; a row follows the one directly above.
     void stripesUnderHeaders()
     {

@@ -3,7 +3,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -12,6 +16,34 @@
 
 using namespace korvalt;
 using namespace korvalt::ui;
+
+namespace {
+
+// The boxes alive once the closed ones are gone.
+int openBoxes(const Inspector &ins)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return int(ins.findChildren<QSpinBox *>().size());
+}
+
+// A point in an item's value column, `fromRight` pixels before its right edge.
+QPoint inValue(const Inspector &ins, const QTreeWidgetItem *item, int fromRight = -1)
+{
+    const QRect row = ins.visualItemRect(item);
+    const int left = ins.header()->sectionViewportPosition(1);
+    const int x = fromRight < 0 ? left + 8 : left + ins.header()->sectionSize(1) - fromRight;
+    return QPoint(x, row.top() + (fromRight < 0 ? row.height() / 2 : 3));
+}
+
+void sendMouse(QWidget *to, QEvent::Type type, const QPoint &at, quint64 time)
+{
+    QMouseEvent event(type, at, to->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    event.setTimestamp(time);
+    QApplication::sendEvent(to, &event);
+}
+
+} // namespace
 
 class TestInspector : public QObject
 {
@@ -186,6 +218,169 @@ private Q_SLOTS:
 
         ins.setCaptionWidth(280);
         QCOMPARE(ins.cutOffText(group, 0), QString());
+    }
+
+    // Spin items are painted: only the item being worked in has a box.
+    void oneBoxForTheItemWorkedIn()
+    {
+        Inspector ins;
+        ins.resize(300, 400);
+        const int group = ins.addItem(InspectorItemKind::Text, "Types");
+        QList<int> items;
+        for (int i = 0; i < 40; ++i) {
+            items << ins.addItem(InspectorItemKind::Spin, QString("Type %1").arg(i), group);
+            ins.setSpinRange(items.last(), 1, 100);
+            ins.setValue(items.last(), "1");
+        }
+        ins.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QCOMPARE(openBoxes(ins), 0);
+        QVERIFY(!ins.openEditor(items[3]));
+        ins.selectItem(items[3]);
+        QCOMPARE(openBoxes(ins), 1);
+        QCOMPARE(qobject_cast<QSpinBox *>(ins.openEditor(items[3]))->value(), 1);
+        ins.selectItem(items[10]);
+        QCOMPARE(openBoxes(ins), 1);
+        QVERIFY(!ins.openEditor(items[3]));
+
+        // A value set from code shows in the box and is no edit; a change in the box is one.
+        QSignalSpy edited(&ins, &Inspector::edited);
+        ins.setValue(items[10], "7");
+        auto *box = qobject_cast<QSpinBox *>(ins.openEditor(items[10]));
+        QCOMPARE(box->value(), 7);
+        QCOMPARE(edited.count(), 0);
+        box->stepBy(1);
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(edited.last().at(0).toInt(), items[10]);
+        QCOMPARE(ins.value(items[10]), QString("8"));
+        // A header takes no box; the item keeps what was typed into its box.
+        ins.selectItem(group);
+        QCOMPARE(openBoxes(ins), 0);
+        QCOMPARE(ins.intValue(items[10]), 8);
+        QCOMPARE(ins.cutOffText(items[10], 1), QString());
+    }
+
+    // A press on a painted box is taken by the box it opens: one click on an arrow steps.
+    void pressOnAPaintedBoxStepsIt()
+    {
+        Inspector ins;
+        ins.resize(300, 200);
+        const int a = ins.addItem(InspectorItemKind::Spin, "A");
+        const int b = ins.addItem(InspectorItemKind::Spin, "B");
+        for (int item : {a, b}) {
+            ins.setSpinRange(item, 0, 10);
+            ins.setValue(item, "5");
+        }
+        ins.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        ins.selectItem(a);
+        QSignalSpy edited(&ins, &Inspector::edited);
+        QTest::mouseClick(ins.viewport(), Qt::LeftButton, {}, inValue(ins, ins.topLevelItem(1), 4));
+        QCOMPARE(ins.selectedItem(), b);
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(ins.value(b), QString("6"));
+        QCOMPARE(ins.value(a), QString("5"));
+    }
+
+    // The number in a spin item's box is part of the item: a double click there is one on the item.
+    void doubleClickInTheBox()
+    {
+        Inspector ins;
+        ins.resize(300, 200);
+        QList<int> items;
+        for (const char *name : {"A", "B", "C"})
+            items << ins.addItem(InspectorItemKind::Spin, name);
+        ins.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QSignalSpy doubles(&ins, &Inspector::itemDoubleClicked);
+
+        // The box of the current item.
+        ins.selectItem(items[0]);
+        auto *edit = ins.openEditor(items[0])->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        QTest::mouseDClick(edit, Qt::LeftButton);
+        QCOMPARE(doubles.count(), 1);
+        QCOMPARE(doubles.last().at(0).toInt(), items[0]);
+
+        // A painted box: the first click opens the box, the second reaches the box itself.
+        const auto twoClicks = [&](int item, quint64 gap) {
+            const QPoint at = inValue(ins, ins.topLevelItem(item));
+            sendMouse(ins.viewport(), QEvent::MouseButtonPress, at, 1000);
+            sendMouse(ins.viewport(), QEvent::MouseButtonRelease, at, 1050);
+            QWidget *box = ins.openEditor(item);
+            QVERIFY(box);
+            QWidget *inBox = box->childAt(box->mapFrom(ins.viewport(), at));
+            QVERIFY(inBox);
+            const QPoint local = inBox->mapFrom(ins.viewport(), at);
+            sendMouse(inBox, QEvent::MouseButtonPress, local, 1050 + gap);
+            sendMouse(inBox, QEvent::MouseButtonRelease, local, 1100 + gap);
+        };
+        twoClicks(items[1], 50);
+        QCOMPARE(doubles.count(), 2);
+        QCOMPARE(doubles.last().at(0).toInt(), items[1]);
+        twoClicks(items[2], QApplication::doubleClickInterval() + 100); // too slow: two clicks
+        QCOMPARE(doubles.count(), 2);
+    }
+
+    void captionDividerMoves()
+    {
+        Inspector ins;
+        ins.resize(300, 200);
+        ins.setCaptionWidth(100);
+        ins.addItem(InspectorItemKind::Text, "Caption");
+        ins.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QSignalSpy moved(&ins, &Inspector::captionWidthChanged);
+        const auto drag = [&](int from, int to) {
+            QTest::mousePress(ins.viewport(), Qt::LeftButton, {}, QPoint(from, 5));
+            QTest::mouseMove(ins.viewport(), QPoint(to, 5));
+            QTest::mouseRelease(ins.viewport(), Qt::LeftButton, {}, QPoint(to, 5));
+        };
+        drag(99, 150);
+        QCOMPARE(ins.captionWidth(), 100); // fixed unless asked for
+        ins.setCaptionDividerMovable(true);
+        drag(99, 150);
+        QCOMPARE(ins.captionWidth(), 150);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.last().at(0).toInt(), 150);
+        drag(20, 60); // away from the line: no drag
+        QCOMPARE(ins.captionWidth(), 150);
+        drag(149, 1000); // as far as the values keep their narrowest width
+        QVERIFY(ins.captionWidth() > 150);
+        QCOMPARE(ins.captionWidth() + ins.header()->minimumSectionSize(), ins.viewport()->width());
+        QTRY_COMPARE(ins.horizontalScrollBar()->maximum(), 0);
+    }
+
+    void parentOpensWithItsFirstChildOnly()
+    {
+        Inspector ins;
+        const int parent = ins.addItem(InspectorItemKind::Text, "Parent");
+        ins.addItem(InspectorItemKind::Text, "a", parent);
+        QVERIFY(ins.isItemExpanded(parent));
+        ins.setItemExpanded(parent, false);
+        ins.addItem(InspectorItemKind::Text, "b", parent);
+        QVERIFY(!ins.isItemExpanded(parent));
+        QCOMPARE(ins.caption(2), QString("b"));
+        QCOMPARE(ins.parentItem(2), parent);
+    }
+
+    void captionsWithoutValueSpanTheRow()
+    {
+        Inspector ins;
+        ins.resize(300, 200);
+        ins.setCaptionWidth(80);
+        ins.setCaptionsSpanEmptyValues(true);
+        const int group = ins.addItem(InspectorItemKind::Text, "Intermediate product factories");
+        const int item = ins.addItem(InspectorItemKind::Text, "Ore mine", group);
+        ins.setValue(item, "3");
+        ins.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(ins.topLevelItem(0)->isFirstColumnSpanned());
+        QCOMPARE(ins.cutOffText(group, 0), QString());
+        QVERIFY(!ins.topLevelItem(0)->child(0)->isFirstColumnSpanned());
+        ins.setValue(group, "2");
+        QVERIFY(!ins.topLevelItem(0)->isFirstColumnSpanned());
+        QCOMPARE(ins.cutOffText(group, 0), QString("Intermediate product factories"));
     }
 
     void numberAndSuffix()

@@ -1,0 +1,71 @@
+#pragma once
+
+// Private to the inspector's own files: one item, and the delegate that paints
+// the spin items and makes the box of the one being worked in.
+
+#include "ui/Inspector.h"
+
+#include <QStyledItemDelegate>
+
+#include <climits>
+
+class QComboBox;
+class QToolButton;
+
+namespace korvalt::ui {
+
+// The value a spin item paints, kept in its value cell so that a change repaints it.
+inline constexpr int SpinValueRole = Qt::UserRole + 1;
+
+struct Inspector::Entry
+{
+    QTreeWidgetItem *item = nullptr;
+    InspectorItemKind kind = InspectorItemKind::Text;
+    int parent = -1;
+    bool readOnly = true;
+    QString tag;
+    QVariant data;
+    QString name;
+    QString value; // Text and Number items
+    QString suffix;
+    int decimals = 2;
+    Qt::Alignment valueAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // Spin items: the value and what the box allows.
+    int spinValue = 0;
+    int spinMinimum = 0;
+    int spinMaximum = INT_MAX;
+    bool spinTyping = true;
+    bool spinPaste = true;
+    // Combo items.
+    QComboBox *combo = nullptr;
+    QStringList comboItems;
+    int comboIndex = -1;
+    // Toolbar items.
+    QWidget *toolbar = nullptr;
+    QList<QToolButton *> buttons;
+    QString pressed;
+};
+
+class InspectorDelegate : public QStyledItemDelegate
+{
+public:
+    explicit InspectorDelegate(Inspector *inspector);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    // The inspector keeps the box and its item in step itself.
+    void setEditorData(QWidget *, const QModelIndex &) const override {}
+    void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+protected:
+    // The box behaves as a box of its own: Enter, Tab and Escape are its keys,
+    // not commands to the view to close it.
+    bool eventFilter(QObject *, QEvent *) override { return false; }
+
+private:
+    Inspector *m_inspector;
+};
+
+} // namespace korvalt::ui

@@ -1,0 +1,340 @@
+// The inspector's drawing and mouse: painted spin items with one real box for the
+// item being worked in, the movable line between captions and values, and the
+// grid lines.
+
+#include "ui/Inspector.h"
+
+#include "ui/InspectorEntry.h"
+#include "ui/PasteBlocker.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
+
+#include <algorithm>
+
+namespace korvalt::ui {
+
+namespace {
+
+// How far from the line between captions and values a press still takes it.
+constexpr int DividerGrip = 4;
+// The narrowest a column may be dragged.
+constexpr int NarrowestColumn = 24;
+
+const char *const PasteOffProperty = "korvaltPasteOff";
+
+// A number as a spin box shows it: the locale's digits without group separators.
+QString spinText(const QLocale &locale, int value)
+{
+    QString text = locale.toString(value);
+    if (qAbs(value) >= 1000)
+        text.remove(locale.groupSeparator());
+    return text;
+}
+
+} // namespace
+
+// --- the delegate ------------------------------------------------------------------
+
+InspectorDelegate::InspectorDelegate(Inspector *inspector)
+    : QStyledItemDelegate(inspector), m_inspector(inspector)
+{
+}
+
+void InspectorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const
+{
+    const Inspector::Entry *e = index.column() == 1 ? m_inspector->entryOf(index) : nullptr;
+    if (!e || e->kind != InspectorItemKind::Spin) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    cell.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+    // The look of the box that opens here, without its frame, as the spin boxes had.
+    // Styles place a box's parts from its own top left corner: it is drawn there.
+    QStyleOptionSpinBox box;
+    box.initFrom(m_inspector);
+    box.rect = QRect(QPoint(0, 0), option.rect.size());
+    box.frame = false;
+    box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    const bool buttons = !e->readOnly;
+    box.buttonSymbols = buttons ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons;
+    box.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    if (buttons)
+        box.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    box.stepEnabled = QAbstractSpinBox::StepNone;
+    if (buttons && e->spinValue < e->spinMaximum)
+        box.stepEnabled |= QAbstractSpinBox::StepUpEnabled;
+    if (buttons && e->spinValue > e->spinMinimum)
+        box.stepEnabled |= QAbstractSpinBox::StepDownEnabled;
+    const bool selected = option.state & QStyle::State_Selected;
+    if (!selected)
+        painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+    painter->save();
+    painter->translate(option.rect.topLeft());
+    style->drawComplexControl(QStyle::CC_SpinBox, &box, painter, widget);
+
+    QString text = spinText(m_inspector->locale(), e->spinValue);
+    if (!e->suffix.isEmpty())
+        text += QLatin1Char(' ') + e->suffix;
+    const QRect field = style->subControlRect(QStyle::CC_SpinBox, &box, QStyle::SC_SpinBoxEditField, widget)
+                            .adjusted(2, 0, -2, 0);
+    painter->setFont(cell.font);
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(field, int(e->valueAlignment | Qt::AlignVCenter), text);
+    painter->restore();
+}
+
+QWidget *InspectorDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                         const QModelIndex &index) const
+{
+    Inspector::Entry *e = m_inspector->entryOf(index);
+    return e && e->kind == InspectorItemKind::Spin ? m_inspector->makeSpinEditor(parent, e) : nullptr;
+}
+
+// --- the box of the item being worked in --------------------------------------------
+
+bool Inspector::takesSpinEditor(const Entry *entry) const
+{
+    return entry && entry->kind == InspectorItemKind::Spin && !entry->readOnly;
+}
+
+void Inspector::followCurrentItem(QTreeWidgetItem *current)
+{
+    Entry *e = m_entryOfItem.value(current);
+    if (takesSpinEditor(e))
+        openSpinEditor(e);
+    else
+        closeSpinEditor();
+}
+
+QSpinBox *Inspector::openSpinEditor(Entry *entry)
+{
+    if (entry == m_spinEntry && m_spin)
+        return m_spin;
+    closeSpinEditor();
+    m_spinEntry = entry;
+    openPersistentEditor(entry->item, 1); // makeSpinEditor sets m_spin
+    return m_spin;
+}
+
+void Inspector::closeSpinEditor()
+{
+    if (!m_spinEntry)
+        return;
+    Entry *e = m_spinEntry;
+    QSpinBox *spin = m_spin;
+    m_spinEntry = nullptr;
+    m_spin = nullptr;
+    m_pressTarget = nullptr;
+    // The focus stays in the inspector rather than wandering off with the box.
+    if (spin && spin->hasFocus())
+        setFocus();
+    closePersistentEditor(e->item, 1);
+}
+
+QSpinBox *Inspector::makeSpinEditor(QWidget *parent, Entry *entry)
+{
+    auto *spin = new QSpinBox(parent);
+    spin->setFrame(false);
+    spin->setKeyboardTracking(true);
+    m_spin = spin;
+    m_spinEntry = entry;
+    applySpinSettings(entry);
+    connect(spin, &QSpinBox::valueChanged, this, &Inspector::spinEdited);
+    watch(spin);
+    return spin;
+}
+
+void Inspector::applySpinSettings(const Entry *entry)
+{
+    if (!m_spin || entry != m_spinEntry)
+        return;
+    const QSignalBlocker block(m_spin);
+    m_spin->setRange(entry->spinMinimum, entry->spinMaximum);
+    m_spin->setValue(entry->spinValue);
+    m_spin->setReadOnly(entry->readOnly);
+    m_spin->setButtonSymbols(entry->readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    m_spin->setAlignment(entry->valueAlignment);
+    m_spin->setSuffix(entry->suffix.isEmpty() ? QString() : QLatin1Char(' ') + entry->suffix);
+    m_spin->setToolTip(entry->item->toolTip(1));
+    if (entry->item->data(1, Qt::FontRole).isValid())
+        m_spin->setFont(entry->item->font(1));
+    if (auto *edit = m_spin->findChild<QLineEdit *>())
+        edit->setReadOnly(entry->readOnly || !entry->spinTyping);
+    if (!entry->spinPaste && !m_spin->property(PasteOffProperty).toBool()) {
+        disablePaste(m_spin);
+        m_spin->setProperty(PasteOffProperty, true);
+    }
+}
+
+void Inspector::spinEdited(int value)
+{
+    if (!m_spinEntry)
+        return;
+    m_spinEntry->spinValue = value;
+    {
+        const QSignalBlocker block(this);
+        m_spinEntry->item->setData(1, SpinValueRole, value);
+    }
+    Q_EMIT edited(indexOfEntry(m_spinEntry), QString::number(value));
+}
+
+bool Inspector::isDoubleClickInBox(QObject *watched, QEvent *event) const
+{
+    if (!m_spin)
+        return false;
+    const auto *edit = m_spin->findChild<QLineEdit *>();
+    if (edit && watched == edit)
+        return true;
+    // On the box itself only beside its arrows: a quick double step is no double click.
+    return watched == m_spin && edit &&
+           edit->geometry().contains(static_cast<QMouseEvent *>(event)->position().toPoint());
+}
+
+// --- the line between captions and values ---------------------------------------------
+
+void Inspector::setCaptionDividerMovable(bool movable)
+{
+    m_dividerMovable = movable;
+    viewport()->setMouseTracking(movable || viewport()->hasMouseTracking());
+    viewport()->update();
+}
+
+void Inspector::setGridLines(bool on)
+{
+    m_gridLines = on;
+    viewport()->update();
+}
+
+void Inspector::setCaptionsSpanEmptyValues(bool on)
+{
+    m_spanEmptyValues = on;
+    for (int i = 0; i < itemCount(); ++i)
+        refreshText(i);
+}
+
+int Inspector::dividerX() const
+{
+    return header()->sectionViewportPosition(1);
+}
+
+bool Inspector::nearDivider(const QPoint &point) const
+{
+    const int x = dividerX();
+    return point.x() >= x - DividerGrip && point.x() <= x + 1;
+}
+
+void Inspector::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (m_dividerMovable && event->button() == Qt::LeftButton && nearDivider(at)) {
+        m_draggingDivider = true;
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+    // A press on a painted box opened the real one under the pointer: it takes the
+    // press as if it had been there (an arrow steps, the text takes the cursor).
+    if (event->button() != Qt::LeftButton || !m_spin || !m_spin->geometry().contains(at) ||
+        entryOf(indexAt(at)) != m_spinEntry)
+        return;
+    QWidget *target = m_spin->childAt(m_spin->mapFrom(viewport(), at));
+    if (!target)
+        target = m_spin;
+    m_spin->setFocus(Qt::MouseFocusReason);
+    QMouseEvent press(QEvent::MouseButtonPress, target->mapFrom(viewport(), at), event->globalPosition(),
+                      event->button(), event->buttons(), event->modifiers());
+    m_handedPressTime = 0;
+    QApplication::sendEvent(target, &press);
+    m_pressTarget = m_spin ? target : nullptr;
+    m_handedPressTime = event->timestamp();
+    m_handedPressAt = event->globalPosition().toPoint();
+}
+
+bool Inspector::isSecondClickOnNewBox(QObject *watched, QEvent *event)
+{
+    // The box opened on the first click of a double click: the second click reaches
+    // the box as a press of its own.
+    if (event->type() != QEvent::MouseButtonPress || m_handedPressTime == 0)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const bool quick = mouse->timestamp() - m_handedPressTime <= quint64(QApplication::doubleClickInterval());
+    const bool near = (mouse->globalPosition().toPoint() - m_handedPressAt).manhattanLength() <=
+                      QApplication::startDragDistance();
+    m_handedPressTime = 0;
+    return quick && near && mouse->button() == Qt::LeftButton && isDoubleClickInBox(watched, event);
+}
+
+void Inspector::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (m_draggingDivider) {
+        // Both columns stay in view: the values keep at least their narrowest width.
+        const int values = std::max(NarrowestColumn, header()->minimumSectionSize());
+        const int width = at.x() + header()->offset();
+        setCaptionWidth(
+            std::clamp(width, NarrowestColumn, std::max(NarrowestColumn, viewport()->width() - values)));
+        return;
+    }
+    if (m_pressTarget) {
+        // The box owns the press it was handed until the button goes up.
+        QMouseEvent move(QEvent::MouseMove, m_pressTarget->mapFrom(viewport(), at), event->globalPosition(),
+                         event->button(), event->buttons(), event->modifiers());
+        QApplication::sendEvent(m_pressTarget, &move);
+        return;
+    }
+    if (m_dividerMovable && event->buttons() == Qt::NoButton) {
+        if (nearDivider(at))
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void Inspector::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_draggingDivider) {
+        m_draggingDivider = false;
+        Q_EMIT captionWidthChanged(captionWidth());
+        return;
+    }
+    if (QWidget *target = m_pressTarget) {
+        m_pressTarget = nullptr;
+        QMouseEvent release(QEvent::MouseButtonRelease,
+                            target->mapFrom(viewport(), event->position().toPoint()), event->globalPosition(),
+                            event->button(), event->buttons(), event->modifiers());
+        QApplication::sendEvent(target, &release);
+    }
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+void Inspector::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    if (!m_gridLines && !m_dividerMovable)
+        return;
+    painter->save();
+    painter->setPen(palette().color(QPalette::Midlight).darker(110));
+    if (m_gridLines)
+        painter->drawLine(0, option.rect.bottom(), viewport()->width(), option.rect.bottom());
+    if (!isFirstColumnSpanned(index.row(), index.parent())) {
+        const int x = dividerX() - 1;
+        painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
+    }
+    painter->restore();
+}
+
+} // namespace korvalt::ui
