@@ -12,7 +12,8 @@ QString filePath()
 
 int read(const IntKey &key)
 {
-    return IniFile(filePath()).readInteger(QLatin1String(key.section), QLatin1String(key.key), key.defaultValue);
+    return IniFile(filePath())
+        .readInteger(QLatin1String(key.section), QLatin1String(key.key), key.defaultValue);
 }
 
 bool read(const BoolKey &key)
@@ -22,8 +23,8 @@ bool read(const BoolKey &key)
 
 QString read(const TextKey &key)
 {
-    return IniFile(filePath()).readString(QLatin1String(key.section), QLatin1String(key.key),
-                                          QString::fromUtf8(key.defaultValue));
+    return IniFile(filePath())
+        .readString(QLatin1String(key.section), QLatin1String(key.key), QString::fromUtf8(key.defaultValue));
 }
 
 // A settings file that can't be written loses nothing but the new value.

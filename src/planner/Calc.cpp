@@ -206,8 +206,7 @@ void TfrmCalc::refresh(int parts)
     if ((parts & Reference) || m_texts.languageCode() != language) {
         // The texts are read again from the language file at every activation.
         m_texts.reset(language);
-        m_economicsTexts = planner::EconomicsTexts::read(
-            [this](const char *key) { return m_texts(key); });
+        m_economicsTexts = planner::EconomicsTexts::read([this](const char *key) { return m_texts(key); });
         applyActivationCaptions();
     }
     if (parts & Reference)

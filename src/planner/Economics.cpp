@@ -78,7 +78,6 @@ EconomicsTexts EconomicsTexts::read(const std::function<QString(const char *)> &
     return t;
 }
 
-
 namespace {
 
 const QString WareTag = QStringLiteral("1");

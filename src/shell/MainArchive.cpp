@@ -73,9 +73,8 @@ void TMDI_Korvalt::N16Click()
                          MsgButtons::Ok, result.detail);
         return;
     }
-    dialogs::message(this, QDir::toNativeSeparators(result.archivePath),
-                     lf.text(Section, "msg001"), MsgIcon::Information,
-                     MsgButtons::Ok);
+    dialogs::message(this, QDir::toNativeSeparators(result.archivePath), lf.text(Section, "msg001"),
+                     MsgIcon::Information, MsgButtons::Ok);
 }
 
 void TMDI_Korvalt::N17Click()
@@ -116,7 +115,6 @@ void TMDI_Korvalt::RestoreDatabase()
     if (!OpenDatabase())
         return;
     const LanguageFile lf(LanguageCode);
-    dialogs::message(this, lf.text(Section, "msg002"),
-                     lf.text(Section, "msg001"), MsgIcon::Information,
+    dialogs::message(this, lf.text(Section, "msg002"), lf.text(Section, "msg001"), MsgIcon::Information,
                      MsgButtons::Ok);
 }

@@ -231,11 +231,8 @@ bool TMDI_Korvalt::OpenDatabase()
 void TMDI_Korvalt::sayReadOnly()
 {
     const LanguageFile lf(LanguageCode);
-    dialogs::message(
-        this,
-        twoLines(lf.text(Section, "msg015"),
-                 lf.text(Section, "msg016")),
-        lf.text(Section, "txt021"), MsgIcon::Warning, MsgButtons::Ok);
+    dialogs::message(this, twoLines(lf.text(Section, "msg015"), lf.text(Section, "msg016")),
+                     lf.text(Section, "txt021"), MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void TMDI_Korvalt::setDatabaseMenusEnabled(bool enabled)

@@ -12,8 +12,7 @@
 #include "ui/MdiChild.h"
 
 namespace {
-template <typename Window>
-WindowFactory factoryOf()
+template <typename Window> WindowFactory factoryOf()
 {
     return [](ShellContext &shell, const QString &, QWidget *parent) -> MdiChild * {
         return new Window(shell, parent);
@@ -21,8 +20,7 @@ WindowFactory factoryOf()
 }
 
 // A window of one race or one complex, made for its key.
-template <typename Window>
-WindowFactory keyedFactoryOf()
+template <typename Window> WindowFactory keyedFactoryOf()
 {
     return [](ShellContext &shell, const QString &key, QWidget *parent) -> MdiChild * {
         return new Window(shell, key, parent);

@@ -30,7 +30,7 @@ struct ProductSetup
     QString name;
     int capacity = 0;
     std::array<int, 3> groupResources{}; // the resources of its first station
-    QVector<UnitSetup> units;             // one per station (a row of N stations gives N)
+    QVector<UnitSetup> units;            // one per station (a row of N stations gives N)
 };
 
 // A ware the complex buys from outside.
@@ -47,9 +47,9 @@ struct TestSetup
     QVector<ProductSetup> endProducts;   // RESURS 0, by ware id then station name
     QVector<ProductSetup> intermediates; // RESURS 1, same order
     QVector<ResourceSetup> resources;    // in the order of the complex's PRICE rows
-    QHash<int, int> prices;             // ware id -> PRICE_WARE; a ware without a row has none
-    QVector<ComplexRow> stationRows;    // the complex's COMPLEX rows that can run, for the rates
-    QStringList idleStations;           // the names of the stations that can't run, each once
+    QHash<int, int> prices;              // ware id -> PRICE_WARE; a ware without a row has none
+    QVector<ComplexRow> stationRows;     // the complex's COMPLEX rows that can run, for the rates
+    QStringList idleStations;            // the names of the stations that can't run, each once
 };
 
 // Reads the saved complex and the catalogue rows its run needs. A factory takes

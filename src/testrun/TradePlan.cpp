@@ -1,7 +1,7 @@
 #include "testrun/TradePlan.h"
 
-#include "planner/Rates.h"
 #include "base/Database.h"
+#include "planner/Rates.h"
 
 #include <algorithm>
 #include <cmath>

@@ -169,9 +169,8 @@ MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, 
 
 bool confirmDelete(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon)
 {
-    return handler().message(parent,
-                             MessageRequest{text, caption, icon, MsgButtons::YesNo, QString(), MsgAnswer::No}) ==
-           MsgAnswer::Yes;
+    return handler().message(parent, MessageRequest{text, caption, icon, MsgButtons::YesNo, QString(),
+                                                    MsgAnswer::No}) == MsgAnswer::Yes;
 }
 
 QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)

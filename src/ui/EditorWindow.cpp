@@ -1,7 +1,7 @@
 #include "ui/EditorWindow.h"
 
-#include "base/LanguageFile.h"
 #include "base/Database.h"
+#include "base/LanguageFile.h"
 #include "base/ShellContext.h"
 #include "ui/Dialogs.h"
 #include "ui/EditControls.h"

@@ -235,9 +235,10 @@ private Q_SLOTS:
     void messageFillsItsValuesOnce()
     {
         const LanguageMessage message("frmComplex", "txt107", {"1%2", "5"}, "detail");
-        QCOMPARE(message.in(LanguageEnglish),
-                 QStringLiteral("The income of the test run would leave the range of whole credits (1%2 + 5). "
-                                "The run has been paused."));
+        QCOMPARE(
+            message.in(LanguageEnglish),
+            QStringLiteral("The income of the test run would leave the range of whole credits (1%2 + 5). "
+                           "The run has been paused."));
         QCOMPARE(message.in(LanguageRussian),
                  QStringLiteral("Доходы испытания вышли бы за пределы целых кредитов (1%2 + 5). "
                                 "Испытание остановлено."));

@@ -2,11 +2,11 @@
 
 // Small databases and profiles for the shell's tests.
 
-#include "shell/DataStore.h"
 #include "base/Database.h"
 #include "base/Game.h"
 #include "base/Schema.h"
 #include "base/Settings.h"
+#include "shell/DataStore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "shell/About.h"
 #include "base/FileVersion.h"
+#include "shell/About.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

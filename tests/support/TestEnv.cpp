@@ -6,8 +6,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QtMath>
 #include <QTemporaryDir>
+#include <QtMath>
 
 namespace korvalt::test {
 
@@ -50,8 +50,9 @@ void prepareEnvironment()
         const QString screen = root + QStringLiteral("/screen.json");
         QFile file(screen);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(QStringLiteral(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": %1, "height": %2,)"
-                                      R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+            file.write(QStringLiteral(
+                           R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                           R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
                            .arg(qCeil(1920 * scale))
                            .arg(qCeil(1080 * scale))
                            .toUtf8());

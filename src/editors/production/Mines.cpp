@@ -480,20 +480,13 @@ void TfrmMines::applyCaptions()
         Column column;
         const char *key;
     };
-    static const Header headers[] = {{ColRace, "txt026"},
-                                     {ColName, "txt027"},
-                                     {ColClass, "txt028"},
-                                     {ColIcon, "txt029"},
-                                     {ColProduct, "txt031"},
-                                     {ColUnits, "txt032"},
-                                     {ColStorage, "txt033"},
-                                     {ColResource, "txt034"},
-                                     {ColResourceUnits, "txt057"},
-                                     {ColResourceStorage, "txt033"},
-                                     {ColPrice, "txt035"},
-                                     {ColSize, "txt036"},
-                                     {ColRank, "txt037"},
-                                     {ColSector, "txt038"}};
+    static const Header headers[] = {{ColRace, "txt026"},          {ColName, "txt027"},
+                                     {ColClass, "txt028"},         {ColIcon, "txt029"},
+                                     {ColProduct, "txt031"},       {ColUnits, "txt032"},
+                                     {ColStorage, "txt033"},       {ColResource, "txt034"},
+                                     {ColResourceUnits, "txt057"}, {ColResourceStorage, "txt033"},
+                                     {ColPrice, "txt035"},         {ColSize, "txt036"},
+                                     {ColRank, "txt037"},          {ColSector, "txt038"}};
     for (const Header &header : headers)
         GridMines->setHeaderText(header.column, text(header.key));
 

@@ -341,8 +341,7 @@ void TfrmWare::deleteCurrent()
         return;
     const wares::Ware ware = m_wares.at(currentIndex());
     const QString caption = text("txt003");
-    const QString produced =
-        text("txt024");
+    const QString produced = text("txt024");
     if (wares::isProduced(db(), ware.idWare)) {
         warn(produced, caption);
         return;
