@@ -19,6 +19,7 @@
 #include "ui/Grid.h"
 #include "ui/Guarded.h"
 #include "ui/Inspector.h"
+#include "ui/MakeWidget.h"
 
 #include <QEvent>
 #include <QLocale>
@@ -26,23 +27,7 @@
 #include <QVBoxLayout>
 
 using namespace korvalt;
-
-namespace {
-
-// A panel that holds one widget edge to edge.
-QWidget *panel(const QString &name, QWidget *content)
-{
-    auto *p = new QWidget;
-    p->setObjectName(name);
-    auto *layout = new QVBoxLayout(p);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (content)
-        layout->addWidget(content);
-    return p;
-}
-
-} // namespace
+using korvalt::ui::panel;
 
 TfrmCalc::TfrmCalc(ShellContext &shell, QWidget *parent)
     : MdiChild(QStringLiteral("frmCalc"), parent), m_shell(shell),

@@ -10,6 +10,7 @@
 #include "ui/Grid.h"
 #include "ui/Guarded.h"
 #include "ui/Inspector.h"
+#include "ui/MakeWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <algorithm>
 
 using namespace korvalt;
+using korvalt::ui::panel;
 using namespace korvalt::testrun;
 
 namespace {
@@ -42,18 +44,6 @@ const QString Random = QStringLiteral("random");
 QString langText(const LanguageFile &lf, const char *key)
 {
     return lf.text("frmComplex", key);
-}
-
-// A panel that holds one widget edge to edge.
-QWidget *panel(const QString &name, QWidget *content)
-{
-    auto *p = new QWidget;
-    p->setObjectName(name);
-    auto *layout = new QVBoxLayout(p);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(content);
-    return p;
 }
 
 QSplitter *row(const QString &name, QWidget *left, QWidget *centre, QWidget *right, const char *leftHandle,

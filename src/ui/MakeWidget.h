@@ -1,6 +1,6 @@
 #pragma once
 
-// Small builders for the widgets of the editor windows, all with the same order of
+// Small builders for the widgets of the windows, all with the same order of
 // arguments: the parent first, then the component name, which becomes the
 // widget's objectName (tests and layout code find the widget by it).
 //
@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 namespace korvalt::ui {
 
@@ -62,6 +63,19 @@ inline void boldTitle(QGroupBox *group)
     group->setFont(bold);
     for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setFont(normal);
+}
+
+// A panel named `name` that holds one widget (or none yet) edge to edge.
+inline QWidget *panel(const QString &name, QWidget *content)
+{
+    auto *p = new QWidget;
+    p->setObjectName(name);
+    auto *layout = new QVBoxLayout(p);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (content)
+        layout->addWidget(content);
+    return p;
 }
 
 } // namespace korvalt::ui
