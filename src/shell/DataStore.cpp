@@ -94,20 +94,4 @@ std::vector<RaceItem> raceMenuItems(const QSqlDatabase &db, const QString &langu
     return items;
 }
 
-QStringList savedComplexNames(const QSqlDatabase &db)
-{
-    // Names compare without regard to case, as every other query on complexes does.
-    QSqlQuery query = exec(db,
-                           QStringLiteral("SELECT COMPLEX_NAME, Count(COMPLEX_NAME) AS REPIT FROM COMPLEX "
-                                          "GROUP BY COMPLEX_NAME COLLATE %1 "
-                                          "HAVING COMPLEX_NAME <> ? COLLATE %1 AND Count(COMPLEX_NAME) > 0 "
-                                          "ORDER BY COMPLEX_NAME COLLATE %1")
-                               .arg(QLatin1String(UnicodeNoCase)),
-                           {FreeComplexName});
-    QStringList names;
-    while (query.next())
-        names << textOrEmpty(query.value(0));
-    return names;
-}
-
 } // namespace korvalt::datastore

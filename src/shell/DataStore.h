@@ -44,8 +44,4 @@ struct RaceItem
 // column of the interface language. Throws DbError.
 std::vector<RaceItem> raceMenuItems(const QSqlDatabase &db, const QString &languageCode);
 
-// The saved complexes: every COMPLEX_NAME but the working complex "free".
-// Throws DbError.
-QStringList savedComplexNames(const QSqlDatabase &db);
-
 } // namespace korvalt::datastore

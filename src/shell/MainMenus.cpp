@@ -6,6 +6,7 @@
 #include "base/LanguageFile.h"
 #include "base/LayoutReset.h"
 #include "base/Paths.h"
+#include "planner/ComplexNames.h"
 #include "shell/About.h"
 #include "shell/DataStore.h"
 #include "shell/KorvaltApplication.h"
@@ -168,7 +169,7 @@ void TMDI_Korvalt::RebuildMainMenus()
             guarded(this, [this, factoryItem] { OpenRaceFactories(factoryItem); });
         });
     }
-    for (const QString &name : datastore::savedComplexNames(db)) {
+    for (const QString &name : planner::savedComplexNames(db)) {
         QAction *item = tests->addAction(menuText(name));
         item->setData(name);
         connect(item, &QAction::triggered, this,

@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/LayoutReset.h"
 #include "base/Paths.h"
+#include "planner/ComplexNames.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -104,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(datastore::raceMenuItems(db.handle(), "DEU").front().name, QString("Раса 1"));
 
         // "free" in any letter case is the working complex, never a saved one.
-        QCOMPARE(datastore::savedComplexNames(db.handle()), QStringList({"A&B", "alpha", "Beta"}));
+        QCOMPARE(korvalt::planner::savedComplexNames(db.handle()), QStringList({"A&B", "alpha", "Beta"}));
     }
 
     void layoutResetValues()
