@@ -4,7 +4,7 @@
 # no run leaves anything in its temporary folder. Catches tests that lean on what
 # an earlier test left behind, or on the screen they happen to run on.
 #
-#   scripts/test-each.sh [program...]      e.g. scripts/test-each.sh tst_races tst_calc
+#   scripts/test-each.sh [program...]      e.g. scripts/test-each.sh tst_races tst_calcstations
 #
 # Uses build/ (or $KORVALT_BUILD_DIR), which must be built; $JOBS runs at once.
 set -uo pipefail

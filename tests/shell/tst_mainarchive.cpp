@@ -1,0 +1,159 @@
+// The main window's archive and restore of the game's database, and the files a
+// killed archive or restore left behind.
+
+#include "MainWindowFixture.h"
+#include "ShellFixture.h"
+
+#include "base/Paths.h"
+#include "shell/Archive.h"
+#include "shell/MainKorvalt.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+using namespace korvalt;
+using namespace korvalt::test::main_window;
+
+class TestMainArchive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { test::resetProfile(); }
+
+    void archiveAndRestore()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt R", 14, {"Alpha"}));
+        settings::write(settings::MainGame, QStringLiteral("Korvalt R"));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        registerProbes(window);
+        window.show();
+
+        dialogs.expectMessage(MsgAnswer::Ok, "/Korvalt R/Save/korvaltr-");
+        item(window, "N16")->trigger();
+        QCOMPARE(dialogs.last().caption, QString("Отчёт"));
+        QCOMPARE(dialogs.last().icon, MsgIcon::Information);
+        const QString zip = dialogs.last().text;
+        QVERIFY(QFileInfo(zip).isFile());
+
+        // Cancelling still closes the windows and changes nothing else.
+        item(window, "N5")->trigger();
+        dialogs.expectFile(QString());
+        item(window, "N17")->trigger();
+        QCOMPARE(window.childWindows().size(), 0);
+        QCOMPARE(dialogs.fileRequests().last().filter, QString("Файлы архивов (*.zip)"));
+        QCOMPARE(dialogs.fileRequests().last().directory, GetLocalAppDataDir() + "/Korvalt R/Save/");
+        QVERIFY(window.database().isOpen());
+
+        // A good backup comes back and the menus show its state.
+        exec(window.database(), "DELETE FROM COMPLEX");
+        window.rebuildMainMenus();
+        QVERIFY(window.findChild<QMenu *>("N14")->actions().isEmpty());
+        dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, "База данных успешно восстановлена.");
+        // The copy keeps the window painted under the hourglass: a timer runs during it.
+        bool busyDuringCopy = false;
+        QTimer::singleShot(0, &window, [&busyDuringCopy] {
+            busyDuringCopy =
+                QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        item(window, "N17")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(busyDuringCopy);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
+
+        // A file that is no backup leaves the live database and reopens it.
+        const QString bogus = test::freshDir("bogus") + "/bogus.zip";
+        QFile file(bogus);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a zip");
+        file.close();
+        dialogs.expectFile(bogus).expectMessage(
+            MsgAnswer::Ok, "Не удалось восстановить базу из архива.\nАрхив не читается или повреждён.");
+        item(window, "N17")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        QVERIFY(!dialogs.last().details.isEmpty());
+        QVERIFY(window.database().isOpen());
+        QVERIFY(item(window, "N16")->isEnabled());
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
+    }
+
+    // Said in the interface language; the technical reason only in the details.
+    void archiveFailureSaysSo()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        // A file where the backup folder should be.
+        const QString save = datastore::saveDir("Korvalt");
+        QDir(save).removeRecursively();
+        QFile blocker(save.chopped(1));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        dialogs.expectMessage(MsgAnswer::Ok, "Не удалось создать архив базы данных.");
+        item(window, "N16")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        QVERIFY(!dialogs.last().details.isEmpty());
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QVERIFY(window.database().isOpen());
+    }
+
+    // What an archive or restore that was killed left behind goes at the next start.
+    void startRemovesStaleTemporaryFiles()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        QStringList stale;
+        for (const QString &game : {QStringLiteral("Korvalt"), QStringLiteral("Korvalt R")}) {
+            const QString file = gameRules(game).databaseFileName;
+            QVERIFY(QDir().mkpath(datastore::saveDir(game)));
+            stale << datastore::dataDir(game) + "." + file + ".restore-Ab12Cd"
+                  << datastore::saveDir(game) + "." + file + ".copy-Ef34Gh"
+                  << datastore::saveDir(game) + "." + file + ".copy-Ef34Gh-journal";
+        }
+        for (const QString &path : stale) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        for (const QString &path : stale)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(window.database().isOpen());
+    }
+
+    void restoreWhileDatabaseMissing()
+    {
+        settings::write(settings::MainFirstStartTC, false);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, DatabaseMissing);
+        TMDI_Korvalt window;
+        QVERIFY(!item(window, "N16")->isEnabled());
+
+        const QString source = test::freshDir("backup") + "/korvalt.mdb";
+        QVERIFY(test::makeShellFixture(source, 14, {"Kept"}));
+        Database backup(QStringLiteral("backup"));
+        QVERIFY(backup.open(source));
+        const archive::Result made = archive::createArchive(backup.handle(), test::freshDir("zips"),
+                                                            "korvalt.mdb", QDateTime::currentDateTime());
+        QVERIFY2(made.ok, qPrintable(made.detail));
+        backup.close();
+
+        dialogs.expectFile(made.archivePath)
+            .expectMessage(MsgAnswer::Ok, "База данных успешно восстановлена.");
+        item(window, "N17")->trigger();
+        QVERIFY(dialogs.allUsed());
+        for (const char *name : {"N0", "N4", "N16"})
+            QVERIFY2(item(window, name)->isEnabled(), name);
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Kept"}));
+    }
+};
+
+KORVALT_TEST_MAIN(TestMainArchive)
+#include "tst_mainarchive.moc"

@@ -1,0 +1,402 @@
+// The main window's start: its place and size and the settings it keeps, and the
+// game's live database file as it finds it (missing, incomplete, read-only, older).
+
+#include "MainWindowFixture.h"
+#include "ShellFixture.h"
+
+#include "base/IniFile.h"
+#include "base/Paths.h"
+#include "shell/MainKorvalt.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+#include "ui/ScreenFit.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QSqlRecord>
+#include <QTest>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace korvalt;
+using namespace korvalt::test::main_window;
+
+namespace {
+
+// While it lives, even root is held to the files' permissions, as every other
+// user is (root passes them by its capability to override them).
+class HeldToPermissions
+{
+public:
+    HeldToPermissions()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct held[2] = {m_saved[0], m_saved[1]};
+        held[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_dropped = ::syscall(SYS_capset, &m_header, held) == 0;
+    }
+    ~HeldToPermissions()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    HeldToPermissions(const HeldToPermissions &) = delete;
+    HeldToPermissions &operator=(const HeldToPermissions &) = delete;
+    bool holds() const { return ::geteuid() != 0 || m_dropped; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
+} // namespace
+
+class TestMainStart : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { test::resetProfile(); }
+
+    void freshProfile()
+    {
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QCOMPARE(window.objectName(), QString("MDI_Korvalt"));
+        QCOMPARE(window.windowTitle(), QString("Korvalt"));
+        QCOMPARE(window.pos(), QPoint(0, 0));
+        QCOMPARE(window.size(), QSize(1235, 726));
+        QVERIFY(!window.isMaximized());
+        QCOMPARE(window.languageCode(), QString("RUS"));
+        QCOMPARE(window.gameVariant(), QString("Korvalt"));
+        QCOMPARE(window.GetDataDir(), GetLocalAppDataDir() + "/Korvalt/");
+        QVERIFY(QFileInfo(window.GetDataDir() + "korvalt.mdb").isFile());
+        QVERIFY(QFileInfo(window.GetDataDir() + "Save").isDir());
+        QCOMPARE(mainKey("FIRSTSTART_TC"), QString("0"));
+        QCOMPARE(mainKey("FIRSTSTART_R"), QString("<none>"));
+        QVERIFY(window.database().isOpen());
+        for (const char *name : {"N0", "N4", "N16", "N17"})
+            QVERIFY2(item(window, name)->isEnabled(), name);
+        QVERIFY(item(window, "nRussian")->isChecked());
+        QVERIFY(!item(window, "nEnglish")->isChecked());
+        QVERIFY(item(window, "nX3TC")->isChecked());
+        QVERIFY(!item(window, "nX3R")->isChecked());
+        QCOMPARE(item(window, "N0")->text(), QString("Файл"));
+        QCOMPARE(item(window, "nX3TC")->text(), QString("X3: Земной конфликт"));
+        QCOMPARE(item(window, "Language1")->text(), QString("Language"));
+        QCOMPARE(item(window, "N20")->text(), QString("?"));
+        QVERIFY(window.findChild<QMenu *>("N14"));
+        QCOMPARE(window.gamePanelText(), QString("X3: Земной конфликт") + QString(17, ' '));
+        QCOMPARE(window.gamePanelColor(), QColor(0, 0, 128));
+        QVERIFY(!window.findChild<QLabel *>("ImageTC")->isHidden());
+        QVERIFY(window.findChild<QLabel *>("ImageR")->isHidden());
+        QVERIFY(dialogs.shown().isEmpty());
+
+        window.close();
+        QCOMPARE(mainKey("LEFT"), QString("0"));
+        QCOMPARE(mainKey("WIDTH"), QString("1235"));
+        QCOMPARE(mainKey("HEIGHT"), QString("726"));
+        QCOMPARE(mainKey("WINDOWSTATE"), QString("NORMAL"));
+        QCOMPARE(mainKey("USERINTERFACE"), QString("RUS"));
+        QCOMPARE(mainKey("GAME"), QString("Korvalt"));
+    }
+
+    void badSettingsValues()
+    {
+        IniFile ini(settings::filePath());
+        ini.writeString("MAIN", "WINDOWSTATE", "maximized");
+        ini.writeString("MAIN", "GAME", "korvalt r");
+        ini.writeString("MAIN", "LEFT", "abc");
+        ini.writeString("MAIN", "TOP", "40");
+        ini.writeString("MAIN", "USERINTERFACE", "DEU");
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(!window.isMaximized());
+        QCOMPARE(window.pos(), QPoint(0, 40));
+        QCOMPARE(window.gameVariant(), QString("Korvalt"));
+        // An unknown language reads as Russian but is kept as it was stored.
+        QCOMPARE(window.languageCode(), QString("DEU"));
+        QCOMPARE(item(window, "N0")->text(), QString("Файл"));
+        QVERIFY(item(window, "nRussian")->isChecked());
+        window.close();
+        QCOMPARE(mainKey("GAME"), QString("Korvalt"));
+        QCOMPARE(mainKey("USERINTERFACE"), QString("DEU"));
+        QCOMPARE(mainKey("LEFT"), QString("0"));
+    }
+
+    // Sizes and positions the user or another program wrote: the window opens on
+    // the screen, at a size that fits it; sane values are kept exactly.
+    void storedPlacementFitted_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QRect>("expected"); // empty: fitted, checked against the screen
+        QTest::newRow("sane") << "30"
+                              << "40"
+                              << "900"
+                              << "640" << QRect(30, 40, 900, 640);
+        QTest::newRow("far up and left") << "-5000"
+                                         << "-5000"
+                                         << "1235"
+                                         << "726" << QRect(0, 0, 1235, 726);
+        QTest::newRow("far down and right") << "5000"
+                                            << "3000"
+                                            << "1235"
+                                            << "726" << QRect();
+        QTest::newRow("largest size") << "0"
+                                      << "0"
+                                      << "2147483647"
+                                      << "2147483647" << QRect();
+        QTest::newRow("not numbers") << "x"
+                                     << "y"
+                                     << "wide"
+                                     << "high" << QRect(0, 0, 1235, 726);
+    }
+    void storedPlacementFitted()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QRect, expected);
+        IniFile ini(settings::filePath());
+        ini.writeString("MAIN", "LEFT", left);
+        ini.writeString("MAIN", "TOP", top);
+        ini.writeString("MAIN", "WIDTH", width);
+        ini.writeString("MAIN", "HEIGHT", height);
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        const QRect placed(window.pos(), window.size());
+        if (!expected.isEmpty())
+            QCOMPARE(placed, expected);
+        const QRect screen = screen_fit::availableArea(&window);
+        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(placed.x())
+                                                         .arg(placed.y())
+                                                         .arg(placed.width())
+                                                         .arg(placed.height())));
+    }
+
+    // The largest stored size once made the program ask for a window buffer of
+    // many gigabytes and hang: a child process opens it, with a deadline.
+    void largestStoredSizeOpensInTime()
+    {
+        if (qEnvironmentVariableIsSet("KORVALT_TEST_LARGEST_WINDOW")) {
+            IniFile ini(settings::filePath());
+            ini.writeInteger("MAIN", "WIDTH", 2147483647);
+            ini.writeInteger("MAIN", "HEIGHT", 2147483647);
+            test::ScriptedDialogs dialogs;
+            TMDI_Korvalt window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QRect screen = screen_fit::availableArea(&window);
+            QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
+            window.close();
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KORVALT_TEST_LARGEST_WINDOW"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("largestStoredSizeOpensInTime")});
+        QVERIFY(child.waitForStarted());
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            child.waitForFinished();
+            QFAIL("the window with the largest stored size did not open within a minute");
+        }
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAll().constData());
+    }
+
+    void closingWhileMaximised()
+    {
+        IniFile ini(settings::filePath());
+        ini.writeString("MAIN", "WINDOWSTATE", "MAXIMIZED");
+        ini.writeInteger("MAIN", "LEFT", 11);
+        ini.writeInteger("MAIN", "TOP", 12);
+        ini.writeInteger("MAIN", "WIDTH", 800);
+        ini.writeInteger("MAIN", "HEIGHT", 600);
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.isMaximized());
+        window.close();
+        QCOMPARE(mainKey("WINDOWSTATE"), QString("MAXIMIZED"));
+        QCOMPARE(mainKey("LEFT"), QString("11"));
+        QCOMPARE(mainKey("TOP"), QString("12"));
+        QCOMPARE(mainKey("WIDTH"), QString("800"));
+        QCOMPARE(mainKey("HEIGHT"), QString("600"));
+    }
+
+    void closingWhileMinimised()
+    {
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(21, 22);
+        window.resize(900, 640);
+        window.setWindowState(Qt::WindowMaximized);
+        window.setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+        QVERIFY(window.isMinimized());
+        window.close();
+        QCOMPARE(mainKey("WINDOWSTATE"), QString("NORMAL"));
+        QCOMPARE(mainKey("LEFT"), QString("21"));
+        QCOMPARE(mainKey("TOP"), QString("22"));
+        QCOMPARE(mainKey("WIDTH"), QString("900"));
+        QCOMPARE(mainKey("HEIGHT"), QString("640"));
+    }
+
+    void existingLiveFileKept()
+    {
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QDir().mkpath(QFileInfo(live).absolutePath());
+        QVERIFY(test::makeShellFixture(live, 3, {"Mine"}));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QCOMPARE(mainKey("FIRSTSTART_TC"), QString("0"));
+        QCOMPARE(intOr0(scalar(window.database(), "SELECT count(*) FROM RACES")), 3);
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Mine"}));
+    }
+
+    void deletedLiveFileFails()
+    {
+        settings::write(settings::MainFirstStartTC, false);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, DatabaseMissing + "\nВосстановите базу из архива.");
+        TMDI_Korvalt window;
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        for (const char *name : {"N0", "N4", "N16"})
+            QVERIFY2(!item(window, name)->isEnabled(), name);
+        for (const char *name : {"N15", "N17", "N19", "WindowMenu", "N20"})
+            QVERIFY2(item(window, name)->isEnabled(), name);
+        QVERIFY(!window.database().isOpen());
+        QVERIFY(!QFileInfo::exists(datastore::liveDatabasePath("Korvalt")));
+    }
+
+    // A file that lacks what the windows read fails at opening, not later in a window.
+    void incompleteFileFails_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("table missing") << "DROP TABLE WARE_NAME";
+        QTest::newRow("column missing") << "ALTER TABLE FABS_ID DROP COLUMN VOLUME";
+    }
+    void incompleteFileFails()
+    {
+        QFETCH(QString, change);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+        {
+            Database db(QStringLiteral("damage"));
+            QVERIFY(db.open(datastore::liveDatabasePath("Korvalt")));
+            exec(db.handle(), change);
+        }
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, DatabaseMissing + "\nВосстановите базу из архива.");
+        TMDI_Korvalt window;
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        for (const char *name : {"N0", "N4", "N16"})
+            QVERIFY2(!item(window, name)->isEnabled(), name);
+        QVERIFY(item(window, "N17")->isEnabled());
+        QVERIFY(!window.database().isOpen());
+    }
+
+    // A file the user may not write opens, and says so before an edit fails.
+    void readOnlyFileSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("russian")
+            << "RUS"
+            << "Файл базы данных открыт только для чтения.\nИзменения не будут сохранены.";
+        QTest::newRow("english") << "ENG"
+                                 << "The database file is open for reading only.\nChanges will not be saved.";
+    }
+    void readOnlyFileSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+        settings::write(settings::MainUserInterface, language);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(QFile::setPermissions(live, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup));
+        const HeldToPermissions held;
+        QVERIFY(held.holds());
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, expected);
+        TMDI_Korvalt window;
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+        QVERIFY(window.database().isOpen());
+        for (const char *name : {"N0", "N4", "N16"})
+            QVERIFY2(item(window, name)->isEnabled(), name);
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
+        window.close();
+        QFile::setPermissions(live, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void olderSchemaUpgraded()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 14, {"Old"}, schema::Version::Older));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QCOMPARE(schema::columnCount(window.database(), "COMPLEX"), 25);
+        QCOMPARE(schema::columnCount(window.database(), "WARE_ID"), 10);
+        QSqlQuery row = exec(window.database(), "SELECT * FROM COMPLEX");
+        QVERIFY(row.next());
+        QCOMPARE(row.record().fieldName(24), QString("SECTOR"));
+        QVERIFY(row.value(24).isNull());
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Old"}));
+    }
+
+    // A player's own station figures (say, warehouse capacities older than the
+    // shipped ones) stay: the first start copies nothing over the live file and
+    // the upgrade of an older file leaves FABS_ID as it was.
+    void liveStationFiguresKept()
+    {
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QDir().mkpath(QFileInfo(live).absolutePath());
+        QVERIFY(test::makeShellFixture(live, 3, {}, schema::Version::Older));
+        const QVariantList figures{1,   1,    1, 10000, 50000, 1000, "00:02:00", 2043, 8, 80,   2013, 18,
+                                   180, 2053, 5, 50,    2023,  3,    30,         {},   0, "1;", "own"};
+        {
+            Database player(QStringLiteral("player"));
+            QVERIFY(player.open(live));
+            exec(player.handle(),
+                 "INSERT INTO FABS_ID VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                 "?, ?)",
+                 figures);
+        }
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QCOMPARE(mainKey("FIRSTSTART_TC"), QString("0"));
+        QCOMPARE(schema::columnCount(window.database(), "SECTORS"), 7);
+        QSqlQuery row = exec(window.database(), "SELECT * FROM FABS_ID");
+        QVERIFY(row.next());
+        QCOMPARE(row.record().count(), int(figures.size()));
+        for (int c = 0; c < figures.size(); ++c) {
+            QCOMPARE(row.value(c).isNull(), figures[c].isNull());
+            QCOMPARE(row.value(c).toString(), figures[c].toString());
+        }
+        QVERIFY(!row.next());
+    }
+};
+
+KORVALT_TEST_MAIN(TestMainStart)
+#include "tst_mainstart.moc"
