@@ -34,7 +34,8 @@ run_one() {
     # Short: local sockets live under it, and their paths are limited to 107 bytes.
     tmp="$(mktemp -d "$work/XXXX")"
     log="$work/log-$label-$name"
-    TMPDIR="$tmp" QT_QPA_PLATFORM=offscreen "$program" ${function:+"$function"} >"$log" 2>&1
+    # A run that hangs is ended and counts as failed.
+    TMPDIR="$tmp" QT_QPA_PLATFORM=offscreen timeout 300 "$program" ${function:+"$function"} >"$log" 2>&1
     local rc=$?
     if [ $rc -ne 0 ]; then
         [ $rc -gt 128 ] && echo "CRASHED with signal $((rc - 128))" >>"$log"
