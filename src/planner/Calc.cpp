@@ -17,6 +17,7 @@
 #include "planner/PricesPane.h"
 #include "planner/Selsector.h"
 #include "ui/Grid.h"
+#include "ui/BusyCursor.h"
 #include "ui/Guarded.h"
 #include "ui/Inspector.h"
 #include "ui/MakeWidget.h"
@@ -185,7 +186,7 @@ bool TfrmCalc::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmCalc::refresh(int parts)
 {
-    const calc::BusyCursor busy;
+    const ui::BusyCursor busy;
     const QSqlDatabase db = m_shell.database();
     const QString language = m_shell.languageCode();
     if ((parts & Reference) || m_texts.languageCode() != language) {
@@ -273,7 +274,7 @@ void TfrmCalc::fillSavedComplexes(bool namesChanged)
 
 void TfrmCalc::openSavedComplex(const QString &name)
 {
-    const calc::BusyCursor busy;
+    const ui::BusyCursor busy;
     m_shell.setComplexName(name);
     showComplexCaption();
     refresh(Complex);
@@ -283,7 +284,7 @@ void TfrmCalc::addFromCatalogue(int fabsId, int count)
 {
     planner::StoreResult result;
     {
-        const calc::BusyCursor busy;
+        const ui::BusyCursor busy;
         result = planner::addFactories(m_shell.database(), {m_shell.complexName(), m_shell.gameVariant()},
                                        fabsId, count);
     }

@@ -14,6 +14,7 @@
 #include "planner/Prices.h"
 #include "planner/PricesPane.h"
 #include "planner/Sunlight.h"
+#include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/Inspector.h"
@@ -312,7 +313,7 @@ void TfrmCalc::InsDetalsEdit(int level)
     m_details->inspector()->setFocus();
     planner::SunlightResult result;
     {
-        const calc::BusyCursor busy;
+        const ui::BusyCursor busy;
         result = planner::SetSunlightByHand(m_shell.database(), m_shell.complexName(), m_shell.gameVariant(),
                                             level);
     }
@@ -326,7 +327,7 @@ void TfrmCalc::SelectSector()
     const int sectorId = m_sectorPicker ? m_sectorPicker(m_shell, this) : 0;
     planner::SunlightResult result;
     {
-        const calc::BusyCursor busy;
+        const ui::BusyCursor busy;
         result =
             planner::SelectSector(m_shell.database(), m_shell.complexName(), m_shell.gameVariant(), sectorId);
     }
@@ -361,7 +362,7 @@ void TfrmCalc::InsPriceEdit(int item, int wareId, int value)
 void TfrmCalc::N4Click()
 {
     {
-        const calc::BusyCursor busy;
+        const ui::BusyCursor busy;
         planner::ResetAllPrices(m_shell.database(), m_shell.complexName());
     }
     refresh(Prices | Economics);
@@ -401,7 +402,7 @@ void TfrmCalc::RemoveOneStation()
     const int complexId = row->complexId;
     planner::StoreResult result;
     {
-        const calc::BusyCursor busy;
+        const ui::BusyCursor busy;
         result = planner::removeOneStation(m_shell.database(), m_shell.complexName(), complexId);
     }
     finishStoreAction(result);
@@ -419,7 +420,7 @@ void TfrmCalc::ConfirmDeleteRow(int row)
         return;
     planner::StoreResult result;
     {
-        const calc::BusyCursor busy;
+        const ui::BusyCursor busy;
         result = planner::deleteStations(m_shell.database(), m_shell.complexName(), {ref});
     }
     finishStoreAction(result);
@@ -450,7 +451,7 @@ void TfrmCalc::DeleteSelectedStations()
         return;
     planner::StoreResult result;
     {
-        const calc::BusyCursor busy;
+        const ui::BusyCursor busy;
         result = planner::deleteStations(m_shell.database(), m_shell.complexName(), refs);
     }
     finishStoreAction(result);
@@ -461,7 +462,7 @@ void TfrmCalc::addOneStationByKey()
     const ComplexGridRow row = *currentGridRow();
     planner::StoreResult result;
     {
-        const calc::BusyCursor busy;
+        const ui::BusyCursor busy;
         result = planner::addFactories(m_shell.database(), {m_shell.complexName(), m_shell.gameVariant()},
                                        row.fabsId, 1);
     }
@@ -532,7 +533,7 @@ void TfrmCalc::ConfirmDeleteComplex()
 void TfrmCalc::DeleteComplex()
 {
     {
-        const calc::BusyCursor busy;
+        const ui::BusyCursor busy;
         planner::deleteComplex(m_shell.database(), m_shell.complexName());
     }
     afterComplexDeleted();

@@ -3,8 +3,6 @@
 #include "base/LanguageFile.h"
 #include "ui/Inspector.h"
 
-#include <QApplication>
-
 namespace korvalt::calc {
 
 QString defaultText(const char *key)
@@ -41,16 +39,6 @@ QString Texts::operator()(const char *key) const
 int Texts::integer(const char *key, int defaultValue) const
 {
     return LanguageFile(m_language).integer("frmCalc", key, defaultValue);
-}
-
-BusyCursor::BusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor()
-{
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace korvalt::calc

@@ -1,7 +1,7 @@
 #pragma once
 
-// Small helpers shared by the planner window's files: its language texts, its
-// inspectors and the busy cursor.
+// Small helpers shared by the planner window's files: its language texts and its
+// inspectors.
 
 #include <QHash>
 #include <QString>
@@ -40,16 +40,6 @@ public:
 private:
     QString m_language;
     mutable QHash<QByteArray, QString> m_read;
-};
-
-// The busy cursor for the life of a scope, restored however the scope ends.
-class BusyCursor
-{
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
 } // namespace korvalt::calc

@@ -5,9 +5,9 @@
 #include "base/LanguageFile.h"
 #include "shell/Archive.h"
 #include "shell/DataStore.h"
+#include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 
@@ -21,14 +21,9 @@ const char *const Section = "MDI_START";
 
 // The hourglass while a backup is copied, and the windows kept painted: the
 // user's input waits until the copy is done.
-class BusyCopy
+class BusyCopy : public ui::BusyCursor
 {
 public:
-    BusyCopy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCopy() { QApplication::restoreOverrideCursor(); }
-    BusyCopy(const BusyCopy &) = delete;
-    BusyCopy &operator=(const BusyCopy &) = delete;
-
     archive::KeepResponsive keepResponsive() const
     {
         return [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };

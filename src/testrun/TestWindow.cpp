@@ -6,6 +6,7 @@
 #include "base/ShellContext.h"
 #include "testrun/TestRunIcons.h"
 #include "testrun/TestSetup.h"
+#include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/Guarded.h"
@@ -13,7 +14,6 @@
 #include "ui/MakeWidget.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QScopeGuard>
@@ -243,8 +243,7 @@ void TfrmComplex::ResetComplexTest()
 {
     m_run.setStarted(false);
     InsLeft->setValue(tbStart, Paused);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const ui::BusyCursor busy;
 
     m_languageCode = m_shell.languageCode();
     const LanguageFile lf(m_languageCode);
