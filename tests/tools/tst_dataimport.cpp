@@ -51,6 +51,8 @@ const std::map<QString, QStringList> &validSet()
           "3,2053,Кристаллы,Crystals"}},
         {"solar_cicl.csv",
          {"ID,FAB_SIZE,SUN,CICL,SHTUK_CICL,CRISTAL_CICL", "1,M,0,00:05:07,1106,8", "2,M,1,0:03:59,1106,8"}},
+        {"fabs_sources.csv",
+         {"ID,NOTE", "1,\"cycle from the wiki, amounts estimated\"", "3,hub price estimated"}},
     };
     return files;
 }
@@ -170,6 +172,8 @@ private Q_SLOTS:
         QCOMPARE(scalar(h, "SELECT CICL FROM SOLAR_CICL WHERE ID = 2").toString(), QString("00:03:59"));
         QCOMPARE(intOr0(scalar(h, "SELECT count(*) FROM COMPLEX")), 0);
         QCOMPARE(intOr0(scalar(h, "SELECT count(*) FROM PRICE")), 0);
+        // The provenance notes stay out of the player's note field.
+        QCOMPARE(intOr0(scalar(h, "SELECT count(*) FROM FABS_ID WHERE REM LIKE '%estimated%'")), 0);
         // The database numbers the next rank and the next complex row.
         exec(h, "INSERT INTO RANKS (ID_RACE, NOTOR, RANK) VALUES (2, 0, 1)");
         QCOMPARE(intOr0(scalar(h, "SELECT max(ID) FROM RANKS")), 3);
@@ -229,6 +233,16 @@ private Q_SLOTS:
             << "sectors.csv:1: unknown column \"SUNN\"";
         QTest::newRow("open quote") << "races.csv" << 3 << "2,\"Boron,Борон" << false
                                     << "races.csv:3: a quoted field is not closed";
+        QTest::newRow("note on an unknown station type")
+            << "fabs_sources.csv" << 3 << "9,estimated" << false
+            << "fabs_sources.csv:3: station type 9 (ID) is not in fabs_id.csv";
+        QTest::newRow("note key not a number")
+            << "fabs_sources.csv" << 2 << "one,estimated" << false << "fabs_sources.csv:2: ID \"one\"";
+        QTest::newRow("two notes on one station type")
+            << "fabs_sources.csv" << 3 << "1,again" << false
+            << "fabs_sources.csv:3: duplicate ID 1 (also on line 2)";
+        QTest::newRow("notes header") << "fabs_sources.csv" << 1 << "ID,REM" << false
+                                      << "fabs_sources.csv:1: the header must be ID,NOTE";
         QTest::newRow("missing file")
             << "solar_cicl.csv" << 0 << "--" << false << "solar_cicl.csv: the file is missing";
         QTest::newRow("solar class without cycles")
@@ -406,6 +420,11 @@ private Q_SLOTS:
         }
         QCOMPARE(intOr0(scalar(h, "SELECT count(*) FROM COMPLEX")), 0);
         QCOMPARE(intOr0(scalar(h, "SELECT count(*) FROM PRICE")), 0);
+        // The note field is the player's: the shipped files leave it empty, and no
+        // station type or ware is named in English in the Russian column.
+        QCOMPARE(intOr0(scalar(h, "SELECT count(*) FROM FABS_ID WHERE REM IS NOT NULL")), 0);
+        QCOMPARE(intOr0(scalar(h, "SELECT count(*) FROM FABS_NAME WHERE RUS = ENG")), 0);
+        QCOMPARE(intOr0(scalar(h, "SELECT count(*) FROM WARE_NAME WHERE RUS = ENG")), 0);
     }
 
     void shippedDatabasesFollowTheGameRules_data()

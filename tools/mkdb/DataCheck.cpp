@@ -4,6 +4,8 @@
 #include "base/Database.h"
 #include "base/Game.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -332,6 +334,54 @@ void Checker::checkGameRules(const GameRules &rules)
 void checkTables(const Tables &tables, const GameRules *rules, std::vector<Problem> &problems)
 {
     Checker(tables, problems).check(rules);
+}
+
+void checkSourceNotes(const QString &folder, const Tables &tables, std::vector<Problem> &problems)
+{
+    const QString name = QLatin1String(SourceNotesFile);
+    QFile file(QDir(folder).filePath(name));
+    if (!file.exists())
+        return;
+    auto add = [&](int line, const QString &reason) { problems.push_back({name, line, reason}); };
+    if (!file.open(QIODevice::ReadOnly)) {
+        add(0, QStringLiteral("the file can't be read: %1").arg(file.errorString()));
+        return;
+    }
+    const CsvFile csv = parseCsv(file.readAll());
+    if (!csv.error.isEmpty()) {
+        add(csv.errorLine, csv.error);
+        return;
+    }
+    if (csv.header != QStringList{QStringLiteral("ID"), QStringLiteral("NOTE")}) {
+        add(1, QStringLiteral("the header must be ID,NOTE"));
+        return;
+    }
+
+    const LoadedTable &fabs = tables.at(QStringLiteral("FABS_ID"));
+    std::set<qint64> fabsIds;
+    if (fabs.usable) {
+        const int id = fabs.column("ID");
+        for (const Row &row : fabs.rows)
+            fabsIds.insert(row.values[id].toLongLong());
+    }
+    std::map<qint64, int> seen;
+    for (const CsvRecord &record : csv.records) {
+        if (record.fields.size() != 2) {
+            add(record.line, QStringLiteral("%1 fields where the header has 2").arg(record.fields.size()));
+            continue;
+        }
+        bool ok = false;
+        const qint64 id = record.fields[0].trimmed().toLongLong(&ok);
+        if (!ok) {
+            add(record.line, QStringLiteral("ID \"%1\" is not an integer").arg(record.fields[0]));
+            continue;
+        }
+        const auto [it, inserted] = seen.emplace(id, record.line);
+        if (!inserted)
+            add(record.line, QStringLiteral("duplicate ID %1 (also on line %2)").arg(id).arg(it->second));
+        if (fabs.usable && fabsIds.count(id) == 0)
+            add(record.line, QStringLiteral("station type %1 (ID) is not in %2").arg(id).arg(fabs.file));
+    }
 }
 
 } // namespace korvalt::dataimport

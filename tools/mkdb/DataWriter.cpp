@@ -105,6 +105,7 @@ ImportResult importGameData(const QString &csvFolder, const QString &databasePat
     std::vector<Problem> problems;
     const Tables tables = readTables(csvFolder, problems);
     checkTables(tables, rules, problems);
+    checkSourceNotes(csvFolder, tables, problems);
     if (!problems.empty()) {
         result.problems = std::move(problems);
         return result;

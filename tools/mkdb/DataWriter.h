@@ -28,7 +28,8 @@ struct ImportResult
 bool writeDatabase(const QString &path, const Tables &tables, QString *error);
 
 // Reads the eight CSV files of csvFolder, checks that they agree with each other
-// (and with the game's rules when given) and writes a new database file with
+// (and with the game's rules when given), checks the station-type notes file
+// against them (the notes are not written), and writes a new database file with
 // every row in one transaction. On refusal nothing is left at databasePath.
 ImportResult importGameData(const QString &csvFolder, const QString &databasePath,
                             const GameRules *rules = nullptr);
