@@ -6,6 +6,7 @@ target_sources(korvalt_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LanguageFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Database.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Schema.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Cycle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Game.cpp

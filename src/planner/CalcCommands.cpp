@@ -278,6 +278,10 @@ void TfrmCalc::GridComplexEdit(int row, const QVariant &value)
     case planner::MineYieldStatus::Refused:
         m_complexGrid->restoreYield(row);
         break;
+    case planner::MineYieldStatus::ValueTooLarge:
+        m_complexGrid->restoreYield(row);
+        dialogs::showError(this, result.refusal);
+        break;
     case planner::MineYieldStatus::StationMissing:
         showStationNotFound();
         refresh(Complex);
@@ -319,6 +323,8 @@ void TfrmCalc::InsDetalsEdit(int level)
     }
     if (result.status == planner::SunlightStatus::StationMissing)
         showStationNotFound();
+    else if (result.status == planner::SunlightStatus::ValueTooLarge)
+        dialogs::showError(this, result.refusal);
     refresh(Complex);
 }
 
@@ -343,6 +349,9 @@ void TfrmCalc::SelectSector()
     case planner::SunlightStatus::StationMissing:
         showStationNotFound();
         refresh(Complex);
+        break;
+    case planner::SunlightStatus::ValueTooLarge:
+        dialogs::showError(this, result.refusal);
         break;
     }
 }
@@ -385,6 +394,7 @@ void TfrmCalc::finishStoreAction(const planner::StoreResult &result)
         break;
     case planner::StoreFailure::InvalidCycle:
     case planner::StoreFailure::ValueTooLarge:
+    case planner::StoreFailure::KeysUsedUp:
         dialogs::showError(this, result.detail);
         break;
     }

@@ -3,6 +3,7 @@
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/Keys.h"
 #include "base/LanguageFile.h"
 #include "planner/ComplexNames.h"
 #include "planner/MineCycle.h"
@@ -30,9 +31,31 @@ Refusal stationNotFound(const QString &what)
     return Refusal{StoreFailure::StationNotFound, LanguageMessage{"frmCalc", "txt049", {}, what}};
 }
 
-Refusal valueTooLarge(const QString &what)
+// A total that would pass the largest whole number the database keeps; the
+// message names the total: txt101 the station count, txt108 the cost, txt109 the
+// units per cycle, txt110 the storage.
+Refusal valueTooLarge(const char *key, const QString &what)
 {
-    return Refusal{StoreFailure::ValueTooLarge, LanguageMessage{"frmCalc", "txt101", {}, what}};
+    return Refusal{StoreFailure::ValueTooLarge, LanguageMessage{"frmCalc", key, {}, what}};
+}
+
+// The message of a stored total by its column.
+const char *totalKey(const char *column)
+{
+    if (qstrcmp(column, "PRICE_FAB") == 0)
+        return "txt108";
+    if (qstrcmp(column, "SCLAD") == 0)
+        return "txt110";
+    return "txt109"; // SHTUK, SHTUK_RES1..3 and the solar cycle's amounts
+}
+
+// The database numbers COMPLEX and PRICE rows itself: a key past the largest
+// 32-bit number would make the complex unreadable, so such rows are refused.
+Refusal keysUsedUp(const char *table)
+{
+    return Refusal{
+        StoreFailure::KeysUsedUp,
+        LanguageMessage{"frmCalc", "txt107", {}, QStringLiteral("No key is left in %1.").arg(table)}};
 }
 
 // The FABS_ID row of a station type, read by position.
@@ -82,11 +105,11 @@ QVariant times(const QVariant &value, int count, const char *what)
     if (value.isNull())
         return QVariant(QMetaType::fromType<int>());
     const qint64 product = qint64(intOr0(value)) * count;
-    if (product > std::numeric_limits<int>::max() || product < std::numeric_limits<int>::min())
-        throw valueTooLarge(QStringLiteral("%1 × %2 stations is too large (%3).")
-                                .arg(QLatin1String(what))
-                                .arg(count)
-                                .arg(product));
+    if (!fitsInt(product))
+        throw valueTooLarge(totalKey(what), QStringLiteral("%1 × %2 stations is too large (%3).")
+                                                .arg(QLatin1String(what))
+                                                .arg(count)
+                                                .arg(product));
     return int(product);
 }
 
@@ -150,7 +173,8 @@ void mergeInto(const QSqlDatabase &db, const AddContext &context, const TypeRow 
 {
     const qint64 total = qint64(row.count) + count;
     if (total > std::numeric_limits<int>::max())
-        throw valueTooLarge(QStringLiteral("Too many stations in one row."));
+        throw valueTooLarge(
+            "txt101", QStringLiteral("%1 + %2 stations in one row is too many.").arg(row.count).arg(count));
     const int c = int(total);
     QVariant cicl = row.cicl;
     QVariant shtuk = times(type.shtuk, c, "SHTUK");
@@ -231,10 +255,16 @@ ComplexRow insertRow(const QSqlDatabase &db, const AddContext &context, const Ty
     if (mine) {
         const MineCycleResult cycle =
             MineCycle(DefaultAsteroidYield, type.idWare, intOr0(type.shtuk), intOr0(type.shtukRes1));
+        if (!cycle.fits())
+            throw valueTooLarge("txt109",
+                                QStringLiteral("The mine cycle of %1 gives %2 units and %3 resources.")
+                                    .arg(typeLabel(type))
+                                    .arg(cycle.units)
+                                    .arg(cycle.resourceUnits));
         asteroid = DefaultAsteroidYield;
         cicl = cycleText(cycle.cycleSeconds);
-        shtuk = cycle.units;
-        shtukRes1 = cycle.resourceUnits;
+        shtuk = int(cycle.units);
+        shtukRes1 = int(cycle.resourceUnits);
         shtukRes2 = shtukRes3 = QVariant(QMetaType::fromType<int>());
     } else if (type.idWare == SolarWareId) {
         sunValue = sun;
@@ -377,9 +407,12 @@ StoreResult addFactories(const QSqlDatabase &db, const AddContext &context, int 
             const int sun = sunlightIndex(db, sector, context.gameVariant);
             // Every mine is a row of its own; any other type one row holding them all.
             const int rows = mine ? count : 1;
+            if (!databaseKeys(db, QStringLiteral("COMPLEX"), rows))
+                throw keysUsedUp("COMPLEX");
             for (int i = 0; i < rows; ++i) {
                 const ComplexRow row = insertRow(db, context, *type, names, mine ? 1 : count, sector, sun);
-                addPriceRows(db, context.complexName, row);
+                if (!addPriceRows(db, context.complexName, row))
+                    throw keysUsedUp("PRICE");
                 result.rowIds << row.id;
             }
         }

@@ -37,8 +37,11 @@ enum class StoreFailure {
     // `detail` in the error box.
     InvalidCycle,
     // A total would pass the largest whole number the database keeps: `detail`
-    // in the error box.
+    // in the error box, naming the total (stations, cost, units per cycle, storage).
     ValueTooLarge,
+    // The next key the database gives a COMPLEX or PRICE row would pass the largest
+    // whole number: `detail` in the error box.
+    KeysUsedUp,
 };
 
 struct StoreResult
@@ -63,7 +66,9 @@ struct AddContext
 // (in Reunion also the units and crystals) of SOLAR_CICL for their power class
 // and the sunlight of the complex's sector (or the game's default), else the
 // type's own values. New rows take the complex's SECTOR and get their price rows;
-// then the RESURS flags are recomputed.
+// then the RESURS flags are recomputed. A total (the count, the cost, the units
+// per cycle of a factory or by the mine rule, the storage) that would not fit, or
+// a key the database has no more of, refuses the whole add.
 StoreResult addFactories(const QSqlDatabase &db, const AddContext &context, int fabsId, int count);
 
 // Removes one station from the row COMPLEX.ID = complexId of the complex. A row

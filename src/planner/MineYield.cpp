@@ -48,10 +48,21 @@ MineYieldResult SetMineYield(const QSqlDatabase &db, const QString &complexName,
         MineCycle(yield, intOr0(type.value(0)), intOr0(type.value(1)), intOr0(type.value(2)));
     row = QSqlQuery();
     type = QSqlQuery();
+    if (!mine.fits()) {
+        result.status = MineYieldStatus::ValueTooLarge;
+        result.refusal = LanguageMessage{"frmCalc",
+                                         "txt109",
+                                         {},
+                                         QStringLiteral("Yield %1 gives %2 units and %3 resources per cycle.")
+                                             .arg(yield)
+                                             .arg(mine.units)
+                                             .arg(mine.resourceUnits)};
+        return result;
+    }
 
     result.cycle = cycleText(mine.cycleSeconds);
-    result.units = mine.units;
-    result.resourceUnits = mine.resourceUnits;
+    result.units = int(mine.units);
+    result.resourceUnits = int(mine.resourceUnits);
     Transaction transaction(db);
     exec(db,
          QStringLiteral("UPDATE COMPLEX SET CICL = ?, SHTUK = ?, SHTUK_RES1 = ?, ASTEROID = ? WHERE ID = ?"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/LanguageFile.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -21,14 +23,17 @@ enum class MineYieldStatus {
     Refused,        // the yield is negative or beyond 10000: nothing written
     StationMissing, // no such mine row in the complex, or its station type is gone
                     // from FABS_ID: message [frmCalc] txt049 under txt050, error icon
+    ValueTooLarge,  // the units or resources per cycle would pass the largest whole
+                    // number the database keeps: `refusal` in the error box; nothing written
 };
 
 struct MineYieldResult
 {
     MineYieldStatus status = MineYieldStatus::Stored;
-    QString cycle;         // the new CICL, "hh:mm:ss"
-    int units = 0;         // the new SHTUK
-    int resourceUnits = 0; // the new SHTUK_RES1
+    QString cycle;           // the new CICL, "hh:mm:ss"
+    int units = 0;           // the new SHTUK
+    int resourceUnits = 0;   // the new SHTUK_RES1
+    LanguageMessage refusal; // ValueTooLarge: the message, what exactly in its details
 };
 
 // Stores a mine's asteroid yield and the cycle, units and resources per cycle

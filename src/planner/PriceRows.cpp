@@ -1,6 +1,7 @@
 #include "planner/PriceRows.h"
 
 #include "base/Database.h"
+#include "base/Keys.h"
 
 #include <utility>
 #include <vector>
@@ -32,7 +33,7 @@ void updateFlags(const QSqlDatabase &db, const QString &complexName, const char 
 
 } // namespace
 
-void addPriceRows(const QSqlDatabase &db, const QString &complexName, const ComplexRow &row)
+bool addPriceRows(const QSqlDatabase &db, const QString &complexName, const ComplexRow &row)
 {
     std::vector<std::pair<QVariant, int>> wares{
         {row.idProduct, 0}, {row.res1, 1}, {row.res2, 1}, {row.res3, 1}};
@@ -51,11 +52,14 @@ void addPriceRows(const QSqlDatabase &db, const QString &complexName, const Comp
             db, QStringLiteral("SELECT AVG_1 FROM WARE_ID WHERE ID_WARE = ? ORDER BY ID LIMIT 1"), {id}));
         const QString wareName = textOrEmpty(scalar(
             db, QStringLiteral("SELECT RUS FROM WARE_NAME WHERE ID_WARE = ? ORDER BY ID LIMIT 1"), {id}));
+        if (!databaseKeys(db, QStringLiteral("PRICE")))
+            return false;
         exec(db,
              QStringLiteral("INSERT INTO PRICE (ID_WARE, WARE_NAME, PRICE_WARE, RESURS, COMPLEX_NAME) "
                             "VALUES (?, ?, ?, ?, ?)"),
              {id, wareName, price, flag, complexName});
     }
+    return true;
 }
 
 void updateResourceFlags(const QSqlDatabase &db, const QString &complexName)

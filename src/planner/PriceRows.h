@@ -14,8 +14,10 @@ namespace korvalt::planner {
 // (the product flagged 0, resources 1), skipping wares the complex already has a
 // row for, so a ware named twice gets one row. A new row starts at the ware's
 // WARE_ID.AVG_1 with its Russian WARE_NAME; a ware missing from those tables
-// gets price 0 and an empty name.
-void addPriceRows(const QSqlDatabase &db, const QString &complexName, const ComplexRow &row);
+// gets price 0 and an empty name. False when the database has no key left for a
+// new row (its next ID would pass the largest 32-bit number): the rest is not
+// inserted and the caller's transaction must go back.
+bool addPriceRows(const QSqlDatabase &db, const QString &complexName, const ComplexRow &row);
 
 // Recomputes RESURS on the complex's COMPLEX rows (by ID_PRODUCT), then on its
 // PRICE rows (by ID_WARE): 1 for a ware some COMPLEX row of the complex consumes

@@ -2,6 +2,7 @@
 
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/Keys.h"
 #include "planner/ComplexRow.h"
 
 #include <QSqlQuery>
@@ -48,10 +49,35 @@ struct SolarUpdate
     QVariant crystals; // invalid: unchanged
 };
 
+// A row's amount per cycle: its count times one station's amount.
+struct RowTotal
+{
+    const ComplexRow &row;
+    LanguageMessage *refusal;
+
+    // Invalid (and the refusal set) when the total passes what the database keeps.
+    QVariant operator()(const QVariant &amount, const char *what) const
+    {
+        const qint64 total = qint64(row.count) * intOr0(amount);
+        if (fitsInt(total))
+            return int(total);
+        if (refusal->isEmpty())
+            *refusal = LanguageMessage{"frmCalc",
+                                       "txt109",
+                                       {},
+                                       QStringLiteral("Row %1: %2 × %3 stations is too large (%4).")
+                                           .arg(row.id)
+                                           .arg(QLatin1String(what))
+                                           .arg(row.count)
+                                           .arg(total)};
+        return QVariant();
+    }
+};
+
 // Works out every solar plant's new values first, so that a missing station type
-// stops the operation before anything is written.
-bool applySunlightRows(const QSqlDatabase &db, const QString &complexName, const QString &gameVariant,
-                       int sunIndex)
+// or a total too large stops the operation before anything is written.
+SunlightStatus applySunlightRows(const QSqlDatabase &db, const QString &complexName,
+                                 const QString &gameVariant, int sunIndex, LanguageMessage *refusal)
 {
     const bool reunion = isReunion(gameVariant);
     std::vector<SolarUpdate> updates;
@@ -60,25 +86,28 @@ bool applySunlightRows(const QSqlDatabase &db, const QString &complexName, const
         {SolarWareId, complexName});
     while (plants.next()) {
         const ComplexRow row = ComplexRow::fromQuery(plants);
+        const RowTotal total{row, refusal};
         SolarUpdate update;
         update.id = row.id;
         if (const std::optional<SolarCycleRow> solar = findSolarCycle(db, row.fabSize, sunIndex)) {
             update.cycle = solar->cycle;
             if (reunion && !solar->units.isNull())
-                update.units = row.count * intOr0(solar->units);
+                update.units = total(solar->units, "SHTUK_CICL");
             if (reunion && !solar->crystals.isNull())
-                update.crystals = row.count * intOr0(solar->crystals);
+                update.crystals = total(solar->crystals, "CRISTAL_CICL");
         } else {
             QSqlQuery type = exec(
                 db, QStringLiteral("SELECT CICL, SHTUK, SHTUK_RES1 FROM FABS_ID WHERE ID = ?"), {row.idFabs});
             if (!type.next())
-                return false;
+                return SunlightStatus::StationMissing;
             update.cycle = type.value(0);
             if (reunion) {
-                update.units = row.count * intOr0(type.value(1));
-                update.crystals = row.count * intOr0(type.value(2));
+                update.units = total(type.value(1), "SHTUK");
+                update.crystals = total(type.value(2), "SHTUK_RES1");
             }
         }
+        if (!refusal->isEmpty())
+            return SunlightStatus::ValueTooLarge;
         updates.push_back(update);
     }
     plants = QSqlQuery();
@@ -91,7 +120,7 @@ bool applySunlightRows(const QSqlDatabase &db, const QString &complexName, const
         if (u.crystals.isValid())
             exec(db, QStringLiteral("UPDATE COMPLEX SET SHTUK_RES1 = ? WHERE ID = ?"), {u.crystals, u.id});
     }
-    return true;
+    return SunlightStatus::Applied;
 }
 
 SunlightResult storeSectorAndApply(const QSqlDatabase &db, const QString &complexName,
@@ -99,10 +128,11 @@ SunlightResult storeSectorAndApply(const QSqlDatabase &db, const QString &comple
 {
     Transaction transaction(db);
     exec(db, QStringLiteral("UPDATE COMPLEX SET SECTOR = ? WHERE COMPLEX_NAME = ?"), {sectorId, complexName});
-    if (!applySunlightRows(db, complexName, gameVariant, sunIndex))
-        return {SunlightStatus::StationMissing, sunIndex, sectorId};
-    transaction.commit();
-    return {SunlightStatus::Applied, sunIndex, sectorId};
+    SunlightResult result{SunlightStatus::Applied, sunIndex, sectorId, {}};
+    result.status = applySunlightRows(db, complexName, gameVariant, sunIndex, &result.refusal);
+    if (result.status == SunlightStatus::Applied)
+        transaction.commit();
+    return result;
 }
 
 } // namespace
@@ -111,22 +141,23 @@ SunlightResult ApplySunlight(const QSqlDatabase &db, const QString &complexName,
                              int sunIndex)
 {
     Transaction transaction(db);
-    if (!applySunlightRows(db, complexName, gameVariant, sunIndex))
-        return {SunlightStatus::StationMissing, sunIndex, 0};
-    transaction.commit();
-    return {SunlightStatus::Applied, sunIndex, 0};
+    SunlightResult result{SunlightStatus::Applied, sunIndex, 0, {}};
+    result.status = applySunlightRows(db, complexName, gameVariant, sunIndex, &result.refusal);
+    if (result.status == SunlightStatus::Applied)
+        transaction.commit();
+    return result;
 }
 
 SunlightResult SelectSector(const QSqlDatabase &db, const QString &complexName, const QString &gameVariant,
                             int sectorId)
 {
     if (sectorId == 0)
-        return {SunlightStatus::NoChoice, 0, 0};
+        return {SunlightStatus::NoChoice, 0, 0, {}};
     QSqlQuery sector = exec(db, QStringLiteral("SELECT SUN FROM SECTORS WHERE ID = ?"), {sectorId});
     if (!sector.next())
-        return {SunlightStatus::NoChoice, 0, 0};
+        return {SunlightStatus::NoChoice, 0, 0, {}};
     if (sector.value(0).isNull())
-        return {SunlightStatus::NoSunlight, 0, sectorId};
+        return {SunlightStatus::NoSunlight, 0, sectorId, {}};
     const int sunIndex = intOr0(sector.value(0));
     sector = QSqlQuery();
     return storeSectorAndApply(db, complexName, gameVariant, sectorId, sunIndex);

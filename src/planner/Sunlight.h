@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/LanguageFile.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -34,20 +36,25 @@ enum class SunlightStatus {
                     // error icon; nothing changed
     StationMissing, // a solar plant's station type is gone from FABS_ID: message txt049
                     // under txt050, error icon; nothing changed
+    ValueTooLarge,  // a plant row's units or crystals (count × amount) would pass the
+                    // largest whole number the database keeps: `refusal` in the error
+                    // box; nothing changed
 };
 
 struct SunlightResult
 {
     SunlightStatus status = SunlightStatus::Applied;
-    int sunIndex = 0; // the index applied
-    int sectorId = 0; // the sector stored (0 when set by hand)
+    int sunIndex = 0;        // the index applied
+    int sectorId = 0;        // the sector stored (0 when set by hand)
+    LanguageMessage refusal; // ValueTooLarge: the message, what exactly in its details
 };
 
 // Gives every solar power plant of the complex the values of one sunlight index:
 // SUN and the SOLAR_CICL cycle of its power class (Reunion: also units and
 // crystals per cycle times the count, where SOLAR_CICL gives them); without a
 // SOLAR_CICL row, the station type's catalogue cycle (Reunion: and amounts).
-// One transaction; a missing station type stops it with nothing written.
+// One transaction; a missing station type or a total too large stops it with
+// nothing written.
 SunlightResult ApplySunlight(const QSqlDatabase &db, const QString &complexName, const QString &gameVariant,
                              int sunIndex);
 

@@ -191,8 +191,11 @@ void showError(QWidget *parent, const std::exception &error)
         showError(parent, translated->message());
         return;
     }
-    // The database's and the libraries' own words are detail, not the message.
-    const char *key = dynamic_cast<const DbError *>(&error) ? "msg101" : "msg102";
+    // The database's and the libraries' own words are detail, not the message; a
+    // stored number too wide to read is named as such wherever it is met.
+    const char *key = dynamic_cast<const StoredNumberTooLarge *>(&error) ? "msg103"
+                      : dynamic_cast<const DbError *>(&error)            ? "msg101"
+                                                                         : "msg102";
     showErrorBox(parent, LanguageFile(languageCode).text("MDI_START", key), QString::fromUtf8(error.what()));
 }
 

@@ -1,5 +1,6 @@
 #include "base/Cycle.h"
 #include "base/Database.h"
+#include "base/Keys.h"
 #include "base/Schema.h"
 #include "support/TestEnv.h"
 
@@ -303,6 +304,55 @@ private Q_SLOTS:
         QCOMPARE(largestKeyPlusOne(db.handle(), "RACES", "ID_RACES"), 2147483647);
         exec(db.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (2147483647, 'b', 'b')");
         QVERIFY_THROWS_EXCEPTION(StoredNumberTooLarge, largestKeyPlusOne(db.handle(), "RACES", "ID_RACES"));
+    }
+
+    // The keys the database gives: above its sequence and above the largest ID,
+    // and none when the last one asked for would pass the largest 32-bit number.
+    void databaseKeys_data()
+    {
+        QTest::addColumn<qlonglong>("largestId"); // 0: no row
+        QTest::addColumn<qlonglong>("sequence");  // -1: no sequence row
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("first"); // 0: none
+        QTest::newRow("empty table") << 0LL << -1LL << 1 << 1;
+        QTest::newRow("sequence above the rows") << 5LL << 100LL << 1 << 101;
+        QTest::newRow("rows above the sequence") << 50LL << 3LL << 1 << 51;
+        QTest::newRow("the last key") << 0LL << 2147483646LL << 1 << 2147483647;
+        QTest::newRow("sequence at the end") << 0LL << 2147483647LL << 1 << 0;
+        QTest::newRow("no sequence row, largest ID at the end") << 2147483647LL << -1LL << 1 << 0;
+        QTest::newRow("two keys left of three") << 0LL << 2147483645LL << 3 << 0;
+        QTest::newRow("two keys left of two") << 0LL << 2147483645LL << 2 << 2147483646;
+        QTest::newRow("a key already too wide") << 2147483648LL << -1LL << 1 << 0;
+    }
+    void databaseKeys()
+    {
+        QFETCH(qlonglong, largestId);
+        QFETCH(qlonglong, sequence);
+        QFETCH(int, count);
+        QFETCH(int, first);
+        const QString name = test::uniqueName(QStringLiteral("db-keys"));
+        Database db(name);
+        QVERIFY(test::openFreshDatabase(db, name));
+        const QSqlDatabase h = db.handle();
+        // Any row makes the sequence row; a row deleted leaves it behind.
+        exec(h, "INSERT INTO PRICE (ID, ID_WARE) VALUES (?, 1)", {largestId > 0 ? largestId : 1});
+        if (largestId == 0)
+            exec(h, "DELETE FROM PRICE");
+        if (sequence < 0)
+            exec(h, "DELETE FROM sqlite_sequence WHERE name = 'PRICE'");
+        else
+            exec(h, "UPDATE sqlite_sequence SET seq = ? WHERE name = 'PRICE'", {sequence});
+
+        const std::optional<int> keys = korvalt::databaseKeys(h, QStringLiteral("PRICE"), count);
+        QCOMPARE(keys.value_or(0), first);
+        // The answer is what SQLite does give the next row.
+        exec(h, "INSERT INTO PRICE (ID_WARE) VALUES (2)");
+        const qlonglong given = scalar(h, "SELECT max(ID) FROM PRICE").toLongLong();
+        if (first != 0)
+            QCOMPARE(given, qlonglong(first));
+        else
+            QVERIFY(given + count - 1 > 2147483647LL);
+        QVERIFY_THROWS_EXCEPTION(DbError, korvalt::databaseKeys(h, QStringLiteral("NO_TABLE")));
     }
 };
 

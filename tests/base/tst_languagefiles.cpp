@@ -252,32 +252,51 @@ private Q_SLOTS:
     void errorBoxKeepsTechnicalWordsInTheDetails_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("translated");
+        QTest::addColumn<QString>("thrown");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("details");
-        QTest::newRow("database, Russian") << "RUS" << false << "Ошибка базы данных: действие не выполнено."
+        QTest::newRow("database, Russian") << "RUS"
+                                           << "database"
+                                           << "Ошибка базы данных: действие не выполнено."
                                            << "no such table: WARE_NAME";
-        QTest::newRow("database, English") << "ENG" << false << "A database error stopped the action."
+        QTest::newRow("database, English") << "ENG"
+                                           << "database"
+                                           << "A database error stopped the action."
                                            << "no such table: WARE_NAME";
-        QTest::newRow("translated, English")
-            << "ENG" << true << "The warehouse of ware 2013 is larger than the run can hold."
-            << "";
-        QTest::newRow("translated, Russian")
-            << "RUS" << true << "Склад товара 2013 больше, чем может вместить испытание."
-            << "";
+        QTest::newRow("translated, English") << "ENG"
+                                             << "translated"
+                                             << "The warehouse of ware 2013 is larger than the run can hold."
+                                             << "";
+        QTest::newRow("translated, Russian") << "RUS"
+                                             << "translated"
+                                             << "Склад товара 2013 больше, чем может вместить испытание."
+                                             << "";
+        // A number too wide to read says so, as the editors do, in every window.
+        QTest::newRow("wide number, Russian")
+            << "RUS"
+            << "wide"
+            << "В базе данных записано слишком большое число!"
+            << "The stored number 3000000000 does not fit a 32-bit integer.";
+        QTest::newRow("wide number, English")
+            << "ENG"
+            << "wide"
+            << "The database holds a number that is too large!"
+            << "The stored number 3000000000 does not fit a 32-bit integer.";
     }
     void errorBoxKeepsTechnicalWordsInTheDetails()
     {
         QFETCH(QString, language);
-        QFETCH(bool, translated);
+        QFETCH(QString, thrown);
         QFETCH(QString, text);
         QFETCH(QString, details);
         dialogs::setInterfaceLanguage(language);
         test::ScriptedDialogs boxes;
         boxes.expectMessage(MsgAnswer::Ok);
-        guarded(nullptr, [translated] {
-            if (translated)
+        guarded(nullptr, [thrown] {
+            if (thrown == QLatin1String("translated"))
                 throw Translated<DbError>(LanguageMessage("frmComplex", "txt110", {"2013"}));
+            if (thrown == QLatin1String("wide"))
+                intOr0(QVariant(qlonglong(3000000000LL)));
             throw DbError(QStringLiteral("no such table: WARE_NAME"));
         });
         QVERIFY(boxes.allUsed());

@@ -117,6 +117,48 @@ private Q_SLOTS:
         QCOMPARE(ranks::copyDefaultRanks(db(), 15), 0); // nothing to copy from
     }
 
+    // The copies are numbered by the database: keys past the largest 32-bit number
+    // would leave the race's window unreadable, so then nothing is copied.
+    void defaultRanksNeedKeysForAll_data()
+    {
+        QTest::addColumn<qlonglong>("sequence");
+        QTest::addColumn<int>("copied");
+        QTest::newRow("three keys left") << 2147483644LL << 3;
+        QTest::newRow("two keys left") << 2147483645LL << 0;
+        QTest::newRow("none left") << 2147483647LL << 0;
+    }
+    void defaultRanksNeedKeysForAll()
+    {
+        QFETCH(qlonglong, sequence);
+        QFETCH(int, copied);
+        openDb();
+        exec(db(), "UPDATE sqlite_sequence SET seq = ? WHERE name = 'RANKS'", {sequence});
+        bool keysUsedUp = false;
+        QCOMPARE(ranks::copyDefaultRanks(db(), 14, &keysUsedUp), copied);
+        QCOMPARE(keysUsedUp, copied == 0);
+        QCOMPARE(rankCount(14), copied);
+        QVERIFY(h.count("SELECT count(*) FROM RANKS WHERE ID > 2147483647") == 0);
+    }
+
+    // The window says so once and stays usable; the ranks it can show are none.
+    void windowSaysKeysUsedUpOnce()
+    {
+        openDb();
+        exec(db(), "UPDATE sqlite_sequence SET seq = 2147483647 WHERE name = 'RANKS'");
+        {
+            test::ScriptedDialogs dialogs;
+            dialogs.expectMessage(MsgAnswer::Ok, "Номера записей исчерпаны: новую запись добавить нельзя!");
+            openWindow("14");
+            QVERIFY(dialogs.allUsed());
+            QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+            QCOMPARE(grid()->rowCount(), 0);
+            h.reactivate(); // no second box
+            QCOMPARE(dialogs.shown().size(), 1);
+        }
+        QCOMPARE(rankCount(14), 0);
+        QCOMPARE(window->windowTitle(), QString("Репутации у расы Раса14"));
+    }
+
     void newRaceWindowGetsDefaultRanks()
     {
         openDb();

@@ -228,6 +228,64 @@ private Q_SLOTS:
         QCOMPARE(edits.size(), 2);
         QCOMPARE(count(shell, "SELECT ASTEROID FROM COMPLEX WHERE ID = ?", {id}), 40);
         QCOMPARE(grid->cellText(7, mine), QStringLiteral("40"));
+
+        // A yield whose units per cycle the database cannot keep is refused with a
+        // message: 60 portions of 100 000 000.
+        exec(shell.database(), "UPDATE FABS_ID SET SHTUK = 100000000 WHERE ID = ?", {int(fx::OreMine)});
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "Количество товара за цикл слишком велико");
+        typeYield(mine, QStringLiteral("600"));
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QVERIFY(dialogs.last().details.contains("6000000000"));
+        QCOMPARE(count(shell, "SELECT ASTEROID FROM COMPLEX WHERE ID = ?", {id}), 40);
+        QCOMPARE(count(shell, "SELECT SHTUK FROM COMPLEX WHERE ID = ?", {id}), 32);
+        QCOMPARE(grid->cellText(7, mine), QStringLiteral("40"));
+        QCOMPARE(grid->cellText(6, mine), QStringLiteral("32"));
+    }
+
+    // Totals the database cannot keep and numbers it holds too wide to read reach
+    // the error box in the interface language; nothing is written and the window
+    // goes on working.
+    void tooLargeNumbersReachErrorBox()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        ScriptedDialogs dialogs;
+        // A mine of 999 999 999 units: three portions a cycle at yield 26.
+        exec(shell.database(), "UPDATE FABS_ID SET SHTUK = 999999999 WHERE ID = ?", {int(fx::OreMine)});
+        dialogs.expectMessage(MsgAnswer::Ok, "Количество товара за цикл слишком велико");
+        addByCatalogue(*w, fx::OreMine, 1);
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 0);
+        QCOMPARE(count(shell, "SELECT count(*) FROM PRICE"), 0);
+
+        // A factory priced 999 999 999, added three times: its cost is too large.
+        exec(shell.database(), "UPDATE FABS_ID SET PRICE_FAB = 999999999 WHERE ID = ?", {int(fx::WheatFarm)});
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        dialogs.expectMessage(MsgAnswer::Ok, "Стоимость станций комплекса слишком велика");
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX"), 2);
+        QVERIFY(rowWith(gridComplex(*w), 3, "2x Аргон Пшеничная ферма M") > 0);
+
+        // A stored number too wide for 32 bits is named as such; the technical words
+        // stay in the details.
+        exec(shell.database(), "UPDATE COMPLEX SET SHTUK = 3000000000");
+        dialogs.expectMessage(MsgAnswer::Ok, "В базе данных записано слишком большое число!");
+        w->activated();
+        QCOMPARE(dialogs.last().text, QStringLiteral("В базе данных записано слишком большое число!"));
+        QVERIFY(dialogs.last().details.contains("3000000000"));
+        QVERIFY(dialogs.allUsed());
+
+        // Keys used up: nothing is added.
+        exec(shell.database(), "UPDATE COMPLEX SET SHTUK = 20");
+        exec(shell.database(), "UPDATE sqlite_sequence SET seq = 2147483647 WHERE name = 'COMPLEX'");
+        dialogs.expectMessage(MsgAnswer::Ok, "Номера записей исчерпаны: новую запись добавить нельзя!");
+        addByCatalogue(*w, fx::Bakery, 1);
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 1);
+        QVERIFY(dialogs.allUsed());
     }
 
     void groupingToggleIsStored()

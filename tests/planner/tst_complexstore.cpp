@@ -363,6 +363,114 @@ private Q_SLOTS:
         QCOMPARE(f.complexColumn(id, "PRICE_FAB").toInt(), 2000000000);
     }
 
+    // A total that the database cannot keep refuses the add with a message naming
+    // it, and writes nothing; the adds before it stay.
+    void totalsTooLargeNameTheirCause_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("column"); // of the type, set to 999999999
+        QTest::addColumn<int>("added");      // single stations added first
+        QTest::addColumn<int>("count");      // then one add of this many: refused
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cost, third add") << int(fx::WheatFarm) << "PRICE_FAB" << 2 << 1 << "txt108";
+        QTest::newRow("cost, three at once") << int(fx::WheatFarm) << "PRICE_FAB" << 0 << 3 << "txt108";
+        QTest::newRow("units") << int(fx::WheatFarm) << "SHTUK" << 2 << 1 << "txt109";
+        QTest::newRow("resources") << int(fx::Bakery) << "SHTUK_RES2" << 0 << 3 << "txt109";
+        QTest::newRow("storage") << int(fx::WheatFarm) << "SCLAD" << 2 << 1 << "txt110";
+        // Three portions a cycle at the yield a new mine gets.
+        QTest::newRow("mine units") << int(fx::OreMine) << "SHTUK" << 0 << 1 << "txt109";
+        QTest::newRow("mine resources") << int(fx::OreMine) << "SHTUK_RES1" << 0 << 1 << "txt109";
+    }
+    void totalsTooLargeNameTheirCause()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, column);
+        QFETCH(int, added);
+        QFETCH(int, count);
+        QFETCH(QString, message);
+        ComplexFixture f;
+        f.run(QStringLiteral("UPDATE FABS_ID SET %1 = 999999999 WHERE ID = ?").arg(column), {type});
+        for (int i = 0; i < added; ++i)
+            QVERIFY(addFactories(f.h(), {Free, TC}, type, 1).ok());
+        const auto state = [&f] {
+            return scalar(f.h(),
+                          "SELECT (SELECT count(*) FROM PRICE) || '/' || (SELECT group_concat("
+                          "ID || ':' || COL_VO_FABRIC || ':' || PRICE_FAB || ':' || SHTUK) FROM COMPLEX)")
+                .toString();
+        };
+        const QString before = state();
+        const StoreResult r = addFactories(f.h(), {Free, TC}, type, count);
+        QCOMPARE(r.failure, StoreFailure::ValueTooLarge);
+        QCOMPARE(QString(r.detail.key), message);
+        QVERIFY(!r.detail.details.isEmpty());
+        QVERIFY(r.rowIds.isEmpty());
+        QCOMPARE(state(), before);
+    }
+
+    // The repeated add of the costly factory says what is too large, in both languages.
+    void costRefusalSaysCost()
+    {
+        ComplexFixture f;
+        f.run("UPDATE FABS_ID SET PRICE_FAB = 999999999 WHERE ID = ?", {int(fx::WheatFarm)});
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(addFactories(f.h(), {Free, TC}, fx::WheatFarm, 1).ok());
+        const StoreResult r = addFactories(f.h(), {Free, TC}, fx::WheatFarm, 1);
+        QCOMPARE(
+            r.detail.in("RUS"),
+            QString("Стоимость станций комплекса слишком велика: число больше, чем хранит база данных."));
+        QCOMPARE(r.detail.in("ENG"), QString("The complex's cost of stations is too large: the number is "
+                                             "larger than the database keeps."));
+    }
+
+    // Keys the database numbers (COMPLEX.ID, PRICE.ID) that would pass the largest
+    // 32-bit number refuse the add; nothing is written.
+    void keysUsedUpRefuseTheAdd_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<qlonglong>("sequence"); // -1: a row with the last ID, no sequence row
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("station, none left") << "COMPLEX" << 2147483647LL << int(fx::WheatFarm) << 1 << true;
+        QTest::newRow("station, largest ID") << "COMPLEX" << -1LL << int(fx::WheatFarm) << 1 << true;
+        QTest::newRow("price, none left") << "PRICE" << 2147483647LL << int(fx::WheatFarm) << 1 << true;
+        QTest::newRow("price, one of two left") << "PRICE" << 2147483646LL << int(fx::WheatFarm) << 1 << true;
+        QTest::newRow("three mines, two left") << "COMPLEX" << 2147483645LL << int(fx::OreMine) << 3 << true;
+        QTest::newRow("two mines, two left") << "COMPLEX" << 2147483645LL << int(fx::OreMine) << 2 << false;
+    }
+    void keysUsedUpRefuseTheAdd()
+    {
+        QFETCH(QString, table);
+        QFETCH(qlonglong, sequence);
+        QFETCH(int, type);
+        QFETCH(int, count);
+        QFETCH(bool, refused);
+        ComplexFixture f;
+        if (sequence < 0) {
+            const QString other = QStringLiteral("Other");
+            f.run(QStringLiteral("INSERT INTO %1 (ID, COMPLEX_NAME) VALUES (2147483647, ?)").arg(table),
+                  {other});
+            f.run("DELETE FROM sqlite_sequence WHERE name = ?", {table});
+        } else {
+            f.run("DELETE FROM sqlite_sequence WHERE name = ?", {table});
+            f.run("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", {table, sequence});
+        }
+        const StoreResult r = addFactories(f.h(), {Free, TC}, type, count);
+        if (!refused) {
+            QVERIFY(r.ok());
+            QCOMPARE(f.complexRows(Free), count);
+            return;
+        }
+        QCOMPARE(r.failure, StoreFailure::KeysUsedUp);
+        QCOMPARE(QString(r.detail.key), QString("txt107"));
+        QCOMPARE(r.detail.in("ENG"), QString("The record numbers are used up: no new record can be added!"));
+        QCOMPARE(f.complexRows(Free), 0);
+        QCOMPARE(f.priceRows(Free), 0);
+        QCOMPARE(f.count("SELECT max(ID) FROM COMPLEX") <= 2147483647 &&
+                     f.count("SELECT max(ID) FROM PRICE") <= 2147483647,
+                 true);
+    }
+
     void namesWithQuotesWorkEverywhere()
     {
         ComplexFixture f;

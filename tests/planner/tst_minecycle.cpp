@@ -35,8 +35,33 @@ private Q_SLOTS:
         QFETCH(int, portions);
         const MineCycleResult r = MineCycle(yield, product, 8, 48);
         QCOMPARE(r.cycleSeconds, seconds);
-        QCOMPARE(r.units, 8 * portions);
-        QCOMPARE(r.resourceUnits, 48 * portions);
+        QCOMPARE(r.units, qint64(8 * portions));
+        QCOMPARE(r.resourceUnits, qint64(48 * portions));
+    }
+
+    // Large catalogue amounts are counted in full, never wrapped: the caller sees
+    // that they do not fit the database's columns.
+    void largeAmountsCountedInFull_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("resources");
+        QTest::addColumn<qlonglong>("unitsPerCycle");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("both fit") << 715827882 << 1 << 2147483646LL << true;
+        QTest::newRow("units too large") << 999999999 << 48 << 2999999997LL << false;
+        QTest::newRow("resources too large") << 8 << 999999999 << 24LL << false;
+        QTest::newRow("negative too large") << -999999999 << 48 << -2999999997LL << false;
+    }
+    void largeAmountsCountedInFull()
+    {
+        QFETCH(int, units);
+        QFETCH(int, resources);
+        QFETCH(qlonglong, unitsPerCycle);
+        const MineCycleResult r = MineCycle(26, 2023, units, resources);
+        QCOMPARE(r.steps, 3);
+        QCOMPARE(qlonglong(r.units), unitsPerCycle);
+        QCOMPARE(qlonglong(r.resourceUnits), 3 * qlonglong(resources));
+        QTEST(r.fits(), "fits");
     }
 
     void negativeYieldRefused()

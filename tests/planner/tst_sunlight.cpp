@@ -280,6 +280,64 @@ private Q_SLOTS:
         QCOMPARE(db.column(r.mine2, "CICL").toString(), QString("00:01:09"));
     }
 
+    // Units or resources per cycle that the database cannot keep: the yield is
+    // refused with a message naming them, and the row stays as it was.
+    void mineYieldTooLargeIsRefused_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::newRow("units") << "SHTUK";
+        QTest::newRow("resources") << "SHTUK_RES1";
+    }
+    void mineYieldTooLargeIsRefused()
+    {
+        QFETCH(QString, column);
+        PlannerDb db;
+        const Rows r = fixture(db);
+        db.run(QStringLiteral("UPDATE FABS_ID SET %1 = 100000000 WHERE ID = 20").arg(column));
+        // Three portions at yield 26 fit; sixty at 600 do not.
+        QCOMPARE(SetMineYield(db.h(), Free, r.mine2, 26).status, MineYieldStatus::Stored);
+        const MineYieldResult result = SetMineYield(db.h(), Free, r.mine1, 600);
+        QCOMPARE(result.status, MineYieldStatus::ValueTooLarge);
+        QCOMPARE(QString(result.refusal.key), QString("txt109"));
+        QCOMPARE(result.refusal.in("ENG"),
+                 QString("The units per cycle are too large: the number is larger than the database keeps."));
+        QVERIFY(result.refusal.details.contains("6000000000"));
+        QCOMPARE(db.column(r.mine1, "ASTEROID").toInt(), 26);
+        QCOMPARE(db.column(r.mine1, "CICL").toString(), QString("00:01:09"));
+        QCOMPARE(db.column(r.mine1, "SHTUK").toInt(), 24);
+        QCOMPARE(db.column(r.mine1, "SHTUK_RES1").toInt(), 144);
+    }
+
+    // A solar plant row's units or crystals (count × amount) too large for the
+    // database: the sunlight is refused, nothing written.
+    void sunlightTotalTooLargeIsRefused_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("bySector");
+        QTest::newRow("units, by hand") << "SHTUK_CICL" << false;
+        QTest::newRow("crystals, by sector") << "CRISTAL_CICL" << true;
+    }
+    void sunlightTotalTooLargeIsRefused()
+    {
+        QFETCH(QString, column);
+        QFETCH(bool, bySector);
+        PlannerDb db;
+        const Rows r = fixture(db);
+        // Sector 5 has sunlight 1; the class M plant row holds 2 stations.
+        db.run(QStringLiteral("UPDATE SOLAR_CICL SET %1 = 1500000000 WHERE FAB_SIZE = 'M' AND SUN = 1")
+                   .arg(column));
+        const SunlightResult result =
+            bySector ? SelectSector(db.h(), Free, R, 5) : SetSunlightByHand(db.h(), Free, R, 1);
+        QCOMPARE(result.status, SunlightStatus::ValueTooLarge);
+        QCOMPARE(QString(result.refusal.key), QString("txt109"));
+        QVERIFY(result.refusal.details.contains("3000000000"));
+        QCOMPARE(db.column(r.solarM, "SUN").toInt(), 2);
+        QCOMPARE(db.column(r.solarM, "CICL").toString(), QString("00:02:30"));
+        QCOMPARE(db.column(r.solarM, "SHTUK").toInt(), 200);
+        QCOMPARE(db.column(r.solarM, "SHTUK_RES1").toInt(), 4);
+        QCOMPARE(db.value("SELECT count(*) FROM COMPLEX WHERE SECTOR = 5").toInt(), 0);
+    }
+
     void mineYieldRefusals()
     {
         PlannerDb db;

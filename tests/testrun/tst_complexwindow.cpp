@@ -463,6 +463,34 @@ private Q_SLOTS:
         QCOMPARE(grid("GridWare")->rowCount(), 2); // what was shown stays
     }
 
+    // A stored number too wide for 32 bits is named as such, in the interface
+    // language; the technical words stay in the details.
+    void wideNumberNamedInTheErrorBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Russian") << "RUS"
+                                 << "В базе данных записано слишком большое число!";
+        QTest::newRow("English") << "ENG"
+                                 << "The database holds a number that is too large!";
+    }
+    void wideNumberNamedInTheErrorBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        open(language);
+        dialogs::setInterfaceLanguage(language);
+        exec(shell->database(), "UPDATE COMPLEX SET SHTUK = 3000000000");
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok);
+        window->activated();
+        dialogs::setInterfaceLanguage(QStringLiteral("RUS"));
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().text, text);
+        QVERIFY(dialogs.last().details.contains("3000000000"));
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+    }
+
     // A station with a cycle of 00:00:00 (an older database) stands idle with its
     // warning mark; the window works and names it once.
     void stationThatCantRunIsNamedOnce()

@@ -321,10 +321,10 @@ RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
     const int storage = intOr0(mine.sclad);
     // Every figure of every row fits, or no row is rewritten.
     for (const Target &target : targets) {
-        const int steps = MineCycle(target.yield, ware, 1, 1).units;
-        if (!editors::productFits(units, steps))
+        const MineCycleResult cycle = MineCycle(target.yield, ware, units, resources);
+        if (!fitsInt(cycle.units))
             result.refused = MineRule::ProductUnitsTooLarge;
-        else if (!editors::productFits(resources, steps))
+        else if (!fitsInt(cycle.resourceUnits))
             result.refused = MineRule::ResourceUnitsTooLarge;
         else if (!editors::productFits(storage, target.count))
             result.refused = MineRule::ProductStorageTooLarge;
@@ -343,8 +343,8 @@ RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
     for (const Target &target : targets) {
         const MineCycleResult cycle = MineCycle(target.yield, ware, units, resources);
         for (const QVariant &value :
-             {QVariant(cycleText(cycle.cycleSeconds)), QVariant(cycle.units), QVariant(cycle.resourceUnits),
-              QVariant(storage * target.count), QVariant(target.id)})
+             {QVariant(cycleText(cycle.cycleSeconds)), QVariant(int(cycle.units)),
+              QVariant(int(cycle.resourceUnits)), QVariant(storage * target.count), QVariant(target.id)})
             update.addBindValue(value);
         if (!update.exec())
             throw failed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Keys.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -13,14 +15,11 @@ namespace korvalt::editors {
 // a column of the schema; a stored key too large to read throws StoredNumberTooLarge.
 qint64 largestKey(const QSqlDatabase &db, const QString &table, const QString &column);
 
-// The first of count consecutive new keys above largest; nothing when the last of
-// them would pass the largest 32-bit integer.
-std::optional<int> keysAbove(qint64 largest, int count = 1);
+// keysAbove and productFits live in base/Keys.h, shared with the planner.
+using korvalt::keysAbove;
+using korvalt::productFits;
 
 // The first of count new keys of a table: its largest key plus one.
 std::optional<int> newKey(const QSqlDatabase &db, const QString &table, const QString &column, int count = 1);
-
-// Whether value × count fits a 32-bit integer.
-bool productFits(qint64 value, qint64 count);
 
 } // namespace korvalt::editors

@@ -2,6 +2,7 @@
 
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/Keys.h"
 
 #include <QSqlQuery>
 
@@ -65,8 +66,10 @@ QString raceName(const QSqlDatabase &db, int raceId, const QString &languageCode
         scalar(db, QStringLiteral("SELECT %1 FROM RACES WHERE ID_RACES = ?").arg(column), {raceId}));
 }
 
-int copyDefaultRanks(const QSqlDatabase &db, int raceId)
+int copyDefaultRanks(const QSqlDatabase &db, int raceId, bool *keysUsedUp)
 {
+    if (keysUsedUp)
+        *keysUsedUp = false;
     if (raceId == DefaultRanksRaceId)
         return 0;
     Transaction transaction(db);
@@ -75,6 +78,15 @@ int copyDefaultRanks(const QSqlDatabase &db, int raceId)
         return 0;
     if (intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM RANKS WHERE ID_RACE = ?"), {raceId})) > 0)
         return 0;
+    // The database numbers the copies: ranks it would number past the largest
+    // 32-bit number could never be read back, so none is copied.
+    const int wanted = intOr0(
+        scalar(db, QStringLiteral("SELECT count(*) FROM RANKS WHERE ID_RACE = ?"), {DefaultRanksRaceId}));
+    if (wanted > 0 && !databaseKeys(db, QStringLiteral("RANKS"), wanted)) {
+        if (keysUsedUp)
+            *keysUsedUp = true;
+        return 0;
+    }
     QSqlQuery q =
         exec(db,
              QStringLiteral("INSERT INTO RANKS (ID_RACE, NOTOR, RANK) SELECT ?, NOTOR, RANK FROM RANKS "

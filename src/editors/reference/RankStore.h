@@ -36,8 +36,9 @@ std::optional<QString> titleIn(const Rank &rank, const QString &languageCode);
 QString raceName(const QSqlDatabase &db, int raceId, const QString &languageCode);
 
 // While an existing race has no rank, it gets a copy of race 1's ranks (points and
-// order, no titles), all in one go. Returns the number of ranks copied.
-int copyDefaultRanks(const QSqlDatabase &db, int raceId);
+// order, no titles), all in one go. Returns the number of ranks copied. When the
+// database has no keys left for all of them, none is copied and keysUsedUp is set.
+int copyDefaultRanks(const QSqlDatabase &db, int raceId, bool *keysUsedUp = nullptr);
 
 enum class RankError {
     None,

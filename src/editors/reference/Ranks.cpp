@@ -110,12 +110,18 @@ void TfrmRanks::refresh()
     loadRanks();
     setWindowTitle(text("txt001") + QLatin1Char(' ') +
                    ranks::raceName(db(), m_raceId, shell().languageCode()));
-    if (m_ranks.isEmpty() && ranks::copyDefaultRanks(db(), m_raceId) > 0)
+    bool keysUsedUp = false;
+    if (m_ranks.isEmpty() && ranks::copyDefaultRanks(db(), m_raceId, &keysUsedUp) > 0)
         loadRanks();
     fillRankGrid();
     setBrowseState();
     applyCaptions();
     showCurrent();
+    // Said once: the box's closing activates the window again.
+    if (keysUsedUp && !m_keysUsedUpSaid) {
+        m_keysUsedUpSaid = true;
+        warn(text("txt012"));
+    }
 }
 
 void TfrmRanks::fillRankGrid()

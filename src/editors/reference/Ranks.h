@@ -53,4 +53,6 @@ private:
     int m_raceId = -1;
     // The race's ranks as last read; the frame's current row is one of them.
     QVector<korvalt::ranks::Rank> m_ranks;
+    // The race's default ranks found no keys left, and the window said so.
+    bool m_keysUsedUpSaid = false;
 };
