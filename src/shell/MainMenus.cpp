@@ -10,11 +10,13 @@
 #include "shell/About.h"
 #include "shell/DataStore.h"
 #include "shell/KorvaltApplication.h"
+#include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/MdiChild.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -352,8 +354,11 @@ void TMDI_Korvalt::N21Click()
 {
     // A missing help file shows nothing.
     const QString path = joinPath(programDir(), QStringLiteral("korvalt.html"));
-    if (QFileInfo(path).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QFileInfo(path).isFile() && !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        const LanguageFile lf(LanguageCode);
+        dialogs::message(this, twoLines(lf.text(Section, "msg021"), QDir::toNativeSeparators(path)),
+                         lf.text(Section, "msg004"), MsgIcon::Warning);
+    }
 }
 
 void TMDI_Korvalt::N23Click()
