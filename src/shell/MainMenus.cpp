@@ -323,8 +323,7 @@ void TMDI_Korvalt::N26Click()
 
 void TMDI_Korvalt::N19Click()
 {
-    move(layout::MainLeft, layout::MainTop);
-    resize(layout::MainWidth, layout::MainHeight);
+    placeWindow(QPoint(layout::MainLeft, layout::MainTop), QSize(layout::MainWidth, layout::MainHeight));
 
     MdiChild *active = activeChild();
     auto newestOfKind = [this](WindowKind kind) -> MdiChild * {
