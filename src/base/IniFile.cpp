@@ -1,14 +1,15 @@
 #include "base/IniFile.h"
 
+#include "base/SafeWrite.h"
+
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QVector>
 
 #include <algorithm>
@@ -102,6 +103,31 @@ QString decode(QByteArrayView bytes)
     return fromWindows1251(bytes);
 }
 
+// How a file was written, kept so that a write leaves it so.
+enum class TextEncoding {
+    Utf8,    // or the Russian ANSI code page, without a byte-order mark
+    Utf8Bom, // UTF-8 after its byte-order mark
+    Utf16LE, // after its byte-order mark: a Windows editor's "Unicode"
+    Utf16BE,
+};
+
+struct ByteOrderMark
+{
+    TextEncoding encoding;
+    QByteArrayView bytes;
+};
+
+const ByteOrderMark ByteOrderMarks[] = {
+    {TextEncoding::Utf8Bom, QByteArrayView("\xEF\xBB\xBF", 3)},
+    {TextEncoding::Utf16LE, QByteArrayView("\xFF\xFE", 2)},
+    {TextEncoding::Utf16BE, QByteArrayView("\xFE\xFF", 2)},
+};
+
+QStringConverter::Encoding utf16(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+}
+
 // A key's hash over its case-folded letters, so equal keys in any letter case
 // meet without a folded copy of every key.
 quint64 keyHash(QStringView key)
@@ -140,7 +166,7 @@ struct Document
     QByteArray raw; // the bytes as read or written, for the comparison by content
     FileStamp stamp;
     qint64 readAtMs = 0;
-    bool bom = false;
+    TextEncoding encoding = TextEncoding::Utf8;
     QString lineEnd = QStringLiteral("\n");
     QString text;              // without the byte-order mark
     QVector<qsizetype> starts; // start of each line, then text.size()
@@ -201,10 +227,18 @@ void parse(Document &doc, const QByteArray &bytes)
     doc.sections.clear();
     doc.sectionIndex.clear();
     QByteArrayView content(bytes);
-    doc.bom = content.startsWith("\xEF\xBB\xBF");
-    if (doc.bom)
-        content = content.sliced(3);
-    doc.text = decode(content);
+    doc.encoding = TextEncoding::Utf8;
+    for (const ByteOrderMark &mark : ByteOrderMarks) {
+        if (content.startsWith(mark.bytes)) {
+            doc.encoding = mark.encoding;
+            content = content.sliced(mark.bytes.size());
+            break;
+        }
+    }
+    if (doc.encoding == TextEncoding::Utf16LE || doc.encoding == TextEncoding::Utf16BE)
+        doc.text = QStringDecoder(utf16(doc.encoding), QStringDecoder::Flag::Stateless).decode(content);
+    else
+        doc.text = decode(content);
     doc.starts.clear();
 
     const QString &text = doc.text;
@@ -257,10 +291,15 @@ void parse(Document &doc, const QByteArray &bytes)
 
 QByteArray serialise(const Document &doc)
 {
-    QByteArray bytes = doc.text.toUtf8();
-    if (doc.bom)
-        bytes.prepend("\xEF\xBB\xBF");
-    return bytes;
+    for (const ByteOrderMark &mark : ByteOrderMarks) {
+        if (mark.encoding != doc.encoding)
+            continue;
+        QByteArray bytes = mark.bytes.toByteArray();
+        if (mark.encoding == TextEncoding::Utf8Bom)
+            return bytes + doc.text.toUtf8();
+        return bytes + QStringEncoder(utf16(mark.encoding), QStringEncoder::Flag::Stateless).encode(doc.text);
+    }
+    return doc.text.toUtf8();
 }
 
 // Lines from `from` on start `delta` characters later.
@@ -364,11 +403,8 @@ Document &current(const QString &path)
 bool save(const QString &path, Document &doc)
 {
     const QByteArray bytes = serialise(doc);
-    const QFileInfo info(path);
-    QDir().mkpath(info.absolutePath());
-    QSaveFile file(path);
     const qint64 writtenAt = QDateTime::currentMSecsSinceEpoch();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!writeWholeFile(path, bytes)) {
         // What the file holds is unknown now: read it afresh next time.
         cache().files.remove(path);
         return false;

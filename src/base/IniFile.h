@@ -13,9 +13,11 @@ namespace korvalt {
 // and of two equal keys the first counts, as INI readers take it.
 //
 // A file is read as UTF-8 when it is valid UTF-8 and as Windows-1251 (the
-// Russian ANSI code page) otherwise, and written as UTF-8. A write changes only
-// the line of its key (or adds one), so comments and lines the program doesn't
-// own stay as they were.
+// Russian ANSI code page) otherwise; after a byte-order mark as UTF-8 or UTF-16
+// (either byte order), as Windows editors save "Unicode". A write keeps the
+// file's encoding (UTF-8 for a new file) and changes only the line of its key
+// (or adds one), so comments and lines the program doesn't own stay as they
+// were. A write replaces the file whole or, failing, leaves it as it was.
 //
 // A file is parsed once and kept, shared by every IniFile of the same path,
 // until it changes: each operation first compares the file's size and times

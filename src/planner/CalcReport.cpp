@@ -36,11 +36,14 @@ void TfrmCalc::WriteComplexReport()
         planner::complexReport(m_shell.database(), m_rows.stations, m_shell.languageCode(), windowTitle(),
                                m_complexGrid->rows(), m_economics->economics(), texts);
     const QString path = joinPath(documentsDir(), QStringLiteral("X3report.txt"));
-    if (!planner::writeReportFile(path, report)) {
+    QString error;
+    if (!planner::writeReportFile(path, report, &error)) {
         // Nothing is opened: the viewer would show an old report or nothing.
         dialogs::message(this, twoLines(text("txt070"), QDir::toNativeSeparators(path)), text("txt050"),
-                         MsgIcon::Error);
+                         MsgIcon::Error, MsgButtons::Ok, error);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        dialogs::message(this, twoLines(text("txt111"), QDir::toNativeSeparators(path)), text("txt050"),
+                         MsgIcon::Warning);
 }

@@ -2,11 +2,9 @@
 
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/SafeWrite.h"
 #include "planner/ComplexStore.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -153,17 +151,12 @@ QString complexReport(const QSqlDatabase &db, const QVector<ComplexRow> &station
     return out;
 }
 
-bool writeReportFile(const QString &path, const QString &text)
+bool writeReportFile(const QString &path, const QString &text, QString *error)
 {
     QString crlf = text;
     crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    // A fresh profile may have no Documents folder yet.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(crlf.toUtf8());
-    return file.commit();
+    // A fresh profile may have no Documents folder yet: the write makes it.
+    return writeWholeFile(path, crlf.toUtf8(), error);
 }
 
 } // namespace korvalt::planner

@@ -46,7 +46,8 @@ QString complexReport(const QSqlDatabase &db, const QVector<ComplexRow> &station
                       const ReportTexts &texts);
 
 // Writes the report as UTF-8 with CR LF line ends, replacing the file and
-// making its folder when it is missing. False when the file can't be written.
-bool writeReportFile(const QString &path, const QString &text);
+// making its folder when it is missing. False (the old file kept whole, the
+// system's reason in *error) when any of it can't be written.
+bool writeReportFile(const QString &path, const QString &text, QString *error = nullptr);
 
 } // namespace korvalt::planner

@@ -1,6 +1,7 @@
 #include "shell/Archive.h"
 
 #include "base/Database.h"
+#include "base/SafeWrite.h"
 #include "base/Schema.h"
 
 #include <QDir>
@@ -456,11 +457,17 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
             Failure::NotWritten,
             QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(dataDir)),
             zipPath);
-    ScratchFile extracted(reserveScratchFile(dataDir, scratchPattern(databaseFileName, RestoreKind)));
+    // A live file that is a symbolic link stays one: the file it points to is
+    // replaced, and the new file is made beside that one so that the rename
+    // stays within one file system.
+    const QString linkPath = QDir(dataDir).filePath(databaseFileName);
+    const QString livePath = linkTarget(linkPath);
+    const QString liveDir = QFileInfo(livePath).absolutePath();
+    ScratchFile extracted(reserveScratchFile(liveDir, scratchPattern(databaseFileName, RestoreKind)));
     if (extracted.path().isEmpty())
         return failure(
             Failure::NotWritten,
-            QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(dataDir)),
+            QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(liveDir)),
             zipPath);
     Extraction extraction;
     {
@@ -485,7 +492,6 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
                            .arg(databaseFileName, shownZip, error),
                        zipPath);
 
-    const QString livePath = QDir(dataDir).filePath(databaseFileName);
     if (!QFile::setPermissions(extracted.path(), livePermissions(livePath)))
         return failure(Failure::NotWritten,
                        QStringLiteral("The permissions of %1 could not be set.")
@@ -500,8 +506,11 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
                 .arg(QDir::toNativeSeparators(livePath), QString::fromLocal8Bit(std::strerror(errno))),
             zipPath);
     // A journal left by the old file would be replayed into the new one.
-    for (const char *suffix : SqliteSideFiles)
+    for (const char *suffix : SqliteSideFiles) {
         QFile::remove(livePath + QLatin1String(suffix));
+        if (linkPath != livePath)
+            QFile::remove(linkPath + QLatin1String(suffix));
+    }
 
     Result result;
     result.ok = true;
@@ -514,13 +523,7 @@ void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
 {
     if (!isPlainFileName(databaseFileName))
         return;
-    auto sweep = [&](const QString &dir, const QString &kind) {
-        // Exactly our names: the fixed part, six letters or digits, and perhaps
-        // what SQLite keeps beside a file.
-        const QRegularExpression ours(
-            QStringLiteral("^%1[A-Za-z0-9]{%2}(-journal|-wal|-shm)?$")
-                .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + kind))
-                .arg(RandomPart.size()));
+    auto sweep = [](const QString &dir, const QRegularExpression &ours) {
         const QFileInfoList entries =
             QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QFileInfo &entry : entries) {
@@ -528,8 +531,25 @@ void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
                 QFile::remove(entry.filePath());
         }
     };
-    sweep(dataDir, RestoreKind);
-    sweep(saveDir, CopyKind);
+    // Exactly our names: the fixed part, six letters or digits, and perhaps
+    // what SQLite keeps beside a file.
+    auto scratch = [&](const QString &kind) {
+        return QRegularExpression(
+            QStringLiteral("^%1[A-Za-z0-9]{%2}(-journal|-wal|-shm)?$")
+                .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + kind))
+                .arg(RandomPart.size()));
+    };
+    sweep(dataDir, scratch(RestoreKind));
+    // A restore onto a linked live file works beside the link's target.
+    const QString liveDir = QFileInfo(linkTarget(QDir(dataDir).filePath(databaseFileName))).absolutePath();
+    if (QFileInfo(liveDir) != QFileInfo(dataDir))
+        sweep(liveDir, scratch(RestoreKind));
+    sweep(saveDir, scratch(CopyKind));
+    // libzip writes an archive as "<archive>.XXXXXX" beside it and renames it
+    // when done; six letters or digits replace the X's.
+    sweep(saveDir, QRegularExpression(
+                       QStringLiteral("^%1-\\d{2}-\\d{2}-\\d{4}_\\d{2}\\.\\d{2}\\.zip\\.[A-Za-z0-9]{6}$")
+                           .arg(QRegularExpression::escape(QFileInfo(databaseFileName).completeBaseName()))));
 }
 
 } // namespace korvalt::archive

@@ -54,16 +54,19 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
 // its header records is refused; it is then extracted to a temporary file beside
 // the live one, checked to be an intact database with our tables (an older
 // schema is fine: the reopening upgrades it), given the permissions of the live
-// file and only then moved over it. On failure the live file is untouched and
-// nothing is left behind. The caller closes its connection before and reopens
+// file and only then moved over it. A live file that is a symbolic link stays
+// one: the file it points to is replaced. On failure the live file is untouched
+// and nothing is left behind. The caller closes its connection before and reopens
 // after.
 Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName,
                       const KeepResponsive &keepResponsive = {});
 
 // Removes what an archive or restore that never finished left behind: the
 // hidden temporary files of our own naming (".korvalt.mdb.restore-XXXXXX" in the
-// data folder, ".korvalt.mdb.copy-XXXXXX" in its Save folder) with the files
-// SQLite keeps beside them. Nothing else is touched.
+// data folder or beside the file a linked live database points to,
+// ".korvalt.mdb.copy-XXXXXX" in its Save folder) with the files SQLite keeps
+// beside them, and libzip's unfinished archives in the Save folder
+// ("korvalt-07-02-2024_18.05.zip.XXXXXX"). Nothing else is touched.
 void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
                                const QString &databaseFileName);
 

@@ -3,6 +3,7 @@
 #include "base/Database.h"
 #include "base/Game.h"
 #include "base/Paths.h"
+#include "base/SafeWrite.h"
 #include "base/Settings.h"
 #include "shell/Archive.h"
 
@@ -63,7 +64,9 @@ bool firstStartCopy(const QString &gameVariant)
     bool copied = false;
     const QString live = liveDatabasePath(gameVariant);
     if (!QFileInfo::exists(live)) {
-        copied = QFile::copy(pristineDatabasePath(gameVariant), live);
+        // Whole or not at all: a cut copy would open as a damaged database. A
+        // dangling link gets its target filled.
+        copied = copyWholeFile(pristineDatabasePath(gameVariant), live);
         // The shipped file may be read-only; the live copy is the user's to change.
         if (copied)
             QFile::setPermissions(live, QFile::permissions(live) | QFile::ReadOwner | QFile::WriteOwner);

@@ -126,13 +126,8 @@ void TMDI_Korvalt::createStatusBar()
 
 void TMDI_Korvalt::FormCreate()
 {
-    const QRect placed = screen_fit::fitWindow(
-        QPoint(settings::read(settings::MainLeft), settings::read(settings::MainTop)),
-        QSize(settings::read(settings::MainWidth), settings::read(settings::MainHeight)),
-        QSize(settings::MainWidth.defaultValue, settings::MainHeight.defaultValue),
-        screen_fit::availableScreens());
-    move(placed.topLeft());
-    resize(placed.size());
+    placeWindow(QPoint(settings::read(settings::MainLeft), settings::read(settings::MainTop)),
+                QSize(settings::read(settings::MainWidth), settings::read(settings::MainHeight)));
     if (settings::read(settings::MainWindowState) == Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     LanguageCode = settings::read(settings::MainUserInterface);
@@ -142,6 +137,48 @@ void TMDI_Korvalt::FormCreate()
     showGame();
     datastore::removeStaleTemporaryFiles();
     OpenDatabase();
+}
+
+void TMDI_Korvalt::placeWindow(const QPoint &framePos, const QSize &size)
+{
+    m_placedFrom = QRect(framePos, size);
+    const QRect placed = screen_fit::fitWindow(
+        framePos, size, QSize(settings::MainWidth.defaultValue, settings::MainHeight.defaultValue),
+        screen_fit::availableScreens(), screen_fit::frameMargins(this));
+    move(placed.topLeft());
+    resize(placed.size());
+    m_placedSize = placed.size();
+}
+
+// A window manager adds its frame only once the window is shown: the window is
+// fitted again then, once, so that the whole frame shows (unless it was sized
+// otherwise meanwhile).
+void TMDI_Korvalt::fitFrame()
+{
+    if (m_frameFitted || !isVisible() ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    if (screen_fit::frameMargins(this).isNull())
+        return;
+    m_frameFitted = true;
+    if (size() == m_placedSize)
+        placeWindow(m_placedFrom.topLeft(), m_placedFrom.size());
+}
+
+bool TMDI_Korvalt::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        fitFrame();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void TMDI_Korvalt::ReadGameVariant()

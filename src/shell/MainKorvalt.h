@@ -75,6 +75,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void createMenus();
@@ -82,6 +83,10 @@ private:
     void FormCreate();
     void FormClose();
     void ReadGameVariant();
+    // Moves the frame to framePos and gives the client area size, both fitted
+    // to the screens with the frame as far as it is known.
+    void placeWindow(const QPoint &framePos, const QSize &size);
+    void fitFrame();
     void setDatabaseMenusEnabled(bool enabled);
     void sayReadOnly();
     void showGame();
@@ -140,5 +145,8 @@ private:
     QList<QAction *> m_windowListActions;
     QPointer<QMdiSubWindow> m_activeSub;
     bool m_switchingChild = false;
+    QRect m_placedFrom;         // the frame position and client size last asked for
+    QSize m_placedSize;         // the client size they were fitted to
+    bool m_frameFitted = false; // fitted again with the window manager's frame
     QMap<WindowKind, WindowFactory> m_factories;
 };

@@ -10,11 +10,13 @@
 #include "shell/About.h"
 #include "shell/DataStore.h"
 #include "shell/KorvaltApplication.h"
+#include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/MdiChild.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -321,8 +323,7 @@ void TMDI_Korvalt::N26Click()
 
 void TMDI_Korvalt::N19Click()
 {
-    move(layout::MainLeft, layout::MainTop);
-    resize(layout::MainWidth, layout::MainHeight);
+    placeWindow(QPoint(layout::MainLeft, layout::MainTop), QSize(layout::MainWidth, layout::MainHeight));
 
     MdiChild *active = activeChild();
     auto newestOfKind = [this](WindowKind kind) -> MdiChild * {
@@ -352,8 +353,11 @@ void TMDI_Korvalt::N21Click()
 {
     // A missing help file shows nothing.
     const QString path = joinPath(programDir(), QStringLiteral("korvalt.html"));
-    if (QFileInfo(path).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QFileInfo(path).isFile() && !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        const LanguageFile lf(LanguageCode);
+        dialogs::message(this, twoLines(lf.text(Section, "msg017"), QDir::toNativeSeparators(path)),
+                         lf.text(Section, "msg004"), MsgIcon::Warning);
+    }
 }
 
 void TMDI_Korvalt::N23Click()

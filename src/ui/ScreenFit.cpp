@@ -44,26 +44,53 @@ int fitLength(int stored, int fallback, int available, int minimum)
 }
 
 QRect fitWindow(const QPoint &storedPos, const QSize &storedSize, const QSize &fallback,
-                const QList<QRect> &screens)
+                const QList<QRect> &screens, const QMargins &frame)
 {
     const QSize size(storedSize.width() < MinimumWindowSize.width() ? fallback.width() : storedSize.width(),
                      storedSize.height() < MinimumWindowSize.height() ? fallback.height()
                                                                       : storedSize.height());
     if (screens.isEmpty())
         return QRect(QPoint(0, 0), size.boundedTo(fallback));
+    // The whole frame, title bar to bottom edge, is what must fit; in 64 bits,
+    // as the stored size may be the largest int.
+    const qint64 frameWidth = qint64(size.width()) + frame.left() + frame.right();
+    const qint64 frameHeight = qint64(size.height()) + frame.top() + frame.bottom();
+    auto frameOn = [&](const QRect &area) {
+        return QSize(int(std::min<qint64>(frameWidth, area.width())),
+                     int(std::min<qint64>(frameHeight, area.height())));
+    };
+    auto placed = [&](const QPoint &pos, const QSize &fitted) {
+        return QRect(pos, QSize(std::max(0, fitted.width() - frame.left() - frame.right()),
+                                std::max(0, fitted.height() - frame.top() - frame.bottom())));
+    };
     for (const QRect &area : screens) {
-        const QSize fitted = size.boundedTo(area.size());
-        if (titleShows(storedPos, fitted, area))
-            return QRect(storedPos, fitted);
+        const QSize fitted = frameOn(area);
+        if (!titleShows(storedPos, fitted, area))
+            continue;
+        // A frame cut to the screen's size is moved onto it wholly.
+        QPoint pos = storedPos;
+        if (fitted.width() < frameWidth)
+            pos.setX(area.left());
+        if (fitted.height() < frameHeight)
+            pos.setY(area.top());
+        return placed(pos, fitted);
     }
     // Shown on no screen: onto the primary one, as near to where it was as it fits.
     const QRect &primary = screens.first();
-    const QSize fitted = size.boundedTo(primary.size());
+    const QSize fitted = frameOn(primary);
     const int x =
         std::clamp(storedPos.x(), primary.left(), primary.left() + primary.width() - fitted.width());
     const int y =
         std::clamp(storedPos.y(), primary.top(), primary.top() + primary.height() - fitted.height());
-    return QRect(QPoint(x, y), fitted);
+    return placed(QPoint(x, y), fitted);
+}
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
 }
 
 QList<QRect> availableScreens()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -20,14 +21,21 @@ int fitLength(int stored, int fallback, int available, int minimum = 0);
 // The smallest main window worth opening; anything smaller takes the default size.
 inline constexpr QSize MinimumWindowSize{200, 150};
 
-// The main window's frame rectangle from its stored position and size. `screens`
-// are the available areas of the screens, the primary first. The size is cut to
-// the available area of the screen the window opens on (a size below
+// The main window's place from its stored position (of its frame) and size (of
+// its client area): the frame's top left corner and the client area's size.
+// `screens` are the available areas of the screens, the primary first; `frame`
+// is what the window frame adds around the client area. The whole frame is cut
+// to the available area of the screen the window opens on (a size below
 // MinimumWindowSize takes `fallback`). A window whose top edge, where its title
-// bar and menus are, shows well enough on a screen keeps its position; any other
-// is moved onto the primary screen, as little as needed to lie wholly on it.
+// bar and menus are, shows well enough on a screen keeps its position, unless
+// its frame had to be cut, which puts it wholly on that screen; any other is
+// moved onto the primary screen, as little as needed to lie wholly on it.
 QRect fitWindow(const QPoint &storedPos, const QSize &storedSize, const QSize &fallback,
-                const QList<QRect> &screens);
+                const QList<QRect> &screens, const QMargins &frame = QMargins());
+
+// What the window frame adds around a top-level window's client area: nothing
+// until a window manager has decorated the shown window (nor ever offscreen).
+QMargins frameMargins(const QWidget *window);
 
 // The available areas of all screens, the primary first.
 QList<QRect> availableScreens();

@@ -1,6 +1,7 @@
 #include "base/IniFile.h"
 #include "base/LanguageFile.h"
 #include "base/Paths.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTest>
 
 using korvalt::IniFile;
@@ -185,6 +187,55 @@ private Q_SLOTS:
         const QString path = korvalt::test::freshDir("ini") + "/code.lng";
         writeFile(path, "[MDI_START]\ntxt001=" + value + "\n");
         QCOMPARE(IniFile(path).readString("MDI_START", "txt001", "x"), QStringLiteral("Файл ё№"));
+    }
+
+    // A byte-order mark tells the encoding: UTF-8, or UTF-16 in either byte order
+    // (a Windows editor's "Unicode"). A write keeps the file's encoding.
+    void readsAndKeepsByteOrderMarks_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF") << int(QStringConverter::Utf8);
+        QTest::newRow("utf-16, little-endian") << QByteArray("\xFF\xFE") << int(QStringConverter::Utf16LE);
+        QTest::newRow("utf-16, big-endian") << QByteArray("\xFE\xFF") << int(QStringConverter::Utf16BE);
+    }
+    void readsAndKeepsByteOrderMarks()
+    {
+        QFETCH(QByteArray, mark);
+        QFETCH(int, encoding);
+        auto encoded = [&](const QString &text) {
+            return mark + QStringEncoder(QStringConverter::Encoding(encoding)).encode(text);
+        };
+        const QString path = korvalt::test::freshDir("ini") + "/unicode.lng";
+        writeFile(path, encoded(QStringLiteral("; Блокнот\r\n[MDI_START]\r\ntxt001=Файл ё№\r\n")));
+        IniFile ini(path);
+        QCOMPARE(ini.readString("MDI_START", "txt001", "x"), QStringLiteral("Файл ё№"));
+        QVERIFY(ini.writeString("MDI_START", "txt002", QStringLiteral("Планировщик")));
+        QCOMPARE(readFile(path), encoded(QStringLiteral("; Блокнот\r\n[MDI_START]\r\ntxt001=Файл ё№\r\n"
+                                                        "txt002=Планировщик\r\n")));
+    }
+
+    // A full disk: the write fails and the file stays byte for byte (it used to
+    // be replaced by an empty one, as Qt committed a write whose flush failed).
+    void fullDiskKeepsTheFile()
+    {
+        const QString path = korvalt::test::freshDir("ini") + "/full.ini";
+        const QByteArray old("[MAIN]\nLEFT=10\nTOP=20\n");
+        writeFile(path, old);
+        IniFile ini(path);
+        QCOMPARE(ini.readInteger("MAIN", "LEFT", 0), 10);
+        bool written = true;
+        {
+            const korvalt::test::FileSizeLimit full(old.size());
+            QVERIFY(full.holds());
+            written = ini.writeString("MAIN", "USERINTERFACE", QStringLiteral("ENG"));
+        }
+        QVERIFY(!written);
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.ini"});
+        QCOMPARE(ini.readString("MAIN", "USERINTERFACE", "none"), QStringLiteral("none"));
+        QVERIFY(ini.writeString("MAIN", "USERINTERFACE", QStringLiteral("ENG")));
+        QCOMPARE(readFile(path), old + "USERINTERFACE=ENG\n");
     }
 
     // The parse is kept, but a file changed on disk is read again at the next

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace korvalt;
@@ -216,6 +217,27 @@ private Q_SLOTS:
         QCOMPARE(english.integer("frmCalc", "ID001", 0), 9);
         QCOMPARE(LanguageFile(LanguageRussian).text("MDI_START", "txt001"), QStringLiteral("Файл"));
         QCOMPARE(english.text("MDI_START", "no-such-key"), QString());
+    }
+
+    // A file saved as "Unicode" by a Windows editor: UTF-16 after its byte-order
+    // mark, in either byte order.
+    void readsUtf16File_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("little-endian") << int(QStringConverter::Utf16LE) << QByteArray("\xFF\xFE");
+        QTest::newRow("big-endian") << int(QStringConverter::Utf16BE) << QByteArray("\xFE\xFF");
+    }
+    void readsUtf16File()
+    {
+        QFETCH(int, encoding);
+        QFETCH(QByteArray, mark);
+        const QString dir = test::freshDir("utf16");
+        setProgramDir(dir);
+        writeFile(dir + "/language/english.lng",
+                  mark + QStringEncoder(QStringConverter::Encoding(encoding))
+                             .encode(QStringLiteral("[MDI_START]\r\ntxt001=File ‘Ё’\r\n")));
+        QCOMPARE(LanguageFile(LanguageEnglish).text("MDI_START", "txt001"), QStringLiteral("File ‘Ё’"));
     }
 
     // The parse is kept, yet an edited file shows at the next display.

@@ -5,6 +5,7 @@
 #include "base/Database.h"
 #include "base/Paths.h"
 #include "base/Settings.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
@@ -31,6 +32,8 @@ public:
 };
 
 namespace {
+
+enum class ReportFault { FolderInTheWay, DocumentsIsAFile, DiskFull };
 
 // The report the window writes, caught before the desktop would open it.
 QString writeReport(QWidget &w, QUrl *opened = nullptr)
@@ -232,34 +235,72 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("   Пшеница \r\n      Производст.(шт/час): ") + money(300)));
     }
 
-    // A report that can't be written shows the error box and opens nothing.
+    // Written, but no program opens it (the offscreen platform opens nothing):
+    // a box says so.
+    void reportWithoutViewerSaysSo()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Отчет записан, но не открывается"));
+        QTest::keyClick(gridComplex(*w), Qt::Key_R, Qt::ShiftModifier);
+        QVERIFY(dialogs.allUsed());
+        const QString path = joinPath(documentsDir(), QStringLiteral("X3report.txt"));
+        QVERIFY(dialogs.last().text.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+        QVERIFY(QFileInfo(path).size() > 0);
+    }
+
+    // A report that can't be written shows the error box and opens nothing; on a
+    // full disk an older report stays as it was.
     void reportThatCannotBeWritten_data()
     {
-        QTest::addColumn<bool>("documentsIsAFile");
-        QTest::newRow("a folder where the report goes") << false;
-        QTest::newRow("a file where the Documents folder goes") << true;
+        QTest::addColumn<int>("fault");
+        QTest::newRow("a folder where the report goes") << int(ReportFault::FolderInTheWay);
+        QTest::newRow("a file where the Documents folder goes") << int(ReportFault::DocumentsIsAFile);
+        QTest::newRow("a full disk") << int(ReportFault::DiskFull);
     }
     void reportThatCannotBeWritten()
     {
-        QFETCH(bool, documentsIsAFile);
+        QFETCH(int, fault);
         FakeShell shell;
         openFixture(shell);
         auto w = openWindow(shell);
         addByCatalogue(*w, fx::WheatFarm, 1);
         const QString documents = documentsDir();
         const QString path = joinPath(documents, QStringLiteral("X3report.txt"));
+        const QByteArray olderReport("an older report\r\n");
         QVERIFY(QDir(documents).removeRecursively());
-        if (documentsIsAFile) {
+        if (fault == int(ReportFault::DocumentsIsAFile)) {
             QFile file(documents);
             QVERIFY(file.open(QIODevice::WriteOnly));
-        } else {
+        } else if (fault == int(ReportFault::FolderInTheWay)) {
             QVERIFY(QDir().mkpath(path));
+        } else {
+            QVERIFY(QDir().mkpath(documents));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(olderReport) == olderReport.size());
         }
         ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Не удалось записать отчет:"));
         QUrl opened;
-        writeReport(*w, &opened);
+        if (fault == int(ReportFault::DiskFull)) {
+            const fx::FileSizeLimit full(olderReport.size());
+            QVERIFY(full.holds());
+            writeReport(*w, &opened);
+        } else {
+            writeReport(*w, &opened);
+        }
         QVERIFY(dialogs.allUsed());
+        if (fault == int(ReportFault::DiskFull)) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), olderReport);
+            QCOMPARE(QDir(documents).entryList(QDir::Files | QDir::Hidden), QStringList{"X3report.txt"});
+            QVERIFY(!dialogs.last().details.isEmpty());
+        }
         QCOMPARE(dialogs.last().icon, MsgIcon::Error);
         QCOMPARE(dialogs.last().caption, QStringLiteral("Ошибка!"));
         QVERIFY(dialogs.last().text.contains(QDir::toNativeSeparators(path)));

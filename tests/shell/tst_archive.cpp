@@ -2,6 +2,7 @@
 #include "base/Game.h"
 #include "base/Schema.h"
 #include "shell/Archive.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QtEndian>
+
+#include <optional>
 
 #include <zip.h>
 
@@ -459,6 +462,140 @@ private Q_SLOTS:
             QDir(saveDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         leftInSave.sort();
         QCOMPARE(leftInSave, QStringList({".korvalt.mdb.restore-aB3xY9", "korvalt-07-02-2024_18.05.zip"}));
+    }
+
+    // libzip writes an archive as a temporary file beside it, "<archive>.XXXXXX",
+    // which a killed program leaves: the start-up sweep takes exactly such
+    // names of our archives. The name libzip really uses is taken as it writes.
+    void killedArchiveLeftoverRemoved()
+    {
+        const QString base = test::freshDir("killed-archive");
+        const QString saveDir = base + "/Save";
+        const QString live = base + "/korvalt.mdb";
+        QVERIFY(makeDatabase(live, schema::Version::Current, 3));
+        QStringList seen;
+        {
+            Database db(QStringLiteral("live"));
+            QVERIFY(db.open(live));
+            const archive::Result made =
+                archive::createArchive(db.handle(), saveDir, "korvalt.mdb", Evening,
+                                       [&] { seen << QDir(saveDir).entryList(QDir::Files | QDir::Hidden); });
+            QVERIFY2(made.ok, qPrintable(made.detail));
+        }
+        const QString archiveName = "korvalt-07-02-2024_18.05.zip";
+        QStringList temporary;
+        for (const QString &name : std::as_const(seen)) {
+            if (name.startsWith(archiveName + ".") && !temporary.contains(name))
+                temporary << name;
+        }
+        QCOMPARE(temporary.size(), 1);
+        QCOMPARE(temporary.first().size(), archiveName.size() + 7);
+
+        const QStringList gone{temporary.first(), "korvalt-31-12-2023_00.09.zip.Ab3xY9",
+                               "korvalt-07-02-2024_18.05.zip.zz0000"};
+        const QStringList kept{archiveName,
+                               "notes.zip.backup1",
+                               "korvalt-07-02-2024_18.05.zip.bak",
+                               "korvalt-07-02-2024_18.05.zip.abc12",
+                               "korvalt-07-02-2024_18.05.zip.abc1234",
+                               "korvalt-07-02-2024_18.05.zip.ab-123",
+                               "korvaltr-07-02-2024_18.05.zip.abc123",
+                               "mine-07-02-2024_18.05.zip.abc123",
+                               "korvalt-7-2-2024_18.05.zip.abc123",
+                               "xkorvalt-07-02-2024_18.05.zip.abc123"};
+        for (const QString &name : gone + kept)
+            QVERIFY(name == archiveName || writeFile(saveDir + "/" + name, "zip"));
+        QVERIFY(writeFile(base + "/" + gone.at(1), "not in the Save folder"));
+
+        archive::removeStaleTemporaryFiles(base, saveDir, "korvalt.mdb");
+        QStringList left = QDir(saveDir).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(left, expected);
+        QVERIFY(QFileInfo::exists(base + "/" + gone.at(1)));
+    }
+
+    // A full disk: the archive fails and an older archive of the same name stays
+    // whole; the restore fails and the live file stays. Nothing is left behind.
+    void fullDisk()
+    {
+        const QString base = test::freshDir("full-disk");
+        const QString saveDir = base + "/Save";
+        const QString live = base + "/korvalt.mdb";
+        QVERIFY(makeDatabase(live, schema::Version::Current, 3));
+        QVERIFY(QDir().mkpath(saveDir));
+        const QString archivePath = saveDir + "/korvalt-07-02-2024_18.05.zip";
+        {
+            Database db(QStringLiteral("live"));
+            QVERIFY(db.open(live));
+            const archive::Result older =
+                archive::createArchive(db.handle(), saveDir, "korvalt.mdb", Evening);
+            QVERIFY2(older.ok, qPrintable(older.detail));
+        }
+        const QByteArray olderArchive = readFile(archivePath);
+        archive::Result made;
+        {
+            Database db(QStringLiteral("live"));
+            QVERIFY(db.open(live));
+            // The disk fills once the copy of the database is made, while the
+            // archive is written.
+            std::optional<test::FileSizeLimit> full;
+            made = archive::createArchive(db.handle(), saveDir, "korvalt.mdb", Evening, [&full] {
+                if (!full)
+                    full.emplace(200);
+            });
+            QVERIFY(full && full->holds());
+        }
+        QVERIFY(!made.ok);
+        QCOMPARE(made.failure, archive::Failure::NotWritten);
+        QCOMPARE(readFile(archivePath), olderArchive);
+        QCOMPARE(QDir(saveDir).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(archivePath).fileName()});
+
+        QVERIFY(writeFile(live, "live data that stays"));
+        archive::Result restored;
+        {
+            const test::FileSizeLimit full(4096);
+            QVERIFY(full.holds());
+            restored = archive::restoreArchive(archivePath, base, "korvalt.mdb");
+        }
+        QVERIFY(!restored.ok);
+        QCOMPARE(restored.failure, archive::Failure::NotWritten);
+        QCOMPARE(readFile(live), QByteArray("live data that stays"));
+        QCOMPARE(QDir(base).entryList(QDir::Files | QDir::Hidden), QStringList{"korvalt.mdb"});
+    }
+
+    // A live database that is a symbolic link stays one: the restore replaces the
+    // file it points to, and works beside that file.
+    void restoreOntoLinkedLiveFile()
+    {
+        const QString dataDir = test::freshDir("linked-data");
+        const QString elsewhere = test::freshDir("linked-target");
+        const QString target = elsewhere + "/real.mdb";
+        const QString live = dataDir + "/korvalt.mdb";
+        QVERIFY(makeDatabase(target, schema::Version::Current, 1));
+        QVERIFY(QFile::link("../" + QFileInfo(elsewhere).fileName() + "/real.mdb", live));
+        const QByteArray backup = databaseBytes(schema::Version::Current, 4);
+        const QString zipPath = test::freshDir("linked-zip") + "/korvalt-07-02-2024_18.05.zip";
+        QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {backup}));
+
+        const archive::Result result = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb");
+        QVERIFY2(result.ok, qPrintable(result.detail));
+        QVERIFY(QFileInfo(live).isSymLink());
+        QCOMPARE(readFile(target), backup);
+        QCOMPARE(raceCount(live), 4);
+        QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"korvalt.mdb"});
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"real.mdb"});
+
+        // What a killed restore leaves there is swept at the next start.
+        QVERIFY(writeFile(elsewhere + "/.korvalt.mdb.restore-aB3xY9", "scratch"));
+        QVERIFY(writeFile(elsewhere + "/notes.txt", "mine"));
+        archive::removeStaleTemporaryFiles(dataDir, dataDir + "/Save", "korvalt.mdb");
+        QStringList left = QDir(elsewhere).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, QStringList({"notes.txt", "real.mdb"}));
     }
 
     // A long copy lets the caller keep its windows painted.

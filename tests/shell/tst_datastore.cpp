@@ -4,8 +4,10 @@
 #include "base/LayoutReset.h"
 #include "base/Paths.h"
 #include "planner/ComplexNames.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -84,6 +86,36 @@ private Q_SLOTS:
         setProgramDir(programFolder);
         QVERIFY(!settings::read(settings::MainFirstStartTC));
         QVERIFY(!QFileInfo::exists(datastore::liveDatabasePath("Korvalt")));
+    }
+
+    // A copy cut by a full disk would open as a damaged database: none is left,
+    // and the flag stays up so that the next start copies again.
+    void firstStartOnFullDiskLeavesNoCopy()
+    {
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        bool copied = true;
+        {
+            const test::FileSizeLimit full(4096);
+            QVERIFY(full.holds());
+            copied = datastore::firstStartCopy("Korvalt");
+        }
+        QVERIFY(!copied);
+        QVERIFY(!QFileInfo::exists(live));
+        QCOMPARE(QDir(datastore::dataDir("Korvalt")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A live file that is a link to nowhere yet: the copy goes where it points.
+    void firstStartFillsLinkTarget()
+    {
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString target = test::freshDir("linked-live") + "/mine.mdb";
+        QVERIFY(QDir().mkpath(datastore::dataDir("Korvalt")));
+        QVERIFY(QFile::link(target, live));
+        QVERIFY(datastore::firstStartCopy("Korvalt"));
+        QVERIFY(QFileInfo(live).isSymLink());
+        QFile copy(target);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QVERIFY(copy.read(16).startsWith("SQLite format 3"));
     }
 
     void menuQueries()

@@ -447,6 +447,45 @@ private Q_SLOTS:
         QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(folder + "/korvalt.html")}));
     }
 
+    // No program opens the help file (the offscreen platform opens nothing): a
+    // box says so in the interface language.
+    void helpWithoutViewerSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("russian") << "RUS"
+                                 << "Справка не открывается"
+                                 << "Ошибка!";
+        QTest::newRow("english") << "ENG"
+                                 << "The help can't be opened"
+                                 << "Error!";
+    }
+    void helpWithoutViewerSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        settings::write(settings::MainUserInterface, language);
+        const QString folder = test::freshDir("program");
+        const QString saved = programDir();
+        QVERIFY(QDir().mkpath(folder + "/language"));
+        QVERIFY(QFile::copy(saved + "/language/english.lng", folder + "/language/english.lng"));
+        QFile help(folder + "/korvalt.html");
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, text);
+        TMDI_Korvalt window;
+        setProgramDir(folder);
+        item(window, "N21")->trigger();
+        setProgramDir(saved);
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, caption);
+        QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+        QVERIFY(dialogs.last().text.contains(QDir::toNativeSeparators(folder + "/korvalt.html")));
+    }
+
     void aboutIsModal()
     {
         test::ScriptedDialogs dialogs;

@@ -185,6 +185,19 @@ private Q_SLOTS:
                                                          .arg(placed.y())
                                                          .arg(placed.width())
                                                          .arg(placed.height())));
+        // Shown, the window has a frame (the offscreen platform draws one too):
+        // all of it, title bar to bottom edge, lies on the screen.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!screen_fit::frameMargins(&window).isNull());
+        const QRect frame = window.frameGeometry();
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())));
+        if (!expected.isEmpty())
+            QCOMPARE(QRect(window.pos(), window.size()), expected);
     }
 
     // The largest stored size once made the program ask for a window buffer of

@@ -62,37 +62,60 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("twoScreens");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("sane") << QPoint(100, 50) << Default << false << QRect(QPoint(100, 50), Default);
+        QTest::addColumn<QMargins>("frame");
+        QTest::newRow("sane") << QPoint(100, 50) << Default << false << QRect(QPoint(100, 50), Default)
+                              << QMargins();
         QTest::newRow("a little above the top")
-            << QPoint(-8, -8) << Default << false << QRect(QPoint(-8, -8), Default);
+            << QPoint(-8, -8) << Default << false << QRect(QPoint(-8, -8), Default) << QMargins();
         QTest::newRow("partly off the right, title showing")
-            << QPoint(1450, 100) << Default << false << QRect(QPoint(1450, 100), Default);
+            << QPoint(1450, 100) << Default << false << QRect(QPoint(1450, 100), Default) << QMargins();
         QTest::newRow("on the second screen")
-            << QPoint(1700, 200) << Default << true << QRect(QPoint(1700, 200), Default);
-        QTest::newRow("largest size") << QPoint(0, 0) << QSize(INT_MAX, INT_MAX) << false << Primary;
+            << QPoint(1700, 200) << Default << true << QRect(QPoint(1700, 200), Default) << QMargins();
+        QTest::newRow("largest size")
+            << QPoint(0, 0) << QSize(INT_MAX, INT_MAX) << false << Primary << QMargins();
         QTest::newRow("largest size far away")
-            << QPoint(INT_MAX, INT_MAX) << QSize(INT_MAX, INT_MAX) << false << Primary;
+            << QPoint(INT_MAX, INT_MAX) << QSize(INT_MAX, INT_MAX) << false << Primary << QMargins();
         QTest::newRow("smallest position")
-            << QPoint(INT_MIN, INT_MIN) << Default << false << QRect(QPoint(0, 0), Default);
+            << QPoint(INT_MIN, INT_MIN) << Default << false << QRect(QPoint(0, 0), Default) << QMargins();
         QTest::newRow("far up and left")
-            << QPoint(-5000, -5000) << Default << false << QRect(QPoint(0, 0), Default);
+            << QPoint(-5000, -5000) << Default << false << QRect(QPoint(0, 0), Default) << QMargins();
         QTest::newRow("far down and right")
-            << QPoint(5000, 3000) << Default << false << QRect(QPoint(365, 274), Default);
+            << QPoint(5000, 3000) << Default << false << QRect(QPoint(365, 274), Default) << QMargins();
         QTest::newRow("beyond the second screen")
-            << QPoint(5000, 3000) << Default << true << QRect(QPoint(365, 274), Default);
+            << QPoint(5000, 3000) << Default << true << QRect(QPoint(365, 274), Default) << QMargins();
         QTest::newRow("title above the screen")
-            << QPoint(100, -100) << Default << false << QRect(QPoint(100, 0), Default);
+            << QPoint(100, -100) << Default << false << QRect(QPoint(100, 0), Default) << QMargins();
         QTest::newRow("title below the screen")
-            << QPoint(100, 980) << Default << false << QRect(QPoint(100, 274), Default);
-        QTest::newRow("too wide") << QPoint(10, 10) << QSize(3000, 500) << false << QRect(10, 10, 1600, 500);
+            << QPoint(100, 980) << Default << false << QRect(QPoint(100, 274), Default) << QMargins();
+        // A window cut to the screen lies wholly on it.
+        QTest::newRow("too wide") << QPoint(10, 10) << QSize(3000, 500) << false << QRect(0, 10, 1600, 500)
+                                  << QMargins();
         QTest::newRow("too wide for the second screen")
-            << QPoint(1650, 10) << QSize(1500, 500) << true << QRect(1650, 10, 1280, 500);
+            << QPoint(1650, 10) << QSize(1500, 500) << true << QRect(1600, 10, 1280, 500) << QMargins();
         QTest::newRow("too small") << QPoint(20, 30) << QSize(50, 20) << false
-                                   << QRect(QPoint(20, 30), Default);
+                                   << QRect(QPoint(20, 30), Default) << QMargins();
         QTest::newRow("negative size")
-            << QPoint(20, 30) << QSize(-1, -1) << false << QRect(QPoint(20, 30), Default);
+            << QPoint(20, 30) << QSize(-1, -1) << false << QRect(QPoint(20, 30), Default) << QMargins();
         QTest::newRow("only the width too small")
-            << QPoint(20, 30) << QSize(0, 600) << false << QRect(20, 30, 1235, 600);
+            << QPoint(20, 30) << QSize(0, 600) << false << QRect(20, 30, 1235, 600) << QMargins();
+
+        // With a window manager's frame the whole frame fits, title bar to bottom
+        // edge: the position is the frame's, the size the client area's.
+        const QMargins frame(5, 25, 5, 20);
+        QTest::newRow("framed, fits")
+            << QPoint(100, 50) << Default << false << QRect(QPoint(100, 50), Default) << frame;
+        QTest::newRow("framed, far down and right")
+            << QPoint(5000, 3000) << Default << false << QRect(QPoint(355, 229), Default) << frame;
+        QTest::newRow("framed, title below the screen")
+            << QPoint(100, 980) << Default << false << QRect(QPoint(100, 229), Default) << frame;
+        QTest::newRow("framed, largest size")
+            << QPoint(0, 0) << QSize(INT_MAX, INT_MAX) << false << QRect(0, 0, 1590, 955) << frame;
+        QTest::newRow("framed, largest size placed lower")
+            << QPoint(100, 50) << QSize(INT_MAX, INT_MAX) << false << QRect(0, 0, 1590, 955) << frame;
+        QTest::newRow("framed, largest size far away") << QPoint(INT_MAX, INT_MAX) << QSize(INT_MAX, INT_MAX)
+                                                       << false << QRect(0, 0, 1590, 955) << frame;
+        QTest::newRow("framed, too high for the second screen")
+            << QPoint(1700, 10) << QSize(800, 1024) << true << QRect(1700, 0, 800, 979) << frame;
     }
     void fitWindow()
     {
@@ -100,8 +123,9 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(bool, twoScreens);
         QFETCH(QRect, expected);
+        QFETCH(QMargins, frame);
         const QList<QRect> screens = twoScreens ? QList<QRect>{Primary, Second} : QList<QRect>{Primary};
-        QCOMPARE(screen_fit::fitWindow(pos, size, Default, screens), expected);
+        QCOMPARE(screen_fit::fitWindow(pos, size, Default, screens, frame), expected);
     }
 
     void childSizesFitTheScreen_data()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files the program writes replace the old file whole or not at all: a full
+// disk or any refused write leaves the old file as it was, byte for byte.
+namespace korvalt {
+
+// Writes bytes to path through a temporary file beside it and moves that over
+// the old file only once every byte is written and on disk. A symbolic link at
+// path stays a link: the file it points to is written. On failure returns false
+// with the system's reason in *error (when given) and the old file untouched.
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// The same for a copy of the file `from`, read in pieces.
+bool copyWholeFile(const QString &from, const QString &to, QString *error = nullptr);
+
+// The file a path names in the end: path itself, or the target of the
+// symbolic link(s) at path (absolute), even when that file does not exist yet.
+QString linkTarget(const QString &path);
+
+} // namespace korvalt
