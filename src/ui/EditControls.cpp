@@ -3,10 +3,40 @@
 #include "ui/PasteBlocker.h"
 
 #include <QAbstractItemView>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace korvalt::ui {
+
+namespace {
+
+bool isAsciiDigit(QChar ch)
+{
+    return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+}
+
+int digitCount(const QString &text)
+{
+    return int(std::count_if(text.begin(), text.end(), isAsciiDigit));
+}
+
+class NumberValidator : public QValidator
+{
+public:
+    explicit NumberValidator(NumberEdit *edit) : QValidator(edit), m_edit(edit) {}
+
+    State validate(QString &input, int &) const override
+    {
+        return m_edit->acceptsTyped(input) ? Acceptable : Invalid;
+    }
+
+private:
+    NumberEdit *m_edit;
+};
+
+} // namespace
 
 // --- ComboBox ----------------------------------------------------------------------
 
@@ -105,15 +135,65 @@ void ComboBox::emitCloseUp()
 
 NumberEdit::NumberEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setAllowNegative(false);
+    setValidator(new NumberValidator(this));
     setPlaceholderText(QStringLiteral("0"));
     disablePaste(this);
+    // Digits the user takes off a wide value are not typed back.
+    connect(this, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_shownDigits = std::min(m_shownDigits, digitCount(text)); });
 }
 
 void NumberEdit::setAllowNegative(bool allowed)
 {
-    const QString pattern = allowed ? QStringLiteral("^-?\\d*$") : QStringLiteral("^\\d*$");
-    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+    m_allowNegative = allowed;
+    setLengthLimit(lengthFor(digitsAllowed()));
+}
+
+void NumberEdit::setMaxDigits(int digits)
+{
+    m_maxDigits = std::max(0, digits);
+    setLengthLimit(lengthFor(digitsAllowed()));
+}
+
+int NumberEdit::digitsAllowed() const
+{
+    return m_maxDigits > 0 ? std::max(m_maxDigits, m_shownDigits) : 0;
+}
+
+int NumberEdit::lengthFor(int digits) const
+{
+    return digits > 0 ? digits + (m_allowNegative ? 1 : 0) : 32767;
+}
+
+// The length bounds the typing as well, also while the text is one the validator
+// would refuse; it is never set below the text's own length, which would cut it.
+void NumberEdit::setLengthLimit(int length)
+{
+    length = std::max(length, int(text().size()));
+    if (maxLength() != length)
+        QLineEdit::setMaxLength(length);
+}
+
+bool NumberEdit::acceptsTyped(const QString &text) const
+{
+    // The program's text is shown as it is; the checks of the save judge it.
+    if (m_puttingIn)
+        return true;
+    QStringView digits(text);
+    if (m_allowNegative && digits.startsWith(QLatin1Char('-')))
+        digits = digits.mid(1);
+    if (!std::all_of(digits.begin(), digits.end(), isAsciiDigit))
+        return false;
+    const int allowed = digitsAllowed();
+    if (allowed > 0 && digits.size() > allowed)
+        return false;
+    // Past the typing limit only a number the integer columns hold.
+    if (m_maxDigits > 0 && digits.size() > m_maxDigits) {
+        bool fits = false;
+        text.toInt(&fits);
+        return fits;
+    }
+    return true;
 }
 
 int NumberEdit::value() const
@@ -126,6 +206,19 @@ int NumberEdit::value() const
 void NumberEdit::setValue(int value)
 {
     setText(QString::number(value));
+}
+
+void NumberEdit::setText(const QString &text)
+{
+    m_shownDigits = digitCount(text);
+    const int length = std::max(lengthFor(digitsAllowed()), int(text.size()));
+    // Widened before the text goes in, narrowed after it: neither text is cut.
+    if (length > maxLength())
+        QLineEdit::setMaxLength(length);
+    m_puttingIn = true;
+    QLineEdit::setText(text);
+    m_puttingIn = false;
+    setLengthLimit(length);
 }
 
 // --- CycleEdit ---------------------------------------------------------------------

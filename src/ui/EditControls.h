@@ -10,6 +10,8 @@
 //     connect(cbo, &ui::ComboBox::closeUp, ...);    // every close of the list, after the pick
 //
 //     auto *txt = new ui::NumberEdit(box);          // digits only; blank shows "0"
+//     txt->setMaxDigits(9);                         // typing stops at nine digits
+//     txt->setText(stored);                         // shown whole, however wide
 //     if (txt->text().isEmpty() || txt->text() == "0") ...   // the raw text
 //
 //     auto *cycle = new ui::CycleEdit(box);         // mask "##:##:##"
@@ -65,6 +67,12 @@ private:
 
 // A whole-number edit over a line edit: digits only (a minus sign when allowed),
 // no pasting, and an empty text shows "0" without being "0".
+//
+// The digit limit bounds what the user types. A text put in by the program
+// (setText, setValue) is shown whole even when it is wider: a stored value is
+// never cut on its way into the box, so an untouched box saves it unchanged.
+// While such a text is shown the user may keep its width, but a number wider
+// than the limit must still fit 32 bits.
 class NumberEdit : public QLineEdit
 {
     Q_OBJECT
@@ -72,9 +80,31 @@ public:
     explicit NumberEdit(QWidget *parent = nullptr);
 
     void setAllowNegative(bool allowed);
+    bool allowsNegative() const { return m_allowNegative; }
+    // The most digits the user may type; 0: no limit.
+    void setMaxDigits(int digits);
+    int maxDigits() const { return m_maxDigits; }
+    // The digits allowed now: the limit, or the width of the text put in when wider.
+    int digitsAllowed() const;
+    // Whether the user may change the text to this one (the edit's validator).
+    bool acceptsTyped(const QString &text) const;
+
     // The value; an empty or unreadable text is 0.
     int value() const;
     void setValue(int value);
+
+    // Hide QLineEdit's: the text goes in whole, never cut at the typing limit.
+    void setText(const QString &text);
+    void clear() { setText(QString()); }
+
+private:
+    void setLengthLimit(int length);
+    int lengthFor(int digits) const;
+
+    bool m_allowNegative = false;
+    int m_maxDigits = 0;
+    int m_shownDigits = 0; // digits of the text last put in by the program
+    bool m_puttingIn = false;
 };
 
 // A cycle time "hh:mm:ss" typed into the mask "##:##:##".
