@@ -138,21 +138,17 @@ NumberEdit::NumberEdit(QWidget *parent) : QLineEdit(parent)
     setValidator(new NumberValidator(this));
     setPlaceholderText(QStringLiteral("0"));
     disablePaste(this);
-    // Digits the user takes off a wide value are not typed back.
-    connect(this, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_shownDigits = std::min(m_shownDigits, digitCount(text)); });
-}
-
-void NumberEdit::setAllowNegative(bool allowed)
-{
-    m_allowNegative = allowed;
-    setLengthLimit(lengthFor(digitsAllowed()));
+    // The program's text sets the width the user may keep; the user's edits only
+    // narrow it, so digits taken off a wide value are not typed back.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const int digits = digitCount(text);
+        m_shownDigits = isModified() ? std::min(m_shownDigits, digits) : digits;
+    });
 }
 
 void NumberEdit::setMaxDigits(int digits)
 {
     m_maxDigits = std::max(0, digits);
-    setLengthLimit(lengthFor(digitsAllowed()));
 }
 
 int NumberEdit::digitsAllowed() const
@@ -160,24 +156,12 @@ int NumberEdit::digitsAllowed() const
     return m_maxDigits > 0 ? std::max(m_maxDigits, m_shownDigits) : 0;
 }
 
-int NumberEdit::lengthFor(int digits) const
-{
-    return digits > 0 ? digits + (m_allowNegative ? 1 : 0) : 32767;
-}
-
-// The length bounds the typing as well, also while the text is one the validator
-// would refuse; it is never set below the text's own length, which would cut it.
-void NumberEdit::setLengthLimit(int length)
-{
-    length = std::max(length, int(text().size()));
-    if (maxLength() != length)
-        QLineEdit::setMaxLength(length);
-}
-
 bool NumberEdit::acceptsTyped(const QString &text) const
 {
-    // The program's text is shown as it is; the checks of the save judge it.
-    if (m_puttingIn)
+    // Not the user's edit: the program's text (setText clears the modified flag
+    // before the text is judged) goes in whole, however wide; the save's checks
+    // judge it. No length limit is set either, which would cut it.
+    if (!isModified())
         return true;
     QStringView digits(text);
     if (m_allowNegative && digits.startsWith(QLatin1Char('-')))
@@ -206,19 +190,6 @@ int NumberEdit::value() const
 void NumberEdit::setValue(int value)
 {
     setText(QString::number(value));
-}
-
-void NumberEdit::setText(const QString &text)
-{
-    m_shownDigits = digitCount(text);
-    const int length = std::max(lengthFor(digitsAllowed()), int(text.size()));
-    // Widened before the text goes in, narrowed after it: neither text is cut.
-    if (length > maxLength())
-        QLineEdit::setMaxLength(length);
-    m_puttingIn = true;
-    QLineEdit::setText(text);
-    m_puttingIn = false;
-    setLengthLimit(length);
 }
 
 // --- CycleEdit ---------------------------------------------------------------------

@@ -68,43 +68,35 @@ private:
 // A whole-number edit over a line edit: digits only (a minus sign when allowed),
 // no pasting, and an empty text shows "0" without being "0".
 //
-// The digit limit bounds what the user types. A text put in by the program
-// (setText, setValue) is shown whole even when it is wider: a stored value is
-// never cut on its way into the box, so an untouched box saves it unchanged.
-// While such a text is shown the user may keep its width, but a number wider
-// than the limit must still fit 32 bits.
+// The digit limit bounds what the user types. A text the program puts in is
+// shown whole, however wide: a stored value is never cut on its way into the box,
+// so an untouched box saves it unchanged. The user may keep such a text's width
+// but not widen it, and past the limit only as a number that fits 32 bits.
 class NumberEdit : public QLineEdit
 {
     Q_OBJECT
 public:
     explicit NumberEdit(QWidget *parent = nullptr);
 
-    void setAllowNegative(bool allowed);
+    void setAllowNegative(bool allowed) { m_allowNegative = allowed; }
     bool allowsNegative() const { return m_allowNegative; }
     // The most digits the user may type; 0: no limit.
     void setMaxDigits(int digits);
     int maxDigits() const { return m_maxDigits; }
-    // The digits allowed now: the limit, or the width of the text put in when wider.
+    // The digits the user may have now: the limit, or the width of the program's
+    // text while that is wider.
     int digitsAllowed() const;
-    // Whether the user may change the text to this one (the edit's validator).
+    // Whether the text may stand in the box (the edit's validator).
     bool acceptsTyped(const QString &text) const;
 
     // The value; an empty or unreadable text is 0.
     int value() const;
     void setValue(int value);
 
-    // Hide QLineEdit's: the text goes in whole, never cut at the typing limit.
-    void setText(const QString &text);
-    void clear() { setText(QString()); }
-
 private:
-    void setLengthLimit(int length);
-    int lengthFor(int digits) const;
-
     bool m_allowNegative = false;
     int m_maxDigits = 0;
-    int m_shownDigits = 0; // digits of the text last put in by the program
-    bool m_puttingIn = false;
+    int m_shownDigits = 0; // digits of the program's text, narrowed by the user's edits
 };
 
 // A cycle time "hh:mm:ss" typed into the mask "##:##:##".
