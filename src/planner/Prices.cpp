@@ -150,6 +150,9 @@ void ResetAllPrices(const QSqlDatabase &db, const QString &complexName)
         range.known = true;
         range.minimum = intOr0(wares.value(1));
         range.maximum = intOr0(wares.value(3));
+        // A range stored upside down holds no price: the set price stays.
+        if (range.minimum > range.maximum)
+            continue;
         exec(db,
              QStringLiteral("UPDATE PRICE SET PRICE_WARE = ? WHERE ID = (SELECT ID FROM PRICE WHERE "
                             "COMPLEX_NAME = ? AND ID_WARE = ? ORDER BY ID LIMIT 1)"),

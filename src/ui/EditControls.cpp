@@ -3,10 +3,40 @@
 #include "ui/PasteBlocker.h"
 
 #include <QAbstractItemView>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace korvalt::ui {
+
+namespace {
+
+bool isAsciiDigit(QChar ch)
+{
+    return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+}
+
+int digitCount(const QString &text)
+{
+    return int(std::count_if(text.begin(), text.end(), isAsciiDigit));
+}
+
+class NumberValidator : public QValidator
+{
+public:
+    explicit NumberValidator(NumberEdit *edit) : QValidator(edit), m_edit(edit) {}
+
+    State validate(QString &input, int &) const override
+    {
+        return m_edit->acceptsTyped(input) ? Acceptable : Invalid;
+    }
+
+private:
+    NumberEdit *m_edit;
+};
+
+} // namespace
 
 // --- ComboBox ----------------------------------------------------------------------
 
@@ -105,15 +135,49 @@ void ComboBox::emitCloseUp()
 
 NumberEdit::NumberEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setAllowNegative(false);
+    setValidator(new NumberValidator(this));
     setPlaceholderText(QStringLiteral("0"));
     disablePaste(this);
+    // The program's text sets the width the user may keep; the user's edits only
+    // narrow it, so digits taken off a wide value are not typed back.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const int digits = digitCount(text);
+        m_shownDigits = isModified() ? std::min(m_shownDigits, digits) : digits;
+    });
 }
 
-void NumberEdit::setAllowNegative(bool allowed)
+void NumberEdit::setMaxDigits(int digits)
 {
-    const QString pattern = allowed ? QStringLiteral("^-?\\d*$") : QStringLiteral("^\\d*$");
-    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+    m_maxDigits = std::max(0, digits);
+}
+
+int NumberEdit::digitsAllowed() const
+{
+    return m_maxDigits > 0 ? std::max(m_maxDigits, m_shownDigits) : 0;
+}
+
+bool NumberEdit::acceptsTyped(const QString &text) const
+{
+    // Not the user's edit: the program's text (setText clears the modified flag
+    // before the text is judged) goes in whole, however wide; the save's checks
+    // judge it. No length limit is set either, which would cut it.
+    if (!isModified())
+        return true;
+    QStringView digits(text);
+    if (m_allowNegative && digits.startsWith(QLatin1Char('-')))
+        digits = digits.mid(1);
+    if (!std::all_of(digits.begin(), digits.end(), isAsciiDigit))
+        return false;
+    const int allowed = digitsAllowed();
+    if (allowed > 0 && digits.size() > allowed)
+        return false;
+    // Past the typing limit only a number the integer columns hold.
+    if (m_maxDigits > 0 && digits.size() > m_maxDigits) {
+        bool fits = false;
+        text.toInt(&fits);
+        return fits;
+    }
+    return true;
 }
 
 int NumberEdit::value() const

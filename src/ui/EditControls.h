@@ -10,6 +10,8 @@
 //     connect(cbo, &ui::ComboBox::closeUp, ...);    // every close of the list, after the pick
 //
 //     auto *txt = new ui::NumberEdit(box);          // digits only; blank shows "0"
+//     txt->setMaxDigits(9);                         // typing stops at nine digits
+//     txt->setText(stored);                         // shown whole, however wide
 //     if (txt->text().isEmpty() || txt->text() == "0") ...   // the raw text
 //
 //     auto *cycle = new ui::CycleEdit(box);         // mask "##:##:##"
@@ -65,16 +67,36 @@ private:
 
 // A whole-number edit over a line edit: digits only (a minus sign when allowed),
 // no pasting, and an empty text shows "0" without being "0".
+//
+// The digit limit bounds what the user types. A text the program puts in is
+// shown whole, however wide: a stored value is never cut on its way into the box,
+// so an untouched box saves it unchanged. The user may keep such a text's width
+// but not widen it, and past the limit only as a number that fits 32 bits.
 class NumberEdit : public QLineEdit
 {
     Q_OBJECT
 public:
     explicit NumberEdit(QWidget *parent = nullptr);
 
-    void setAllowNegative(bool allowed);
+    void setAllowNegative(bool allowed) { m_allowNegative = allowed; }
+    bool allowsNegative() const { return m_allowNegative; }
+    // The most digits the user may type; 0: no limit.
+    void setMaxDigits(int digits);
+    int maxDigits() const { return m_maxDigits; }
+    // The digits the user may have now: the limit, or the width of the program's
+    // text while that is wider.
+    int digitsAllowed() const;
+    // Whether the text may stand in the box (the edit's validator).
+    bool acceptsTyped(const QString &text) const;
+
     // The value; an empty or unreadable text is 0.
     int value() const;
     void setValue(int value);
+
+private:
+    bool m_allowNegative = false;
+    int m_maxDigits = 0;
+    int m_shownDigits = 0; // digits of the program's text, narrowed by the user's edits
 };
 
 // A cycle time "hh:mm:ss" typed into the mask "##:##:##".

@@ -25,12 +25,12 @@ template <typename W> W *make(QWidget *parent, const char *name)
     return widget;
 }
 
-// A whole-number edit of at most nine digits, so that what is typed always fits
-// the integer columns.
+// A whole-number edit in which at most nine digits are typed, so that what is
+// typed always fits the integer columns; a wider stored value is shown whole.
 inline NumberEdit *numberEdit(QWidget *parent, const char *name)
 {
     auto *edit = make<NumberEdit>(parent, name);
-    edit->setMaxLength(9);
+    edit->setMaxDigits(9);
     return edit;
 }
 

@@ -330,12 +330,30 @@ private Q_SLOTS:
         open({14}, "ENG");
         QCOMPARE(window->windowTitle(), QString("Races"));
         QCOMPARE(txtRace()->text(), QString("Race1"));
+    }
+
+    // The delete question names the race in the interface language.
+    void deleteQuestionInInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("RUS") << "RUS"
+                             << "Вы действительно хотите удалить расу Моя14?";
+        QTest::newRow("ENG") << "ENG"
+                             << "Do you really want to delete the race Mine14?";
+    }
+
+    void deleteQuestionInInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, question);
+        open({14}, language);
         test::ScriptedDialogs dialogs;
         h.selectRow(14);
-        // The confirmation names the race in Russian whatever the interface language.
-        dialogs.expectMessage(MsgAnswer::No, "Do you really want to delete the race Моя14?");
+        dialogs.expectMessage(MsgAnswer::No, question);
         button("cmdCancDel")->click();
         QVERIFY(dialogs.allUsed());
+        QCOMPARE(column(db(), "RUS", 14).toString(), QString("Моя14"));
     }
 
     void cancelAndEscape()

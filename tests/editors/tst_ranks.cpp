@@ -261,6 +261,37 @@ private Q_SLOTS:
         QCOMPARE(column(db(), "RUS", 1).toString(), QString("Враг"));
     }
 
+    // The points take no more digits than any number box, with or without a
+    // minus sign; what can be typed is saved.
+    void pointsDigitLimit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("eleven digits") << "99999999999"
+                                       << "999999999";
+        QTest::newRow("negative") << "-99999999999"
+                                  << "-999999999";
+        QTest::newRow("no letters") << "1x2"
+                                    << "12";
+    }
+
+    void pointsDigitLimit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        openDb();
+        openWindow("1");
+        h.selectRow(3);
+        button("cmdEdit")->click();
+        edit("txtNotor")->selectAll();
+        QTest::keyClicks(edit("txtNotor"), typed);
+        QCOMPARE(edit("txtNotor")->text(), shown);
+        test::ScriptedDialogs dialogs;
+        button("cmdOK")->click();
+        QVERIFY(dialogs.shown().isEmpty());
+        QCOMPARE(column(db(), "NOTOR", 3).toString(), shown);
+    }
+
     // A rank without a title in the interface language shows an empty title, not
     // the title of the rank shown before.
     void missingTitleShowsEmpty()

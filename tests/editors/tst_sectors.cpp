@@ -262,8 +262,8 @@ private Q_SLOTS:
         open(true, "ENG");
         h.selectRow(2);
         test::ScriptedDialogs dialogs;
-        // Named by the Russian name whatever the interface language.
-        dialogs.expectMessage(MsgAnswer::No, "Do you really want to delete the sector Королевский тупик?");
+        // Named in the interface language.
+        dialogs.expectMessage(MsgAnswer::No, "Do you really want to delete the sector Kingdom End?");
         button("cmdCancDel")->click();
         QCOMPARE(sectorCount(), 4);
         QCOMPARE(dialogs.last().icon, MsgIcon::Question);
@@ -283,19 +283,102 @@ private Q_SLOTS:
         QCOMPARE(intOr0(scalar(db(), "SELECT SECTOR FROM COMPLEX")), 2);
     }
 
-    void editOntoTakenPositionIsAccepted()
+    // Coordinates wider than the boxes' nine digits go through an untouched
+    // Edit → OK unchanged.
+    void wideStoredNumbersKeptByEdit()
     {
+        open();
+        exec(db(), "UPDATE SECTORS SET X = 1500000000, Y = 2147483647 WHERE ID = 2");
+        h.reactivate();
+        h.selectRow(2);
+        QCOMPARE(edit("txtX")->text(), QString("1500000000"));
+        button("cmdEdit")->click();
+        test::ScriptedDialogs dialogs;
+        button("cmdOK")->click();
+        QVERIFY(dialogs.shown().isEmpty());
+        QVERIFY(!window->isEditing());
+        QCOMPARE(column(db(), "X", 2).toInt(), 1500000000);
+        QCOMPARE(column(db(), "Y", 2).toInt(), 2147483647);
+    }
+
+    // An edit may not move a sector onto another's position; a blank coordinate
+    // reads as 0.
+    void editOntoTakenPositionIsRefused_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("typed") << "RUS"
+                               << "2"
+                               << "02"
+                               << "Сектор с такими координатами уже есть!";
+        QTest::newRow("X cleared onto 0, 0") << "RUS"
+                                             << ""
+                                             << "0"
+                                             << "Сектор с такими координатами уже есть!";
+        QTest::newRow("English") << "ENG"
+                                 << "0"
+                                 << "1"
+                                 << "There is already a sector at these coordinates!";
+    }
+
+    void editOntoTakenPositionIsRefused()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(QString, message);
+        open(true, language);
+        h.selectRow(2);
+        button("cmdEdit")->click();
+        edit("txtX")->setText(x);
+        edit("txtY")->setText(y);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, message);
+        h.press("txtSectorName", Qt::Key_Return); // Enter saves
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(window->isEditing());
+        QCOMPARE(h.focusName(), QString("txtX"));
+        QCOMPARE(column(db(), "X", 2).toInt(), 1);
+        QCOMPARE(column(db(), "Y", 2).toInt(), 0);
+        QCOMPARE(sectors::updateSector(db(), "RUS", 2, {"2", "2", 2, "A", 0}).error,
+                 SectorError::PositionTaken);
+    }
+
+    // A sector that keeps its own position, or moves to a free one, saves.
+    void editKeepsOrMovesToAFreePosition_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<int>("xAfter");
+        QTest::addColumn<int>("yAfter");
+        QTest::newRow("own position") << "1"
+                                      << "0" << 1 << 0;
+        QTest::newRow("own position, Y blank") << "01"
+                                               << "" << 1 << 0;
+        QTest::newRow("free position") << "7"
+                                       << "0" << 7 << 0;
+    }
+
+    void editKeepsOrMovesToAFreePosition()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
         open();
         h.selectRow(2);
         button("cmdEdit")->click();
         QCOMPARE(button("cmdCancDel")->text(), QString("Отменить"));
         QVERIFY(!grid()->isEnabled());
         QVERIFY(!edit("txtFind")->isEnabled());
-        edit("txtX")->setText("0");
-        h.press("txtSectorName", Qt::Key_Return); // Enter saves
+        edit("txtX")->setText(x);
+        edit("txtY")->setText(y);
+        test::ScriptedDialogs dialogs;
+        h.press("txtSectorName", Qt::Key_Return);
+        QVERIFY(dialogs.shown().isEmpty());
         QVERIFY(!window->isEditing());
-        QCOMPARE(column(db(), "X", 2).toInt(), 0);
-        QCOMPARE(column(db(), "Y", 2).toInt(), 0);
+        QTEST(column(db(), "X", 2).toInt(), "xAfter");
+        QTEST(column(db(), "Y", 2).toInt(), "yAfter");
         QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("2"));
     }
 

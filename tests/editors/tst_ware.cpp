@@ -167,9 +167,33 @@ private Q_SLOTS:
         QTest::newRow("secondary prices set") << "min2=5" << WareError::None << ""
                                               << "max2"
                                               << "9";
-        QTest::newRow("leading zeros") << "min=007" << WareError::None << ""
-                                       << "min"
+        QTest::newRow("leading zeros") << "max=007" << WareError::None << ""
+                                       << "max"
                                        << "7";
+        QTest::newRow("equal prices") << "min=2;max=2" << WareError::None << ""
+                                      << "max"
+                                      << "2";
+        QTest::newRow("ten-digit prices")
+            << "min=1500000000;avg=1600000000;max=2147483647" << WareError::None << ""
+            << "max"
+            << "2147483647";
+        QTest::newRow("minimum above average") << "min=3" << WareError::MinAboveAvg << "txtMin"
+                                               << "min"
+                                               << "3";
+        QTest::newRow("average above maximum") << "avg=04" << WareError::AvgAboveMax << "txtAvg"
+                                               << "avg"
+                                               << "4";
+        QTest::newRow("secondary minimum above average") << "min2=10" << WareError::Min2AboveAvg2 << "txtMin2"
+                                                         << "min2"
+                                                         << "10";
+        QTest::newRow("secondary average above maximum")
+            << "min2=5;max2=8" << WareError::Avg2AboveMax2 << "txtAvg2"
+            << "avg2"
+            << "9";
+        QTest::newRow("no secondary prices: their order is not looked at")
+            << "min2=0;avg2=9;max2=1" << WareError::None << ""
+            << "max2"
+            << "0";
         QTest::newRow("blank name") << "name=  " << WareError::EmptyName << "txtName"
                                     << "name"
                                     << "";
@@ -271,6 +295,14 @@ private Q_SLOTS:
                               << "Выберите тип товара в раскрывающемся списке!"
                               << "cboTip"
                               << "";
+        QTest::newRow("minimum above average") << "min=5"
+                                               << "Минимальная цена больше средней!"
+                                               << "txtMin"
+                                               << "5";
+        QTest::newRow("secondary average above maximum") << "min2=5;avg2=12"
+                                                         << "Средняя цена больше максимальной!"
+                                                         << "txtAvg2"
+                                                         << "12";
         QTest::newRow("Russian name taken") << "name=Руда"
                                             << "Товар с таким названием уже есть!"
                                             << "txtName"
@@ -381,6 +413,95 @@ private Q_SLOTS:
         exec(db(), "UPDATE WARE_NAME SET RUS = NULL WHERE ID = 1");
         QCOMPARE(wares::updateWare(db(), "ENG", 1, inputWith("name=Loaf")).error, WareError::None);
         QCOMPARE(column(db(), "WARE_NAME", "RUS", 1).toString(), QString("Loaf"));
+    }
+
+    // An edit that puts a set of prices out of order is refused in the interface
+    // language, nothing written; equal prices are in order.
+    void priceOrderOnEdit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("minimum") << "RUS"
+                                 << "txtMin"
+                                 << "300"
+                                 << "Минимальная цена больше средней!"
+                                 << "txtMin";
+        QTest::newRow("maximum below average") << "ENG"
+                                               << "txtMax"
+                                               << "100"
+                                               << "The average price is above the maximum price!"
+                                               << "txtAvg";
+        QTest::newRow("secondary minimum") << "ENG"
+                                           << "txtMin2"
+                                           << "200"
+                                           << "The minimum price is above the average price!"
+                                           << "txtMin2";
+        QTest::newRow("secondary maximum") << "RUS"
+                                           << "txtMax2"
+                                           << "127"
+                                           << "Средняя цена больше максимальной!"
+                                           << "txtAvg2";
+        QTest::newRow("minimum equal to the average") << "RUS"
+                                                      << "txtMin"
+                                                      << "128"
+                                                      << ""
+                                                      << "";
+    }
+
+    void priceOrderOnEdit()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        open(true, language);
+        const QString prices = "SELECT MIN_1 || ' ' || AVG_1 || ' ' || MAX_1 || ' ' || MIN_2 || ' ' || AVG_2 "
+                               "|| ' ' || MAX_2 FROM WARE_ID WHERE ID = 2";
+        const QString before = h.value(prices).toString();
+        h.selectRow(2);
+        button("cmdEdit")->click();
+        edit(qPrintable(box))->setText(typed);
+        test::ScriptedDialogs dialogs;
+        if (!message.isEmpty())
+            dialogs.expectMessage(MsgAnswer::Ok, message);
+        button("cmdOK")->click();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(window->isEditing(), !message.isEmpty());
+        if (message.isEmpty()) {
+            QCOMPARE(column(db(), "WARE_ID", "MIN_1", 2).toInt(), 128);
+            return;
+        }
+        QCOMPARE(h.focusName(), focus);
+        QCOMPARE(h.value(prices).toString(), before);
+    }
+
+    // A stored number wider than the boxes' nine digits goes through an untouched
+    // Edit → OK unchanged.
+    void wideStoredNumbersKeptByEdit()
+    {
+        open();
+        exec(db(), "UPDATE WARE_ID SET MIN_1 = 1500000000, AVG_1 = 1600000000, MAX_1 = 2147483647, "
+                   "WARE_SIZE = 1000000000, MIN_2 = 1000000001, AVG_2 = 1000000002, MAX_2 = 1000000003 "
+                   "WHERE ID = 2");
+        exec(db(), "UPDATE WARE_ID SET MAX_1 = 1500000000 WHERE ID = 3");
+        h.reactivate();
+        for (int id : {2, 3}) {
+            const QString all = "SELECT MIN_1 || ' ' || AVG_1 || ' ' || MAX_1 || ' ' || WARE_SIZE || ' ' || "
+                                "MIN_2 || ' ' || AVG_2 || ' ' || MAX_2 FROM WARE_ID WHERE ID = ?";
+            const QString before = h.value(all, {id}).toString();
+            h.selectRow(id);
+            QCOMPARE(edit("txtMax")->text(), id == 2 ? QString("2147483647") : QString("1500000000"));
+            button("cmdEdit")->click();
+            test::ScriptedDialogs dialogs;
+            button("cmdOK")->click();
+            QVERIFY(dialogs.shown().isEmpty());
+            QVERIFY(!window->isEditing());
+            QCOMPARE(h.value(all, {id}).toString(), before);
+        }
     }
 
     void renameRules_data()

@@ -424,6 +424,32 @@ private Q_SLOTS:
         QCOMPARE(db.value("SELECT PRICE_WARE FROM PRICE WHERE ID_WARE = ?", {9999}).toInt(), 7);
     }
 
+    // A ware stored with its prices out of order: the reset keeps to the range, and
+    // a range upside down leaves the set price alone.
+    void resetKeepsWithinStoredRanges_data()
+    {
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("average");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("after");
+        QTest::newRow("in order") << 20 << 30 << 100 << 30;
+        QTest::newRow("average below the minimum") << 20 << 10 << 100 << 20;
+        QTest::newRow("average above the maximum") << 20 << 130 << 100 << 100;
+        QTest::newRow("minimum above the maximum") << 100 << 30 << 20 << 77;
+    }
+
+    void resetKeepsWithinStoredRanges()
+    {
+        QFETCH(int, minimum);
+        QFETCH(int, average);
+        QFETCH(int, maximum);
+        PlannerDb db;
+        db.ware(1, Wheat, "Пшеница", "Wheat", minimum, average, maximum);
+        db.price(Wheat, "Пшеница", 77, 1);
+        ResetAllPrices(db.h(), Free);
+        QTEST(db.value("SELECT PRICE_WARE FROM PRICE WHERE ID_WARE = ?", {Wheat}).toInt(), "after");
+    }
+
     void pricesOfAnEmptyComplex()
     {
         PlannerDb db;

@@ -2,6 +2,7 @@
 #include "support/TestEnv.h"
 #include "ui/EditControls.h"
 #include "ui/FindAsYouType.h"
+#include "ui/MakeWidget.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -126,6 +127,84 @@ private Q_SLOTS:
         QApplication::clipboard()->setText("123");
         QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit.text(), QString("7"));
+    }
+
+    // The number boxes of the editors: typing stops at nine digits, a stored value
+    // goes in whole and is read back unchanged.
+    void numberEditDigitLimit_data()
+    {
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("typing stops at nine") << false << ""
+                                              << "1234567890123"
+                                              << "123456789";
+        QTest::newRow("sign beside nine digits") << true << ""
+                                                 << "-1234567890"
+                                                 << "-123456789";
+        QTest::newRow("stored ten digits whole") << false << "1500000000"
+                                                 << ""
+                                                 << "1500000000";
+        QTest::newRow("stored largest whole") << false << "2147483647"
+                                              << ""
+                                              << "2147483647";
+        QTest::newRow("stored negative whole") << true << "-2147483648"
+                                               << ""
+                                               << "-2147483648";
+        QTest::newRow("no digit added to a stored value") << false << "1500000000"
+                                                          << "7"
+                                                          << "1500000000";
+        QTest::newRow("a digit taken off is not typed back") << false << "1500000000"
+                                                             << "\b7"
+                                                             << "150000000";
+        QTest::newRow("retyped: nine digits again")
+            << false << "1500000000" << QString(10, '\b') + "1234567890"
+            << "123456789";
+    }
+
+    void numberEditDigitLimit()
+    {
+        QFETCH(bool, negative);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QWidget parent;
+        NumberEdit *edit = numberEdit(&parent, "txt");
+        edit->setAllowNegative(negative);
+        edit->setText(stored);
+        edit->end(false);
+        for (const QChar ch : typed) { // '\b': the Backspace key
+            if (ch == '\b')
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(edit, QString(ch));
+        }
+        QCOMPARE(edit->text(), text);
+    }
+
+    // Past the typing limit a shown value keeps its width only as a 32-bit number.
+    void numberEditWideValueStaysInRange_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fits") << "0"
+                              << "2147483640";
+        QTest::newRow("too large") << "8"
+                                   << "2147483647";
+    }
+
+    void numberEditWideValueStaysInRange()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QWidget parent;
+        NumberEdit *edit = numberEdit(&parent, "txt");
+        edit->setValue(2147483647);
+        edit->setSelection(9, 1);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(edit->value(), text.toInt());
     }
 
     void cycleEditRoundTrip_data()

@@ -179,8 +179,9 @@ void TfrmRaces::deleteCurrent()
     if (!hasCurrentRow())
         return;
     const races::Race race = m_races.at(currentIndex());
-    // The race is named by its Russian name in both languages.
-    const QString question = text("txt011") + QLatin1Char(' ') + textOrEmpty(race.rus) + QLatin1Char('?');
+    const QString question = text("txt011") + QLatin1Char(' ') +
+                             races::nameIn(race, shell().languageCode()).value_or(QString()) +
+                             QLatin1Char('?');
     if (!dialogs::confirmDelete(this, question, text("txt009")))
         return;
     races::deleteRace(db(), race.id);

@@ -63,7 +63,10 @@ void TfrmRanks::buildWindow()
     Label4 = make<QLabel>(GrpRanks, "Label4");
     Label1 = make<QLabel>(GrpRanks, "Label1");
     Label2 = make<QLabel>(GrpRanks, "Label2");
-    txtNotor = make<QLineEdit>(GrpRanks, "txtNotor");
+    // Points may be negative; the digits are limited as in every number box.
+    txtNotor = ui::numberEdit(GrpRanks, "txtNotor");
+    txtNotor->setAllowNegative(true);
+    txtNotor->setPlaceholderText(QString()); // blank points are refused, not read as 0
     txtRank = make<QLineEdit>(GrpRanks, "txtRank");
     txtRank->setReadOnly(true); // a rank keeps its place in the order
     txtReputation = make<QLineEdit>(GrpRanks, "txtReputation");

@@ -9,7 +9,8 @@ class QLineEdit;
 
 namespace korvalt::ui {
 class Grid;
-}
+class NumberEdit;
+} // namespace korvalt::ui
 
 // The reputation ranks of one race: the points and the title of each rank can be
 // changed; ranks are neither added nor deleted here. A race without ranks gets
@@ -45,7 +46,7 @@ private:
     QLabel *Label4;
     QLabel *Label1;
     QLabel *Label2;
-    QLineEdit *txtNotor;
+    korvalt::ui::NumberEdit *txtNotor;
     QLineEdit *txtRank;
     QLineEdit *txtReputation;
 

@@ -17,6 +17,14 @@ QString otherNameColumn(const QString &column)
                                                       : QStringLiteral("SECTOR_NAME_RUS");
 }
 
+// Whether a sector other than `self` lies at X, Y.
+bool positionTaken(const QSqlDatabase &db, int x, int y, std::optional<int> self)
+{
+    return intOr0(scalar(db,
+                         QStringLiteral("SELECT count(*) FROM SECTORS WHERE X = ? AND Y = ? AND ID IS NOT ?"),
+                         {x, y, self ? QVariant(*self) : QVariant(QMetaType::fromType<int>())})) > 0;
+}
+
 } // namespace
 
 const editors::RuleText &ruleText(SectorError error)
@@ -120,8 +128,7 @@ SaveResult addSector(const QSqlDatabase &db, const QString &languageCode, const 
     const int x = result.check.x.toInt();
     const int y = result.check.y.toInt();
     Transaction transaction(db);
-    if (intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM SECTORS WHERE X = ? AND Y = ?"), {x, y})) >
-        0) {
+    if (positionTaken(db, x, y, std::nullopt)) {
         result.error = SectorError::PositionTaken;
         return result;
     }
@@ -151,13 +158,22 @@ SaveResult updateSector(const QSqlDatabase &db, const QString &languageCode, int
     // Column names come from the fixed pair only.
     const QString column = sectorNameColumn(languageCode);
     const QString other = otherNameColumn(column);
+    const int x = result.check.x.toInt();
+    const int y = result.check.y.toInt();
     Transaction transaction(db);
+    if (scalar(db, QStringLiteral("SELECT ID FROM SECTORS WHERE ID = ?"), {sectorId}).isNull()) {
+        result.error = SectorError::NotFound;
+        return result;
+    }
+    if (positionTaken(db, x, y, sectorId)) {
+        result.error = SectorError::PositionTaken;
+        return result;
+    }
     QSqlQuery q =
         exec(db,
              QStringLiteral("UPDATE SECTORS SET X = ?, Y = ?, ID_RACE = ?, %1 = ?, SUN = ? WHERE ID = ?")
                  .arg(column),
-             {result.check.x.toInt(), result.check.y.toInt(), input.raceId.toInt(), result.check.name,
-              input.sun, sectorId});
+             {x, y, input.raceId.toInt(), result.check.name, input.sun, sectorId});
     if (q.numRowsAffected() < 1) {
         result.error = SectorError::NotFound;
         return result;

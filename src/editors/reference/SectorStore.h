@@ -54,7 +54,7 @@ enum class SectorError {
     NoRace,        // no owner chosen
     EmptyName,     // nothing left after trimming the blanks
     NoSun,         // no sunlight chosen
-    PositionTaken, // a new sector where one already lies
+    PositionTaken, // another sector already lies at the position
     KeysUsedUp,    // a new key would pass the largest number
     NotFound       // the sector to change is gone
 };
@@ -88,7 +88,7 @@ struct SaveResult
 // the largest number.
 SaveResult addSector(const QSqlDatabase &db, const QString &languageCode, const SectorInput &input);
 // A changed sector: every column; the interface language's name column, and the
-// other one only while it is NULL. Its position is not tested.
+// other one only while it is NULL. Refused when another sector lies at X, Y.
 SaveResult updateSector(const QSqlDatabase &db, const QString &languageCode, int sectorId,
                         const SectorInput &input);
 // Nothing else is tested: complexes and station types keep naming the id.

@@ -292,9 +292,9 @@ void TfrmSectors::deleteCurrent()
     if (!hasCurrentRow())
         return;
     const sectors::Sector sector = m_sectors.at(currentIndex());
-    // The sector is named by its Russian name in both languages.
-    const QString question =
-        text("txt018") + QLatin1Char(' ') + textOrEmpty(sector.nameRus) + QLatin1Char('?');
+    const QString question = text("txt018") + QLatin1Char(' ') +
+                             sectors::nameIn(sector, shell().languageCode()).value_or(QString()) +
+                             QLatin1Char('?');
     if (!dialogs::confirmDelete(this, question, text("txt014"), MsgIcon::Question))
         return;
     sectors::deleteSector(db(), sector.id);

@@ -317,6 +317,10 @@ void TfrmWare::save()
     case wares::WareError::BadMax2:
     case wares::WareError::BadSize:
     case wares::WareError::NoType:
+    case wares::WareError::MinAboveAvg:
+    case wares::WareError::AvgAboveMax:
+    case wares::WareError::Min2AboveAvg2:
+    case wares::WareError::Avg2AboveMax2:
     case wares::WareError::NameTaken:
     case wares::WareError::KeysUsedUp:
         refuse(wares::ruleText(result.error));

@@ -60,6 +60,10 @@ const editors::RuleText &ruleText(WareError error)
         {WareError::BadMax2, {"txt006", nullptr, "txtMax2", true}},
         {WareError::BadSize, {"txt007", nullptr, "txtSize", true}},
         {WareError::NoType, {"txt008", nullptr, "cboTip"}},
+        {WareError::MinAboveAvg, {"txt033", nullptr, "txtMin", true}},
+        {WareError::AvgAboveMax, {"txt034", nullptr, "txtAvg", true}},
+        {WareError::Min2AboveAvg2, {"txt033", nullptr, "txtMin2", true}},
+        {WareError::Avg2AboveMax2, {"txt034", nullptr, "txtAvg2", true}},
         {WareError::NameTaken, {"txt009", nullptr, "txtName", true}},
         {WareError::KeysUsedUp, {"txt031"}},
     };
@@ -159,6 +163,14 @@ WareCheck checkWare(const WareInput &input)
         return fail(WareError::BadAvg);
     if (!number(v.max))
         return fail(WareError::BadMax);
+    // A price outside its ware's range is never set: the range runs upwards.
+    const auto above = [](const QString &first, const QString &second) {
+        return first.toInt() > second.toInt();
+    };
+    if (above(v.min, v.avg))
+        return fail(WareError::MinAboveAvg);
+    if (above(v.avg, v.max))
+        return fail(WareError::AvgAboveMax);
 
     if (v.min2.trimmed().isEmpty())
         v.min2 = QStringLiteral("0");
@@ -173,6 +185,10 @@ WareCheck checkWare(const WareInput &input)
             return fail(WareError::BadAvg2);
         if (!number(v.max2))
             return fail(WareError::BadMax2);
+        if (above(v.min2, v.avg2))
+            return fail(WareError::Min2AboveAvg2);
+        if (above(v.avg2, v.max2))
+            return fail(WareError::Avg2AboveMax2);
     } else {
         // No secondary prices: all three are 0, whatever the other two boxes hold.
         v.min2 = v.avg2 = v.max2 = QStringLiteral("0");

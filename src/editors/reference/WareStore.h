@@ -90,6 +90,10 @@ enum class WareError {
     BadMax2,
     BadSize,
     NoType,
+    MinAboveAvg,   // the minimum price as end product is above the average
+    AvgAboveMax,   // the average price as end product is above the maximum
+    Min2AboveAvg2, // the same for the prices as secondary resource
+    Avg2AboveMax2,
     NameTaken,  // another ware has the name in either language
     KeysUsedUp, // a new key, or its game number, would pass the largest number
     NotFound    // the ware or its name row is gone
@@ -107,7 +111,7 @@ struct WareCheck
 
 // The checks without the database, in their order; the first rule broken. A
 // secondary minimum of 0 (or blank) means the ware has no secondary prices: all
-// three become "0".
+// three become "0". Each set of prices runs minimum <= average <= maximum.
 WareCheck checkWare(const WareInput &input);
 
 // True when some ware has this name in RUS or ENG (whole text, letter case ignored).
