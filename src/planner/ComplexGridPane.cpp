@@ -32,6 +32,8 @@ enum Column {
 };
 
 constexpr int HeaderBandHeight = 8;
+// The narrowest a fitted column gets, empty or not.
+constexpr int MinimumColumnWidth = 40;
 
 // The viewports of the grid (its own and that of its fixed columns).
 bool isGridViewport(const QObject *watched, const QObject *grid)
@@ -81,6 +83,8 @@ void ComplexGridPane::setup()
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->horizontalHeader()->setFixedHeight(HeaderBandHeight);
     g->horizontalHeader()->setSectionsMovable(false);
+    // A section without column captions has its caption run on over the row.
+    g->setHeaderCaptionsSpanEmptyCells(true);
 
     g->setFormattingHandler([this](const ui::CellFormatting &cell, ui::CellStyle &style) {
         const ComplexGridRow *data = row(cell.row);
@@ -185,7 +189,14 @@ void ComplexGridPane::show(const QVector<ComplexGridRow> &rows, const calc::Text
             m_grid->setRowSelectable(r, false);
     }
     m_grid->endRebuild();
+    fitColumns();
     selectLastRow();
+}
+
+void ComplexGridPane::fitColumns()
+{
+    for (const int column : {NxTextColumn03, NxTextColumn04, NxTextColumn05, NumCol})
+        m_grid->fitColumnToTexts(column, MinimumColumnWidth);
 }
 
 void ComplexGridPane::selectLastRow()
@@ -217,6 +228,7 @@ void ComplexGridPane::showYield(int r, int yield, const QString &cycle, int unit
     m_grid->setCellValue(NumCol, r, yield);
     m_grid->setCellText(NxTextColumn04, r, stored.cycle);
     m_grid->setCellText(NxTextColumn05, r, stored.units);
+    fitColumns();
 }
 
 void ComplexGridPane::restoreYield(int r)

@@ -67,6 +67,8 @@ protected:
 
 private:
     void setup();
+    // The columns after the name fit what they show; the name takes the rest.
+    void fitColumns();
     void selectComplexRow(int row);
     void selectLastRow();
 

@@ -45,6 +45,8 @@ void EconomicsPane::setup()
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->horizontalHeader()->setFixedHeight(HeaderBandHeight);
     g->horizontalHeader()->setSectionsMovable(false);
+    // A section caption runs on over the empty cells of its row.
+    g->setHeaderCaptionsSpanEmptyCells(true);
     // Grey cells are drawn white and bold by the grid; a warning cell gets yellow text.
     g->setFormattingHandler([](const ui::CellFormatting &cell, ui::CellStyle &style) {
         const GridTextStyle warning = gridTextStyle(GridColour::Warning);
