@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <climits>
 
 namespace korvalt::planner {
@@ -34,6 +35,8 @@ enum Column {
 constexpr int HeaderBandHeight = 8;
 // The narrowest a fitted column gets, empty or not.
 constexpr int MinimumColumnWidth = 40;
+// The narrowest the products get to leave the section captions their room.
+constexpr int MinimumProductWidth = 100;
 
 // The viewports of the grid (its own and that of its fixed columns).
 bool isGridViewport(const QObject *watched, const QObject *grid)
@@ -197,6 +200,24 @@ void ComplexGridPane::fitColumns()
 {
     for (const int column : {NxTextColumn03, NxTextColumn04, NxTextColumn05, NumCol})
         m_grid->fitColumnToTexts(column, MinimumColumnWidth);
+    // The name column takes what the others leave. A section caption there stands
+    // beside the column captions and can't run on: long products give way to it
+    // (an elided product shows whole in its tooltip).
+    int captions = 0;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        if (m_grid->cellSpan(NxTextColumn1, r) <= 1 && m_rows.value(r).kind == GridRowKind::Header)
+            captions = std::max(captions, m_grid->textWidthNeeded(NxTextColumn1, r));
+    }
+    int others = 0;
+    for (int column = 0; column < m_grid->columnCount(); ++column) {
+        if (column != NxTextColumn1 && !m_grid->isColumnHidden(column))
+            others += m_grid->columnWidth(column);
+    }
+    const int lacking = captions - (m_grid->viewport()->width() - others);
+    if (lacking > 0) {
+        const int product = m_grid->columnWidth(NxTextColumn03);
+        m_grid->setColumnWidth(NxTextColumn03, std::max(MinimumProductWidth, product - lacking));
+    }
 }
 
 void ComplexGridPane::selectLastRow()
@@ -255,6 +276,8 @@ bool ComplexGridPane::eventFilter(QObject *watched, QEvent *event)
             return true;
     } else if (event->type() == QEvent::MouseButtonRelease && isGridViewport(watched, m_grid)) {
         Q_EMIT mouseReleased(static_cast<QMouseEvent *>(event));
+    } else if (event->type() == QEvent::Resize && watched == m_grid->viewport()) {
+        fitColumns();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -30,7 +30,10 @@ const QSize DefaultPlannerSize(1235, 687);
 
 // A dozen Argon stations of the Terran Conflict database: factories of end and
 // intermediate products, two solar power plants and two mines.
-const int TypicalComplex[] = {4, 24, 5, 27, 3, 33, 29, 37, 38, 51, 42, 40};
+const QList<int> TypicalComplex{4, 24, 5, 27, 3, 33, 29, 37, 38, 51, 42, 40};
+// Twenty-three, twelve of them of intermediate products: its economics and details
+// scroll, and their captions still show whole beside the scroll bars.
+const QList<int> LargeComplex = TypicalComplex + QList<int>{1, 6, 9, 13, 15, 35, 31, 46, 26, 28, 32};
 
 // The widths of the defaults are for the standard font resolution (96 dots per
 // inch); a larger font resolution needs wider panes than the default ones.
@@ -39,11 +42,13 @@ bool standardFontResolution()
     return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()) == 96;
 }
 
-QString cutCells(const ui::Grid *grid, int firstColumn, int lastColumn)
+QString cutCells(
+    const ui::Grid *grid, int firstColumn, int lastColumn,
+    const std::function<bool(int row)> &rows = [](int) { return true; })
 {
     QStringList cut;
     for (int row = 0; row < grid->rowCount(); ++row) {
-        for (int column = firstColumn; column <= lastColumn; ++column) {
+        for (int column = firstColumn; column <= lastColumn && rows(row); ++column) {
             const QString text = grid->cutOffText(column, row);
             if (!text.isEmpty())
                 cut << text;
@@ -65,13 +70,6 @@ QString cutItems(const ui::Inspector *ins, const std::function<bool(int)> &count
     return cut.join(QStringLiteral(" | "));
 }
 
-void languages()
-{
-    QTest::addColumn<QString>("language");
-    QTest::newRow("Russian") << QStringLiteral("RUS");
-    QTest::newRow("English") << QStringLiteral("ENG");
-}
-
 } // namespace
 
 class TestCalcLayout : public QObject
@@ -80,12 +78,21 @@ class TestCalcLayout : public QObject
 private Q_SLOTS:
     void init() { fx::resetProfile(); }
 
-    void captionsWholeAtDefaultSize_data() { languages(); }
+    void captionsWholeAtDefaultSize_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QList<int>>("stations");
+        QTest::newRow("Russian, typical") << QStringLiteral("RUS") << TypicalComplex;
+        QTest::newRow("English, typical") << QStringLiteral("ENG") << TypicalComplex;
+        QTest::newRow("Russian, large") << QStringLiteral("RUS") << LargeComplex;
+        QTest::newRow("English, large") << QStringLiteral("ENG") << LargeComplex;
+    }
     void captionsWholeAtDefaultSize()
     {
         if (!standardFontResolution())
             QSKIP("the default pane widths are laid out for the standard font resolution");
         QFETCH(QString, language);
+        QFETCH(QList<int>, stations);
         FakeShell shell;
         QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
         shell.language = language;
@@ -93,17 +100,41 @@ private Q_SLOTS:
         w.resize(DefaultPlannerSize);
         w.show();
         w.activated();
-        for (const int fabsId : TypicalComplex)
+        for (const int fabsId : stations)
             addByCatalogue(w, fabsId, 1);
+        // The scroll bars come and go once the grids have laid themselves out.
+        QCoreApplication::processEvents();
 
         const ui::Grid *complex = gridComplex(w);
-        QCOMPARE(complex->rowCount(), 14);
-        QCOMPARE(cutCells(complex, 3, 7), QString());
+        QVERIFY(complex->rowCount() >= stations.size() + 2);
+        if (stations == TypicalComplex) {
+            QCOMPARE(cutCells(complex, 3, 7), QString());
+        } else {
+            // The longest station names and products may be elided (shown whole in
+            // their tooltips); the section captions and the figures may not.
+            QCOMPARE(cutCells(complex, 3, 7, [complex](int row) { return complex->parentRow(row) < 0; }),
+                     QString());
+            QCOMPARE(cutCells(complex, 5, 7), QString());
+        }
         const ui::Grid *economics = gridPrice(w);
         QVERIFY(economics->rowCount() > 20);
-        QCOMPARE(cutCells(economics, 2, 6), QString());
-        // The totals and the payback time are in view without scrolling.
-        QCOMPARE(economics->verticalScrollBar()->maximum(), 0);
+        if (stations == TypicalComplex) {
+            QCOMPARE(cutCells(economics, 2, 6), QString());
+        } else {
+            // The longest ware names may be elided; the section captions, the
+            // summary's captions ("Доходы:", "Стоимость фабрик (12 шт.):") and the
+            // figures may not.
+            QCOMPARE(cutCells(economics, 2, 2,
+                              [economics](int row) {
+                                  return economics->parentRow(row) < 0 ||
+                                         economics->cellText(2, row).endsWith(QLatin1Char(':'));
+                              }),
+                     QString());
+            QCOMPARE(cutCells(economics, 3, 6), QString());
+        }
+        // A typical complex's totals and payback time are in view without scrolling.
+        if (stations == TypicalComplex)
+            QCOMPARE(economics->verticalScrollBar()->maximum(), 0);
         QCOMPARE(economics->horizontalScrollBar()->maximum(), 0);
 
         // The details' station names may be elided (their tooltip shows them whole);
@@ -111,10 +142,18 @@ private Q_SLOTS:
         const ui::Inspector *details = inspector(w, "InsDetals");
         const auto station = [details](int item) { return details->parentItem(item) >= 2; };
         QCOMPARE(cutItems(details, [&](int item) { return !station(item); }), QString());
-        QVERIFY(itemByCaption(details, language == QLatin1String("RUS")
-                                           ? QStringLiteral("Фабрики промежуточных продуктов (7)")
-                                           : QStringLiteral("Intermediate product factories (7)")) >= 0);
-        QCOMPARE(cutItems(inspector(w, "InsPrice"), [](int) { return true; }), QString());
+        const QString group = language == QLatin1String("RUS")
+                                  ? QStringLiteral("Фабрики промежуточных продуктов (")
+                                  : QStringLiteral("Intermediate product factories (");
+        bool groupShown = false;
+        for (int item = 0; item < details->itemCount(); ++item)
+            groupShown = groupShown || details->caption(item).startsWith(group);
+        QVERIFY(groupShown);
+        // So may the longest wares' names among the prices of a large complex.
+        const ui::Inspector *prices = inspector(w, "InsPrice");
+        const bool typical = stations == TypicalComplex;
+        QCOMPARE(cutItems(prices, [&](int item) { return typical || prices->parentItem(item) < 0; }),
+                 QString());
     }
 
     // The economics grid keeps its default height when the window is maximised:
