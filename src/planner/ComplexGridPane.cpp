@@ -200,24 +200,31 @@ void ComplexGridPane::fitColumns()
 {
     for (const int column : {NxTextColumn03, NxTextColumn04, NxTextColumn05, NumCol})
         m_grid->fitColumnToTexts(column, MinimumColumnWidth);
+    m_fittedProductWidth = m_grid->columnWidth(NxTextColumn03);
+    m_captionsWidth = 0;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const ComplexGridRow *data = row(r);
+        if (data && data->kind == GridRowKind::Header && m_grid->cellSpan(NxTextColumn1, r) <= 1)
+            m_captionsWidth = std::max(m_captionsWidth, m_grid->textWidthNeeded(NxTextColumn1, r));
+    }
+    leaveCaptionsRoom();
+}
+
+void ComplexGridPane::leaveCaptionsRoom()
+{
     // The name column takes what the others leave. A section caption there stands
     // beside the column captions and can't run on: long products give way to it
     // (an elided product shows whole in its tooltip).
-    int captions = 0;
-    for (int r = 0; r < m_grid->rowCount(); ++r) {
-        if (m_grid->cellSpan(NxTextColumn1, r) <= 1 && m_rows.value(r).kind == GridRowKind::Header)
-            captions = std::max(captions, m_grid->textWidthNeeded(NxTextColumn1, r));
-    }
-    int others = 0;
+    int others = m_fittedProductWidth;
     for (int column = 0; column < m_grid->columnCount(); ++column) {
-        if (column != NxTextColumn1 && !m_grid->isColumnHidden(column))
+        if (column != NxTextColumn1 && column != NxTextColumn03 && !m_grid->isColumnHidden(column))
             others += m_grid->columnWidth(column);
     }
-    const int lacking = captions - (m_grid->viewport()->width() - others);
-    if (lacking > 0) {
-        const int product = m_grid->columnWidth(NxTextColumn03);
-        m_grid->setColumnWidth(NxTextColumn03, std::max(MinimumProductWidth, product - lacking));
-    }
+    const int lacking = m_captionsWidth - (m_grid->viewport()->width() - others);
+    m_grid->setColumnWidth(NxTextColumn03, lacking > 0
+                                               ? std::max(std::min(MinimumProductWidth, m_fittedProductWidth),
+                                                          m_fittedProductWidth - lacking)
+                                               : m_fittedProductWidth);
 }
 
 void ComplexGridPane::selectLastRow()
@@ -277,7 +284,7 @@ bool ComplexGridPane::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::MouseButtonRelease && isGridViewport(watched, m_grid)) {
         Q_EMIT mouseReleased(static_cast<QMouseEvent *>(event));
     } else if (event->type() == QEvent::Resize && watched == m_grid->viewport()) {
-        fitColumns();
+        leaveCaptionsRoom();
     }
     return QObject::eventFilter(watched, event);
 }

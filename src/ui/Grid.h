@@ -276,7 +276,7 @@ private:
     void updateFrozenView();
     // Header captions running on over empty cells (GridFit.cpp).
     void updateSpans();
-    void updateRowSpans(int row);
+    void updateRowSpans(int row, bool cleared = false);
     QFont cellFont(int column, int row) const;
     int cellTextRoom(int column, int row) const;
 

@@ -5,6 +5,7 @@
 #include "ui/GridModel.h"
 #include "ui/TextWidth.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QStyle>
 
@@ -36,10 +37,10 @@ void Grid::updateSpans()
     if (!m_headerSpans)
         return;
     for (int row = 0; row < m_model->rowCount(); ++row)
-        updateRowSpans(row);
+        updateRowSpans(row, true);
 }
 
-void Grid::updateRowSpans(int row)
+void Grid::updateRowSpans(int row, bool cleared)
 {
     if (!m_headerSpans || !m_model->validRow(row))
         return;
@@ -59,7 +60,8 @@ void Grid::updateRowSpans(int row)
             while (end < columns && grey(end) && textual(end) && m_model->displayText(end, row).isEmpty())
                 ++end;
         }
-        if (columnSpan(row, column) != end - column)
+        // Just cleared, every cell spans itself alone.
+        if (cleared ? end - column > 1 : columnSpan(row, column) != end - column)
             setSpan(row, column, 1, end - column);
         column = end;
     }
@@ -109,10 +111,20 @@ void Grid::fitColumnToTexts(int column, int minimum)
         const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
         width = std::max(width, textAdvance(view->font(), header) + 2 * margin);
     }
+    // Rows repeat their texts (cycles, counts): each is measured once per font style.
+    QHash<QString, int> measured[4];
+    const int padding = TextMargins + (showGrid() ? 1 : 0);
     for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QString text = m_model->displayText(column, row);
         // A caption running on over the cells after it does not widen its column.
-        if (columnSpan(row, column) <= 1)
-            width = std::max(width, textWidthNeeded(column, row));
+        if (text.isEmpty() || columnSpan(row, column) > 1)
+            continue;
+        const QFont font = cellFont(column, row);
+        QHash<QString, int> &known = measured[(font.bold() ? 1 : 0) | (font.italic() ? 2 : 0)];
+        auto found = known.constFind(text);
+        if (found == known.cend())
+            found = known.insert(text, textAdvance(font, text));
+        width = std::max(width, *found + padding);
     }
     setColumnWidth(column, width);
 }
