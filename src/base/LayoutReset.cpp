@@ -13,10 +13,12 @@ const std::vector<ResetValue> &allValues()
     using namespace settings;
     // clang-format off
     static const std::vector<ResetValue> values{
-        {CalcGridPriceHeight, 339},
-        {CalcPanFabsWidth, 260},
-        {CalcPanRightWidth, 254},
-        {CalcPanFabsSplitterPosition, 200},
+        {CalcGridPriceHeight, CalcGridPriceHeight.defaultValue},
+        {CalcPanFabsWidth, CalcPanFabsWidth.defaultValue},
+        {CalcPanRightWidth, CalcPanRightWidth.defaultValue},
+        {CalcPanFabsSplitterPosition, CalcPanFabsSplitterPosition.defaultValue},
+        {CalcPanDetalsSplitterPosition, CalcPanDetalsSplitterPosition.defaultValue},
+        {CalcPanPriceSplitterPosition, CalcPanPriceSplitterPosition.defaultValue},
         {FabsPanEditorHeight, 209},
         {FabsPanNameWidth, 270},
         {FabsPanBottomHeight, 98},

@@ -42,10 +42,15 @@ inline constexpr BoolKey MainFirstStartR{"MAIN", "FIRSTSTART_R", true};
 
 // Planner.
 inline constexpr BoolKey CalcGroupMines{"frmCalc", "GroupMines", false};
-inline constexpr IntKey CalcGridPriceHeight{"frmCalc", "GridPrice_Height", 339};
-inline constexpr IntKey CalcPanFabsWidth{"frmCalc", "PanFabs_Width", 260};
-inline constexpr IntKey CalcPanRightWidth{"frmCalc", "PanRight_Width", 254};
-inline constexpr IntKey CalcPanFabsSplitterPosition{"frmCalc", "PanFabs_SplitterPosition", 200};
+// The defaults leave the middle room for the economics' columns and enough height
+// to show a complex of a dozen stations' economics whole at the default window size.
+inline constexpr IntKey CalcGridPriceHeight{"frmCalc", "GridPrice_Height", 420};
+inline constexpr IntKey CalcPanFabsWidth{"frmCalc", "PanFabs_Width", 229};
+inline constexpr IntKey CalcPanRightWidth{"frmCalc", "PanRight_Width", 278};
+inline constexpr IntKey CalcPanFabsSplitterPosition{"frmCalc", "PanFabs_SplitterPosition", 180};
+// The line between captions and values of the details and of the prices.
+inline constexpr IntKey CalcPanDetalsSplitterPosition{"frmCalc", "PanDetals_SplitterPosition", 190};
+inline constexpr IntKey CalcPanPriceSplitterPosition{"frmCalc", "PanPrice_SplitterPosition", 196};
 inline constexpr BoolKey CalcPTree{"frmCalc", "PTree", false};
 inline constexpr TextKey CalcSortMines{"frmCalc", "SortMines", "ID"};
 

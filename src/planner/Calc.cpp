@@ -16,8 +16,8 @@
 #include "planner/Prices.h"
 #include "planner/PricesPane.h"
 #include "planner/Selsector.h"
-#include "ui/Grid.h"
 #include "ui/BusyCursor.h"
+#include "ui/Grid.h"
 #include "ui/Guarded.h"
 #include "ui/Inspector.h"
 #include "ui/MakeWidget.h"
@@ -127,12 +127,16 @@ void TfrmCalc::readSettings()
     const int panFabsWidth = storedLength(settings::CalcPanFabsWidth, Qt::Horizontal);
     const int panRightWidth = storedLength(settings::CalcPanRightWidth, Qt::Horizontal);
     const int captionWidth = storedLength(settings::CalcPanFabsSplitterPosition, Qt::Horizontal);
+    const int detailsCaptionWidth = storedLength(settings::CalcPanDetalsSplitterPosition, Qt::Horizontal);
+    const int pricesCaptionWidth = storedLength(settings::CalcPanPriceSplitterPosition, Qt::Horizontal);
 
     resize(panFabsWidth + panRightWidth + 600, gridPriceHeight + 400);
     Splitter1->setSizes({panFabsWidth, 600, panRightWidth});
     Splitter3->setSizes({400, gridPriceHeight});
     Splitter2->setSizes({400, gridPriceHeight});
     m_catalogue->inspector()->setCaptionWidth(captionWidth);
+    m_details->inspector()->setCaptionWidth(detailsCaptionWidth);
+    m_prices->inspector()->setCaptionWidth(pricesCaptionWidth);
 }
 
 bool TfrmCalc::resetLayout()
@@ -147,6 +151,8 @@ bool TfrmCalc::resetLayout()
     Splitter3->setSizes({std::max(1, total - price), price});
     pairPriceHeights(m_economics->grid());
     m_catalogue->inspector()->setCaptionWidth(layout::resetValue(settings::CalcPanFabsSplitterPosition));
+    m_details->inspector()->setCaptionWidth(layout::resetValue(settings::CalcPanDetalsSplitterPosition));
+    m_prices->inspector()->setCaptionWidth(layout::resetValue(settings::CalcPanPriceSplitterPosition));
     return true;
 }
 
@@ -156,6 +162,8 @@ void TfrmCalc::formClose()
     settings::write(settings::CalcGridPriceHeight, Splitter3->sizes().value(1));
     settings::write(settings::CalcPanRightWidth, Splitter1->sizes().value(2));
     settings::write(settings::CalcPanFabsSplitterPosition, m_catalogue->inspector()->captionWidth());
+    settings::write(settings::CalcPanDetalsSplitterPosition, m_details->inspector()->captionWidth());
+    settings::write(settings::CalcPanPriceSplitterPosition, m_prices->inspector()->captionWidth());
     if (m_catalogue->savedNode() >= 0)
         settings::write(settings::CalcPTree, m_catalogue->isSavedNodeExpanded());
 }

@@ -1,5 +1,6 @@
 #include "planner/CataloguePane.h"
 
+#include "base/Settings.h"
 #include "planner/CalcSupport.h"
 #include "ui/Guarded.h"
 #include "ui/Inspector.h"
@@ -17,7 +18,7 @@ const QString TagPlayer = QStringLiteral("Player");
 const QString One = QStringLiteral("1");
 
 constexpr int CatalogueMaximum = 10000;
-constexpr int DefaultCaptionWidth = 200;
+constexpr int DefaultCaptionWidth = settings::CalcPanFabsSplitterPosition.defaultValue;
 
 } // namespace
 
@@ -25,6 +26,9 @@ CataloguePane::CataloguePane(QWidget *window)
     : QObject(window), m_inspector(calc::plannerInspector(window, "InsFabs", DefaultCaptionWidth))
 {
     m_inspector->setGridLines(true);
+    // The longest names can't fit a catalogue of sensible width; what tells the
+    // types of a race apart (the size) stands at their end, so they keep it.
+    m_inspector->setTextElideMode(Qt::ElideMiddle);
     connect(m_inspector, &ui::Inspector::itemSelected, this,
             [this, window](int item) { guarded(window, [&] { itemSelected(item); }); });
     connect(m_inspector, &ui::Inspector::itemDoubleClicked, this,

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <climits>
 
 namespace korvalt::planner {
@@ -32,6 +33,10 @@ enum Column {
 };
 
 constexpr int HeaderBandHeight = 8;
+// The narrowest a fitted column gets, empty or not.
+constexpr int MinimumColumnWidth = 40;
+// The narrowest the products get to leave the section captions their room.
+constexpr int MinimumProductWidth = 100;
 
 // The viewports of the grid (its own and that of its fixed columns).
 bool isGridViewport(const QObject *watched, const QObject *grid)
@@ -81,6 +86,8 @@ void ComplexGridPane::setup()
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->horizontalHeader()->setFixedHeight(HeaderBandHeight);
     g->horizontalHeader()->setSectionsMovable(false);
+    // A section without column captions has its caption run on over the row.
+    g->setHeaderCaptionsSpanEmptyCells(true);
 
     g->setFormattingHandler([this](const ui::CellFormatting &cell, ui::CellStyle &style) {
         const ComplexGridRow *data = row(cell.row);
@@ -185,7 +192,39 @@ void ComplexGridPane::show(const QVector<ComplexGridRow> &rows, const calc::Text
             m_grid->setRowSelectable(r, false);
     }
     m_grid->endRebuild();
+    fitColumns();
     selectLastRow();
+}
+
+void ComplexGridPane::fitColumns()
+{
+    for (const int column : {NxTextColumn03, NxTextColumn04, NxTextColumn05, NumCol})
+        m_grid->fitColumnToTexts(column, MinimumColumnWidth);
+    m_fittedProductWidth = m_grid->columnWidth(NxTextColumn03);
+    m_captionsWidth = 0;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const ComplexGridRow *data = row(r);
+        if (data && data->kind == GridRowKind::Header && m_grid->cellSpan(NxTextColumn1, r) <= 1)
+            m_captionsWidth = std::max(m_captionsWidth, m_grid->textWidthNeeded(NxTextColumn1, r));
+    }
+    leaveCaptionsRoom();
+}
+
+void ComplexGridPane::leaveCaptionsRoom()
+{
+    // The name column takes what the others leave. A section caption there stands
+    // beside the column captions and can't run on: long products give way to it
+    // (an elided product shows whole in its tooltip).
+    int others = m_fittedProductWidth;
+    for (int column = 0; column < m_grid->columnCount(); ++column) {
+        if (column != NxTextColumn1 && column != NxTextColumn03 && !m_grid->isColumnHidden(column))
+            others += m_grid->columnWidth(column);
+    }
+    const int lacking = m_captionsWidth - (m_grid->viewport()->width() - others);
+    m_grid->setColumnWidth(NxTextColumn03, lacking > 0
+                                               ? std::max(std::min(MinimumProductWidth, m_fittedProductWidth),
+                                                          m_fittedProductWidth - lacking)
+                                               : m_fittedProductWidth);
 }
 
 void ComplexGridPane::selectLastRow()
@@ -217,6 +256,7 @@ void ComplexGridPane::showYield(int r, int yield, const QString &cycle, int unit
     m_grid->setCellValue(NumCol, r, yield);
     m_grid->setCellText(NxTextColumn04, r, stored.cycle);
     m_grid->setCellText(NxTextColumn05, r, stored.units);
+    fitColumns();
 }
 
 void ComplexGridPane::restoreYield(int r)
@@ -243,6 +283,8 @@ bool ComplexGridPane::eventFilter(QObject *watched, QEvent *event)
             return true;
     } else if (event->type() == QEvent::MouseButtonRelease && isGridViewport(watched, m_grid)) {
         Q_EMIT mouseReleased(static_cast<QMouseEvent *>(event));
+    } else if (event->type() == QEvent::Resize && watched == m_grid->viewport()) {
+        leaveCaptionsRoom();
     }
     return QObject::eventFilter(watched, event);
 }

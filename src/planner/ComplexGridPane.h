@@ -67,12 +67,18 @@ protected:
 
 private:
     void setup();
+    // The columns after the name fit what they show; the name takes the rest.
+    void fitColumns();
+    // The products give way to the section captions in the name column.
+    void leaveCaptionsRoom();
     void selectComplexRow(int row);
     void selectLastRow();
 
     ui::Grid *m_grid = nullptr;
     QVector<ComplexGridRow> m_rows; // by grid row
     int m_currentRow = -1;
+    int m_fittedProductWidth = 0; // what the products need
+    int m_captionsWidth = 0;      // what the section captions beside column captions need
     std::function<bool(QKeyEvent *)> m_keyHandler;
 };
 

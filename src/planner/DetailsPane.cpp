@@ -1,12 +1,13 @@
 #include "planner/DetailsPane.h"
 
+#include "base/Settings.h"
 #include "planner/CalcSupport.h"
 #include "ui/Inspector.h"
 
 namespace korvalt::planner {
 
 namespace {
-constexpr int CaptionWidth = 170;
+constexpr int CaptionWidth = settings::CalcPanDetalsSplitterPosition.defaultValue;
 const char *const Keys[] = {"txt060", "txt037", "txt038", "txt039", "txt040", "txt041", "txt042"};
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "ui/Grid.h"
 #include "ui/StationIcons.h"
+#include "ui/TextWidth.h"
 
 #include <QHeaderView>
 
@@ -12,8 +13,8 @@ namespace korvalt::planner {
 namespace {
 
 constexpr int HeaderBandHeight = 8;
-// The grid's text margins and line around a cell's text.
-constexpr int CellPadding = 8;
+// The grid's text margins and the grid line beside a cell's text.
+constexpr int CellPadding = 7;
 
 } // namespace
 
@@ -45,6 +46,8 @@ void EconomicsPane::setup()
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->horizontalHeader()->setFixedHeight(HeaderBandHeight);
     g->horizontalHeader()->setSectionsMovable(false);
+    // A section caption runs on over the empty cells of its row.
+    g->setHeaderCaptionsSpanEmptyCells(true);
     // Grey cells are drawn white and bold by the grid; a warning cell gets yellow text.
     g->setFormattingHandler([](const ui::CellFormatting &cell, ui::CellStyle &style) {
         const GridTextStyle warning = gridTextStyle(GridColour::Warning);
@@ -87,21 +90,20 @@ void EconomicsPane::fitColumns(const EconomicsTexts &texts)
 {
     QFont bold = m_grid->font();
     bold.setBold(true);
-    const QFontMetrics plain(m_grid->font());
-    const QFontMetrics header(bold);
+    const QFont &plain = m_grid->font();
     // Every header a column can carry counts, shown or not, so the columns keep
     // their widths from one complex to the next.
     int widest[GpIncome + 1] = {};
-    widest[GpProduction] = header.horizontalAdvance(texts.production);
-    widest[GpConsumption] = header.horizontalAdvance(texts.consumption);
-    widest[GpExpenses] = header.horizontalAdvance(texts.expenses);
-    widest[GpIncome] = header.horizontalAdvance(texts.income);
+    widest[GpProduction] = ui::textAdvance(bold, texts.production);
+    widest[GpConsumption] = ui::textAdvance(bold, texts.consumption);
+    widest[GpExpenses] = ui::textAdvance(bold, texts.expenses);
+    widest[GpIncome] = ui::textAdvance(bold, texts.income);
     for (const GridPriceRow &row : m_economics.rows) {
         for (int column = GpProduction; column <= GpIncome; ++column) {
             const bool strong = row.colour[size_t(column)] == GridColour::HeaderGrey ||
                                 gridTextStyle(row.colour[size_t(column)]).bold;
             const QString &text = row.text[size_t(column)];
-            widest[column] = std::max(widest[column], (strong ? header : plain).horizontalAdvance(text));
+            widest[column] = std::max(widest[column], ui::textAdvance(strong ? bold : plain, text));
         }
     }
     for (int column = GpProduction; column <= GpIncome; ++column)

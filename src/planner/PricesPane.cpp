@@ -1,5 +1,6 @@
 #include "planner/PricesPane.h"
 
+#include "base/Settings.h"
 #include "planner/CalcSupport.h"
 #include "ui/Guarded.h"
 #include "ui/Inspector.h"
@@ -12,7 +13,7 @@ namespace korvalt::planner {
 
 namespace {
 
-constexpr int CaptionWidth = 160;
+constexpr int CaptionWidth = settings::CalcPanPriceSplitterPosition.defaultValue;
 
 // A group's items as they stand, apart from their prices.
 bool sameWares(const PriceGroup &a, const PriceGroup &b)

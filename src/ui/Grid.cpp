@@ -318,6 +318,7 @@ void Grid::clearRows()
     m_suppressSelect = true;
     m_model->clear();
     m_suppressSelect = false;
+    clearSpans();
 }
 
 int Grid::parentRow(int row) const
@@ -390,6 +391,7 @@ void Grid::applyRowVisibility()
         if (isRowHidden(r) != hidden)
             setRowHidden(r, hidden);
     }
+    updateSpans();
     updateFrozenView();
 }
 
@@ -402,8 +404,11 @@ QString Grid::cellText(int column, int row) const
 
 void Grid::setCellText(int column, int row, const QString &text)
 {
-    if (m_model->valid(column, row))
-        m_model->setValue(column, row, text);
+    if (!m_model->valid(column, row))
+        return;
+    m_model->setValue(column, row, text);
+    if (m_updateDepth == 0)
+        updateRowSpans(row);
 }
 
 QVariant Grid::cellValue(int column, int row) const
@@ -413,8 +418,11 @@ QVariant Grid::cellValue(int column, int row) const
 
 void Grid::setCellValue(int column, int row, const QVariant &value)
 {
-    if (m_model->valid(column, row))
-        m_model->setValue(column, row, value);
+    if (!m_model->valid(column, row))
+        return;
+    m_model->setValue(column, row, value);
+    if (m_updateDepth == 0)
+        updateRowSpans(row);
 }
 
 int Grid::cellInt(int column, int row) const
@@ -431,8 +439,11 @@ bool Grid::cellBool(int column, int row) const
 
 void Grid::setCellColor(int column, int row, const QColor &color)
 {
-    if (m_model->valid(column, row))
-        m_model->setColor(column, row, color);
+    if (!m_model->valid(column, row))
+        return;
+    m_model->setColor(column, row, color);
+    if (m_updateDepth == 0)
+        updateRowSpans(row);
 }
 
 QColor Grid::cellColor(int column, int row) const

@@ -181,6 +181,12 @@ public:
     void setRowNumberStripes(bool on);
     // Cells whose background is header grey are drawn white and bold (on by default).
     void setHeaderCellStyle(bool on);
+    // The text of a header-grey cell runs on over the empty header-grey cells after
+    // it in its row, so a section's caption is not cut at its own column's edge
+    // (off by default; the fixed columns keep to themselves).
+    void setHeaderCaptionsSpanEmptyCells(bool on);
+    // The columns a cell's text is drawn across (1 unless it runs on).
+    int cellSpan(int column, int row) const;
 
     // --- selection -------------------------------------------------------------
     void setMultiSelect(bool multi);
@@ -212,6 +218,12 @@ public:
     // narrow to show it; empty when it fits. Shown as the cell's tooltip.
     QString cutOffText(int column, int row) const;
     QString cutOffHeaderText(int column) const;
+    // The width a cell's text needs to show whole as it is drawn (its own font
+    // style, the text margins and the grid line); 0 for an empty cell.
+    int textWidthNeeded(int column, int row) const;
+    // Widens or narrows the column to the widest text it shows, its header's
+    // included, but not below minimum.
+    void fitColumnToTexts(int column, int minimum = 0);
     // Suspend repaint while filling; nestable.
     void beginUpdate();
     void endUpdate();
@@ -262,6 +274,11 @@ private:
     int firstVisibleColumn() const;
     void emitPendingSelect();
     void updateFrozenView();
+    // Header captions running on over empty cells (GridFit.cpp).
+    void updateSpans();
+    void updateRowSpans(int row, bool cleared = false);
+    QFont cellFont(int column, int row) const;
+    int cellTextRoom(int column, int row) const;
 
     GridModel *m_model;
     QTableView *m_frozen = nullptr;
@@ -272,6 +289,7 @@ private:
     int m_fixedColumns = 0;
     bool m_rowNumberStripes = false;
     bool m_headerCellStyle = true;
+    bool m_headerSpans = false;
     bool m_selectionPainted = true;
     bool m_suppressSelect = false;
     int m_inputDepth = 0;

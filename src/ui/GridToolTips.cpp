@@ -3,6 +3,7 @@
 #include "ui/Grid.h"
 
 #include "ui/GridModel.h"
+#include "ui/TextWidth.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -18,14 +19,7 @@ QString Grid::cutOffText(int column, int row) const
     const QString text = m_model->displayText(column, row);
     if (text.isEmpty())
         return QString();
-    // Measured as the delegate draws it: the cell's own font style, 3 pixels each side.
-    CellStyle style;
-    styleFor(formattingFor(column, row, false, cellColor(column, row)), style);
-    QFont font = this->font();
-    font.setBold(style.bold);
-    font.setItalic(style.italic);
-    const int room = columnWidth(column) - 6;
-    return QFontMetrics(font).horizontalAdvance(text) > room ? text : QString();
+    return textAdvance(cellFont(column, row), text) > cellTextRoom(column, row) ? text : QString();
 }
 
 QString Grid::cutOffHeaderText(int column) const
@@ -36,7 +30,7 @@ QString Grid::cutOffHeaderText(int column) const
     const QHeaderView *header = horizontalHeader();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int room = header->sectionSize(column) - 2 * margin;
-    return header->fontMetrics().horizontalAdvance(text) > room ? text : QString();
+    return textAdvance(header->font(), text) > room ? text : QString();
 }
 
 bool Grid::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "ui/InspectorEntry.h"
 #include "ui/PasteBlocker.h"
+#include "ui/TextWidth.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -673,21 +674,41 @@ int Inspector::lastVisibleItem() const
     return -1;
 }
 
-QString Inspector::cutOffText(int index, int column) const
+int Inspector::textRoom(int index, int column) const
 {
-    if (!valid(index) || column < 0 || column > 1)
-        return QString();
     QTreeWidgetItem *item = m_entries[size_t(index)]->item;
-    const QString text = item->text(column);
-    if (text.isEmpty())
-        return QString();
     // The style leaves a margin of the focus frame plus one pixel on each side.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     int room = visualRect(indexFromItem(item, column)).width() - 2 * margin;
     if (!item->icon(column).isNull())
         room -= style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 2 * margin;
-    const QFont shown = item->data(column, Qt::FontRole).isValid() ? item->font(column) : font();
-    return QFontMetrics(shown).horizontalAdvance(text) > room ? text : QString();
+    return room;
+}
+
+QFont Inspector::textFont(int index, int column) const
+{
+    const QTreeWidgetItem *item = m_entries[size_t(index)]->item;
+    return item->data(column, Qt::FontRole).isValid() ? item->font(column) : font();
+}
+
+QString Inspector::cutOffText(int index, int column) const
+{
+    if (!valid(index) || column < 0 || column > 1)
+        return QString();
+    const QString text = m_entries[size_t(index)]->item->text(column);
+    if (text.isEmpty())
+        return QString();
+    return textAdvance(textFont(index, column), text) > textRoom(index, column) ? text : QString();
+}
+
+QString Inspector::shownText(int index, int column) const
+{
+    if (!valid(index) || column < 0 || column > 1)
+        return QString();
+    const QString text = m_entries[size_t(index)]->item->text(column);
+    if (cutOffText(index, column).isEmpty())
+        return text;
+    return QFontMetrics(textFont(index, column)).elidedText(text, textElideMode(), textRoom(index, column));
 }
 
 QWidget *Inspector::valueWidget(int index)

@@ -146,6 +146,8 @@ public:
     // The caption (column 0) or text value (column 1) of an item when its column is
     // too narrow to show it whole; empty when it fits. Shown as the tooltip.
     QString cutOffText(int index, int column) const;
+    // The caption or text value as drawn: elided (textElideMode()) when cut off.
+    QString shownText(int index, int column) const;
     // The editor widget in the value column (spin box, combo box, toolbar), for
     // tests; a spin item's box is opened for it.
     QWidget *valueWidget(int index);
@@ -204,6 +206,9 @@ private:
     bool isDoubleClickInBox(QObject *watched, QEvent *event) const;
     bool isSecondClickOnNewBox(QObject *watched, QEvent *event);
     int dividerX() const;
+    // The room for the text of an item's column, and the font it is drawn in.
+    int textRoom(int index, int column) const;
+    QFont textFont(int index, int column) const;
     bool nearDivider(const QPoint &point) const;
 
     std::vector<Entry *> m_entries;

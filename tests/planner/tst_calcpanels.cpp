@@ -210,7 +210,7 @@ private Q_SLOTS:
     }
 
     // The catalogue, the details and the prices have a line between captions and
-    // values that the player moves; the catalogue's is PanFabs_SplitterPosition.
+    // values that the player moves, each kept in the settings file.
     void captionDividersMove()
     {
         FakeShell shell;
@@ -219,18 +219,22 @@ private Q_SLOTS:
         addByCatalogue(*w, fx::Bakery, 1);
         ui::Inspector *fabs = inspector(*w, "InsFabs");
         QVERIFY(fabs->hasGridLines());
+        QCOMPARE(fabs->captionWidth(), settings::CalcPanFabsSplitterPosition.defaultValue);
+        dragDivider(fabs, 200);
         QCOMPARE(fabs->captionWidth(), 200);
-        dragDivider(fabs, 230);
-        QCOMPARE(fabs->captionWidth(), 230);
         for (const char *name : {"InsDetals", "InsPrice"}) {
             ui::Inspector *ins = inspector(*w, name);
             dragDivider(ins, 120);
             QCOMPARE(ins->captionWidth(), 120);
         }
         w->close();
-        QCOMPARE(settings::read(settings::CalcPanFabsSplitterPosition), 230);
+        QCOMPARE(settings::read(settings::CalcPanFabsSplitterPosition), 200);
+        QCOMPARE(settings::read(settings::CalcPanDetalsSplitterPosition), 120);
+        QCOMPARE(settings::read(settings::CalcPanPriceSplitterPosition), 120);
         auto again = openWindow(shell);
-        QCOMPARE(inspector(*again, "InsFabs")->captionWidth(), 230);
+        QCOMPARE(inspector(*again, "InsFabs")->captionWidth(), 200);
+        QCOMPARE(inspector(*again, "InsDetals")->captionWidth(), 120);
+        QCOMPARE(inspector(*again, "InsPrice")->captionWidth(), 120);
     }
 
     // At the default window size the economics columns show their headers and

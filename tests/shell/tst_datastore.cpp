@@ -147,7 +147,7 @@ private Q_SLOTS:
         int count = 0;
         for (const char *section : {"frmCalc", "frmFabs", "frmMines", "frmComplex"})
             count += int(layout::resetValues(section).size());
-        QCOMPARE(count, 16);
+        QCOMPARE(count, 18);
         QVERIFY(layout::resetValues("MAIN").empty());
     }
 };

@@ -401,8 +401,11 @@ private Q_SLOTS:
             values << ini.readString("frmMines", key, QString());
         QCOMPARE(values, QStringList({"0", "566", "835", "218", "280", "112"}));
         QCOMPARE(ini.keys("frmCalc"), QStringList({"GridPrice_Height", "PanFabs_Width", "PanRight_Width",
-                                                   "PanFabs_SplitterPosition"}));
-        QCOMPARE(ini.readInteger("frmCalc", "PanFabs_SplitterPosition", 0), 200);
+                                                   "PanFabs_SplitterPosition", "PanDetals_SplitterPosition",
+                                                   "PanPrice_SplitterPosition"}));
+        QCOMPARE(ini.readInteger("frmCalc", "PanFabs_SplitterPosition", 0), 180);
+        QCOMPARE(ini.readInteger("frmCalc", "PanDetals_SplitterPosition", 0), 190);
+        QCOMPARE(ini.readInteger("frmCalc", "PanPrice_SplitterPosition", 0), 196);
         QCOMPARE(ini.keys("frmFabs"), QStringList({"PanEditor_Height", "PanName_Width", "PanBottom_Height"}));
         QCOMPARE(ini.readInteger("frmFabs", "PanBottom_Height", 0), 98);
         QCOMPARE(ini.keys("frmComplex"), QStringList({"PanDown_Height", "PanLeft_Width", "PanRight_Width"}));
@@ -423,7 +426,7 @@ private Q_SLOTS:
         QCOMPARE(mines->layoutResets, 1);
         IniFile ini(settings::filePath());
         QVERIFY(ini.keys("frmMines").isEmpty());
-        QCOMPARE(ini.keys("frmCalc").size(), 4);
+        QCOMPARE(ini.keys("frmCalc").size(), 6);
     }
 
     void helpOpensBesideProgram()

@@ -1,5 +1,6 @@
 #include "support/TestEnv.h"
 #include "ui/Grid.h"
+#include "ui/TextWidth.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -260,6 +261,66 @@ private Q_SLOTS:
         QApplication::sendEvent(grid.viewport(), &help);
         QTRY_COMPARE(QToolTip::text(), longName);
         QToolTip::hideText();
+    }
+
+    // A section header's caption runs on over the empty header cells after it, up
+    // to the next caption; the fixed columns and ordinary rows keep to their cells.
+    void headerCaptionsRunOnOverEmptyCells()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Tree, QString(), 14);
+        for (int i = 0; i < 4; ++i)
+            grid.addColumn(ColumnKind::Text, QString(), 60);
+        grid.setFixedColumnCount(1);
+        grid.setHeaderCaptionsSpanEmptyCells(true);
+        grid.beginRebuild();
+        const int alone = grid.addHeaderRow(0, 4);
+        grid.setCellText(1, alone, "Complex profitability");
+        const int captions = grid.addHeaderRow(0, 4);
+        grid.setCellText(1, captions, "Intermediate products");
+        grid.setCellText(3, captions, "Income");
+        const int plain = grid.addChildRow(captions);
+        grid.setCellText(1, plain, "Energy Cells of the sun");
+        grid.endRebuild();
+        QCOMPARE(grid.cellSpan(1, alone), 4);
+        QCOMPARE(grid.cutOffText(1, alone), QString());
+        QCOMPARE(grid.cellSpan(0, alone), 1);
+        QCOMPARE(grid.cellSpan(1, captions), 2);
+        QCOMPARE(grid.cellSpan(3, captions), 2);
+        QCOMPARE(grid.cellSpan(1, plain), 1);
+        QCOMPARE(grid.cutOffText(1, plain), QString("Energy Cells of the sun"));
+        // A caption set later stops the one before it.
+        grid.setCellText(3, alone, "Income");
+        QCOMPARE(grid.cellSpan(1, alone), 2);
+        grid.clearRows();
+        QCOMPARE(grid.cellSpan(1, 0), 0);
+        const int again = grid.addHeaderRow(0, 4);
+        grid.setCellText(1, again, "Construction costs");
+        QCOMPARE(grid.cellSpan(1, again), 4);
+        grid.setHeaderCaptionsSpanEmptyCells(false);
+        QCOMPARE(grid.cellSpan(1, again), 1);
+    }
+
+    // A fitted column shows every text whole, bold section captions included; a
+    // cell is drawn inside its grid line, which takes a pixel of its width.
+    void columnsFitTheirTexts()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, QString(), 30);
+        const int header = grid.addHeaderRow(0, 0);
+        grid.setCellText(0, header, "Computer Components");
+        const int row = grid.addRow();
+        grid.setCellText(0, row, "Wheat");
+        QFont bold = grid.font();
+        bold.setBold(true);
+        grid.setColumnWidth(0, textAdvance(bold, "Computer Components") + 6);
+        QCOMPARE(grid.cutOffText(0, header), QString("Computer Components"));
+        grid.fitColumnToTexts(0);
+        QCOMPARE(grid.cutOffText(0, header), QString());
+        QCOMPARE(grid.columnWidth(0), grid.textWidthNeeded(0, header));
+        QVERIFY(grid.textWidthNeeded(0, header) > grid.textWidthNeeded(0, row));
+        grid.fitColumnToTexts(0, 500);
+        QCOMPARE(grid.columnWidth(0), 500);
     }
 
     void numberEditCutsFractionAndClamps()

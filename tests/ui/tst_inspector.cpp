@@ -220,6 +220,32 @@ private Q_SLOTS:
         QCOMPARE(ins.cutOffText(group, 0), QString());
     }
 
+    // A cut caption is drawn elided as the inspector's elide mode says: in the
+    // middle, the ends that tell items apart stay in view.
+    void cutCaptionsElideAsSet()
+    {
+        Inspector ins;
+        ins.resize(300, 200);
+        ins.setCaptionWidth(120);
+        const int race = ins.addItem(InspectorItemKind::Text, "Argon");
+        const int m = ins.addItem(InspectorItemKind::Spin, "Solar Power Plant Extended M", race);
+        const int xl = ins.addItem(InspectorItemKind::Spin, "Solar Power Plant Extended XL", race);
+        ins.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QCOMPARE(ins.shownText(race, 0), QString("Argon"));
+        QVERIFY(ins.shownText(m, 0).startsWith(QString("Solar")));
+        QVERIFY(ins.shownText(m, 0).endsWith(QString("…")));
+        ins.setTextElideMode(Qt::ElideMiddle);
+        for (const int item : {m, xl}) {
+            const QString shown = ins.shownText(item, 0);
+            QVERIFY2(shown.contains(QString("…")), qPrintable(shown));
+            QVERIFY(shown.startsWith(QString("Solar")));
+            QVERIFY(ins.caption(item).endsWith(shown.section(QString("…"), 1)));
+            QCOMPARE(ins.cutOffText(item, 0), ins.caption(item));
+        }
+        QVERIFY(ins.shownText(m, 0) != ins.shownText(xl, 0));
+    }
+
     // Spin items are painted: only the item being worked in has a box.
     void oneBoxForTheItemWorkedIn()
     {

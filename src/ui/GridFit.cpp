@@ -1,0 +1,132 @@
+// How much room the grid's texts get: section captions that run on over the
+// empty cells of their row, and columns fitted to what they show.
+#include "ui/Grid.h"
+
+#include "ui/GridModel.h"
+#include "ui/TextWidth.h"
+
+#include <QHash>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace korvalt::ui {
+
+namespace {
+// The delegate draws a cell's text 3 pixels in from each side.
+constexpr int TextMargins = 6;
+} // namespace
+
+void Grid::setHeaderCaptionsSpanEmptyCells(bool on)
+{
+    m_headerSpans = on;
+    updateSpans();
+}
+
+int Grid::cellSpan(int column, int row) const
+{
+    return m_model->valid(column, row) ? columnSpan(row, column) : 0;
+}
+
+void Grid::updateSpans()
+{
+    if (m_updateDepth > 0)
+        return;
+    clearSpans();
+    if (!m_headerSpans)
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        updateRowSpans(row, true);
+}
+
+void Grid::updateRowSpans(int row, bool cleared)
+{
+    if (!m_headerSpans || !m_model->validRow(row))
+        return;
+    const auto grey = [this, row](int column) {
+        const QColor colour = m_model->row(row).cells[column].color;
+        return colour.isValid() && colour.rgb() == headerGrey().rgb();
+    };
+    const auto textual = [this](int column) {
+        const ColumnKind kind = m_model->column(column).kind;
+        return kind == ColumnKind::Text || kind == ColumnKind::Number;
+    };
+    const int columns = m_model->columnCount();
+    int column = m_fixedColumns;
+    while (column < columns) {
+        int end = column + 1;
+        if (grey(column) && textual(column) && !m_model->displayText(column, row).isEmpty()) {
+            while (end < columns && grey(end) && textual(end) && m_model->displayText(end, row).isEmpty())
+                ++end;
+        }
+        // Just cleared, every cell spans itself alone.
+        if (cleared ? end - column > 1 : columnSpan(row, column) != end - column)
+            setSpan(row, column, 1, end - column);
+        column = end;
+    }
+}
+
+QFont Grid::cellFont(int column, int row) const
+{
+    // The cell's own font style, as the delegate draws it.
+    CellStyle style;
+    styleFor(formattingFor(column, row, false, cellColor(column, row)), style);
+    QFont font = this->font();
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    return font;
+}
+
+int Grid::cellTextRoom(int column, int row) const
+{
+    int width = 0;
+    const int span = std::max(1, columnSpan(row, column));
+    for (int c = column; c < column + span && c < m_model->columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    }
+    // A cell is drawn inside the grid line on its right.
+    return width - (showGrid() ? 1 : 0) - TextMargins;
+}
+
+int Grid::textWidthNeeded(int column, int row) const
+{
+    if (!m_model->valid(column, row))
+        return 0;
+    const QString text = m_model->displayText(column, row);
+    if (text.isEmpty())
+        return 0;
+    return textAdvance(cellFont(column, row), text) + TextMargins + (showGrid() ? 1 : 0);
+}
+
+void Grid::fitColumnToTexts(int column, int minimum)
+{
+    if (!m_model->validColumn(column))
+        return;
+    int width = minimum;
+    const QString header = headerText(column);
+    if (!header.isEmpty() && horizontalHeader()->isVisible()) {
+        const QHeaderView *view = horizontalHeader();
+        const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+        width = std::max(width, textAdvance(view->font(), header) + 2 * margin);
+    }
+    // Rows repeat their texts (cycles, counts): each is measured once per font style.
+    QHash<QString, int> measured[4];
+    const int padding = TextMargins + (showGrid() ? 1 : 0);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QString text = m_model->displayText(column, row);
+        // A caption running on over the cells after it does not widen its column.
+        if (text.isEmpty() || columnSpan(row, column) > 1)
+            continue;
+        const QFont font = cellFont(column, row);
+        QHash<QString, int> &known = measured[(font.bold() ? 1 : 0) | (font.italic() ? 2 : 0)];
+        auto found = known.constFind(text);
+        if (found == known.cend())
+            found = known.insert(text, textAdvance(font, text));
+        width = std::max(width, *found + padding);
+    }
+    setColumnWidth(column, width);
+}
+
+} // namespace korvalt::ui

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+
+#include <cmath>
+
+namespace korvalt::ui {
+
+// The width a text takes in the font, whole pixels up: the room a view must give
+// it to draw it without eliding (views elide on the fractional width).
+inline int textAdvance(const QFont &font, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+} // namespace korvalt::ui

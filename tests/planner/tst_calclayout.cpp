@@ -1,0 +1,256 @@
+// The planner window's layout on the shipped databases: at the default size every
+// caption shows whole in either language, a typical complex's economics show
+// without scrolling, the catalogue's names stay told apart, and the lines between
+// captions and values are kept and reset.
+
+#include "CalcFixture.h"
+#include "base/Game.h"
+#include "base/IniFile.h"
+#include "base/LayoutReset.h"
+#include "base/Settings.h"
+#include "support/TestEnv.h"
+
+#include <QScreen>
+#include <QScrollBar>
+#include <QSet>
+#include <QSplitter>
+#include <QTest>
+
+#include <functional>
+
+using namespace korvalt;
+using namespace korvalt::test::calc_window;
+using korvalt::test::FakeShell;
+namespace fx = korvalt::test;
+
+namespace {
+
+// The planner maximised in the main window of the default size.
+const QSize DefaultPlannerSize(1235, 687);
+
+// A dozen Argon stations of the Terran Conflict database: factories of end and
+// intermediate products, two solar power plants and two mines.
+const QList<int> TypicalComplex{4, 24, 5, 27, 3, 33, 29, 37, 38, 51, 42, 40};
+// Twenty-three, twelve of them of intermediate products: its economics and details
+// scroll, and their captions still show whole beside the scroll bars.
+const QList<int> LargeComplex = TypicalComplex + QList<int>{1, 6, 9, 13, 15, 35, 31, 46, 26, 28, 32};
+
+// The widths of the defaults are for the standard font resolution (96 dots per
+// inch); a larger font resolution needs wider panes than the default ones.
+bool standardFontResolution()
+{
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()) == 96;
+}
+
+QString cutCells(
+    const ui::Grid *grid, int firstColumn, int lastColumn,
+    const std::function<bool(int row)> &rows = [](int) { return true; })
+{
+    QStringList cut;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = firstColumn; column <= lastColumn && rows(row); ++column) {
+            const QString text = grid->cutOffText(column, row);
+            if (!text.isEmpty())
+                cut << text;
+        }
+    }
+    return cut.join(QStringLiteral(" | "));
+}
+
+QString cutItems(const ui::Inspector *ins, const std::function<bool(int)> &counts)
+{
+    QStringList cut;
+    for (int item = 0; item < ins->itemCount(); ++item) {
+        for (int column = 0; column <= 1; ++column) {
+            const QString text = ins->cutOffText(item, column);
+            if (!text.isEmpty() && counts(item))
+                cut << text;
+        }
+    }
+    return cut.join(QStringLiteral(" | "));
+}
+
+} // namespace
+
+class TestCalcLayout : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { fx::resetProfile(); }
+
+    void captionsWholeAtDefaultSize_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QList<int>>("stations");
+        QTest::newRow("Russian, typical") << QStringLiteral("RUS") << TypicalComplex;
+        QTest::newRow("English, typical") << QStringLiteral("ENG") << TypicalComplex;
+        QTest::newRow("Russian, large") << QStringLiteral("RUS") << LargeComplex;
+        QTest::newRow("English, large") << QStringLiteral("ENG") << LargeComplex;
+    }
+    void captionsWholeAtDefaultSize()
+    {
+        if (!standardFontResolution())
+            QSKIP("the default pane widths are laid out for the standard font resolution");
+        QFETCH(QString, language);
+        QFETCH(QList<int>, stations);
+        FakeShell shell;
+        QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
+        shell.language = language;
+        TfrmCalc w(shell);
+        w.resize(DefaultPlannerSize);
+        w.show();
+        w.activated();
+        for (const int fabsId : stations)
+            addByCatalogue(w, fabsId, 1);
+        // The scroll bars come and go once the grids have laid themselves out.
+        QCoreApplication::processEvents();
+
+        const ui::Grid *complex = gridComplex(w);
+        QVERIFY(complex->rowCount() >= stations.size() + 2);
+        if (stations == TypicalComplex) {
+            QCOMPARE(cutCells(complex, 3, 7), QString());
+        } else {
+            // The longest station names and products may be elided (shown whole in
+            // their tooltips); the section captions and the figures may not.
+            QCOMPARE(cutCells(complex, 3, 7, [complex](int row) { return complex->parentRow(row) < 0; }),
+                     QString());
+            QCOMPARE(cutCells(complex, 5, 7), QString());
+        }
+        const ui::Grid *economics = gridPrice(w);
+        QVERIFY(economics->rowCount() > 20);
+        if (stations == TypicalComplex) {
+            QCOMPARE(cutCells(economics, 2, 6), QString());
+        } else {
+            // The longest ware names may be elided; the section captions, the
+            // summary's captions ("Доходы:", "Стоимость фабрик (12 шт.):") and the
+            // figures may not.
+            QCOMPARE(cutCells(economics, 2, 2,
+                              [economics](int row) {
+                                  return economics->parentRow(row) < 0 ||
+                                         economics->cellText(2, row).endsWith(QLatin1Char(':'));
+                              }),
+                     QString());
+            QCOMPARE(cutCells(economics, 3, 6), QString());
+        }
+        // A typical complex's totals and payback time are in view without scrolling.
+        if (stations == TypicalComplex)
+            QCOMPARE(economics->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(economics->horizontalScrollBar()->maximum(), 0);
+
+        // The details' station names may be elided (their tooltip shows them whole);
+        // the sector, the summary and the groups' captions may not.
+        const ui::Inspector *details = inspector(w, "InsDetals");
+        const auto station = [details](int item) { return details->parentItem(item) >= 2; };
+        QCOMPARE(cutItems(details, [&](int item) { return !station(item); }), QString());
+        const QString group = language == QLatin1String("RUS")
+                                  ? QStringLiteral("Фабрики промежуточных продуктов (")
+                                  : QStringLiteral("Intermediate product factories (");
+        bool groupShown = false;
+        for (int item = 0; item < details->itemCount(); ++item)
+            groupShown = groupShown || details->caption(item).startsWith(group);
+        QVERIFY(groupShown);
+        // So may the longest wares' names among the prices of a large complex.
+        const ui::Inspector *prices = inspector(w, "InsPrice");
+        const bool typical = stations == TypicalComplex;
+        QCOMPARE(cutItems(prices, [&](int item) { return typical || prices->parentItem(item) < 0; }),
+                 QString());
+    }
+
+    // The economics grid keeps its default height when the window is maximised:
+    // the complex grid takes the rest.
+    void economicsWholeMaximised()
+    {
+        FakeShell shell;
+        QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
+        TfrmCalc w(shell);
+        w.resize(1920, 1041);
+        w.show();
+        w.activated();
+        for (const int fabsId : TypicalComplex)
+            addByCatalogue(w, fabsId, 1);
+        QCOMPARE(gridPrice(w)->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(gridComplex(w)->verticalScrollBar()->maximum(), 0);
+    }
+
+    // No two types of one race read the same in the catalogue, whatever is elided;
+    // an elided name shows whole in its tooltip.
+    void catalogueNamesToldApart_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Terran Conflict, Russian") << "korvalt.mdb"
+                                                  << "RUS";
+        QTest::newRow("Terran Conflict, English") << "korvalt.mdb"
+                                                  << "ENG";
+        QTest::newRow("Reunion, Russian") << "korvaltr.mdb"
+                                          << "RUS";
+        QTest::newRow("Reunion, English") << "korvaltr.mdb"
+                                          << "ENG";
+    }
+    void catalogueNamesToldApart()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, language);
+        FakeShell shell;
+        QVERIFY(shell.openShipped(file));
+        shell.language = language;
+        TfrmCalc w(shell);
+        w.resize(DefaultPlannerSize);
+        w.show();
+        w.activated();
+        ui::Inspector *ins = inspector(w, "InsFabs");
+        for (int item = 0; item < ins->itemCount(); ++item)
+            ins->setItemExpanded(item, true);
+        int elided = 0;
+        QHash<int, QSet<QString>> shownByRace;
+        for (int item = 0; item < ins->itemCount(); ++item) {
+            const int race = ins->parentItem(item);
+            if (race < 0)
+                continue;
+            const QString shown = ins->shownText(item, 0);
+            if (shown != ins->caption(item)) {
+                ++elided;
+                QCOMPARE(ins->cutOffText(item, 0), ins->caption(item));
+            }
+            if (shownByRace[race].contains(shown))
+                QFAIL(qPrintable(QStringLiteral("two types read %1").arg(shown)));
+            shownByRace[race].insert(shown);
+        }
+        QVERIFY(elided > 0);
+    }
+
+    // The lines between captions and values of the details and the prices are kept
+    // like the catalogue's, and the layout reset puts all three back.
+    void captionDividersKeptAndReset()
+    {
+        FakeShell shell;
+        QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
+        const char *const names[] = {"InsFabs", "InsDetals", "InsPrice"};
+        const settings::IntKey keys[] = {settings::CalcPanFabsSplitterPosition,
+                                         settings::CalcPanDetalsSplitterPosition,
+                                         settings::CalcPanPriceSplitterPosition};
+        {
+            auto w = openWindow(shell);
+            addByCatalogue(*w, TypicalComplex[0], 1);
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(inspector(*w, names[i])->captionWidth(), keys[i].defaultValue);
+                inspector(*w, names[i])->setCaptionWidth(100 + i);
+            }
+            w->close();
+        }
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(settings::read(keys[i]), 100 + i);
+        auto again = openWindow(shell);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(inspector(*again, names[i])->captionWidth(), 100 + i);
+        QVERIFY(again->resetLayout());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(inspector(*again, names[i])->captionWidth(), layout::resetValue(keys[i]));
+        again->close();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(settings::read(keys[i]), keys[i].defaultValue);
+    }
+};
+
+KORVALT_TEST_MAIN(TestCalcLayout)
+#include "tst_calclayout.moc"
