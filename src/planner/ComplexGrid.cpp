@@ -213,7 +213,7 @@ private:
         row.idText = GroupIdText;
         row.imageIndex = first.idImage.isNull() ? -1 : intOr0(first.idImage);
         int minFabsId = first.idFabs;
-        int yield = 0;
+        qint64 yield = 0; // a sum of 32-bit yields
         for (const ComplexRow *mine : mines) {
             minFabsId = std::min(minFabsId, mine->idFabs);
             yield += intOr0(mine->asteroid);

@@ -186,7 +186,7 @@ void ComplexGridPane::show(const QVector<ComplexGridRow> &rows, const calc::Text
         m_grid->setCellText(NxTextColumn04, r, data.kind == GridRowKind::MineGroup ? groupText : data.cycle);
         m_grid->setCellText(NxTextColumn05, r, data.units);
         if (!data.yield.isNull())
-            m_grid->setCellValue(NumCol, r, data.yield.toInt());
+            m_grid->setCellValue(NumCol, r, data.yield.toLongLong());
         m_grid->setCellText(NxTextColumn2, r, data.productIdText);
         if (data.kind == GridRowKind::BoughtResource)
             m_grid->setRowSelectable(r, false);

@@ -89,7 +89,7 @@ QString complexReport(const QSqlDatabase &db, const QVector<ComplexRow> &station
         case GridRowKind::Station: {
             out += Indent + row.name + QLatin1Char('\n');
             if (yieldIsReported(row.productId))
-                out += Tab + texts.yield + QLatin1Char(' ') + QString::number(row.yield.toInt()) +
+                out += Tab + texts.yield + QLatin1Char(' ') + QString::number(row.yield.toLongLong()) +
                        QLatin1Char('\n');
             const ComplexRow *station = rowById(row.complexId);
             out += Indent + factorySalesText(db, station ? station->idFabs : 0, languageCode, texts) +

@@ -50,7 +50,7 @@ struct GroupKey
 
 struct Group
 {
-    int count = 0;             // Sum(COL_VO_FABRIC)
+    qint64 count = 0;          // Sum(COL_VO_FABRIC)
     const ComplexRow *first{}; // the row of Min(ID_FABS)
 };
 

@@ -15,8 +15,8 @@ namespace korvalt::planner {
 // One station type of the complex in the details inspector, with its number of stations.
 struct DetailsStation
 {
-    QString caption; // type name in the interface language [+ " " + power class]
-    int count = 0;
+    QString caption;  // type name in the interface language [+ " " + power class]
+    qint64 count = 0; // rows each hold a 32-bit count; their sum may pass it
 
     bool operator==(const DetailsStation &other) const
     {
@@ -43,10 +43,10 @@ struct DetailsData
     int sunIndex = 0;                  // as stored or defaulted
     std::optional<int> sunlightChoice; // the level to show; none when sunIndex has no level
 
-    int totalStations = 0;
-    int endProductStations = 0;
+    qint64 totalStations = 0;
+    qint64 endProductStations = 0;
     std::vector<DetailsStation> endProducts; // groups with RESURS 0, by stored Russian name
-    int intermediateStations = 0;
+    qint64 intermediateStations = 0;
     std::vector<DetailsStation> intermediates; // groups with RESURS 1
 };
 

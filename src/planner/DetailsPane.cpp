@@ -62,7 +62,7 @@ void DetailsPane::update(const DetailsData &data, const calc::Texts &text)
     m_inspector->setCaption(item++, text("txt039"));
     m_inspector->setCaption(item, text("txt040"));
     m_inspector->setValue(item++, QString::number(data.totalStations));
-    const auto updateGroup = [&](const QString &caption, int count,
+    const auto updateGroup = [&](const QString &caption, qint64 count,
                                  const std::vector<DetailsStation> &stations) {
         if (stations.empty())
             return;
@@ -98,7 +98,7 @@ void DetailsPane::build(const DetailsData &data, const calc::Texts &text)
     const int total = m_inspector->addItem(ui::InspectorItemKind::Text, text("txt040"), general);
     m_inspector->setValue(total, QString::number(data.totalStations));
 
-    const auto addGroup = [this](const QString &caption, int count,
+    const auto addGroup = [this](const QString &caption, qint64 count,
                                  const std::vector<DetailsStation> &stations) {
         if (stations.empty())
             return;

@@ -277,12 +277,12 @@ Economics FillGridPrice(const ComplexRows &rows, const ReferenceData &reference,
         e.factoryCost += row.priceFab;
         e.stationCount += row.count;
     }
-    const int hubCount = std::max(e.stationCount - 1, 0);
+    const qint64 hubCount = std::max<qint64>(e.stationCount - 1, 0);
     const int hubPrice = reference.firstPriceOfName.value(gameRules(gameVariant).complexHubNameId, 0);
     e.hubCost = static_cast<double>(hubPrice) * hubCount;
 
     const QString credits = QLatin1Char(' ') + t.credits;
-    const auto countLabel = [&t](const QString &label, int count) {
+    const auto countLabel = [&t](const QString &label, qint64 count) {
         return QStringLiteral("%1 (%2 %3").arg(label, QString::number(count), t.countClose);
     };
     grid.summaryRow(GridColour::StripeLight, ImageInformation, countLabel(t.factories, e.stationCount),

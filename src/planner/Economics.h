@@ -111,7 +111,7 @@ struct Economics
     double profit = 0;
     double factoryCost = 0;
     double hubCost = 0;
-    int stationCount = 0;
+    qint64 stationCount = 0; // a sum of 32-bit counts
 };
 
 // Builds the economics grid of a complex from its COMPLEX and PRICE rows, with ware names and the hub's price

@@ -1,4 +1,5 @@
 #include "PlannerDb.h"
+#include "planner/Details.h"
 #include "planner/Economics.h"
 #include "planner/Money.h"
 #include "planner/Prices.h"
@@ -190,7 +191,7 @@ private Q_SLOTS:
             "Время окупаемости:|00:04:48 час.||||2|4",
         };
         QCOMPARE(lines(e), expected);
-        QCOMPARE(e.stationCount, 2);
+        QCOMPARE(e.stationCount, qint64(2));
         QCOMPARE(e.hubCost, 500.0);
 
         // Headers are grey throughout; ware rows stripe from the first under each header.
@@ -223,18 +224,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("game");
         QTest::addColumn<bool>("hubTypes");
-        QTest::addColumn<int>("stations");
+        QTest::addColumn<qint64>("stations");
         QTest::addColumn<double>("hubCost");
-        QTest::newRow("first hub row by id") << TC << true << 4 << 1500.0;
-        QTest::newRow("Reunion's hub") << R << true << 4 << 2331.0;
-        QTest::newRow("single station") << TC << true << 1 << 0.0;
-        QTest::newRow("no hub type") << TC << false << 4 << 0.0;
+        QTest::newRow("first hub row by id") << TC << true << qint64(4) << 1500.0;
+        QTest::newRow("Reunion's hub") << R << true << qint64(4) << 2331.0;
+        QTest::newRow("single station") << TC << true << qint64(1) << 0.0;
+        QTest::newRow("no hub type") << TC << false << qint64(4) << 0.0;
+        // Each row's count fits 32 bits; their sum need not.
+        QTest::newRow("counts past 32 bits") << TC << true << qint64(3000000001) << 1.5e12;
     }
     void hubCharge()
     {
         QFETCH(QString, game);
         QFETCH(bool, hubTypes);
-        QFETCH(int, stations);
+        QFETCH(qint64, stations);
         QFETCH(double, hubCost);
         PlannerDb db;
         if (hubTypes) {
@@ -243,12 +246,14 @@ private Q_SLOTS:
             db.type(9, 68, 999, QVariant(), Energy, 0, 0);
         }
         // A mine row counts its station like any other.
-        StationRow farm;
-        farm.count = stations - 1;
-        farm.shtuk = 1;
-        farm.idProduct = Wheat;
-        if (farm.count > 0)
+        for (qint64 left = stations - 1; left > 0;) {
+            StationRow farm;
+            farm.count = int(std::min<qint64>(left, 1000000000));
+            farm.shtuk = 1;
+            farm.idProduct = Wheat;
             db.station(farm);
+            left -= farm.count;
+        }
         StationRow mine;
         mine.idProduct = 2023;
         mine.shtuk = 1;
@@ -256,6 +261,9 @@ private Q_SLOTS:
         const Economics e = fill(db, game);
         QCOMPARE(e.stationCount, stations);
         QCOMPARE(e.hubCost, hubCost);
+        QCOMPARE(InsDetalsData(db.h(), Free, ReferenceData::load(db.h()), QStringLiteral("RUS"), game)
+                     .totalStations,
+                 stations);
         const GridPriceRow *hubs =
             rowNamed(e, QStringLiteral("Стоимость сб. узлов (%1 шт.):").arg(stations - 1));
         QVERIFY(hubs);

@@ -250,14 +250,14 @@ private Q_SLOTS:
         PlannerDb db;
         fixture(db);
         const DetailsData d = InsDetalsData(db.h(), Free, ReferenceData::load(db.h()), "ENG", TC);
-        QCOMPARE(d.totalStations, 8);
-        QCOMPARE(d.endProductStations, 5);
+        QCOMPARE(d.totalStations, qint64(8));
+        QCOMPARE(d.endProductStations, qint64(5));
         QCOMPARE(int(d.endProducts.size()), 2);
         QCOMPARE(d.endProducts[0].caption, QString("Wheat Farm M"));
-        QCOMPARE(d.endProducts[0].count, 3);
+        QCOMPARE(d.endProducts[0].count, qint64(3));
         QCOMPARE(d.endProducts[1].caption, QString("Ore Mine M"));
-        QCOMPARE(d.endProducts[1].count, 2);
-        QCOMPARE(d.intermediateStations, 3);
+        QCOMPARE(d.endProducts[1].count, qint64(2));
+        QCOMPARE(d.intermediateStations, qint64(3));
         QCOMPARE(d.intermediates[0].caption, QString("Solar Power Plant L"));
         QCOMPARE(d.intermediates[1].caption, QString("Solar Power Plant M"));
         QVERIFY(
