@@ -10,6 +10,7 @@ target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GridDelegate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Grid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GridToolTips.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ColumnFit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Inspector.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InspectorView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditControls.cpp
