@@ -14,6 +14,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace korvalt;
 
@@ -23,9 +27,16 @@ const char *const Section = "frmSelSector";
 // The sector editor's section, whose "no such sector" message the find box shares.
 const char *const SectorsSection = "frmSecors";
 
+// The picker's size and parts as drawn for the planner's original font; larger
+// texts make them larger.
 constexpr int ClientWidth = 445;
 constexpr int ClientHeight = 415;
 constexpr int PanelHeight = 87;
+constexpr int RaceWidth = 100;
+constexpr int NameWidth = 183;
+constexpr int FilterWidth = 126;
+constexpr int ButtonWidth = 98;
+constexpr int ButtonHeight = 26;
 
 enum Column { ColId = 0, ColX, ColY, ColRace, ColName, ColSun };
 
@@ -37,7 +48,6 @@ TfrmSelSector::TfrmSelSector(ShellContext &shell, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSelSector"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(ClientWidth, ClientHeight);
     setModal(true);
 
     buildLayout();
@@ -46,6 +56,7 @@ TfrmSelSector::TfrmSelSector(ShellContext &shell, QWidget *parent)
     FillSunFilter();
     OpenSectors();
     FillSectorGrid();
+    fitSize();
 
     // Every key reaches the window before the control that has the focus.
     installEventFilter(this);
@@ -68,12 +79,11 @@ void TfrmSelSector::buildLayout()
 {
     GridSector = new ui::Grid(this);
     GridSector->setObjectName(QStringLiteral("GridSector"));
-    GridSector->setGeometry(0, 0, ClientWidth, ClientHeight - PanelHeight);
     GridSector->addColumn(ui::ColumnKind::Text, QStringLiteral("ID"));
     GridSector->addColumn(ui::ColumnKind::Text, QStringLiteral("X"), 40);
     GridSector->addColumn(ui::ColumnKind::Text, QStringLiteral("Y"), 40);
-    GridSector->addColumn(ui::ColumnKind::Text, QString(), 100);
-    GridSector->addColumn(ui::ColumnKind::Text, QString(), 183);
+    GridSector->addColumn(ui::ColumnKind::Text, QString(), RaceWidth);
+    GridSector->addColumn(ui::ColumnKind::Text, QString(), NameWidth);
     GridSector->addColumn(ui::ColumnKind::List);
     GridSector->setColumnHidden(ColId, true);
     GridSector->setHeaderAlignment(ColX, Qt::AlignCenter);
@@ -92,49 +102,91 @@ void TfrmSelSector::buildLayout()
 
     PanBottom = new QWidget(this);
     PanBottom->setObjectName(QStringLiteral("PanBottom"));
-    PanBottom->setGeometry(0, ClientHeight - PanelHeight, ClientWidth, PanelHeight);
 
-    auto groupBox = [this](const char *name, int left, int width) {
+    // Each filter in its titled box; the boxes as wide as their titles and
+    // lists need, the find box taking the rest.
+    auto groupBox = [this](const char *name, QWidget *control) {
         auto *box = new QGroupBox(PanBottom);
         box->setObjectName(QLatin1String(name));
-        box->setGeometry(left, 6, width, 43);
+        auto *inside = new QVBoxLayout(box);
+        inside->setContentsMargins(6, 2, 6, 6);
+        control->setParent(box);
+        inside->addWidget(control);
         return box;
     };
-    grpRaces = groupBox("grpRaces", 4, 138);
-    grpSun = groupBox("grpSun", 147, 138);
-    grpSearch = groupBox("grpSearch", 290, 150);
-
-    cboRaces = new ui::ComboBox(grpRaces);
+    cboRaces = new ui::ComboBox;
     cboRaces->setObjectName(QStringLiteral("cboRaces"));
-    cboRaces->setGeometry(6, 16, 126, 21);
-    cboSun = new ui::ComboBox(grpSun);
+    cboSun = new ui::ComboBox;
     cboSun->setObjectName(QStringLiteral("cboSun"));
-    cboSun->setGeometry(6, 16, 126, 21);
+    for (QComboBox *combo : {static_cast<QComboBox *>(cboRaces), static_cast<QComboBox *>(cboSun)}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->setMinimumWidth(FilterWidth);
+    }
+    txtFind = new QLineEdit;
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    txtFind->setMinimumWidth(FilterWidth);
+    grpRaces = groupBox("grpRaces", cboRaces);
+    grpSun = groupBox("grpSun", cboSun);
+    grpSearch = groupBox("grpSearch", txtFind);
     // Any pick, from the open list or by keys on the closed box, applies both filters.
     connect(cboRaces, &QComboBox::activated, this,
             [this](int) { guarded(this, [this] { filterCloseUp(); }); });
     connect(cboSun, &QComboBox::activated, this, [this](int) { guarded(this, [this] { filterCloseUp(); }); });
-
-    txtFind = new QLineEdit(grpSearch);
-    txtFind->setObjectName(QStringLiteral("txtFind"));
-    txtFind->setGeometry(6, 16, 138, 21);
     connect(txtFind, &QLineEdit::textChanged, this,
             [this](const QString &text) { guarded(this, [this, text] { txtFindChange(text); }); });
 
-    auto button = [this](const char *name, int left) {
+    auto button = [this](const char *name) {
         auto *b = new QPushButton(PanBottom);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(left, 53, 98, 26);
+        b->setMinimumSize(ButtonWidth, ButtonHeight);
         // Enter is the window's own key: no button takes it as a default.
         b->setAutoDefault(false);
         b->setDefault(false);
         return b;
     };
-    cmdSelect = button("cmdSelect", 230);
-    cmdCancel = button("cmdCancel", 336);
+    cmdSelect = button("cmdSelect");
+    cmdCancel = button("cmdCancel");
     connect(cmdSelect, &QPushButton::clicked, this,
             [this] { guarded(this, [this] { ReturnSelectedSector(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *filters = new QHBoxLayout;
+    filters->setSpacing(5);
+    filters->addWidget(grpRaces);
+    filters->addWidget(grpSun);
+    filters->addWidget(grpSearch, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSelect);
+    buttons->addWidget(cmdCancel);
+    auto *bottom = new QVBoxLayout(PanBottom);
+    bottom->setContentsMargins(4, 6, 5, 8);
+    bottom->setSpacing(4);
+    bottom->addLayout(filters);
+    bottom->addLayout(buttons);
+
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    window->addWidget(GridSector, 1);
+    window->addWidget(PanBottom);
+}
+
+// The picker keeps its size, as large as its texts need: every sector's race,
+// name and sunlight in their columns, every caption and list item whole.
+void TfrmSelSector::fitSize()
+{
+    int gridWidth = 2 * GridSector->frameWidth() + GridSector->verticalScrollBar()->sizeHint().width();
+    for (int column : {ColX, ColY, ColRace, ColName, ColSun}) {
+        const int wanted = std::max(GridSector->columnWidth(column), GridSector->columnTextWidth(column));
+        if (column != ColName)
+            GridSector->setColumnWidth(column, wanted);
+        gridWidth += column == ColName ? std::max(NameWidth, wanted) : wanted;
+    }
+    const QSize bottom = PanBottom->sizeHint();
+    setFixedSize(std::max({ClientWidth, gridWidth, bottom.width()}),
+                 ClientHeight - PanelHeight + std::max(PanelHeight, bottom.height()));
 }
 
 void TfrmSelSector::ApplyCaptions()

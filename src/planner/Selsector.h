@@ -41,6 +41,7 @@ protected:
 
 private:
     void buildLayout();
+    void fitSize();
     void ApplyCaptions();
     void FillRaceFilter();
     void FillSunFilter();

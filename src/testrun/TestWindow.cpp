@@ -97,6 +97,7 @@ void TfrmComplex::buildLayout()
     InsLeft = new ui::Inspector;
     InsLeft->setObjectName(QStringLiteral("InsLeft"));
     InsLeft->setCaptionWidth(224);
+    InsLeft->setCaptionsSpanEmptyValues(true);
     buildInsLeft();
     setupPlanInspectors();
     PanDownLeft = panel(QStringLiteral("PanDownLeft"), InsLeft);
@@ -205,10 +206,11 @@ void TfrmComplex::formClose()
 
 bool TfrmComplex::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched->isWidgetType())
+    if (event->type() == QEvent::Resize && watched->isWidgetType()) {
         pairWidths(static_cast<QWidget *>(watched));
-    else if (event->type() == QEvent::MouseButtonPress &&
-             (watched == InsCenter->viewport() || watched == InsRight->viewport()))
+        gridResized(watched);
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               (watched == InsCenter->viewport() || watched == InsRight->viewport()))
         updatePopupItems();
     return MdiChild::eventFilter(watched, event);
 }

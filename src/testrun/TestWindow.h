@@ -89,6 +89,9 @@ private:
     void FillGridResurs();
     void showProducts(korvalt::testrun::Section section);
     void showResources();
+    void fitResourceColumns();
+    // A product grid's viewport changed size: its names and bar share the new room.
+    void gridResized(QObject *viewport);
     void gridCellClick(korvalt::ui::Grid *grid, int column, int row);
     void chkProductChange(korvalt::testrun::Section section);
     void chkResursChange();

@@ -12,6 +12,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 using namespace korvalt;
 using namespace korvalt::testrun;
 
@@ -47,6 +49,16 @@ enum ResourceColumn {
 
 constexpr int NoPicture = -1;
 
+// The columns' widths as drawn for the planner's original font; a text that
+// needs more widens its column.
+constexpr int StateWidth = 24;
+constexpr int NameWidth = 166;
+constexpr int OnWidth = 24;
+constexpr int StockWidth = 88;
+constexpr int ResNameWidth = 142;
+constexpr int PurchaseWidth = 26;
+constexpr int ResAmountWidth = 76;
+
 QString langText(const LanguageFile &lf, const char *key)
 {
     return lf.text("frmComplex", key);
@@ -66,11 +78,11 @@ void addProductColumns(ui::Grid *grid, const char *batchName)
     using ui::ColumnKind;
     grid->addColumn(ColumnKind::Text, QStringLiteral("ID"));
     grid->addColumn(ColumnKind::Tree, QString(), 14);
-    grid->addColumn(ColumnKind::Image, QString(), 24);
-    grid->addColumn(ColumnKind::Text, QString(), 166);
-    grid->addColumn(ColumnKind::CheckBox, QString(), 24);
-    grid->addColumn(ColumnKind::Progress, QString(), 96); // the columns fit the left panel's 417 px
-    grid->addColumn(ColumnKind::Text, QString(), 88);
+    grid->addColumn(ColumnKind::Image, QString(), StateWidth);
+    grid->addColumn(ColumnKind::Text, QString(), NameWidth);
+    grid->addColumn(ColumnKind::CheckBox, QString(), OnWidth);
+    grid->addColumn(ColumnKind::Progress, QString(), 96);
+    grid->addColumn(ColumnKind::Text, QString(), StockWidth);
     for (const char *hidden : {"Cicl", batchName, "ID_Product", "ID_Res1", "ID_Res2", "ID_Res3",
                                "Res1_per_cicl", "Res2_per_cicl", "Res3_per_cicl", "Start", "To_sclad"})
         grid->addColumn(ColumnKind::Text, QLatin1String(hidden));
@@ -94,6 +106,43 @@ QString stockText(const ProductStock &product)
     return QString::number(product.stock) + QLatin1Char('/') + QString::number(product.capacity);
 }
 
+// What a product grid's name column needs to show every name whole.
+const char *const NameNeed = "nameNeed";
+
+// Every text a product grid shows whole: the captions and names as filled, and
+// each warehouse as full as it gets.
+void fitProductColumns(ui::Grid *grid, const QVector<ProductStock> &products)
+{
+    QStringList fullStocks;
+    for (const ProductStock &product : products)
+        fullStocks << QString::number(product.capacity) + QLatin1Char('/') +
+                          QString::number(product.capacity);
+    grid->fitColumnToTexts(ColState, StateWidth);
+    grid->fitColumnToTexts(ColOn, OnWidth);
+    grid->fitColumnToTexts(ColStock, StockWidth, fullStocks, true);
+    grid->setProperty(NameNeed, std::max(NameWidth, grid->columnTextWidth(ColName)));
+}
+
+// The names and the bar share what the other columns leave of the panel: the
+// names take what they need, the bar the rest. A panel too narrow for both
+// keeps the bar its caption's width and cuts the longest names (their tips
+// show them whole), never below the names' original width; narrower still, the
+// grid scrolls sideways.
+void fitNameAndBar(ui::Grid *grid)
+{
+    int others = 0;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        if (column != ColName && column != ColProgress && !grid->isColumnHidden(column))
+            others += grid->columnWidth(column);
+    }
+    const int room = grid->viewport()->width() - others;
+    const int barNeed = grid->columnTextWidth(ColProgress);
+    const int nameNeed = std::max(NameWidth, grid->property(NameNeed).toInt());
+    const int name = std::max(std::min(nameNeed, room - barNeed), NameWidth);
+    grid->setColumnWidth(ColName, name);
+    grid->setColumnWidth(ColProgress, std::max(barNeed, room - name));
+}
+
 } // namespace
 
 void TfrmComplex::setupGrids()
@@ -110,11 +159,11 @@ void TfrmComplex::setupGrids()
     GridResurs->setObjectName(QStringLiteral("GridResurs"));
     GridResurs->addColumn(ColumnKind::Text, QStringLiteral("ID"));
     GridResurs->addColumn(ColumnKind::Tree, QString(), 14);
-    GridResurs->addColumn(ColumnKind::Image, QString(), 24);
-    GridResurs->addColumn(ColumnKind::Text, QString(), 142);
-    GridResurs->addColumn(ColumnKind::CheckBox, QString(), 26);
-    GridResurs->addColumn(ColumnKind::Text, QString(), 76);
-    GridResurs->addColumn(ColumnKind::Text, QString(), 76);
+    GridResurs->addColumn(ColumnKind::Image, QString(), StateWidth);
+    GridResurs->addColumn(ColumnKind::Text, QString(), ResNameWidth);
+    GridResurs->addColumn(ColumnKind::CheckBox, QString(), PurchaseWidth);
+    GridResurs->addColumn(ColumnKind::Text, QString(), ResAmountWidth);
+    GridResurs->addColumn(ColumnKind::Text, QString(), ResAmountWidth);
     GridResurs->setColumnFixedSize(ColTree, true);
     GridResurs->setColumnDefault(ResState, 0);
     GridResurs->setColumnDefault(ResAvailable, QStringLiteral("0"));
@@ -136,12 +185,22 @@ void TfrmComplex::setupGrids()
             guarded(this, [&] { gridCellClick(grid, column, row); });
         });
     }
+    for (ui::Grid *grid : {GridWare, GridSecond})
+        grid->viewport()->installEventFilter(this);
     connect(GridWare, &ui::Grid::checkChanged, this,
             [this](int) { guarded(this, [this] { chkProductChange(Section::EndProducts); }); });
     connect(GridSecond, &ui::Grid::checkChanged, this,
             [this](int) { guarded(this, [this] { chkProductChange(Section::Intermediates); }); });
     connect(GridResurs, &ui::Grid::checkChanged, this,
             [this](int) { guarded(this, [this] { chkResursChange(); }); });
+}
+
+void TfrmComplex::gridResized(QObject *viewport)
+{
+    for (ui::Grid *grid : {GridWare, GridSecond}) {
+        if (grid->viewport() == viewport)
+            fitNameAndBar(grid);
+    }
 }
 
 void TfrmComplex::FillProductGrid(Section section)
@@ -197,6 +256,8 @@ void TfrmComplex::FillProductGrid(Section section)
         }
     }
     showProducts(section);
+    fitProductColumns(grid, products);
+    fitNameAndBar(grid);
     grid->endUpdate();
 }
 
@@ -266,7 +327,20 @@ void TfrmComplex::FillGridResurs()
         }
     }
     showResources();
+    fitResourceColumns();
     GridResurs->endUpdate();
+}
+
+void TfrmComplex::fitResourceColumns()
+{
+    QStringList capacities;
+    for (const ResourceStock &resource : m_run.state().resources)
+        capacities << QString::number(resource.capacity);
+    GridResurs->fitColumnToTexts(ResState, StateWidth);
+    GridResurs->fitColumnToTexts(ResName, ResNameWidth);
+    GridResurs->fitColumnToTexts(ResPurchase, PurchaseWidth);
+    GridResurs->fitColumnToTexts(ResAvailable, ResAmountWidth, capacities);
+    GridResurs->fitColumnToTexts(ResCapacity, ResAmountWidth);
 }
 
 void TfrmComplex::showResources()

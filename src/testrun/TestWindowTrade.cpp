@@ -77,6 +77,9 @@ void TfrmComplex::setupPlanInspectors()
     InsRight = new ui::Inspector;
     InsRight->setObjectName(QStringLiteral("InsRight"));
     InsRight->setCaptionWidth(240);
+    // A group's caption has no value: it takes the whole row.
+    for (ui::Inspector *inspector : {InsCenter, InsRight})
+        inspector->setCaptionsSpanEmptyValues(true);
 
     PMenuCenter = popup(InsCenter, "PMenuCenter", "N1", &N1);
     PMenuRight = popup(InsRight, "PMenuRight", "N2", &N2);

@@ -221,9 +221,13 @@ public:
     // The width a cell's text needs to show whole as it is drawn (its own font
     // style, the text margins and the grid line); 0 for an empty cell.
     int textWidthNeeded(int column, int row) const;
-    // Widens or narrows the column to the widest text it shows, its header's
-    // included, but not below minimum.
-    void fitColumnToTexts(int column, int minimum = 0);
+    // The width the column needs to show its header and every cell's text whole,
+    // as they are drawn; `moreTexts` are values it will show later (a store filling
+    // up), measured in the normal font or, with `moreBold`, in bold.
+    int columnTextWidth(int column, const QStringList &moreTexts = {}, bool moreBold = false) const;
+    // Widens or narrows the column to that width, but not below minimum.
+    void fitColumnToTexts(int column, int minimum = 0, const QStringList &moreTexts = {},
+                          bool moreBold = false);
     // Suspend repaint while filling; nestable.
     void beginUpdate();
     void endUpdate();

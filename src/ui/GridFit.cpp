@@ -100,16 +100,16 @@ int Grid::textWidthNeeded(int column, int row) const
     return textAdvance(cellFont(column, row), text) + TextMargins + (showGrid() ? 1 : 0);
 }
 
-void Grid::fitColumnToTexts(int column, int minimum)
+int Grid::columnTextWidth(int column, const QStringList &moreTexts, bool moreBold) const
 {
     if (!m_model->validColumn(column))
-        return;
-    int width = minimum;
+        return 0;
+    int width = 0;
     const QString header = headerText(column);
     if (!header.isEmpty() && horizontalHeader()->isVisible()) {
         const QHeaderView *view = horizontalHeader();
         const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
-        width = std::max(width, textAdvance(view->font(), header) + 2 * margin);
+        width = textAdvance(view->font(), header) + 2 * margin;
     }
     // Rows repeat their texts (cycles, counts): each is measured once per font style.
     QHash<QString, int> measured[4];
@@ -126,7 +126,17 @@ void Grid::fitColumnToTexts(int column, int minimum)
             found = known.insert(text, textAdvance(font, text));
         width = std::max(width, *found + padding);
     }
-    setColumnWidth(column, width);
+    QFont moreFont = font();
+    moreFont.setBold(moreBold);
+    for (const QString &text : moreTexts)
+        width = std::max(width, textAdvance(moreFont, text) + padding);
+    return width;
+}
+
+void Grid::fitColumnToTexts(int column, int minimum, const QStringList &moreTexts, bool moreBold)
+{
+    if (m_model->validColumn(column))
+        setColumnWidth(column, std::max(minimum, columnTextWidth(column, moreTexts, moreBold)));
 }
 
 } // namespace korvalt::ui

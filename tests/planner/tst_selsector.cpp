@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -137,7 +139,9 @@ private Q_SLOTS:
 
         QCOMPARE(picker.objectName(), QStringLiteral("frmSelSector"));
         QCOMPARE(picker.windowTitle(), caption);
-        QCOMPARE(picker.size(), QSize(445, 415));
+        // Its size is fixed: at least the size drawn for the original font.
+        QCOMPARE(picker.minimumSize(), picker.maximumSize());
+        QVERIFY(picker.width() >= 445 && picker.height() >= 415);
         for (const char *name : {"grpRaces", "grpSun", "grpSearch", "cmdSelect", "cmdCancel"})
             QVERIFY2(picker.findChild<QWidget *>(QLatin1String(name)), name);
 
@@ -167,6 +171,51 @@ private Q_SLOTS:
         QCOMPARE(g->backgroundFor(1, 0, false), ui::stripeLight());
         QCOMPARE(g->backgroundFor(1, 1, false), ui::stripeDark());
         QVERIFY(boxes.shown().isEmpty());
+    }
+
+    // Every caption, list item and sector shows whole, measured with the parts'
+    // own fonts; the list needs no sideways scrolling.
+    void everyTextShowsWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Russian") << "RUS";
+        QTest::newRow("English") << "ENG";
+    }
+    void everyTextShowsWhole()
+    {
+        QFETCH(QString, language);
+        shell->language = language;
+        const QSqlDatabase db = shell->database();
+        exec(db,
+             QStringLiteral("INSERT INTO SECTORS (ID, X, Y, ID_RACE, SECTOR_NAME_RUS, SECTOR_NAME_ENG, SUN) "
+                            "VALUES (7, 19, 19, 1, 'Северо-западное облако у Территории Гонеров', "
+                            "'Cloudbase North West by the Goner Territory', 3)"));
+        const auto removed =
+            qScopeGuard([&db] { exec(db, QStringLiteral("DELETE FROM SECTORS WHERE ID = 7")); });
+        ScriptedDialogs boxes;
+        TfrmSelSector picker(*shell);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+
+        for (const char *name : {"cboRaces", "cboSun"}) {
+            auto *combo = part<QComboBox>(&picker, name);
+            QVERIFY2(combo->sizeHint().width() <= combo->width(), name); // the longest item fits
+        }
+        for (const char *name : {"grpRaces", "grpSun", "grpSearch"}) {
+            auto *box = part<QGroupBox>(&picker, name);
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->title()) + 12 <= box->width(), name);
+        }
+        for (const char *name : {"cmdSelect", "cmdCancel"}) {
+            auto *button = part<QPushButton>(&picker, name);
+            QVERIFY2(button->sizeHint().width() <= button->width(), name);
+        }
+        ui::Grid *g = grid(&picker);
+        for (int column = 1; column <= 5; ++column) {
+            QVERIFY2(g->cutOffHeaderText(column).isEmpty(), qPrintable(g->headerText(column)));
+            for (int row = 0; row < g->rowCount(); ++row)
+                QVERIFY2(g->cutOffText(column, row).isEmpty(), qPrintable(g->cutOffText(column, row)));
+        }
+        QCOMPARE(g->horizontalScrollBar()->maximum(), 0);
     }
 
     void filters_data()

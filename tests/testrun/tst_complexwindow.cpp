@@ -66,6 +66,20 @@ class TestComplexWindow : public QObject
             window->TimerTimer();
     }
 
+    // The cell's text as the grid draws it: in its own font style, 3 pixels in
+    // from each side of the cell, which the grid line narrows by one.
+    static bool drawnWhole(const ui::Grid *g, int column, int row)
+    {
+        if (g->columnKind(column) != ui::ColumnKind::Text)
+            return true;
+        const QString text = g->cellText(column, row);
+        ui::CellStyle style;
+        g->styleFor(g->formattingFor(column, row, false, g->cellColor(column, row)), style);
+        QFont font = g->font();
+        font.setBold(style.bold);
+        return QFontMetrics(font).elidedText(text, Qt::ElideRight, g->columnWidth(column) - 7) == text;
+    }
+
     void clickCell(ui::Grid *g, int column, int row)
     {
         g->scrollTo(g->model()->index(row, column));
@@ -419,6 +433,106 @@ private Q_SLOTS:
         QVERIFY(grid("GridResurs")->cellBool(4, 1));
         QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:01:13"));
         QCOMPARE(dump(), before);
+    }
+
+    // The names and warehouses of a real complex at the window's default size:
+    // every column fits what it holds, a group caption takes its whole row.
+    void textsShowWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("resource");
+        QTest::newRow("Russian") << "RUS"
+                                 << "Компьютерные компоненты"
+                                 << "Солнечная электростанция"
+                                 << "Кремниевые пластины";
+        QTest::newRow("English") << "ENG"
+                                 << "Computer Components"
+                                 << "Solar Power Plant"
+                                 << "Meatsteak Cahoonas";
+    }
+    void textsShowWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, product);
+        QFETCH(QString, station);
+        QFETCH(QString, resource);
+        open(language);
+        const QSqlDatabase db = shell->database();
+        exec(db, "UPDATE WARE_NAME SET RUS = ?, ENG = ? WHERE ID_WARE = 3001", {product, product});
+        exec(db, "UPDATE COMPLEX SET NAME_PRODUCT = ? WHERE ID_PRODUCT = 3001", {product});
+        exec(db, "UPDATE WARE_NAME SET RUS = ?, ENG = ? WHERE ID_WARE = 1001", {resource, resource});
+        exec(db, "UPDATE FABS_NAME SET RUS = ?, ENG = ? WHERE ID_FABS = 65", {station, station});
+        exec(db, "UPDATE FABS_ID SET SCLAD = 449740 WHERE ID = 10"); // energy: 449740 + 50
+        window->ResetComplexTest();
+        // Maximised in the main window at its default size of 1235 x 726.
+        window->resize(1235, 680);
+        QTRY_COMPARE(grid("GridSecond")->width(), 1235 - 417 - 378 - 8);
+        pressToolbar("tbStart", "start");
+        ticks(90);
+
+        // Text columns whole, and in view without scrolling at the design font size
+        // (a larger font size scrolls the grid sideways instead).
+        const bool designFont = window->logicalDpiX() <= 96;
+        for (const char *name : {"GridWare", "GridSecond", "GridResurs"}) {
+            ui::Grid *g = grid(name);
+            for (int column = 2; column <= 6; ++column) {
+                const QString where = QStringLiteral("%1 column %2").arg(QLatin1String(name)).arg(column);
+                QVERIFY2(g->cutOffHeaderText(column).isEmpty(), qPrintable(where));
+                for (int row = 0; row < g->rowCount(); ++row) {
+                    QVERIFY2(g->cutOffText(column, row).isEmpty(),
+                             qPrintable(where + g->cutOffText(column, row)));
+                    QVERIFY2(drawnWhole(g, column, row), qPrintable(where + g->cellText(column, row)));
+                }
+                if (designFont)
+                    QVERIFY2(g->columnViewportPosition(column) + g->columnWidth(column) <=
+                                 g->viewport()->width(),
+                             qPrintable(where));
+            }
+        }
+        ui::Grid *second = grid("GridSecond");
+        // The warehouse column holds the store when full, in the group rows' bold.
+        QFont bold = second->font();
+        bold.setBold(true);
+        const QString full = QStringLiteral("449790/449790");
+        QCOMPARE(QFontMetrics(bold).elidedText(full, Qt::ElideRight, second->columnWidth(6) - 7), full);
+        QCOMPARE(grid("GridWare")->cellText(3, 0), product);
+
+        for (const char *name : {"InsCenter", "InsRight"}) {
+            ui::Inspector *ins = inspector(name);
+            QVERIFY2(ins->itemCount() > 0, name);
+            for (int item = 0; item < ins->itemCount(); ++item) {
+                if (ins->parentItem(item) < 0)
+                    QVERIFY2(ins->cutOffText(item, 0).isEmpty(), qPrintable(ins->caption(item)));
+            }
+        }
+    }
+
+    // A name too long for the panel is cut, its tip showing it whole, rather than
+    // pushing the warehouse out of view; a wider panel shows it whole.
+    void longNameKeepsTheWarehouseInView()
+    {
+        open();
+        const QString name = QStringLiteral("Кузница кассетных зенитных установок и ракет «Молот» XL");
+        exec(shell->database(), "UPDATE FABS_NAME SET RUS = ? WHERE ID_FABS = 80", {name});
+        window->ResetComplexTest();
+        window->resize(1235, 680);
+        ui::Grid *ware = grid("GridWare");
+        QTRY_COMPARE(ware->width(), 417);
+        QCOMPARE(ware->cellText(3, 1), name);
+        QCOMPARE(ware->cutOffText(3, 1), name);
+        QVERIFY(ware->columnViewportPosition(6) + ware->columnWidth(6) <= ware->viewport()->width());
+        QVERIFY(ware->cutOffHeaderText(5).isEmpty());
+
+        auto *top = window->findChild<QSplitter *>("PanTop");
+        QList<int> sizes = top->sizes();
+        sizes[1] -= 700 - sizes[0];
+        sizes[0] = 700;
+        top->setSizes(sizes);
+        QTRY_VERIFY(ware->cutOffText(3, 1).isEmpty());
+        QVERIFY(drawnWhole(ware, 3, 1));
+        QVERIFY(ware->columnViewportPosition(6) + ware->columnWidth(6) <= ware->viewport()->width());
     }
 
     void panelSizesAreKeptInTheSettings()

@@ -91,9 +91,11 @@ QString numberText(const factories::OptInt &value)
 ui::ComboBox *comboBox(QWidget *parent, const char *name)
 {
     auto *combo = ui::make<ui::ComboBox>(parent, name);
-    // Long names don't widen the box; the list shows them whole.
+    // Long names don't widen the box; the list shows them whole, and so does
+    // the tip of the box.
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(4);
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo, &QWidget::setToolTip);
     return combo;
 }
 
@@ -551,10 +553,11 @@ void TfrmFabs::fillFactoryGrid()
             GridFabs->setCellColor(column, row, ui::fromBgr(paletteColour(palette, column)));
     }
     GridFabs->endUpdate();
-    // Figures and short codes show whole; names keep their widths.
-    editors::widenToContents(GridFabs, {ColClass, ColIcon, ColCycle, ColProductUnits, ColProductStorage,
-                                        ColRes1Units, ColRes1Storage, ColRes2Units, ColRes2Storage,
-                                        ColRes3Units, ColRes3Storage, ColPrice, ColSize});
+    // Every column but the sectors shows whole; the grid scrolls sideways anyway.
+    editors::widenToContents(GridFabs, {ColName, ColClass, ColIcon, ColCycle, ColProduct, ColProductUnits,
+                                        ColProductStorage, ColRes1, ColRes1Units, ColRes1Storage, ColRes2,
+                                        ColRes2Units, ColRes2Storage, ColRes3, ColRes3Units, ColRes3Storage,
+                                        ColPrice, ColSize, ColRank});
     setRows(m_data.types);
 }
 

@@ -176,6 +176,9 @@ void TfrmMines::buildLayout()
     resourceForm->addRow(NxLabel8, cboNameRes1);
     resourceForm->addRow(NxLabel12, txtShtCiclRes1);
     resourceForm->addRow(NxLabel17, txtScladRes1);
+    // A name or rank longer than its box tells itself whole in the box's tip.
+    for (ui::ComboBox *box : {cboRace, cboName, cboXL, cboRanks, cboNameProduct, cboNameRes1})
+        connect(box, &QComboBox::currentTextChanged, box, &QWidget::setToolTip);
 
     grpSector = make<QGroupBox>(nullptr, "grpSector");
     lstSector = make<QListWidget>(grpSector, "lstSector");
@@ -410,10 +413,10 @@ void TfrmMines::FillMineGrid()
 
 void TfrmMines::fitColumns()
 {
-    // Every column but the rank and the sector shows whole: the names are short.
+    // Every column but the sectors shows whole; the grid scrolls sideways anyway.
     editors::widenToContents(GridMines,
                              {ColRace, ColName, ColClass, ColIcon, ColProduct, ColUnits, ColStorage,
-                              ColResource, ColResourceUnits, ColResourceStorage, ColPrice, ColSize});
+                              ColResource, ColResourceUnits, ColResourceStorage, ColPrice, ColSize, ColRank});
 }
 
 void TfrmMines::FillPowerList()

@@ -14,7 +14,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -27,6 +29,35 @@ namespace {
 
 // Grid columns.
 enum { ColId, ColX, ColY, ColRace, ColName, ColSun };
+
+// The short columns as wide as what they hold, the names taking the rest.
+void fitShortColumns(ui::Grid *grid)
+{
+    constexpr int Narrowest = 24;
+    for (int column : {ColX, ColY, ColRace, ColSun})
+        grid->fitColumnToTexts(column, Narrowest);
+}
+
+// A name longer than the shown list is wide widens the window (its frame in the
+// main window) by what is missing; it never narrows it.
+void widenForNames(QWidget *window, const ui::Grid *grid)
+{
+    if (!grid->isVisible())
+        return;
+    // The names take what the other columns leave of the list.
+    int needed = grid->columnTextWidth(ColName);
+    for (int column : {ColX, ColY, ColRace, ColSun})
+        needed += grid->columnWidth(column);
+    // The list is long: a scroll bar takes its part of the width.
+    const int room = grid->width() - 2 * grid->frameWidth() - grid->verticalScrollBar()->sizeHint().width();
+    const int lacking = needed - room;
+    if (lacking <= 0)
+        return;
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!frame)
+        frame = window;
+    frame->resize(frame->width() + lacking, frame->height());
+}
 
 } // namespace
 
@@ -187,7 +218,9 @@ void TfrmSectors::fillSectorGrid()
         GridSector->setCellValue(ColSun, row,
                                  sector.sun.isNull() ? QVariant(-1) : QVariant(intOr0(sector.sun)));
     }
+    fitShortColumns(GridSector);
     GridSector->endUpdate();
+    widenForNames(this, GridSector);
 }
 
 void TfrmSectors::applyCaptions()
@@ -204,6 +237,7 @@ void TfrmSectors::applyCaptions()
     GridSector->setHeaderText(ColRace, text("txt010"));
     GridSector->setHeaderText(ColName, text("txt005"));
     GridSector->setHeaderText(ColSun, text("txt021"));
+    fitShortColumns(GridSector);
     txtX->clear();
     txtY->clear();
     txtSectorName->clear();

@@ -27,6 +27,14 @@ namespace {
 
 enum { ColId, ColName, ColMin, ColAvg, ColMax, ColSize, ColType };
 
+// The figures' columns as wide as what they hold, the names taking the rest.
+void fitFigureColumns(ui::Grid *grid)
+{
+    constexpr int Narrowest = 30;
+    for (int column = ColMin; column <= ColType; ++column)
+        grid->fitColumnToTexts(column, Narrowest);
+}
+
 } // namespace
 
 TfrmWare::TfrmWare(ShellContext &shell, QWidget *parent)
@@ -185,6 +193,7 @@ void TfrmWare::fillWareGrid()
                 : Qt::AscendingOrder;
         GridWare->sortRows(ColName, order);
     }
+    fitFigureColumns(GridWare);
     GridWare->endUpdate();
     setRows(m_wares);
 }
@@ -212,6 +221,7 @@ void TfrmWare::applyCaptions()
     GridWare->setHeaderText(ColMin, text("txt021"));
     GridWare->setHeaderText(ColAvg, text("txt022"));
     GridWare->setHeaderText(ColMax, text("txt023"));
+    fitFigureColumns(GridWare);
     for (QLineEdit *edit : {static_cast<QLineEdit *>(txtName), static_cast<QLineEdit *>(txtMin),
                             static_cast<QLineEdit *>(txtAvg), static_cast<QLineEdit *>(txtMax),
                             static_cast<QLineEdit *>(txtSize), static_cast<QLineEdit *>(txtMin2),
