@@ -47,16 +47,7 @@ private Q_SLOTS:
 
     void columnsShowWhole_data()
     {
-        QTest::addColumn<QString>("database");
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Terran Conflict, Russian") << "korvalt.mdb"
-                                                  << "RUS";
-        QTest::newRow("Terran Conflict, English") << "korvalt.mdb"
-                                                  << "ENG";
-        QTest::newRow("Reunion, Russian") << "korvaltr.mdb"
-                                          << "RUS";
-        QTest::newRow("Reunion, English") << "korvaltr.mdb"
-                                          << "ENG";
+        test::addShippedDatabaseLanguageRows();
     }
     void columnsShowWhole()
     {

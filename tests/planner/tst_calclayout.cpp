@@ -176,23 +176,14 @@ private Q_SLOTS:
     // an elided name shows whole in its tooltip.
     void catalogueNamesToldApart_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Terran Conflict, Russian") << "korvalt.mdb"
-                                                  << "RUS";
-        QTest::newRow("Terran Conflict, English") << "korvalt.mdb"
-                                                  << "ENG";
-        QTest::newRow("Reunion, Russian") << "korvaltr.mdb"
-                                          << "RUS";
-        QTest::newRow("Reunion, English") << "korvaltr.mdb"
-                                          << "ENG";
+        fx::addShippedDatabaseLanguageRows();
     }
     void catalogueNamesToldApart()
     {
-        QFETCH(QString, file);
+        QFETCH(QString, database);
         QFETCH(QString, language);
         FakeShell shell;
-        QVERIFY(shell.openShipped(file));
+        QVERIFY(shell.openShipped(database));
         shell.language = language;
         TfrmCalc w(shell);
         w.resize(DefaultPlannerSize);

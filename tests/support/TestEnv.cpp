@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtMath>
 
 namespace korvalt::test {
@@ -101,6 +102,17 @@ bool copyShippedDatabase(const QString &fileName, const QString &path)
     if (!QFile::copy(joinPath(QStringLiteral(KORVALT_TEST_PROGRAM_DIR), fileName), path))
         return false;
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void addShippedDatabaseLanguageRows()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("language");
+    for (const auto &[game, file] :
+         {std::pair{"Terran Conflict", "korvalt.mdb"}, {"Reunion", "korvaltr.mdb"}}) {
+        QTest::addRow("%s, Russian", game) << QString::fromLatin1(file) << QStringLiteral("RUS");
+        QTest::addRow("%s, English", game) << QString::fromLatin1(file) << QStringLiteral("ENG");
+    }
 }
 
 } // namespace korvalt::test

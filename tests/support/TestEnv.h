@@ -29,6 +29,9 @@ QString freshDir(const QString &name);
 bool openFreshDatabase(Database &db, const QString &folder);
 // Copies a shipped database ("korvalt.mdb" / "korvaltr.mdb") to path.
 bool copyShippedDatabase(const QString &fileName, const QString &path);
+// Qt Test data rows for each shipped database in each interface language:
+// columns "database" ("korvalt.mdb" / "korvaltr.mdb") and "language" ("RUS" / "ENG").
+void addShippedDatabaseLanguageRows();
 
 } // namespace korvalt::test
 
