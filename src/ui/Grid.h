@@ -282,6 +282,10 @@ private:
     void updateSpans();
     void updateRowSpans(int row, bool cleared = false);
     QFont cellFont(int column, int row) const;
+    // A cell's font style as flags, and the grid's font in such a style.
+    enum { BoldStyle = 1, ItalicStyle = 2, FontStyles = 4 };
+    int cellFontStyle(int column, int row) const;
+    QFont styledFont(int fontStyle) const;
     int cellTextRoom(int column, int row) const;
 
     GridModel *m_model;

@@ -67,15 +67,25 @@ void Grid::updateRowSpans(int row, bool cleared)
     }
 }
 
-QFont Grid::cellFont(int column, int row) const
+int Grid::cellFontStyle(int column, int row) const
 {
     // The cell's own font style, as the delegate draws it.
     CellStyle style;
     styleFor(formattingFor(column, row, false, cellColor(column, row)), style);
+    return (style.bold ? BoldStyle : 0) | (style.italic ? ItalicStyle : 0);
+}
+
+QFont Grid::styledFont(int fontStyle) const
+{
     QFont font = this->font();
-    font.setBold(style.bold);
-    font.setItalic(style.italic);
+    font.setBold(fontStyle & BoldStyle);
+    font.setItalic(fontStyle & ItalicStyle);
     return font;
+}
+
+QFont Grid::cellFont(int column, int row) const
+{
+    return styledFont(cellFontStyle(column, row));
 }
 
 int Grid::cellTextRoom(int column, int row) const
@@ -112,18 +122,18 @@ int Grid::columnTextWidth(int column, const QStringList &moreTexts, bool moreBol
         width = textAdvance(view->font(), header) + 2 * margin;
     }
     // Rows repeat their texts (cycles, counts): each is measured once per font style.
-    QHash<QString, int> measured[4];
+    QHash<QString, int> measured[FontStyles];
     const int padding = TextMargins + (showGrid() ? 1 : 0);
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QString text = m_model->displayText(column, row);
         // A caption running on over the cells after it does not widen its column.
         if (text.isEmpty() || columnSpan(row, column) > 1)
             continue;
-        const QFont font = cellFont(column, row);
-        QHash<QString, int> &known = measured[(font.bold() ? 1 : 0) | (font.italic() ? 2 : 0)];
+        const int style = cellFontStyle(column, row);
+        QHash<QString, int> &known = measured[style];
         auto found = known.constFind(text);
         if (found == known.cend())
-            found = known.insert(text, textAdvance(font, text));
+            found = known.insert(text, textAdvance(styledFont(style), text));
         width = std::max(width, *found + padding);
     }
     QFont moreFont = font();
