@@ -300,6 +300,7 @@ RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
         int id;
         int yield;
         int count;
+        MineCycleResult cycle{}; // worked out by the check, written as checked
     };
     QVector<Target> targets;
     {
@@ -312,7 +313,8 @@ RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
                  {names->first, names->second, mine.idWare});
         while (q.next()) {
             // A yield that is missing or below 0 counts as 0, so the rule always ends.
-            targets.append(Target{intOr0(q.value(0)), std::max(0, intOr0(q.value(1))), intOr0(q.value(2))});
+            targets.append(
+                Target{intOr0(q.value(0)), std::max(0, intOr0(q.value(1))), intOr0(q.value(2)), {}});
         }
     }
     const int ware = intOr0(mine.idWare);
@@ -320,8 +322,9 @@ RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
     const int resources = intOr0(mine.shtukRes1);
     const int storage = intOr0(mine.sclad);
     // Every figure of every row fits, or no row is rewritten.
-    for (const Target &target : targets) {
-        const MineCycleResult cycle = MineCycle(target.yield, ware, units, resources);
+    for (Target &target : targets) {
+        target.cycle = MineCycle(target.yield, ware, units, resources);
+        const MineCycleResult &cycle = target.cycle;
         if (!fitsInt(cycle.units))
             result.refused = MineRule::ProductUnitsTooLarge;
         else if (!fitsInt(cycle.resourceUnits))
@@ -341,7 +344,7 @@ RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
             QStringLiteral("UPDATE COMPLEX SET CICL = ?, SHTUK = ?, SHTUK_RES1 = ?, SCLAD = ? WHERE ID = ?")))
         throw failed();
     for (const Target &target : targets) {
-        const MineCycleResult cycle = MineCycle(target.yield, ware, units, resources);
+        const MineCycleResult &cycle = target.cycle;
         for (const QVariant &value :
              {QVariant(cycleText(cycle.cycleSeconds)), QVariant(int(cycle.units)),
               QVariant(int(cycle.resourceUnits)), QVariant(storage * target.count), QVariant(target.id)})

@@ -169,15 +169,10 @@ SaveResult updateSector(const QSqlDatabase &db, const QString &languageCode, int
         result.error = SectorError::PositionTaken;
         return result;
     }
-    QSqlQuery q =
-        exec(db,
-             QStringLiteral("UPDATE SECTORS SET X = ?, Y = ?, ID_RACE = ?, %1 = ?, SUN = ? WHERE ID = ?")
-                 .arg(column),
-             {x, y, input.raceId.toInt(), result.check.name, input.sun, sectorId});
-    if (q.numRowsAffected() < 1) {
-        result.error = SectorError::NotFound;
-        return result;
-    }
+    exec(db,
+         QStringLiteral("UPDATE SECTORS SET X = ?, Y = ?, ID_RACE = ?, %1 = ?, SUN = ? WHERE ID = ?")
+             .arg(column),
+         {x, y, input.raceId.toInt(), result.check.name, input.sun, sectorId});
     exec(db, QStringLiteral("UPDATE SECTORS SET %1 = ? WHERE ID = ? AND %1 IS NULL").arg(other),
          {result.check.name, sectorId});
     transaction.commit();
