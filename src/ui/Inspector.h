@@ -25,7 +25,9 @@
 //
 // Spin items are painted; the one being worked in (the current item, or the one
 // whose box is clicked) gets a real spin box, so a list of hundreds of values
-// costs no widget per item. Combo items hold an index into their list (an index
+// costs no widget per item. A digit typed on the list goes into the current spin
+// item's box (unless typing is off), replacing its value; Enter keeps what was
+// typed, Escape goes back to the value before, and both give the keys back to the list. Combo items hold an index into their list (an index
 // outside the list shows empty); toolbar items hold the text of their pressed
 // button:
 //
