@@ -151,10 +151,7 @@ int CataloguePane::typedCount(int item) const
 
 void CataloguePane::keyPressed(int item, int key)
 {
-    if (item < 0 || m_inspector->itemKind(item) != ui::InspectorItemKind::Spin)
-        return;
-    if (typedCount(item) < 1)
-        m_inspector->setValue(item, One);
+    // Digits and Backspace edit the count in its box; a count below 1 adds one.
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         add(item);
 }
@@ -169,8 +166,10 @@ void CataloguePane::add(int item)
     if (!ok)
         return;
     const int count = std::max(1, typedCount(item));
-    // The count goes back to 1 whatever the add brings.
+    // The count goes back to 1 whatever the add brings, and the keys to the list.
     m_inspector->setValue(item, One);
+    if (const QWidget *box = m_inspector->openEditor(item); box && box->hasFocus())
+        m_inspector->setFocus(Qt::OtherFocusReason);
     Q_EMIT addRequested(fabsId, count);
 }
 

@@ -745,6 +745,8 @@ void Inspector::keyPressEvent(QKeyEvent *event)
         QTreeWidget::keyPressEvent(event);
         return;
     }
+    if (typeIntoSpinEditor(event))
+        return;
     const int index = selectedItem();
     Q_EMIT keyPressed(index, event->key());
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -776,6 +778,9 @@ bool Inspector::eventFilter(QObject *watched, QEvent *event)
         const int index = indexOfWidget(watched);
         if (valid(index) && currentItem() != m_entries[size_t(index)]->item)
             setCurrentItem(m_entries[size_t(index)]->item);
+        if (event->type() == QEvent::FocusIn && m_spinEntry && valid(index) &&
+            m_entries[size_t(index)] == m_spinEntry)
+            m_spinValueOnFocus = m_spinEntry->spinValue;
     } else if (event->type() == QEvent::KeyRelease) {
         m_reportedKey = nullptr;
     } else if (event->type() == QEvent::KeyPress) {
@@ -790,6 +795,8 @@ bool Inspector::eventFilter(QObject *watched, QEvent *event)
             Q_EMIT keyPressed(index, key);
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 Q_EMIT returnPressed(index);
+            if (spinEditorKey(watched, static_cast<QKeyEvent *>(event)))
+                return true;
         }
     }
     if ((event->type() == QEvent::MouseButtonDblClick && isDoubleClickInBox(watched, event)) ||

@@ -25,7 +25,9 @@
 //
 // Spin items are painted; the one being worked in (the current item, or the one
 // whose box is clicked) gets a real spin box, so a list of hundreds of values
-// costs no widget per item. Combo items hold an index into their list (an index
+// costs no widget per item. A digit typed on the list goes into the current spin
+// item's box (unless typing is off), replacing its value; Enter keeps what was
+// typed, Escape goes back to the value before, and both give the keys back to the list. Combo items hold an index into their list (an index
 // outside the list shows empty); toolbar items hold the text of their pressed
 // button:
 //
@@ -203,6 +205,12 @@ private:
     QSpinBox *makeSpinEditor(QWidget *parent, Entry *entry);
     void applySpinSettings(const Entry *entry);
     void spinEdited(int value);
+    // A digit typed on the list while a spin item is current goes into its box,
+    // replacing what it shows; true when it was taken.
+    bool typeIntoSpinEditor(QKeyEvent *event);
+    // Enter and Escape in the box give the keys back to the list, Escape with the
+    // value the box had when it got the focus; true when the key is used up.
+    bool spinEditorKey(QObject *watched, QKeyEvent *event);
     bool isDoubleClickInBox(QObject *watched, QEvent *event) const;
     bool isSecondClickOnNewBox(QObject *watched, QEvent *event);
     int dividerX() const;
@@ -217,6 +225,7 @@ private:
     Entry *m_spinEntry = nullptr;     // the item whose spin box is open
     QSpinBox *m_spin = nullptr;       // that box
     bool m_settingSpin = false;       // the box is set from code: no edit event
+    int m_spinValueOnFocus = 0;       // what Escape in the box goes back to
     QWidget *m_pressTarget = nullptr; // a press handed on to the box just opened: its release follows
     quint64 m_handedPressTime = 0; // when that press was, and where: the next one may make it a double click
     QPoint m_handedPressAt;

@@ -16,6 +16,7 @@
 #include <QStyleOptionSpinBox>
 
 #include <algorithm>
+#include <memory>
 
 namespace korvalt::ui {
 
@@ -151,6 +152,7 @@ QSpinBox *Inspector::makeSpinEditor(QWidget *parent, Entry *entry)
     spin->setKeyboardTracking(true);
     m_spin = spin;
     m_spinEntry = entry;
+    m_spinValueOnFocus = entry->spinValue;
     applySpinSettings(entry);
     connect(spin, &QSpinBox::valueChanged, this, &Inspector::spinEdited);
     watch(spin);
@@ -189,6 +191,47 @@ void Inspector::spinEdited(int value)
         m_spinEntry->item->setData(1, SpinValueRole, value);
     }
     Q_EMIT edited(indexOfEntry(m_spinEntry), QString::number(value));
+}
+
+bool Inspector::typeIntoSpinEditor(QKeyEvent *event)
+{
+    // As in a grid's cell: a digit typed on the item starts its value afresh.
+    const QString text = event->text();
+    if (text.size() != 1 || text.at(0) < QLatin1Char('0') || text.at(0) > QLatin1Char('9') ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    Entry *e = m_entryOfItem.value(currentItem());
+    if (!m_spin || !e || e != m_spinEntry || e->readOnly || !e->spinTyping || !m_spin->isEnabled())
+        return false;
+    m_spin->setFocus(Qt::OtherFocusReason);
+    m_spin->selectAll();
+    std::unique_ptr<QEvent> typed(event->clone());
+    QApplication::sendEvent(m_spin, typed.get());
+    event->accept();
+    return true;
+}
+
+bool Inspector::spinEditorKey(QObject *watched, QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool escape = key == Qt::Key_Escape;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if ((!enter && !escape) || !m_spin || !m_spinEntry || !widget ||
+        (widget != m_spin && !m_spin->isAncestorOf(widget)))
+        return false;
+    if (escape) {
+        // What was typed since the box got the focus is dropped.
+        const bool changed = m_spinEntry->spinValue != m_spinValueOnFocus;
+        const int index = indexOfEntry(m_spinEntry);
+        setValue(index, QString::number(m_spinValueOnFocus));
+        if (changed)
+            Q_EMIT edited(index, value(index));
+    }
+    // The arrow keys move through the list again.
+    if (m_spin && m_spin->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    return escape;
 }
 
 bool Inspector::isDoubleClickInBox(QObject *watched, QEvent *event) const

@@ -7,6 +7,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -29,6 +30,40 @@ QSpinBox *countBox(QWidget &w, int fabsId, int *item)
     *item = itemByTag(ins, QString::number(fabsId));
     ins->setItemExpanded(ins->parentItem(*item), true);
     return qobject_cast<QSpinBox *>(ins->valueWidget(*item));
+}
+
+// Types keys as the user does: each to the widget that has the focus then.
+// "\b" stands for Backspace, "\n" for Enter, "\x1b" for Escape.
+void typeKeys(const QString &keys)
+{
+    for (const QChar c : keys) {
+        QWidget *to = QApplication::focusWidget();
+        QVERIFY(to);
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(to, Qt::Key_Backspace);
+        else if (c == QLatin1Char('\n'))
+            QTest::keyClick(to, Qt::Key_Return);
+        else if (c == QLatin1Char('\x1b'))
+            QTest::keyClick(to, Qt::Key_Escape);
+        else if (c.unicode() < 0x80)
+            QTest::keyClick(to, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The catalogue with the type's item current and the keys on the list.
+ui::Inspector *catalogueOn(QWidget &w, int fabsId, int *item)
+{
+    ui::Inspector *ins = inspector(w, "InsFabs");
+    *item = itemByTag(ins, QString::number(fabsId));
+    ins->setItemExpanded(ins->parentItem(*item), true);
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w))
+        return nullptr;
+    ins->setFocus();
+    ins->selectItem(*item);
+    return ins;
 }
 
 } // namespace
@@ -140,6 +175,127 @@ private Q_SLOTS:
         QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX WHERE ID_FABS = ?", {int(fx::WheatFarm)}),
                  1);
         QCOMPARE(ins->value(item), QStringLiteral("1"));
+    }
+
+    // Digits typed on a selected type make its count, up to the count box's limits;
+    // Enter adds that many and the count is 1 again, the keys back on the list.
+    void typedCountIsAdded_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown"); // the box while typing, before Enter
+        QTest::addColumn<int>("added");
+        QTest::newRow("one digit") << "3"
+                                   << "3" << 3;
+        QTest::newRow("two digits") << "12"
+                                    << "12" << 12;
+        QTest::newRow("backspace") << "12\b5"
+                                   << "15" << 15;
+        QTest::newRow("all erased") << "4\b"
+                                    << "" << 1;
+        QTest::newRow("up to the maximum") << "10000"
+                                           << "10000" << 10000;
+        QTest::newRow("beyond the maximum refused") << "99999"
+                                                    << "9999" << 9999;
+        QTest::newRow("zero") << "0"
+                              << "0" << 1;
+        QTest::newRow("zero then a digit") << "07"
+                                           << "07" << 7;
+    }
+
+    void typedCountIsAdded()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(int, added);
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        int item = -1;
+        ui::Inspector *ins = catalogueOn(*w, fx::Bakery, &item);
+        QVERIFY(ins);
+        typeKeys(keys);
+        auto *box = qobject_cast<QSpinBox *>(ins->openEditor(item));
+        QVERIFY(box && box->hasFocus());
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 0);
+
+        typeKeys("\n");
+        QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX WHERE ID_FABS = ?", {int(fx::Bakery)}),
+                 added);
+        QCOMPARE(ins->value(item), QStringLiteral("1"));
+        QCOMPARE(box->text(), QStringLiteral("1"));
+        QCOMPARE(QApplication::focusWidget(), ins);
+        // The next arrow key moves to the next type.
+        QTest::keyClick(ins, Qt::Key_Down);
+        QCOMPARE(ins->selectedItem(), item + 1);
+    }
+
+    // Escape drops the typed count: nothing is added and the count is what it was.
+    void escapeDropsTheTypedCount()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        int item = -1;
+        ui::Inspector *ins = catalogueOn(*w, fx::WheatFarm, &item);
+        QVERIFY(ins);
+        typeKeys("25");
+        QCOMPARE(qobject_cast<QSpinBox *>(ins->openEditor(item))->text(), QStringLiteral("25"));
+        typeKeys("\x1b");
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 0);
+        QCOMPARE(ins->value(item), QStringLiteral("1"));
+        QCOMPARE(QApplication::focusWidget(), ins);
+
+        // Set with the arrows beforehand, the count goes back to that.
+        QTest::keyClick(ins->openEditor(item), Qt::Key_Up);
+        QTest::keyClick(ins->openEditor(item), Qt::Key_Up);
+        QCOMPARE(ins->value(item), QStringLiteral("3"));
+        typeKeys("8");
+        QCOMPARE(ins->value(item), QStringLiteral("8"));
+        typeKeys("\x1b");
+        QCOMPARE(ins->value(item), QStringLiteral("3"));
+        typeKeys("\n");
+        QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX WHERE ID_FABS = ?", {int(fx::WheatFarm)}),
+                 3);
+    }
+
+    // Letters still find types by name; a digit on a race node or a saved complex
+    // goes to the list's own search as before and adds nothing.
+    void lettersFindDigitsElsewhereAddNothing()
+    {
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        int item = -1;
+        ui::Inspector *ins = catalogueOn(*w, fx::SiliconMine, &item);
+        QVERIFY(ins);
+        typeKeys(QStringLiteral("Пш"));
+        QCOMPARE(ins->selectedItem(), itemByTag(ins, QString::number(fx::WheatFarm)));
+        QCOMPARE(QApplication::focusWidget(), ins);
+
+        const int race = ins->parentItem(item);
+        ins->selectItem(race);
+        typeKeys("3\n");
+        QCOMPARE(ins->selectedItem(), race);
+        QCOMPARE(QApplication::focusWidget(), ins);
+        QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 0);
+
+        // A saved complex, open.
+        addByCatalogue(*w, fx::Bakery, 2);
+        ScriptedDialogs dialogs;
+        dialogs.expectInput(QStringLiteral("Заводы"));
+        QTest::keyClick(gridComplex(*w), Qt::Key_S, Qt::ShiftModifier);
+        QVERIFY(dialogs.allUsed());
+        w->activated();
+        ins->setItemExpanded(ins->parentItem(itemByCaption(ins, QStringLiteral("Заводы"))), true);
+        const int saved = itemByCaption(ins, QStringLiteral("Заводы"));
+        ins->selectItem(saved);
+        QCOMPARE(shell.complex, QStringLiteral("Заводы"));
+        ins->setFocus();
+        typeKeys("3\n");
+        QCOMPARE(ins->selectedItem(), saved);
+        QCOMPARE(shell.complex, QStringLiteral("Заводы"));
+        QCOMPARE(count(shell, "SELECT sum(COL_VO_FABRIC) FROM COMPLEX"), 2);
     }
 
     void removingAsksAndRemoves()

@@ -12,6 +12,7 @@
 #include "ui/Inspector.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QSplitter>
@@ -299,6 +300,18 @@ private Q_SLOTS:
         QTest::keyClick(sale, Qt::Key_Return); // Enter on an hourly item: nothing
         QCOMPARE(grid("GridSecond")->cellText(6, 0), QStringLiteral("50/150"));
         QCOMPARE(window->run().plan().sales[0].amount, 7);
+
+        // Digits typed on the selected item make its amount; Enter puts it in.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        centre->setFocus();
+        centre->selectItem(2);
+        for (const char key : {'2', '5'})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(centre->intValue(2), 25);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("55/100"));
+        QCOMPARE(QApplication::focusWidget(), centre);
     }
 
     void recommendedAmountsPauseTheRun()

@@ -190,6 +190,81 @@ private Q_SLOTS:
         QCOMPARE(ins.selectedItem(), item); // working in the editor selects the item
     }
 
+    // A digit typed on the list goes into the current item's value, as in any
+    // inspector: the first replaces what it shows, the next ones add to it; Enter
+    // keeps it, Escape drops it, and both give the keys back to the list.
+    void digitsTypedOnAnItemGoIntoItsValue()
+    {
+        Inspector ins;
+        ins.resize(300, 200);
+        const int group = ins.addItem(InspectorItemKind::Text, "Types");
+        const int amount = ins.addItem(InspectorItemKind::Spin, "Amount", group);
+        const int arrowsOnly = ins.addItem(InspectorItemKind::Spin, "Price", group);
+        const int fixed = ins.addItem(InspectorItemKind::Spin, "Fixed", group);
+        for (int item : {amount, arrowsOnly, fixed}) {
+            ins.setSpinRange(item, 0, 500);
+            ins.setValue(item, "7");
+        }
+        ins.setSpinTyping(arrowsOnly, false);
+        ins.setReadOnly(fixed, true);
+        ins.setItemExpanded(group, true);
+        ins.show();
+        ins.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ins));
+        ins.setFocus();
+        const auto type = [](const QString &keys) {
+            for (const QChar c : keys)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        };
+        QSignalSpy edited(&ins, &Inspector::edited);
+        QSignalSpy enter(&ins, &Inspector::returnPressed);
+
+        ins.selectItem(amount);
+        type("42");
+        auto *box = qobject_cast<QSpinBox *>(ins.openEditor(amount));
+        QVERIFY(box && box->hasFocus());
+        QCOMPARE(box->text(), QString("42"));
+        QCOMPARE(ins.value(amount), QString("42"));
+        QCOMPARE(edited.count(), 2);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        type("3");
+        QCOMPARE(ins.value(amount), QString("43"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(enter.count(), 1);
+        QVERIFY(ins.hasFocus());
+        QCOMPARE(ins.value(amount), QString("43"));
+
+        // Escape: back to the value the item had before, told as an edit.
+        type("99");
+        QCOMPARE(ins.value(amount), QString("99"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(ins.hasFocus());
+        QCOMPARE(ins.value(amount), QString("43"));
+        QCOMPARE(box->text(), QString("43"));
+        QCOMPARE(edited.last().at(1).toString(), QString("43"));
+        QCOMPARE(enter.count(), 1);
+
+        // Beyond the range the digit is refused; the arrow keys step in the box.
+        type("5555");
+        QCOMPARE(ins.value(amount), QString("55"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(ins.value(amount), QString("56"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(ins.selectedItem(), arrowsOnly);
+
+        // Where typing is off, on a read-only item and on a header, digits change nothing.
+        const int edits = int(edited.count());
+        for (int item : {arrowsOnly, fixed, group}) {
+            ins.selectItem(item);
+            type("3");
+            QVERIFY(ins.hasFocus());
+            QCOMPARE(edited.count(), edits);
+        }
+        QCOMPARE(ins.value(arrowsOnly), QString("7"));
+        QCOMPARE(ins.value(fixed), QString("7"));
+    }
+
     // A caption the column cuts off is offered whole as the tooltip.
     void cutOffCaptionsBecomeToolTips()
     {
