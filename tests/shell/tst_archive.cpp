@@ -522,6 +522,12 @@ private Q_SLOTS:
         QCOMPARE(left, expected);
         QCOMPARE(readFile(saveDir + "/" + archiveName), finished);
         QCOMPARE(readZip(saveDir + "/" + archiveName).size(), 1);
+        // The archive is the user's like any new file, not private as a hidden scratch file.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(saveDir + "/" + archiveName).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), int(0666 & ~mask));
     }
 
     // Another program in the live database: the restore waits a little, then

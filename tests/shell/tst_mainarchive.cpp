@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -181,6 +182,18 @@ private Q_SLOTS:
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
         exec(other.handle(), "COMMIT");
+        other.close();
+
+        // The window's own connection is no other program: even a read left half
+        // done on it is closed with it before the restore.
+        QSqlQuery pending(window.database());
+        pending.setForwardOnly(true);
+        QVERIFY(pending.exec("SELECT * FROM RACES") && pending.next());
+        dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, "База данных успешно восстановлена.");
+        item(window, "N17")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(textOrEmpty(scalar(window.database(), "SELECT RUS FROM RACES WHERE ID_RACES = 2")),
+                 QString("Раса 2"));
     }
 
     void restoreWhileDatabaseMissing()
