@@ -2,6 +2,7 @@
 
 #include "base/Schema.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -42,6 +43,13 @@ QString describe(const QSqlError &error)
     return text;
 }
 
+int sqliteCode(const QSqlError &error)
+{
+    return error.nativeErrorCode().toInt();
+}
+
+const char *const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
+
 // A stored number as an int; nothing when it is no number at all.
 std::optional<int> storedInt(const QVariant &value)
 {
@@ -55,6 +63,34 @@ std::optional<int> storedInt(const QVariant &value)
 }
 
 } // namespace
+
+bool DbError::isBusy() const
+{
+    return isBusyCode(m_sqliteCode);
+}
+
+bool isBusyCode(int sqliteCode)
+{
+    const int primary = sqliteCode & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+QStringList sqliteSideFiles(const QString &databasePath)
+{
+    QStringList paths;
+    for (const char *suffix : SideFileSuffixes)
+        paths << databasePath + QLatin1String(suffix);
+    return paths;
+}
+
+bool removeOrphanSideFiles(const QString &databasePath)
+{
+    if (QFileInfo::exists(databasePath))
+        return false;
+    for (const QString &path : sqliteSideFiles(databasePath))
+        QFile::remove(path);
+    return true;
+}
 
 int compareUnicodeNoCase(QByteArrayView left, QByteArrayView right)
 {
@@ -183,11 +219,13 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &v
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql));
+        throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql),
+                      sqliteCode(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql));
+        throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql),
+                      sqliteCode(query.lastError()));
     return query;
 }
 

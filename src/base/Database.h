@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -16,8 +17,16 @@ namespace korvalt {
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit DbError(const QString &message, int sqliteCode = 0)
+        : std::runtime_error(message.toStdString()), m_sqliteCode(sqliteCode)
+    {
+    }
     QString message() const { return QString::fromStdString(what()); }
+    // Another connection held the file locked beyond the busy timeout.
+    bool isBusy() const;
+
+private:
+    int m_sqliteCode = 0; // SQLite's result code; 0 when unknown
 };
 
 // A stored whole number that does not fit a 32-bit integer. Reading it as any
@@ -62,6 +71,20 @@ private:
     QString m_connectionName;
     QString m_filePath;
 };
+
+// Whether SQLite's result code (primary or extended) says that another
+// connection holds the file locked.
+bool isBusyCode(int sqliteCode);
+
+// The files SQLite keeps beside a database file while it works on it: the
+// rollback journal and the write-ahead log with its index.
+QStringList sqliteSideFiles(const QString &databasePath);
+
+// Removes what SQLite left beside a database file that does not exist: a
+// journal or log with no database is a crashed writer's, and would be played
+// into a new file put at that path. Beside an existing file they may belong to
+// a connection at work, so nothing is removed then (false).
+bool removeOrphanSideFiles(const QString &databasePath);
 
 // Registers the Unicode collation on an open SQLite connection.
 bool registerUnicodeCollation(const QSqlDatabase &db);

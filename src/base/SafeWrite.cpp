@@ -79,7 +79,8 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error
            commitWhole(file, error);
 }
 
-bool copyWholeFile(const QString &from, const QString &to, QString *error)
+bool copyWholeFile(const QString &from, const QString &to, QString *error,
+                   const std::function<void()> &progress)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
@@ -96,6 +97,8 @@ bool copyWholeFile(const QString &from, const QString &to, QString *error)
             break;
         if (!writeAll(out, buffer.constData(), read, error))
             return false;
+        if (progress)
+            progress();
     }
     return commitWhole(out, error);
 }

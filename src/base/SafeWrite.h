@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Files the program writes replace the old file whole or not at all: a full
 // disk or any refused write leaves the old file as it was, byte for byte.
 namespace korvalt {
@@ -13,8 +15,12 @@ namespace korvalt {
 // with the system's reason in *error (when given) and the old file untouched.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-// The same for a copy of the file `from`, read in pieces.
-bool copyWholeFile(const QString &from, const QString &to, QString *error = nullptr);
+// The same for a copy of the file `from`, read in pieces; `progress` (when
+// given) is called after each piece, so that a caller can keep its windows
+// painted during a long copy. The new file takes the permissions of the file it
+// replaces, or those of any new file.
+bool copyWholeFile(const QString &from, const QString &to, QString *error = nullptr,
+                   const std::function<void()> &progress = {});
 
 // The file a path names in the end: path itself, or the target of the
 // symbolic link(s) at path (absolute), even when that file does not exist yet.

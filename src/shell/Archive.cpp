@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <sqlite3.h>
 #include <zip.h>
 
 #include <atomic>
@@ -20,7 +21,6 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace korvalt::archive {
@@ -38,10 +38,12 @@ Result failure(Failure why, const QString &detail, const QString &archivePath = 
     return result;
 }
 
-// The hidden scratch files of an archive (in the Save folder) and of a restore
-// (beside the live file): "." + the database's name + the kind + "-" + the
-// random part QTemporaryFile puts in place of the X's.
+// The hidden scratch files of an archive (the database's copy and the archive
+// being written, in the Save folder) and of a restore (beside the live file):
+// "." + the database's name + the kind + "-" + the random part QTemporaryFile
+// puts in place of the X's. Only these names are ever swept.
 const QString CopyKind = QStringLiteral(".copy-");
+const QString ZipKind = QStringLiteral(".zip-");
 const QString RestoreKind = QStringLiteral(".restore-");
 const QString RandomPart = QStringLiteral("XXXXXX");
 
@@ -50,8 +52,8 @@ QString scratchPattern(const QString &databaseFileName, const QString &kind)
     return QLatin1Char('.') + databaseFileName + kind + RandomPart;
 }
 
-// What SQLite may keep beside a database file while it works on it.
-const char *const SqliteSideFiles[] = {"-journal", "-wal", "-shm"};
+// How long a restore waits for another program to let go of the live file.
+constexpr int BusyWaitMs = 3000;
 
 // A bare file name: no folder part, nothing that climbs out of a folder.
 bool isPlainFileName(const QString &name)
@@ -85,8 +87,8 @@ public:
         if (m_path.isEmpty())
             return;
         QFile::remove(m_path);
-        for (const char *suffix : SqliteSideFiles)
-            QFile::remove(m_path + QLatin1String(suffix));
+        for (const QString &side : sqliteSideFiles(m_path))
+            QFile::remove(side);
     }
     ScratchFile(const ScratchFile &) = delete;
     ScratchFile &operator=(const ScratchFile &) = delete;
@@ -304,22 +306,17 @@ Extraction extractDatabase(zip_t *archive, zip_uint64_t index, QFile &out,
                 .arg(total)
                 .arg(recorded)
                 .arg(header->pageSize));
+    // A scratch file: the copy that replaces the live file is the one made sure
+    // of on disk. Here only a write refused late (a full disk) must tell.
     if (!out.flush())
         return extractionFailure(Failure::NotWritten, out.errorString());
-#ifdef Q_OS_UNIX
-    // The file is about to replace the live database: have it on disk first.
-    if (::fsync(out.handle()) != 0)
-        return extractionFailure(Failure::NotWritten, QString::fromLocal8Bit(std::strerror(errno)));
-#endif
     return Extraction{true, Failure::None, QString()};
 }
 
-// The permissions of a file the user makes here: those of the live file it
-// replaces, or what a new file gets.
-QFile::Permissions livePermissions(const QString &livePath)
+// What a file the program makes afresh gets: QTemporaryFile makes its files
+// private, but an archive is the user's like any other file of theirs.
+QFile::Permissions newFilePermissions()
 {
-    if (QFileInfo::exists(livePath))
-        return QFile::permissions(livePath);
     QFile::Permissions permissions =
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 #ifdef Q_OS_UNIX
@@ -372,6 +369,96 @@ bool isUsableDatabase(const QString &path, QString *error)
     return ok;
 }
 
+// The live database held to ourselves on a private connection while a restore
+// replaces it. Once held, no other connection reads or writes the file, a hot
+// journal of a crashed writer has been rolled back by SQLite itself and a
+// write-ahead log has been played into the file and removed: what SQLite still
+// finds beside the file then belongs to nobody.
+class ExclusiveHold
+{
+public:
+    enum class State {
+        Held,
+        InUse,      // another connection holds the file, even after BusyWaitMs
+        NoDatabase, // no file, or none SQLite reads: nobody can be working in it
+        Failed,     // the file can't be held for another reason (read-only, I/O)
+    };
+
+    explicit ExclusiveHold(const QString &path)
+    {
+        if (!QFileInfo::exists(path)) {
+            m_state = State::NoDatabase;
+            return;
+        }
+        // No URI, no creation: exactly the existing file.
+        int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        if (code == SQLITE_OK) {
+            sqlite3_busy_timeout(m_db, BusyWaitMs);
+            // In exclusive locking mode the lock taken by BEGIN EXCLUSIVE stays
+            // until the connection closes. In write-ahead-log mode it also needs
+            // every other connection gone, even an idle one.
+            code = run("PRAGMA locking_mode = EXCLUSIVE");
+            if (code == SQLITE_OK)
+                code = run("BEGIN EXCLUSIVE");
+            if (code == SQLITE_OK)
+                code = run("COMMIT");
+            // Out of write-ahead-log mode: the log is played into the file and
+            // removed, so that nothing of it is left beside the new file.
+            if (code == SQLITE_OK)
+                code = run("PRAGMA journal_mode = DELETE", &m_journalMode);
+        }
+        if (code == SQLITE_OK && m_journalMode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+            code = SQLITE_ERROR;
+            m_detail = QStringLiteral("the journal mode stays %1").arg(m_journalMode);
+        }
+        if (code == SQLITE_OK) {
+            m_state = State::Held;
+            return;
+        }
+        if (m_detail.isEmpty())
+            m_detail =
+                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+        if (isBusyCode(code))
+            m_state = State::InUse;
+        else if ((code & 0xFF) == SQLITE_NOTADB)
+            m_state = State::NoDatabase;
+        else
+            m_state = State::Failed;
+        release();
+    }
+    ~ExclusiveHold() { release(); }
+    ExclusiveHold(const ExclusiveHold &) = delete;
+    ExclusiveHold &operator=(const ExclusiveHold &) = delete;
+
+    State state() const { return m_state; }
+    const QString &detail() const { return m_detail; }
+
+private:
+    // Runs one statement; the first column of its last row goes to *value.
+    int run(const char *sql, QString *value = nullptr)
+    {
+        auto keep = [](void *into, int columns, char **values, char **) {
+            if (into && columns > 0 && values[0])
+                *static_cast<QString *>(into) = QString::fromUtf8(values[0]);
+            return 0;
+        };
+        return sqlite3_exec(m_db, sql, keep, value, nullptr);
+    }
+    void release()
+    {
+        // Closing gives the lock back; in rollback mode nothing is written or
+        // removed at the path, which by now may name the new file.
+        if (m_db)
+            sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+    sqlite3 *m_db = nullptr;
+    State m_state = State::Failed;
+    QString m_detail;
+    QString m_journalMode;
+};
+
 } // namespace
 
 QString archiveFileName(const QString &databaseFileName, const QDateTime &now)
@@ -410,19 +497,37 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
             QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(saveDir)),
             archivePath);
     try {
-        // VACUUM INTO fills a missing or empty file.
+        // VACUUM INTO fills a missing or empty file. It reads the last committed
+        // state, also while another program writes; it waits only while that
+        // program commits, and fails busy when it holds the file to itself.
         exec(db, QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(copy.path())});
     } catch (const DbError &e) {
-        return failure(Failure::NotWritten,
+        return failure(e.isBusy() ? Failure::Locked : Failure::NotWritten,
                        QStringLiteral("The database could not be copied: %1").arg(e.message()), archivePath);
     }
 
+    // libzip writes beside the name it is given and renames when done: under a
+    // hidden name of ours, so that what a killed archive leaves is known for
+    // ours by its name, and the archive gets its real name only once whole.
+    ScratchFile zip(reserveScratchFile(saveDir, scratchPattern(databaseFileName, ZipKind)));
+    if (zip.path().isEmpty() || !QFile::setPermissions(zip.path(), newFilePermissions()))
+        return failure(
+            Failure::NotWritten,
+            QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(saveDir)),
+            archivePath);
     QString error;
-    if (!zipOneFile(archivePath, copy.path(), databaseFileName, keepResponsive, &error))
+    if (!zipOneFile(zip.path(), copy.path(), databaseFileName, keepResponsive, &error))
         return failure(Failure::NotWritten,
                        QStringLiteral("The archive %1 could not be written: %2")
                            .arg(QDir::toNativeSeparators(archivePath), error),
                        archivePath);
+    // An archive of the same name is replaced in one step.
+    if (std::rename(nativeName(zip.path()).constData(), nativeName(archivePath).constData()) != 0)
+        return failure(
+            Failure::NotWritten,
+            QStringLiteral("The archive %1 could not be written: %2")
+                .arg(QDir::toNativeSeparators(archivePath), QString::fromLocal8Bit(std::strerror(errno))),
+            archivePath);
     Result result;
     result.ok = true;
     result.archivePath = archivePath;
@@ -492,25 +597,34 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
                            .arg(databaseFileName, shownZip, error),
                        zipPath);
 
-    if (!QFile::setPermissions(extracted.path(), livePermissions(livePath)))
-        return failure(Failure::NotWritten,
-                       QStringLiteral("The permissions of %1 could not be set.")
-                           .arg(QDir::toNativeSeparators(extracted.path())),
+    // Nobody else may be in the live file while it is replaced, and what SQLite
+    // left beside it goes only when nobody can be using it: a journal beside the
+    // new file would be played into it.
+    const ExclusiveHold hold(livePath);
+    switch (hold.state()) {
+    case ExclusiveHold::State::InUse:
+        return failure(Failure::Locked,
+                       QStringLiteral("Another program is using the database %1: %2")
+                           .arg(QDir::toNativeSeparators(livePath), hold.detail()),
                        zipPath);
-    // rename() replaces the live file in one step: it is either the old file or
-    // the whole new one.
-    if (std::rename(nativeName(extracted.path()).constData(), nativeName(livePath).constData()) != 0)
-        return failure(
-            Failure::NotWritten,
-            QStringLiteral("The database file %1 could not be replaced: %2")
-                .arg(QDir::toNativeSeparators(livePath), QString::fromLocal8Bit(std::strerror(errno))),
-            zipPath);
-    // A journal left by the old file would be replayed into the new one.
-    for (const char *suffix : SqliteSideFiles) {
-        QFile::remove(livePath + QLatin1String(suffix));
-        if (linkPath != livePath)
-            QFile::remove(linkPath + QLatin1String(suffix));
+    case ExclusiveHold::State::Failed:
+        return failure(Failure::NotWritten,
+                       QStringLiteral("The database file %1 can't be held for the restore: %2")
+                           .arg(QDir::toNativeSeparators(livePath), hold.detail()),
+                       zipPath);
+    case ExclusiveHold::State::Held:
+    case ExclusiveHold::State::NoDatabase:
+        break;
     }
+    for (const QString &side : sqliteSideFiles(livePath) + sqliteSideFiles(linkPath))
+        QFile::remove(side);
+    // Whole or not at all, with the permissions of the live file; the hold
+    // lasts until the new file is in place.
+    if (!copyWholeFile(extracted.path(), linkPath, &error, keepResponsive))
+        return failure(Failure::NotWritten,
+                       QStringLiteral("The database file %1 could not be replaced: %2")
+                           .arg(QDir::toNativeSeparators(livePath), error),
+                       zipPath);
 
     Result result;
     result.ok = true;
@@ -545,11 +659,12 @@ void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
     if (QFileInfo(liveDir) != QFileInfo(dataDir))
         sweep(liveDir, scratch(RestoreKind));
     sweep(saveDir, scratch(CopyKind));
-    // libzip writes an archive as "<archive>.XXXXXX" beside it and renames it
-    // when done; six letters or digits replace the X's.
+    // The hidden archive, and the file libzip writes it in: that name and a
+    // dot with six letters or digits.
     sweep(saveDir, QRegularExpression(
-                       QStringLiteral("^%1-\\d{2}-\\d{2}-\\d{4}_\\d{2}\\.\\d{2}\\.zip\\.[A-Za-z0-9]{6}$")
-                           .arg(QRegularExpression::escape(QFileInfo(databaseFileName).completeBaseName()))));
+                       QStringLiteral("^%1[A-Za-z0-9]{%2}(\\.[A-Za-z0-9]{6})?$")
+                           .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + ZipKind))
+                           .arg(RandomPart.size())));
 }
 
 } // namespace korvalt::archive

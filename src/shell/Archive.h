@@ -26,6 +26,7 @@ enum class Failure {
     TooLarge,          // the entry is larger than MaxDatabaseSize
     WrongLength,       // the entry's length is not what its own header records
     NotWritten,        // a file or folder of ours could not be written
+    Locked,            // another program holds the live database
 };
 
 struct Result
@@ -42,8 +43,11 @@ using KeepResponsive = std::function<void()>;
 
 // Copies the open database consistently into saveDir, zips the copy into
 // saveDir/archiveFileName(...) as one entry under the database's plain name
-// (fastest deflate) and removes the copy. An archive of the same name is
-// replaced; on failure no partial archive and no copy are left behind.
+// (fastest deflate) and removes the copy. The archive is written under a hidden
+// name and renamed when whole; an archive of the same name is replaced. On
+// failure no partial archive and no copy are left behind. While another program
+// writes the database the copy holds its last committed state; while that
+// program holds the file to itself the archive fails as Locked.
 Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QString &databaseFileName,
                      const QDateTime &now, const KeepResponsive &keepResponsive = {});
 
@@ -52,11 +56,14 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
 // an absolute path). Before anything is written its SQLite header is checked,
 // and an entry larger than MaxDatabaseSize or longer or shorter than the size
 // its header records is refused; it is then extracted to a temporary file beside
-// the live one, checked to be an intact database with our tables (an older
-// schema is fine: the reopening upgrades it), given the permissions of the live
-// file and only then moved over it. A live file that is a symbolic link stays
-// one: the file it points to is replaced. On failure the live file is untouched
-// and nothing is left behind. The caller closes its connection before and reopens
+// the live one and checked to be an intact database with our tables (an older
+// schema is fine: the reopening upgrades it). The live file is then held
+// exclusively (waiting a few seconds for another program to let go, else Locked)
+// and, with that hold, written whole with the permissions it had. What SQLite
+// left beside the live file is removed only while it is held, or when there is
+// no database there at all. A live file that is a symbolic link stays one: the
+// file it points to is replaced. On failure the live file is untouched and
+// nothing is left behind. The caller closes its connection before and reopens
 // after.
 Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName,
                       const KeepResponsive &keepResponsive = {});
@@ -65,8 +72,9 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
 // hidden temporary files of our own naming (".korvalt.mdb.restore-XXXXXX" in the
 // data folder or beside the file a linked live database points to,
 // ".korvalt.mdb.copy-XXXXXX" in its Save folder) with the files SQLite keeps
-// beside them, and libzip's unfinished archives in the Save folder
-// ("korvalt-07-02-2024_18.05.zip.XXXXXX"). Nothing else is touched.
+// beside them, and the hidden unfinished archive (".korvalt.mdb.zip-XXXXXX" and
+// libzip's ".korvalt.mdb.zip-XXXXXX.XXXXXX"). Nothing else is touched: a name
+// the user sees is never taken for ours.
 void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
                                const QString &databaseFileName);
 

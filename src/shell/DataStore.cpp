@@ -64,6 +64,10 @@ bool firstStartCopy(const QString &gameVariant)
     bool copied = false;
     const QString live = liveDatabasePath(gameVariant);
     if (!QFileInfo::exists(live)) {
+        // A journal or log left beside the missing file would be played into
+        // the fresh copy; with no database there it belongs to no connection.
+        removeOrphanSideFiles(live);
+        removeOrphanSideFiles(linkTarget(live));
         // Whole or not at all: a cut copy would open as a damaged database. A
         // dangling link gets its target filled.
         copied = copyWholeFile(pristineDatabasePath(gameVariant), live);

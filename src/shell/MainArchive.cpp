@@ -44,6 +44,8 @@ QString restoreFailureText(const LanguageFile &lf, archive::Failure failure)
         return lf.text(Section, "msg012");
     case archive::Failure::NotWritten:
         return lf.text(Section, "msg013");
+    case archive::Failure::Locked:
+        return lf.text(Section, "msg020");
     case archive::Failure::ArchiveUnreadable:
     case archive::Failure::None:
         break;
@@ -64,8 +66,11 @@ void TMDI_Korvalt::N16Click()
     }
     const LanguageFile lf(LanguageCode);
     if (!result.ok) {
-        dialogs::message(this, lf.text(Section, "msg014"), lf.text(Section, "msg004"), MsgIcon::Error,
-                         MsgButtons::Ok, result.detail);
+        const QString text = result.failure == archive::Failure::Locked
+                                 ? twoLines(lf.text(Section, "msg014"), lf.text(Section, "msg020"))
+                                 : lf.text(Section, "msg014");
+        dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,
+                         result.detail);
         return;
     }
     dialogs::message(this, QDir::toNativeSeparators(result.archivePath), lf.text(Section, "msg001"),

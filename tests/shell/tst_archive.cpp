@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 
 #include <zip.h>
@@ -464,48 +465,54 @@ private Q_SLOTS:
         QCOMPARE(leftInSave, QStringList({".korvalt.mdb.restore-aB3xY9", "korvalt-07-02-2024_18.05.zip"}));
     }
 
-    // libzip writes an archive as a temporary file beside it, "<archive>.XXXXXX",
-    // which a killed program leaves: the start-up sweep takes exactly such
-    // names of our archives. The name libzip really uses is taken as it writes.
+    // The archive is written under hidden names of ours only, so that the
+    // start-up sweep never has to guess at a name the user sees: a finished
+    // archive and the user's copies of it survive, what a killed archive leaves
+    // goes. The names libzip really uses are taken as it writes.
     void killedArchiveLeftoverRemoved()
     {
         const QString base = test::freshDir("killed-archive");
         const QString saveDir = base + "/Save";
         const QString live = base + "/korvalt.mdb";
         QVERIFY(makeDatabase(live, schema::Version::Current, 3));
+        const QString archiveName = "korvalt-07-02-2024_18.05.zip";
         QStringList seen;
         {
             Database db(QStringLiteral("live"));
             QVERIFY(db.open(live));
             const archive::Result made =
-                archive::createArchive(db.handle(), saveDir, "korvalt.mdb", Evening,
-                                       [&] { seen << QDir(saveDir).entryList(QDir::Files | QDir::Hidden); });
+                archive::createArchive(db.handle(), saveDir, "korvalt.mdb", Evening, [&] {
+                    for (const QString &name : QDir(saveDir).entryList(QDir::Files | QDir::Hidden)) {
+                        if (!seen.contains(name))
+                            seen << name;
+                    }
+                });
             QVERIFY2(made.ok, qPrintable(made.detail));
         }
-        const QString archiveName = "korvalt-07-02-2024_18.05.zip";
-        QStringList temporary;
-        for (const QString &name : std::as_const(seen)) {
-            if (name.startsWith(archiveName + ".") && !temporary.contains(name))
-                temporary << name;
-        }
-        QCOMPARE(temporary.size(), 1);
-        QCOMPARE(temporary.first().size(), archiveName.size() + 7);
+        // libzip's own temporary file was among them, beside our hidden archive.
+        QVERIFY2(std::any_of(seen.cbegin(), seen.cend(),
+                             [](const QString &name) {
+                                 return name.startsWith(".korvalt.mdb.zip-") && name.count('.') == 4;
+                             }),
+                 qPrintable(seen.join(' ')));
+        for (const QString &name : std::as_const(seen))
+            QVERIFY2(name.startsWith(".korvalt.mdb."), qPrintable(name));
 
-        const QStringList gone{temporary.first(), "korvalt-31-12-2023_00.09.zip.Ab3xY9",
-                               "korvalt-07-02-2024_18.05.zip.zz0000"};
+        QStringList gone = seen;
+        gone << ".korvalt.mdb.zip-Ab3xY9"
+             << ".korvalt.mdb.zip-Ab3xY9.zz0000";
         const QStringList kept{archiveName,
+                               "korvalt-07-02-2024_18.05.zip.backup",
+                               "korvalt-07-02-2024_18.05.zip.copy01",
+                               "korvalt-07-02-2024_18.05.zip.2024v2",
+                               "korvalt-31-12-2023_00.09.zip.Ab3xY9",
                                "notes.zip.backup1",
-                               "korvalt-07-02-2024_18.05.zip.bak",
-                               "korvalt-07-02-2024_18.05.zip.abc12",
-                               "korvalt-07-02-2024_18.05.zip.abc1234",
-                               "korvalt-07-02-2024_18.05.zip.ab-123",
-                               "korvaltr-07-02-2024_18.05.zip.abc123",
-                               "mine-07-02-2024_18.05.zip.abc123",
-                               "korvalt-7-2-2024_18.05.zip.abc123",
-                               "xkorvalt-07-02-2024_18.05.zip.abc123"};
+                               ".korvalt.mdb.zip-short",
+                               ".korvalt.mdb.zip-Ab3xY9.bak",
+                               ".korvaltr.mdb.zip-Ab3xY9"};
+        const QByteArray finished = readFile(saveDir + "/" + archiveName);
         for (const QString &name : gone + kept)
             QVERIFY(name == archiveName || writeFile(saveDir + "/" + name, "zip"));
-        QVERIFY(writeFile(base + "/" + gone.at(1), "not in the Save folder"));
 
         archive::removeStaleTemporaryFiles(base, saveDir, "korvalt.mdb");
         QStringList left = QDir(saveDir).entryList(QDir::Files | QDir::Hidden);
@@ -513,7 +520,121 @@ private Q_SLOTS:
         QStringList expected = kept;
         expected.sort();
         QCOMPARE(left, expected);
-        QVERIFY(QFileInfo::exists(base + "/" + gone.at(1)));
+        QCOMPARE(readFile(saveDir + "/" + archiveName), finished);
+        QCOMPARE(readZip(saveDir + "/" + archiveName).size(), 1);
+        // The archive is the user's like any new file, not private as a hidden scratch file.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(saveDir + "/" + archiveName).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), int(0666 & ~mask));
+    }
+
+    // Another program in the live database: the restore waits a little, then
+    // refuses and changes nothing, and that program's transaction goes on.
+    void restoreRefusedWhileInUse_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("sideFile"); // what the other connection keeps beside the file
+        QTest::newRow("writing") << QStringList{"BEGIN IMMEDIATE",
+                                                "UPDATE RACES SET RUS = 'x' WHERE ID_RACES = 2"}
+                                 << "-journal";
+        QTest::newRow("reading") << QStringList{"BEGIN", "SELECT count(*) FROM RACES"} << QString();
+        QTest::newRow("write-ahead log, idle")
+            << QStringList{"PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+                           "UPDATE RACES SET RUS = 'x' WHERE ID_RACES = 2"}
+            << "-wal";
+    }
+    void restoreRefusedWhileInUse()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, sideFile);
+        const QString dataDir = test::freshDir("in-use");
+        const QString live = dataDir + "/korvalt.mdb";
+        QVERIFY(makeDatabase(live, schema::Version::Current, 3));
+        const QString zipPath = test::freshDir("in-use-zip") + "/korvalt-07-02-2024_18.05.zip";
+        QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {databaseBytes(schema::Version::Current, 5)}));
+
+        {
+            Database other(QStringLiteral("other"));
+            QVERIFY(other.open(live));
+            for (const QString &sql : std::as_const(statements))
+                exec(other.handle(), sql);
+            const QByteArray liveBefore = readFile(live);
+            const QByteArray sideBefore = sideFile.isEmpty() ? QByteArray() : readFile(live + sideFile);
+            QVERIFY(sideFile.isEmpty() || !sideBefore.isEmpty());
+
+            const archive::Result refused = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb");
+            QVERIFY(!refused.ok);
+            QCOMPARE(refused.failure, archive::Failure::Locked);
+            QVERIFY(!refused.detail.isEmpty());
+            QCOMPARE(readFile(live), liveBefore);
+            if (!sideFile.isEmpty())
+                QCOMPARE(readFile(live + sideFile), sideBefore);
+            QStringList left = QDir(dataDir).entryList(QDir::Files | QDir::Hidden);
+            QVERIFY2(std::none_of(left.cbegin(), left.cend(),
+                                  [](const QString &name) { return name.contains(".restore-"); }),
+                     qPrintable(left.join(' ')));
+
+            // The other program's work is whole.
+            if (statements.first().startsWith("BEGIN"))
+                exec(other.handle(), "COMMIT");
+            QCOMPARE(textOrEmpty(scalar(other.handle(), "PRAGMA quick_check")), QString("ok"));
+        }
+        if (statements.last().startsWith("UPDATE")) {
+            Database check(QStringLiteral("check"));
+            QVERIFY(check.open(live));
+            QCOMPARE(textOrEmpty(scalar(check.handle(), "SELECT RUS FROM RACES WHERE ID_RACES = 2")),
+                     QString("x"));
+        }
+
+        // Once it has let go the restore goes through, and leaves nothing of the
+        // old file beside the new one.
+        const archive::Result restored = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb");
+        QVERIFY2(restored.ok, qPrintable(restored.detail));
+        QCOMPARE(raceCount(live), 5);
+        QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden), QStringList{"korvalt.mdb"});
+    }
+
+    // While another program writes, the archive holds the last committed state;
+    // while it holds the file to itself, the archive says so.
+    void archiveWhileAnotherProgramWrites()
+    {
+        const QString base = test::freshDir("archive-in-use");
+        const QString live = base + "/korvalt.mdb";
+        QVERIFY(makeDatabase(live, schema::Version::Current, 3));
+        Database db(QStringLiteral("live"));
+        QVERIFY(db.open(live));
+        Database other(QStringLiteral("other"));
+        QVERIFY(other.open(live));
+        exec(other.handle(), "BEGIN IMMEDIATE");
+        exec(other.handle(), "UPDATE RACES SET RUS = 'x' WHERE ID_RACES = 2");
+
+        const archive::Result made =
+            archive::createArchive(db.handle(), base + "/Save", "korvalt.mdb", Evening);
+        QVERIFY2(made.ok, qPrintable(made.detail));
+        const QList<Entry> entries = readZip(made.archivePath);
+        QCOMPARE(entries.size(), 1);
+        const QString copy = test::freshDir("archive-in-use-copy") + "/korvalt.mdb";
+        QVERIFY(writeFile(copy, entries.first().data));
+        {
+            Database check(QStringLiteral("check"));
+            QVERIFY(check.open(copy));
+            QCOMPARE(textOrEmpty(scalar(check.handle(), "SELECT RUS FROM RACES WHERE ID_RACES = 2")),
+                     QString("Раса 2"));
+        }
+        exec(other.handle(), "COMMIT");
+
+        exec(other.handle(), "PRAGMA locking_mode = EXCLUSIVE");
+        exec(other.handle(), "BEGIN EXCLUSIVE");
+        const archive::Result refused =
+            archive::createArchive(db.handle(), base + "/Save", "korvalt.mdb", Evening.addSecs(60));
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.failure, archive::Failure::Locked);
+        QVERIFY(!QFileInfo::exists(refused.archivePath));
+        exec(other.handle(), "COMMIT");
+        QCOMPARE(QDir(base + "/Save").entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(made.archivePath).fileName()});
     }
 
     // A full disk: the archive fails and an older archive of the same name stays

@@ -118,6 +118,51 @@ private Q_SLOTS:
         QVERIFY(copy.read(16).startsWith("SQLite format 3"));
     }
 
+    // What a crashed writer left beside a live file that is gone belongs to no
+    // database any more: it is not played into the fresh copy.
+    void firstStartIgnoresOrphanLeftovers_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("journal") << "-journal";
+        QTest::newRow("write-ahead log") << "-wal";
+    }
+    void firstStartIgnoresOrphanLeftovers()
+    {
+        QFETCH(QString, suffix);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(QDir().mkpath(datastore::dataDir("Korvalt")));
+        const QString old = test::freshDir("old-live") + "/korvalt.mdb";
+        QVERIFY(QFile::copy(datastore::pristineDatabasePath("Korvalt"), old));
+        QVERIFY(QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner));
+        int races = 0;
+        {
+            Database db(QStringLiteral("old"));
+            QVERIFY(db.open(old));
+            races = intOr0(scalar(db.handle(), "SELECT count(*) FROM RACES"));
+            QVERIFY(races > 1);
+            exec(db.handle(), "DELETE FROM RACES");
+            // The journal keeps the old, empty page; the log the new one of one race.
+            if (suffix == "-wal") {
+                exec(db.handle(), "PRAGMA journal_mode = WAL");
+                exec(db.handle(), "PRAGMA wal_autocheckpoint = 0");
+            } else {
+                exec(db.handle(), "PRAGMA synchronous = OFF");
+                exec(db.handle(), "BEGIN");
+            }
+            exec(db.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (1, 'a', 'a')");
+            QVERIFY(QFile::copy(old + suffix, live + suffix));
+            if (suffix == "-journal")
+                exec(db.handle(), "ROLLBACK");
+        }
+
+        QVERIFY(datastore::firstStartCopy("Korvalt"));
+        QVERIFY(!QFileInfo::exists(live + suffix));
+        Database copy(QStringLiteral("copy"));
+        QVERIFY(copy.open(live));
+        QCOMPARE(textOrEmpty(scalar(copy.handle(), "PRAGMA quick_check")), QString("ok"));
+        QCOMPARE(intOr0(scalar(copy.handle(), "SELECT count(*) FROM RACES")), races);
+    }
+
     void menuQueries()
     {
         const QString path = test::freshDir("menus") + "/db.mdb";

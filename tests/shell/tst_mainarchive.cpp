@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -105,19 +106,25 @@ private Q_SLOTS:
         QVERIFY(window.database().isOpen());
     }
 
-    // What an archive or restore that was killed left behind goes at the next start.
+    // What an archive or restore that was killed left behind goes at the next
+    // start; the user's own copies of an archive stay.
     void startRemovesStaleTemporaryFiles()
     {
         QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
         QStringList stale;
+        QStringList kept;
         for (const QString &game : {QStringLiteral("Korvalt"), QStringLiteral("Korvalt R")}) {
             const QString file = gameRules(game).databaseFileName;
-            QVERIFY(QDir().mkpath(datastore::saveDir(game)));
+            const QString save = datastore::saveDir(game);
+            QVERIFY(QDir().mkpath(save));
             stale << datastore::dataDir(game) + "." + file + ".restore-Ab12Cd"
-                  << datastore::saveDir(game) + "." + file + ".copy-Ef34Gh"
-                  << datastore::saveDir(game) + "." + file + ".copy-Ef34Gh-journal";
+                  << save + "." + file + ".copy-Ef34Gh" << save + "." + file + ".copy-Ef34Gh-journal"
+                  << save + "." + file + ".zip-Ij56Kl" << save + "." + file + ".zip-Ij56Kl.Mn78Op";
+            const QString archive =
+                save + archive::archiveFileName(file, QDateTime(QDate(2024, 2, 7), QTime(18, 5)));
+            kept << archive << archive + ".backup" << archive + ".copy01" << archive + ".2024v2";
         }
-        for (const QString &path : stale) {
+        for (const QString &path : stale + kept) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
@@ -125,7 +132,68 @@ private Q_SLOTS:
         TMDI_Korvalt window;
         for (const QString &path : stale)
             QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        for (const QString &path : kept)
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
         QVERIFY(window.database().isOpen());
+    }
+
+    // Another program in the middle of a write: the restore says so in the
+    // interface language and leaves the file and that program's journal alone;
+    // the archive still takes the last committed state. Held to itself, the
+    // archive says so too.
+    void anotherProgramInTheDatabase()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        registerProbes(window);
+        window.show();
+        dialogs.expectMessage(MsgAnswer::Ok, "/Korvalt/Save/korvalt-");
+        item(window, "N16")->trigger();
+        const QString zip = dialogs.last().text;
+
+        Database other(QStringLiteral("other"));
+        QVERIFY(other.open(live));
+        exec(other.handle(), "BEGIN IMMEDIATE");
+        exec(other.handle(), "UPDATE RACES SET RUS = 'x' WHERE ID_RACES = 2");
+        QVERIFY(QFileInfo::exists(live + "-journal"));
+        dialogs.expectFile(zip).expectMessage(
+            MsgAnswer::Ok, "Не удалось восстановить базу из архива.\n"
+                           "База данных занята другой программой. Закройте её и повторите.");
+        item(window, "N17")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QVERIFY(!dialogs.last().details.isEmpty());
+        QVERIFY(QFileInfo::exists(live + "-journal"));
+        QVERIFY(window.database().isOpen());
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
+        exec(other.handle(), "COMMIT");
+        QCOMPARE(textOrEmpty(scalar(window.database(), "SELECT RUS FROM RACES WHERE ID_RACES = 2")),
+                 QString("x"));
+
+        exec(other.handle(), "PRAGMA locking_mode = EXCLUSIVE");
+        exec(other.handle(), "BEGIN EXCLUSIVE");
+        dialogs.expectMessage(MsgAnswer::Ok, "Не удалось создать архив базы данных.\n"
+                                             "База данных занята другой программой. Закройте её и "
+                                             "повторите.");
+        item(window, "N16")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        exec(other.handle(), "COMMIT");
+        other.close();
+
+        // The window's own connection is no other program: even a read left half
+        // done on it is closed with it before the restore.
+        QSqlQuery pending(window.database());
+        pending.setForwardOnly(true);
+        QVERIFY(pending.exec("SELECT * FROM RACES") && pending.next());
+        dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, "База данных успешно восстановлена.");
+        item(window, "N17")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(textOrEmpty(scalar(window.database(), "SELECT RUS FROM RACES WHERE ID_RACES = 2")),
+                 QString("Раса 2"));
     }
 
     void restoreWhileDatabaseMissing()
