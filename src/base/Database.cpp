@@ -56,6 +56,37 @@ std::optional<int> storedInt(const QVariant &value)
 
 } // namespace
 
+DbCause dbCauseOfCode(int sqliteCode)
+{
+    switch (sqliteCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbCause::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return DbCause::ReadOnly;
+    case SQLITE_FULL:
+        return DbCause::DiskFull;
+    case SQLITE_IOERR:
+        return DbCause::IoError;
+    case SQLITE_CORRUPT:
+        return DbCause::Corrupt;
+    case SQLITE_NOTADB:
+        return DbCause::NotADatabase;
+    case SQLITE_CANTOPEN:
+        return DbCause::CantOpen;
+    default:
+        return DbCause::Other;
+    }
+}
+
+DbCause dbCause(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? dbCauseOfCode(code) : DbCause::Other;
+}
+
 int compareUnicodeNoCase(QByteArrayView left, QByteArrayView right)
 {
     // ASCII folds to ASCII and is one UTF-16 unit per byte: while both texts are
@@ -102,17 +133,21 @@ Database::~Database()
         QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool Database::open(const QString &filePath, QString *error)
+bool Database::open(const QString &filePath, QString *error, DbCause *cause)
 {
     close();
-    auto fail = [error](const QString &message) {
+    auto fail = [error, cause](const QString &message, DbCause why) {
         if (error)
             *error = message;
+        if (cause)
+            *cause = why;
         return false;
     };
     const QFileInfo info(filePath);
-    if (!info.exists() || !info.isFile())
-        return fail(QStringLiteral("The database file %1 does not exist.").arg(filePath));
+    if (!info.exists())
+        return fail(QStringLiteral("The database file %1 does not exist.").arg(filePath), DbCause::Missing);
+    if (!info.isFile())
+        return fail(QStringLiteral("%1 is not a file.").arg(filePath), DbCause::NotAFile);
 
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
                           ? QSqlDatabase::database(m_connectionName, false)
@@ -123,19 +158,19 @@ bool Database::open(const QString &filePath, QString *error)
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open())
-        return fail(describe(db.lastError()));
+        return fail(describe(db.lastError()), dbCause(db.lastError()));
     // A damaged or foreign file opens lazily; the first read tells.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString message = describe(probe.lastError());
+        const QSqlError failure = probe.lastError();
         probe = QSqlQuery();
         db.close();
-        return fail(message);
+        return fail(describe(failure), dbCause(failure));
     }
     probe = QSqlQuery();
     if (!registerUnicodeCollation(db)) {
         db.close();
-        return fail(QStringLiteral("The text collation could not be registered."));
+        return fail(QStringLiteral("The text collation could not be registered."), DbCause::Other);
     }
     m_filePath = info.absoluteFilePath();
     return true;
@@ -182,12 +217,15 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &v
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // A lock or a full disk may already tell at the preparation.
     if (!query.prepare(sql))
-        throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql));
+        throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql),
+                      dbCause(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql));
+        throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql),
+                      dbCause(query.lastError()));
     return query;
 }
 
@@ -246,7 +284,8 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
     if (!m_db.transaction())
         throw DbError(
-            QStringLiteral("A transaction could not be started: %1").arg(describe(m_db.lastError())));
+            QStringLiteral("A transaction could not be started: %1").arg(describe(m_db.lastError())),
+            dbCause(m_db.lastError()));
 }
 
 Transaction::~Transaction()
@@ -258,10 +297,11 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!m_db.commit()) {
-        const QString message = describe(m_db.lastError());
+        const QSqlError failure = m_db.lastError();
         m_db.rollback();
         m_done = true;
-        throw DbError(QStringLiteral("The changes could not be saved: %1").arg(message));
+        throw DbError(QStringLiteral("The changes could not be saved: %1").arg(describe(failure)),
+                      dbCause(failure));
     }
     m_done = true;
 }
