@@ -87,6 +87,28 @@ DbCause dbCause(const QSqlError &error)
     return ok ? dbCauseOfCode(code) : DbCause::Other;
 }
 
+namespace {
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// The driver reports a failed begin or commit without SQLite's code; the
+// connection still has it.
+DbCause transactionCause(const QSqlDatabase &db, const QSqlError &error)
+{
+    if (!error.nativeErrorCode().isEmpty())
+        return dbCause(error);
+    sqlite3 *sqlite = sqliteHandle(db);
+    return sqlite ? dbCauseOfCode(sqlite3_extended_errcode(sqlite)) : DbCause::Other;
+}
+
+} // namespace
+
 int compareUnicodeNoCase(QByteArrayView left, QByteArrayView right)
 {
     // ASCII folds to ASCII and is one UTF-16 unit per byte: while both texts are
@@ -114,10 +136,7 @@ bool sameUnicodeNoCase(const QString &left, const QString &right)
 
 bool registerUnicodeCollation(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *sqlite = sqliteHandle(db);
     if (!sqlite)
         return false;
     return sqlite3_create_collation_v2(sqlite, UnicodeNoCase, SQLITE_UTF8, nullptr, &unicodeNoCase,
@@ -196,13 +215,10 @@ bool Database::isReadOnly() const
 {
     if (!isOpen())
         return false;
-    const QVariant driverHandle = handle().driver()->handle();
-    if (qstrcmp(driverHandle.typeName(), "sqlite3*") == 0) {
-        sqlite3 *sqlite = *static_cast<sqlite3 *const *>(driverHandle.constData());
-        // SQLite opens a file it may not write read-only without a word.
-        if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
-            return true;
-    }
+    // SQLite opens a file it may not write read-only without a word.
+    sqlite3 *sqlite = sqliteHandle(handle());
+    if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
+        return true;
     return !QFileInfo(QFileInfo(m_filePath).absolutePath()).isWritable();
 }
 
@@ -285,7 +301,7 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
     if (!m_db.transaction())
         throw DbError(
             QStringLiteral("A transaction could not be started: %1").arg(describe(m_db.lastError())),
-            dbCause(m_db.lastError()));
+            transactionCause(m_db, m_db.lastError()));
 }
 
 Transaction::~Transaction()
@@ -298,10 +314,10 @@ void Transaction::commit()
 {
     if (!m_db.commit()) {
         const QSqlError failure = m_db.lastError();
+        const DbCause cause = transactionCause(m_db, failure);
         m_db.rollback();
         m_done = true;
-        throw DbError(QStringLiteral("The changes could not be saved: %1").arg(describe(failure)),
-                      dbCause(failure));
+        throw DbError(QStringLiteral("The changes could not be saved: %1").arg(describe(failure)), cause);
     }
     m_done = true;
 }
