@@ -43,11 +43,6 @@ QString describe(const QSqlError &error)
     return text;
 }
 
-int sqliteCode(const QSqlError &error)
-{
-    return error.nativeErrorCode().toInt();
-}
-
 const char *const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
 
 // A stored number as an int; nothing when it is no number at all.
@@ -63,17 +58,6 @@ std::optional<int> storedInt(const QVariant &value)
 }
 
 } // namespace
-
-bool DbError::isBusy() const
-{
-    return isBusyCode(m_sqliteCode);
-}
-
-bool isBusyCode(int sqliteCode)
-{
-    const int primary = sqliteCode & 0xFF;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
 
 QStringList sqliteSideFiles(const QString &databasePath)
 {
@@ -91,6 +75,59 @@ bool removeOrphanSideFiles(const QString &databasePath)
         QFile::remove(path);
     return true;
 }
+
+DbCause dbCauseOfCode(int sqliteCode)
+{
+    switch (sqliteCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbCause::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return DbCause::ReadOnly;
+    case SQLITE_FULL:
+        return DbCause::DiskFull;
+    case SQLITE_IOERR:
+        return DbCause::IoError;
+    case SQLITE_CORRUPT:
+        return DbCause::Corrupt;
+    case SQLITE_NOTADB:
+        return DbCause::NotADatabase;
+    case SQLITE_CANTOPEN:
+        return DbCause::CantOpen;
+    default:
+        return DbCause::Other;
+    }
+}
+
+DbCause dbCause(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? dbCauseOfCode(code) : DbCause::Other;
+}
+
+namespace {
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// The driver reports a failed begin or commit without SQLite's code; the
+// connection still has it.
+DbCause transactionCause(const QSqlDatabase &db, const QSqlError &error)
+{
+    if (!error.nativeErrorCode().isEmpty())
+        return dbCause(error);
+    sqlite3 *sqlite = sqliteHandle(db);
+    return sqlite ? dbCauseOfCode(sqlite3_extended_errcode(sqlite)) : DbCause::Other;
+}
+
+} // namespace
 
 int compareUnicodeNoCase(QByteArrayView left, QByteArrayView right)
 {
@@ -119,10 +156,7 @@ bool sameUnicodeNoCase(const QString &left, const QString &right)
 
 bool registerUnicodeCollation(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *sqlite = sqliteHandle(db);
     if (!sqlite)
         return false;
     return sqlite3_create_collation_v2(sqlite, UnicodeNoCase, SQLITE_UTF8, nullptr, &unicodeNoCase,
@@ -138,17 +172,21 @@ Database::~Database()
         QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool Database::open(const QString &filePath, QString *error)
+bool Database::open(const QString &filePath, QString *error, DbCause *cause)
 {
     close();
-    auto fail = [error](const QString &message) {
+    auto fail = [error, cause](const QString &message, DbCause why) {
         if (error)
             *error = message;
+        if (cause)
+            *cause = why;
         return false;
     };
     const QFileInfo info(filePath);
-    if (!info.exists() || !info.isFile())
-        return fail(QStringLiteral("The database file %1 does not exist.").arg(filePath));
+    if (!info.exists())
+        return fail(QStringLiteral("The database file %1 does not exist.").arg(filePath), DbCause::Missing);
+    if (!info.isFile())
+        return fail(QStringLiteral("%1 is not a file.").arg(filePath), DbCause::NotAFile);
 
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
                           ? QSqlDatabase::database(m_connectionName, false)
@@ -159,19 +197,19 @@ bool Database::open(const QString &filePath, QString *error)
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open())
-        return fail(describe(db.lastError()));
+        return fail(describe(db.lastError()), dbCause(db.lastError()));
     // A damaged or foreign file opens lazily; the first read tells.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString message = describe(probe.lastError());
+        const QSqlError failure = probe.lastError();
         probe = QSqlQuery();
         db.close();
-        return fail(message);
+        return fail(describe(failure), dbCause(failure));
     }
     probe = QSqlQuery();
     if (!registerUnicodeCollation(db)) {
         db.close();
-        return fail(QStringLiteral("The text collation could not be registered."));
+        return fail(QStringLiteral("The text collation could not be registered."), DbCause::Other);
     }
     m_filePath = info.absoluteFilePath();
     return true;
@@ -197,13 +235,10 @@ bool Database::isReadOnly() const
 {
     if (!isOpen())
         return false;
-    const QVariant driverHandle = handle().driver()->handle();
-    if (qstrcmp(driverHandle.typeName(), "sqlite3*") == 0) {
-        sqlite3 *sqlite = *static_cast<sqlite3 *const *>(driverHandle.constData());
-        // SQLite opens a file it may not write read-only without a word.
-        if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
-            return true;
-    }
+    // SQLite opens a file it may not write read-only without a word.
+    sqlite3 *sqlite = sqliteHandle(handle());
+    if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
+        return true;
     return !QFileInfo(QFileInfo(m_filePath).absolutePath()).isWritable();
 }
 
@@ -218,14 +253,15 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &v
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // A lock or a full disk may already tell at the preparation.
     if (!query.prepare(sql))
         throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql),
-                      sqliteCode(query.lastError()));
+                      dbCause(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
         throw DbError(QStringLiteral("%1\n%2").arg(describe(query.lastError()), sql),
-                      sqliteCode(query.lastError()));
+                      dbCause(query.lastError()));
     return query;
 }
 
@@ -284,7 +320,8 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
     if (!m_db.transaction())
         throw DbError(
-            QStringLiteral("A transaction could not be started: %1").arg(describe(m_db.lastError())));
+            QStringLiteral("A transaction could not be started: %1").arg(describe(m_db.lastError())),
+            transactionCause(m_db, m_db.lastError()));
 }
 
 Transaction::~Transaction()
@@ -296,10 +333,11 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!m_db.commit()) {
-        const QString message = describe(m_db.lastError());
+        const QSqlError failure = m_db.lastError();
+        const DbCause cause = transactionCause(m_db, failure);
         m_db.rollback();
         m_done = true;
-        throw DbError(QStringLiteral("The changes could not be saved: %1").arg(message));
+        throw DbError(QStringLiteral("The changes could not be saved: %1").arg(describe(failure)), cause);
     }
     m_done = true;
 }

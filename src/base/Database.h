@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -12,21 +13,41 @@
 
 namespace korvalt {
 
-// A database failure nobody expects (a statement refused, a file gone). It
-// reaches the application's error box.
+// What a database failure came from, as far as the user can do something about
+// it. Other covers the program's own faults (a statement refused, a bad value).
+enum class DbCause {
+    Other,
+    Missing,  // no file at the path
+    NotAFile, // a folder (or other non-file) at the path
+    Busy,     // another program holds a lock on the file
+    ReadOnly, // the file (or its folder, for the journal) can't be written
+    DiskFull,
+    IoError,      // the system refused a read or write
+    Corrupt,      // the file is damaged
+    NotADatabase, // the file is no SQLite database at all
+    CantOpen      // the file or its journal could not be opened
+};
+
+// The cause of an SQLite result code (primary or extended).
+DbCause dbCauseOfCode(int sqliteCode);
+// The cause of a failure the Qt SQL driver reports: its native error code is
+// SQLite's extended result code.
+DbCause dbCause(const QSqlError &error);
+
+// A database failure nobody expects (a statement refused, a file gone, a lock).
+// It reaches the application's error box, which names its cause.
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message, int sqliteCode = 0)
-        : std::runtime_error(message.toStdString()), m_sqliteCode(sqliteCode)
+    explicit DbError(const QString &message, DbCause cause = DbCause::Other)
+        : std::runtime_error(message.toStdString()), m_cause(cause)
     {
     }
     QString message() const { return QString::fromStdString(what()); }
-    // Another connection held the file locked beyond the busy timeout.
-    bool isBusy() const;
+    DbCause cause() const { return m_cause; }
 
 private:
-    int m_sqliteCode = 0; // SQLite's result code; 0 when unknown
+    DbCause m_cause;
 };
 
 // A stored whole number that does not fit a 32-bit integer. Reading it as any
@@ -58,7 +79,8 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    bool open(const QString &filePath, QString *error = nullptr);
+    // On failure the database's own words in *error and what they came from in *cause.
+    bool open(const QString &filePath, QString *error = nullptr, DbCause *cause = nullptr);
     void close();
     bool isOpen() const;
     // True when nothing can be written: the file (or the folder where SQLite
@@ -71,10 +93,6 @@ private:
     QString m_connectionName;
     QString m_filePath;
 };
-
-// Whether SQLite's result code (primary or extended) says that another
-// connection holds the file locked.
-bool isBusyCode(int sqliteCode);
 
 // The files SQLite keeps beside a database file while it works on it: the
 // rollback journal and the write-ahead log with its index.

@@ -418,7 +418,7 @@ public:
         if (m_detail.isEmpty())
             m_detail =
                 m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
-        if (isBusyCode(code))
+        if (dbCauseOfCode(code) == DbCause::Busy)
             m_state = State::InUse;
         else if ((code & 0xFF) == SQLITE_NOTADB)
             m_state = State::NoDatabase;
@@ -502,7 +502,7 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
         // program commits, and fails busy when it holds the file to itself.
         exec(db, QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(copy.path())});
     } catch (const DbError &e) {
-        return failure(e.isBusy() ? Failure::Locked : Failure::NotWritten,
+        return failure(e.cause() == DbCause::Busy ? Failure::Locked : Failure::NotWritten,
                        QStringLiteral("The database could not be copied: %1").arg(e.message()), archivePath);
     }
 

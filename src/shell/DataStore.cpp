@@ -2,6 +2,7 @@
 
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/LanguageFile.h"
 #include "base/Paths.h"
 #include "base/SafeWrite.h"
 #include "base/Settings.h"
@@ -11,6 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace korvalt::datastore {
 
@@ -53,30 +58,166 @@ QString pristineDatabasePath(const QString &gameVariant)
     return joinPath(programDir(), gameRules(gameVariant).databaseFileName);
 }
 
-bool firstStartCopy(const QString &gameVariant)
+bool firstStartCopy(const QString &gameVariant, StartFailure *failure)
 {
     const settings::BoolKey &flag = firstStartFlag(gameVariant);
     if (!settings::read(flag))
         return false;
+    const auto fail = [failure](StartFault fault, const QString &path, const QString &details) {
+        if (failure)
+            *failure = StartFailure{fault, path, details};
+        return false;
+    };
     // The per-user data folder itself may be missing on a fresh profile, so the
     // whole path is made; folders that exist stay as they are.
+    const QString folder = QDir::cleanPath(dataDir(gameVariant));
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), made);
+    if (!QFileInfo(folder).isDir())
+        return fail(StartFault::FolderNotMade, folder,
+                    made ? QString::fromLocal8Bit(made.message()) : QStringLiteral("not a folder"));
     QDir().mkpath(saveDir(gameVariant));
-    bool copied = false;
+
     const QString live = liveDatabasePath(gameVariant);
-    if (!QFileInfo::exists(live)) {
-        // A journal or log left beside the missing file would be played into
-        // the fresh copy; with no database there it belongs to no connection.
-        removeOrphanSideFiles(live);
-        removeOrphanSideFiles(linkTarget(live));
-        // Whole or not at all: a cut copy would open as a damaged database. A
-        // dangling link gets its target filled.
-        copied = copyWholeFile(pristineDatabasePath(gameVariant), live);
-        // The shipped file may be read-only; the live copy is the user's to change.
-        if (copied)
-            QFile::setPermissions(live, QFile::permissions(live) | QFile::ReadOwner | QFile::WriteOwner);
+    const QFileInfo liveInfo(live);
+    if (liveInfo.exists()) {
+        if (!liveInfo.isFile())
+            return fail(StartFault::NotAFile, live, QStringLiteral("%1 is not a file.").arg(live));
+        // The player's own file stays; there is nothing to copy.
+        settings::write(flag, false);
+        return false;
     }
+    const QString pristine = pristineDatabasePath(gameVariant);
+    if (!QFileInfo(pristine).isFile())
+        return fail(StartFault::PristineMissing, pristine,
+                    QStringLiteral("%1 does not exist.").arg(pristine));
+    // A journal or log left beside the missing file would be played into the
+    // fresh copy; with no database there it belongs to no connection.
+    removeOrphanSideFiles(live);
+    removeOrphanSideFiles(linkTarget(live));
+    // Whole or not at all: a cut copy would open as a damaged database. A
+    // dangling link gets its target filled.
+    QString error;
+    if (!copyWholeFile(pristine, live, &error)) {
+        // Tells a folder closed to writing from a copy that broke off.
+        QTemporaryFile probe(folder + QStringLiteral("/korvalt-probe-XXXXXX"));
+        if (!probe.open())
+            return fail(StartFault::FolderNotWritable, folder, error);
+        return fail(StartFault::CopyFailed, live, error);
+    }
+    // The shipped file may be read-only; the live copy is the user's to change.
+    QFile::setPermissions(live, QFile::permissions(live) | QFile::ReadOwner | QFile::WriteOwner);
     settings::write(flag, false);
-    return copied;
+    return true;
+}
+
+StartFailure openFailure(const QString &path, const DbError &error)
+{
+    // A journal left beside the file means SQLite had to roll a crashed write
+    // back first: whatever refused, it refused that.
+    const bool journalLeft = QFileInfo::exists(path + QStringLiteral("-journal"));
+    StartFault fault = StartFault::Other;
+    switch (error.cause()) {
+    case DbCause::Missing:
+        fault = StartFault::Missing;
+        break;
+    case DbCause::NotAFile:
+        fault = StartFault::NotAFile;
+        break;
+    case DbCause::Busy:
+        fault = StartFault::Busy;
+        break;
+    case DbCause::ReadOnly:
+        fault = journalLeft ? StartFault::RecoveryBlocked : StartFault::ReadOnly;
+        break;
+    case DbCause::CantOpen:
+        fault = journalLeft ? StartFault::RecoveryBlocked : StartFault::NoAccess;
+        break;
+    case DbCause::IoError:
+        fault = journalLeft ? StartFault::RecoveryBlocked : StartFault::IoError;
+        break;
+    case DbCause::DiskFull:
+        fault = StartFault::DiskFull;
+        break;
+    case DbCause::Corrupt:
+        fault = StartFault::Corrupt;
+        break;
+    case DbCause::NotADatabase:
+        fault = StartFault::NotADatabase;
+        break;
+    case DbCause::Other:
+        break;
+    }
+    return StartFailure{fault, path, error.message()};
+}
+
+QString startFailureText(const StartFailure &failure, const QString &languageCode)
+{
+    struct Text
+    {
+        const char *what;
+        const char *advice; // nullptr: none
+        bool folder;        // the path is a folder
+    };
+    Text text{"msg111", nullptr, false};
+    switch (failure.fault) {
+    case StartFault::FolderNotMade:
+        text = {"msg032", nullptr, true};
+        break;
+    case StartFault::FolderNotWritable:
+        text = {"msg033", nullptr, true};
+        break;
+    case StartFault::CopyFailed:
+        text = {"msg034", nullptr, false};
+        break;
+    case StartFault::PristineMissing:
+        text = {"msg035", "msg036", false};
+        break;
+    case StartFault::NotAFile:
+        text = {"msg037", "msg038", false};
+        break;
+    case StartFault::Missing:
+        text = {"msg005", "msg006", false};
+        break;
+    case StartFault::Busy:
+        text = {"msg039", "msg040", false};
+        break;
+    case StartFault::RecoveryBlocked:
+        text = {"msg044", "msg045", false};
+        break;
+    case StartFault::ReadOnly:
+        text = {"msg110", "msg045", false};
+        break;
+    case StartFault::NoAccess:
+        text = {"msg046", "msg047", false};
+        break;
+    case StartFault::IoError:
+        text = {"msg048", nullptr, false};
+        break;
+    case StartFault::DiskFull:
+        text = {"msg049", nullptr, false};
+        break;
+    case StartFault::Corrupt:
+        text = {"msg041", "msg006", false};
+        break;
+    case StartFault::NotADatabase:
+        text = {"msg042", "msg006", false};
+        break;
+    case StartFault::SchemaIncomplete:
+        text = {"msg043", "msg006", false};
+        break;
+    case StartFault::None:
+    case StartFault::Other:
+        break;
+    }
+    const char *const section = "MDI_START";
+    const LanguageFile lf(languageCode);
+    QString message = lf.text(section, text.what);
+    if (text.advice)
+        message = twoLines(message, lf.text(section, text.advice));
+    const QString where =
+        lf.text(section, text.folder ? "msg031" : "msg030").arg(QDir::toNativeSeparators(failure.path));
+    return message + QStringLiteral("\n\n") + where;
 }
 
 void removeStaleTemporaryFiles()

@@ -6,6 +6,10 @@
 
 #include <vector>
 
+namespace korvalt {
+class DbError;
+}
+
 namespace korvalt::datastore {
 
 // MAIN/GAME as the main window takes it: exactly "Korvalt" or "Korvalt R",
@@ -23,11 +27,48 @@ QString liveDatabasePath(const QString &gameVariant);
 // The pristine database shipped in the program folder.
 QString pristineDatabasePath(const QString &gameVariant);
 
+// Why the game's database could not be put in place or opened.
+enum class StartFault {
+    None,
+    FolderNotMade,     // the data folder can't be created
+    FolderNotWritable, // the data folder takes no new file
+    CopyFailed,        // the copy broke off (a full disk, say)
+    PristineMissing,   // the program folder lacks the shipped database
+    NotAFile,          // a folder stands at the live file's path
+    Missing,
+    Busy,            // another program holds the file's lock
+    RecoveryBlocked, // a crash left a journal that can't be rolled back
+    ReadOnly,        // the file must be written to open (an upgrade) but can't be
+    NoAccess,
+    IoError,
+    DiskFull,
+    Corrupt,
+    NotADatabase,
+    SchemaIncomplete, // tables or columns the windows read are missing
+    Other
+};
+
+struct StartFailure
+{
+    StartFault fault = StartFault::None;
+    QString path;    // the file or folder concerned
+    QString details; // the system's or the database's own words
+    explicit operator bool() const { return fault != StartFault::None; }
+};
+
 // While the game's first-start flag is set: creates the data folder and its Save
-// folder, copies the pristine database there unless a live file exists already,
-// and clears the flag whether or not the copy worked. Returns true when a file
-// was copied.
-bool firstStartCopy(const QString &gameVariant);
+// folder and copies the pristine database there unless a live file exists
+// already. The flag is cleared once the live file is in place, so a copy that
+// failed is tried again at the next opening; *failure then says why. Returns true
+// when a file was copied.
+bool firstStartCopy(const QString &gameVariant, StartFailure *failure = nullptr);
+
+// The fault behind a failed opening of the live file at path.
+StartFailure openFailure(const QString &path, const DbError &error);
+
+// The failure box's text in the interface language: what happened, the advice
+// that fits it (a restore only for a missing or damaged file) and the path.
+QString startFailureText(const StartFailure &failure, const QString &languageCode);
 
 // Removes, for both games, the temporary files an archive or restore that never
 // finished left in the data folder and its Save folder.

@@ -233,32 +233,43 @@ QString TMDI_Korvalt::GetDataDir() const
 
 bool TMDI_Korvalt::OpenDatabase()
 {
-    datastore::firstStartCopy(GameVariant);
+    datastore::StartFailure failure;
+    datastore::firstStartCopy(GameVariant, &failure);
     const QString path = datastore::liveDatabasePath(GameVariant);
-    try {
-        m_db.close();
-        QString error;
-        if (!m_db.open(path, &error))
-            throw DbError(error);
-        schema::upgrade(m_db.handle());
-        // A file without a table or column the windows read would fail later,
-        // in the middle of some window's work.
-        const QString missing = schema::missingPart(m_db.handle(), schema::Version::Current);
-        if (!missing.isEmpty())
-            throw DbError(QStringLiteral("The database lacks %1.").arg(missing));
-        RebuildMainMenus();
-        setDatabaseMenusEnabled(true);
-        if (m_db.isReadOnly())
-            sayReadOnly();
-        return true;
-    } catch (...) {
-        // Whatever went wrong, the user sees one box and can restore a backup.
+    m_db.close();
+    // A first start that could not copy has nothing to open: its own cause is the one to tell.
+    if (!failure) {
+        try {
+            QString error;
+            DbCause cause = DbCause::Other;
+            if (!m_db.open(path, &error, &cause))
+                throw DbError(error, cause);
+            schema::upgrade(m_db.handle());
+            // A file without a table or column the windows read would fail later,
+            // in the middle of some window's work.
+            const QString missing = schema::missingPart(m_db.handle(), schema::Version::Current);
+            if (missing.isEmpty()) {
+                RebuildMainMenus();
+                setDatabaseMenusEnabled(true);
+                if (m_db.isReadOnly())
+                    sayReadOnly();
+                return true;
+            }
+            failure = {datastore::StartFault::SchemaIncomplete, path,
+                       QStringLiteral("The database lacks %1.").arg(missing)};
+        } catch (const DbError &e) {
+            failure = datastore::openFailure(path, e);
+        } catch (const std::exception &e) {
+            failure = {datastore::StartFault::Other, path, QString::fromUtf8(e.what())};
+        } catch (...) {
+            failure = {datastore::StartFault::Other, path, QString()};
+        }
     }
     // No window may keep working on a half-opened file.
     m_db.close();
     const LanguageFile lf(LanguageCode);
-    dialogs::message(this, twoLines(lf.text(Section, "msg005"), lf.text(Section, "msg006")),
-                     lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok);
+    dialogs::message(this, datastore::startFailureText(failure, LanguageCode), lf.text(Section, "msg004"),
+                     MsgIcon::Error, MsgButtons::Ok, failure.details);
     setDatabaseMenusEnabled(false);
     return false;
 }

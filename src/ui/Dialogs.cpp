@@ -151,6 +151,32 @@ QString &interfaceLanguage()
     return code;
 }
 
+// The sentence of the error box for a database failure: the common causes the
+// user can act on are named, the rest is the general database message.
+const char *databaseErrorKey(DbCause cause)
+{
+    switch (cause) {
+    case DbCause::Busy:
+        return "msg104";
+    case DbCause::ReadOnly:
+        return "msg105";
+    case DbCause::DiskFull:
+        return "msg106";
+    case DbCause::IoError:
+        return "msg107";
+    case DbCause::Corrupt:
+    case DbCause::NotADatabase:
+        return "msg108";
+    case DbCause::Missing:
+    case DbCause::NotAFile:
+    case DbCause::CantOpen:
+        return "msg109";
+    case DbCause::Other:
+        break;
+    }
+    return "msg101";
+}
+
 void showErrorBox(QWidget *parent, const QString &text, const QString &details)
 {
     handler().message(parent, MessageRequest{text, QApplication::applicationName(), MsgIcon::Error,
@@ -193,8 +219,9 @@ void showError(QWidget *parent, const std::exception &error)
     }
     // The database's and the libraries' own words are detail, not the message; a
     // stored number too wide to read is named as such wherever it is met.
+    const auto *dbError = dynamic_cast<const DbError *>(&error);
     const char *key = dynamic_cast<const StoredNumberTooLarge *>(&error) ? "msg103"
-                      : dynamic_cast<const DbError *>(&error)            ? "msg101"
+                      : dbError                                          ? databaseErrorKey(dbError->cause())
                                                                          : "msg102";
     showErrorBox(parent, LanguageFile(languageCode).text("MDI_START", key), QString::fromUtf8(error.what()));
 }

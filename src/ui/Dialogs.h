@@ -68,8 +68,9 @@ std::optional<QString> inputText(QWidget *parent, const QString &caption, const 
                                  const QString &initialText = QString());
 
 // The application's error box for a failure that ended an operation: the
-// message of a LanguageError in the interface language, else a general message
-// with the exception's own words in the details.
+// message of a LanguageError in the interface language; for a database failure
+// its cause (a lock, a read-only file, a full disk, a damaged file ...) or a
+// general message; the exception's own words in the details.
 void showError(QWidget *parent, const std::exception &error);
 // The same general message for a failure that carries nothing.
 void showError(QWidget *parent);

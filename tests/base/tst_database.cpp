@@ -8,9 +8,13 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <functional>
+#include <optional>
 #include <random>
 
 using namespace korvalt;
+
+Q_DECLARE_METATYPE(korvalt::DbCause)
 
 namespace {
 
@@ -47,6 +51,142 @@ private Q_SLOTS:
         file.close();
         Database db(QStringLiteral("t2"));
         QVERIFY(!db.open(path));
+    }
+
+    // The cause of a failure comes from SQLite's own code, wherever the access
+    // layer meets it: opening, a statement, a commit.
+    void failureCause_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<DbCause>("expected");
+        QTest::newRow("open: missing") << "open-missing" << DbCause::Missing;
+        QTest::newRow("open: a folder") << "open-folder" << DbCause::NotAFile;
+        QTest::newRow("open: not a database") << "open-text" << DbCause::NotADatabase;
+        QTest::newRow("open: locked") << "open-locked" << DbCause::Busy;
+        QTest::newRow("read under another's lock") << "read-locked" << DbCause::Busy;
+        QTest::newRow("commit while another reads") << "commit-locked" << DbCause::Busy;
+        QTest::newRow("write to a read-only database") << "read-only" << DbCause::ReadOnly;
+        QTest::newRow("disk full") << "full" << DbCause::DiskFull;
+        QTest::newRow("damaged table") << "damaged" << DbCause::Corrupt;
+        QTest::newRow("statement refused") << "bad-statement" << DbCause::Other;
+    }
+    void failureCause()
+    {
+        QFETCH(QString, setup);
+        QFETCH(DbCause, expected);
+        const QString folder = test::freshDir(test::uniqueName("cause"));
+        const QString path = folder + "/db.mdb";
+        QVERIFY(schema::createDatabaseFile(path, schema::Version::Current));
+        Database db(test::uniqueName("cause"));
+        Database other(test::uniqueName("other"));
+        std::optional<DbCause> cause;
+        const auto attempt = [&cause](const std::function<void()> &body) {
+            try {
+                body();
+            } catch (const DbError &e) {
+                cause = e.cause();
+            }
+        };
+        const auto failedOpen = [&cause, &db](const QString &file) {
+            DbCause why = DbCause::Other;
+            QString error;
+            if (!db.open(file, &error, &why)) {
+                QVERIFY(!error.isEmpty());
+                cause = why;
+            }
+        };
+        if (setup == "open-missing") {
+            failedOpen(folder + "/none.mdb");
+        } else if (setup == "open-folder") {
+            failedOpen(folder);
+        } else if (setup == "open-text") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, 't'));
+            file.close();
+            failedOpen(path);
+        } else if (setup == "open-locked") {
+            QVERIFY(other.open(path));
+            exec(other.handle(), "BEGIN EXCLUSIVE");
+            failedOpen(path);
+        } else if (setup == "read-locked") {
+            QVERIFY(db.open(path));
+            QVERIFY(other.open(path));
+            exec(other.handle(), "BEGIN EXCLUSIVE");
+            attempt([&db] { exec(db.handle(), "SELECT count(*) FROM RACES"); });
+        } else if (setup == "commit-locked") {
+            QVERIFY(db.open(path));
+            QVERIFY(other.open(path));
+            exec(other.handle(), "BEGIN");
+            exec(other.handle(), "SELECT count(*) FROM RACES");
+            attempt([&db] {
+                Transaction transaction(db.handle());
+                exec(db.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (1, 'a', 'а')");
+                transaction.commit();
+            });
+        } else if (setup == "read-only") {
+            QVERIFY(db.open(path));
+            exec(db.handle(), "PRAGMA query_only = 1");
+            attempt(
+                [&db] { exec(db.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (1, 'a', 'а')"); });
+        } else if (setup == "full") {
+            QVERIFY(db.open(path));
+            const int pages = intOr0(scalar(db.handle(), "PRAGMA page_count"));
+            scalar(db.handle(), QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+            attempt([&db] {
+                exec(db.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (1, ?, 'а')",
+                     {QString(100000, 'a')});
+            });
+        } else if (setup == "damaged") {
+            QString table;
+            int pageSize = 0;
+            {
+                QVERIFY(db.open(path));
+                table = scalar(db.handle(), "SELECT name FROM sqlite_master WHERE rootpage = 2").toString();
+                pageSize = intOr0(scalar(db.handle(), "PRAGMA page_size"));
+                db.close();
+            }
+            QVERIFY(!table.isEmpty());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(pageSize));
+            file.write("\xff", 1);
+            file.close();
+            QVERIFY(db.open(path));
+            attempt([&db, &table] { exec(db.handle(), QStringLiteral("SELECT * FROM %1").arg(table)); });
+        } else if (setup == "bad-statement") {
+            QVERIFY(db.open(path));
+            attempt([&db] { exec(db.handle(), "SELECT * FROM NO_SUCH_TABLE"); });
+        }
+        if (other.isOpen())
+            exec(other.handle(), "ROLLBACK");
+        QVERIFY(cause.has_value());
+        QCOMPARE(*cause, expected);
+    }
+
+    // Extended result codes fall under their primary code.
+    void causeOfExtendedCode_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<DbCause>("expected");
+        QTest::newRow("busy") << 5 << DbCause::Busy;
+        QTest::newRow("locked") << 6 << DbCause::Busy;
+        QTest::newRow("busy recovery") << 261 << DbCause::Busy;
+        QTest::newRow("read-only rollback") << 776 << DbCause::ReadOnly;
+        QTest::newRow("read-only directory") << 1544 << DbCause::ReadOnly;
+        QTest::newRow("delete failed") << 2570 << DbCause::IoError;
+        QTest::newRow("full") << 13 << DbCause::DiskFull;
+        QTest::newRow("corrupt index") << 779 << DbCause::Corrupt;
+        QTest::newRow("not a database") << 26 << DbCause::NotADatabase;
+        QTest::newRow("can't open") << 14 << DbCause::CantOpen;
+        QTest::newRow("error") << 1 << DbCause::Other;
+        QTest::newRow("constraint") << 19 << DbCause::Other;
+    }
+    void causeOfExtendedCode()
+    {
+        QFETCH(int, code);
+        QFETCH(DbCause, expected);
+        QCOMPARE(dbCauseOfCode(code), expected);
     }
 
     void unicodeCollationFoldsCyrillic()

@@ -13,6 +13,8 @@
 
 using namespace korvalt;
 
+Q_DECLARE_METATYPE(korvalt::datastore::StartFault)
+
 class TestDataStore : public QObject
 {
     Q_OBJECT
@@ -78,14 +80,52 @@ private Q_SLOTS:
         QVERIFY(!settings::read(settings::MainFirstStartTC));
     }
 
-    void firstStartWithoutPristineFileClearsFlag()
+    // A first start that put no live file in place keeps its flag up, so that the
+    // next start copies again, and says why.
+    void firstStartFailureKeepsFlag_data()
     {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<datastore::StartFault>("fault");
+        QTest::newRow("data folder is a file") << "folder-file" << datastore::StartFault::FolderNotMade;
+        QTest::newRow("live path is a folder") << "live-folder" << datastore::StartFault::NotAFile;
+        QTest::newRow("no shipped database") << "no-pristine" << datastore::StartFault::PristineMissing;
+        QTest::newRow("disk full") << "full" << datastore::StartFault::CopyFailed;
+    }
+    void firstStartFailureKeepsFlag()
+    {
+        QFETCH(QString, setup);
+        QFETCH(datastore::StartFault, fault);
+        const QString folder = QDir::cleanPath(datastore::dataDir("Korvalt"));
+        const QString live = datastore::liveDatabasePath("Korvalt");
         const QString programFolder = programDir();
-        setProgramDir(test::freshDir("empty-program"));
-        QVERIFY(!datastore::firstStartCopy("Korvalt"));
+        if (setup == "folder-file") {
+            QVERIFY(QDir().mkpath(GetLocalAppDataDir()));
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else if (setup == "live-folder") {
+            QVERIFY(QDir().mkpath(live));
+        } else if (setup == "no-pristine") {
+            setProgramDir(test::freshDir("empty-program"));
+        }
+        datastore::StartFailure failure;
+        bool copied = true;
+        {
+            const test::FileSizeLimit full(setup == "full" ? 4096 : RLIM_INFINITY);
+            copied = datastore::firstStartCopy("Korvalt", &failure);
+        }
         setProgramDir(programFolder);
+        QVERIFY(!copied);
+        QCOMPARE(failure.fault, fault);
+        QVERIFY(!failure.path.isEmpty());
+        QVERIFY(!failure.details.isEmpty());
+        QVERIFY(settings::read(settings::MainFirstStartTC));
+        QVERIFY(!QFileInfo(live).isFile());
+        // Once the cause is gone the next call copies.
+        QFile::remove(folder);
+        QDir(live).removeRecursively();
+        QVERIFY(datastore::firstStartCopy("Korvalt", &failure));
+        QVERIFY(QFileInfo(live).isFile());
         QVERIFY(!settings::read(settings::MainFirstStartTC));
-        QVERIFY(!QFileInfo::exists(datastore::liveDatabasePath("Korvalt")));
     }
 
     // A copy cut by a full disk would open as a damaged database: none is left,
@@ -102,6 +142,7 @@ private Q_SLOTS:
         QVERIFY(!copied);
         QVERIFY(!QFileInfo::exists(live));
         QCOMPARE(QDir(datastore::dataDir("Korvalt")).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(settings::read(settings::MainFirstStartTC));
     }
 
     // A live file that is a link to nowhere yet: the copy goes where it points.

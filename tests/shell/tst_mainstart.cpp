@@ -7,10 +7,12 @@
 #include "base/IniFile.h"
 #include "base/Paths.h"
 #include "shell/MainKorvalt.h"
+#include "support/HeldToPermissions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "ui/ScreenFit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -18,47 +20,66 @@
 #include <QSqlRecord>
 #include <QTest>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 using namespace korvalt;
 using namespace korvalt::test::main_window;
 
 namespace {
 
-// While it lives, even root is held to the files' permissions, as every other
-// user is (root passes them by its capability to override them).
-class HeldToPermissions
-{
-public:
-    HeldToPermissions()
-    {
-        if (::geteuid() != 0)
-            return;
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct held[2] = {m_saved[0], m_saved[1]};
-        held[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_dropped = ::syscall(SYS_capset, &m_header, held) == 0;
-    }
-    ~HeldToPermissions()
-    {
-        if (m_dropped)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    HeldToPermissions(const HeldToPermissions &) = delete;
-    HeldToPermissions &operator=(const HeldToPermissions &) = delete;
-    bool holds() const { return ::geteuid() != 0 || m_dropped; }
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_dropped = false;
+// The ways the start can find the game's data folder and live file.
+enum class Setup {
+    FolderIsFile,      // a plain file where the data folder belongs
+    FolderNotWritable, // the data folder takes no new file, at the first start
+    LiveIsFolder,      // a folder at the live file's path, at the first start
+    LiveIsFolderLater, // the same after the first start
+    Missing,           // the live file removed after the first start
+    NotADatabase,
+    Damaged,
+    Unreadable,
+    Locked,             // another connection holds the whole file
+    WriteLockedUpgrade, // another connection writes while an older file needs its upgrade
+    HotJournal,         // a crash's journal, the folder read-only
+    HotJournalReadOnly, // the same with the files read-only too
 };
 
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+// What a crash in the middle of a write leaves: the file and its journal, taken
+// while another connection's change was under way.
+bool placeHotJournal(const QString &live)
+{
+    const QString scratch = test::freshDir(test::uniqueName("crash")) + "/korvalt.mdb";
+    if (!test::makeShellFixture(scratch, 3, {"Alpha"}))
+        return false;
+    Database writer(test::uniqueName("writer"));
+    if (!writer.open(scratch))
+        return false;
+    // The journal counts as left behind only once it was synced: a change larger
+    // than the page cache spills and syncs it.
+    exec(writer.handle(), "BEGIN");
+    for (int id = 100; id < 1100; ++id)
+        exec(writer.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (?, ?, ?)",
+             {id, QString(200, 'e'), QString(200, 'r')});
+    exec(writer.handle(), "COMMIT");
+    exec(writer.handle(), "PRAGMA cache_size = 1");
+    exec(writer.handle(), "BEGIN");
+    exec(writer.handle(), "UPDATE RACES SET ENG = ?", {QString(200, 'c')});
+    const bool copied = QFile::copy(scratch, live) && QFile::copy(scratch + "-journal", live + "-journal");
+    exec(writer.handle(), "ROLLBACK");
+    return copied;
+}
+
+void setFolderWritable(const QString &folder, bool writable)
+{
+    const QFile::Permissions read = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser;
+    QFile::setPermissions(folder, writable ? read | QFile::WriteOwner | QFile::WriteUser : read);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Setup)
 
 class TestMainStart : public QObject
 {
@@ -303,6 +324,220 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(datastore::liveDatabasePath("Korvalt")));
     }
 
+    // A first start that could not copy leaves its flag up: once the cause is
+    // gone, the next start copies the shipped database.
+    void failedFirstStartTriedAgain()
+    {
+        const QString folder = QDir::cleanPath(datastore::dataDir("Korvalt"));
+        QVERIFY(QDir().mkpath(GetLocalAppDataDir()));
+        {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        {
+            test::ScriptedDialogs dialogs;
+            dialogs.expectMessage(MsgAnswer::Ok, "Не удалось создать папку данных игры.");
+            TMDI_Korvalt window;
+            QVERIFY(dialogs.allUsed());
+            QVERIFY(!window.database().isOpen());
+            QCOMPARE(mainKey("FIRSTSTART_TC"), QString("<none>"));
+        }
+        QVERIFY(QFile::remove(folder));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(dialogs.shown().isEmpty());
+        QVERIFY(window.database().isOpen());
+        QVERIFY(QFileInfo(datastore::liveDatabasePath("Korvalt")).isFile());
+        QCOMPARE(mainKey("FIRSTSTART_TC"), QString("0"));
+        QVERIFY(item(window, "N0")->isEnabled());
+    }
+
+    // Each way the start can fail is told as what it is, with the path; only a
+    // missing or damaged file is sent to the archive.
+    void startFailureNamesCause_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected"); // the box's text up to the path
+        QTest::addColumn<bool>("folderPath");  // the path is the data folder, not the file
+        const QString restore = QStringLiteral("\nВосстановите базу из архива.");
+        QTest::newRow("folder can't be made") << Setup::FolderIsFile << "RUS"
+                                              << "Не удалось создать папку данных игры." << true;
+        QTest::newRow("folder can't be made, english")
+            << Setup::FolderIsFile << "ENG"
+            << "The game's data folder could not be created." << true;
+        QTest::newRow("folder can't be written")
+            << Setup::FolderNotWritable << "RUS"
+            << "В папку данных игры нельзя записывать, поэтому база данных не скопирована." << true;
+        QTest::newRow("live path is a folder")
+            << Setup::LiveIsFolder << "RUS"
+            << "На месте файла базы данных находится папка.\nПереименуйте или удалите эту папку." << false;
+        QTest::newRow("live path is a folder after the first start")
+            << Setup::LiveIsFolderLater << "RUS"
+            << "На месте файла базы данных находится папка.\nПереименуйте или удалите эту папку." << false;
+        QTest::newRow("missing after the first start")
+            << Setup::Missing << "RUS" << DatabaseMissing + restore << false;
+        QTest::newRow("not a database") << Setup::NotADatabase << "RUS"
+                                        << "Файл не является базой данных." + restore << false;
+        QTest::newRow("damaged") << Setup::Damaged << "RUS"
+                                 << "Файл базы данных повреждён!" + restore << false;
+        QTest::newRow("unreadable")
+            << Setup::Unreadable << "RUS"
+            << "Нет доступа к файлу базы данных.\nПроверьте права доступа к файлу и его папке." << false;
+        QTest::newRow("locked by another program")
+            << Setup::Locked << "RUS"
+            << "Файл базы данных занят другой программой.\nЗакройте ту программу и повторите попытку."
+            << false;
+        QTest::newRow("locked by another program, english")
+            << Setup::Locked << "ENG"
+            << "Another program is using the database file.\nClose that program and try again." << false;
+        QTest::newRow("write lock held while the upgrade runs")
+            << Setup::WriteLockedUpgrade << "RUS"
+            << "Файл базы данных занят другой программой." << false;
+        const QString recovery = QStringLiteral(
+            "Работа с базой данных была прервана сбоем, а восстановить базу по журналу нельзя: файл или его "
+            "папка недоступны для записи.\nРазрешите запись в файл базы данных и его папку и повторите "
+            "попытку.");
+        QTest::newRow("hot journal, folder read-only") << Setup::HotJournal << "RUS" << recovery << false;
+        QTest::newRow("hot journal, folder and files read-only")
+            << Setup::HotJournalReadOnly << "RUS" << recovery << false;
+    }
+    void startFailureNamesCause()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QFETCH(bool, folderPath);
+        settings::write(settings::MainUserInterface, language);
+        const QString folder = QDir::cleanPath(datastore::dataDir("Korvalt"));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        Database holder(test::uniqueName("holder"));
+        bool folderClosed = false;
+        switch (setup) {
+        case Setup::FolderIsFile: {
+            QVERIFY(QDir().mkpath(GetLocalAppDataDir()));
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Setup::FolderNotWritable:
+            QVERIFY(QDir().mkpath(folder));
+            setFolderWritable(folder, false);
+            folderClosed = true;
+            break;
+        case Setup::LiveIsFolder:
+            QVERIFY(QDir().mkpath(live));
+            break;
+        case Setup::LiveIsFolderLater:
+            QVERIFY(QDir().mkpath(live));
+            settings::write(settings::MainFirstStartTC, false);
+            break;
+        case Setup::Missing:
+            QVERIFY(QDir().mkpath(folder));
+            settings::write(settings::MainFirstStartTC, false);
+            break;
+        case Setup::NotADatabase: {
+            QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+            QFile file(live);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(8192, 'x'));
+            break;
+        }
+        case Setup::Damaged: {
+            QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+            // The type of the first page's tree: no valid value.
+            QFile file(live);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(100));
+            file.write("\xff", 1);
+            break;
+        }
+        case Setup::Unreadable:
+            QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+            QVERIFY(QFile::setPermissions(live, QFile::Permissions()));
+            break;
+        case Setup::Locked:
+            QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+            QVERIFY(holder.open(live));
+            exec(holder.handle(), "BEGIN EXCLUSIVE");
+            break;
+        case Setup::WriteLockedUpgrade:
+            QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}, schema::Version::Older));
+            QVERIFY(holder.open(live));
+            exec(holder.handle(), "BEGIN IMMEDIATE");
+            exec(holder.handle(), "UPDATE RACES SET ENG = 'being changed'");
+            break;
+        case Setup::HotJournal:
+        case Setup::HotJournalReadOnly:
+            QVERIFY(QDir().mkpath(folder));
+            settings::write(settings::MainFirstStartTC, false);
+            QVERIFY(placeHotJournal(live));
+            if (setup == Setup::HotJournalReadOnly) {
+                for (const QString &file : {live, live + "-journal"})
+                    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
+            }
+            setFolderWritable(folder, false);
+            folderClosed = true;
+            break;
+        }
+        QString text;
+        QString details;
+        bool opened = true;
+        {
+            const test::HeldToPermissions held;
+            QVERIFY(held.holds());
+            test::ScriptedDialogs dialogs;
+            dialogs.expectMessage(MsgAnswer::Ok, expected);
+            TMDI_Korvalt window;
+            opened = window.database().isOpen();
+            if (!dialogs.shown().isEmpty()) {
+                text = dialogs.last().text;
+                details = dialogs.last().details;
+                QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+            }
+            QVERIFY(dialogs.allUsed());
+            for (const char *name : {"N0", "N4", "N16"})
+                QVERIFY2(!item(window, name)->isEnabled(), name);
+            QVERIFY(item(window, "N17")->isEnabled());
+        }
+        if (holder.isOpen())
+            exec(holder.handle(), "ROLLBACK");
+        if (folderClosed)
+            setFolderWritable(folder, true);
+        QFile::setPermissions(live, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(live + "-journal", QFile::ReadOwner | QFile::WriteOwner);
+
+        QVERIFY(!opened);
+        QVERIFY2(text.startsWith(expected), qPrintable(text));
+        // Where it happened, on a line of its own; the database's or the system's
+        // own words only in the details.
+        QVERIFY2(text.endsWith(nativePath(folderPath ? folder : live)), qPrintable(text));
+        QVERIFY(!details.isEmpty());
+        if (!expected.contains(QStringLiteral("Восстановите")))
+            QVERIFY2(!text.contains(QStringLiteral("Восстановите")), qPrintable(text));
+        // Nothing was copied: the next start still copies.
+        if (setup == Setup::FolderIsFile || setup == Setup::FolderNotWritable || setup == Setup::LiveIsFolder)
+            QCOMPARE(mainKey("FIRSTSTART_TC"), QString("<none>"));
+    }
+
+    void missingShippedDatabaseNamed()
+    {
+        const QString programFolder = programDir();
+        const QString emptyFolder = test::freshDir("no-shipped-database");
+        setProgramDir(emptyFolder);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, "В папке программы нет исходной базы данных.\n"
+                                             "Установите программу заново.");
+        {
+            TMDI_Korvalt window;
+            QVERIFY(!window.database().isOpen());
+        }
+        setProgramDir(programFolder);
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(dialogs.last().text.endsWith(nativePath(emptyFolder + "/korvalt.mdb")));
+        QCOMPARE(mainKey("FIRSTSTART_TC"), QString("<none>"));
+    }
+
     // A file that lacks what the windows read fails at opening, not later in a window.
     void incompleteFileFails_data()
     {
@@ -320,7 +555,8 @@ private Q_SLOTS:
             exec(db.handle(), change);
         }
         test::ScriptedDialogs dialogs;
-        dialogs.expectMessage(MsgAnswer::Ok, DatabaseMissing + "\nВосстановите базу из архива.");
+        dialogs.expectMessage(MsgAnswer::Ok, "В базе данных нет таблиц или столбцов, нужных программе.\n"
+                                             "Восстановите базу из архива.");
         TMDI_Korvalt window;
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
@@ -349,7 +585,7 @@ private Q_SLOTS:
         settings::write(settings::MainUserInterface, language);
         const QString live = datastore::liveDatabasePath("Korvalt");
         QVERIFY(QFile::setPermissions(live, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup));
-        const HeldToPermissions held;
+        const test::HeldToPermissions held;
         QVERIFY(held.holds());
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, expected);

@@ -338,7 +338,8 @@ RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
     QSqlQuery update(db);
     const auto failed = [&update] {
         return DbError(QStringLiteral("The mine rows of the complexes could not be rescaled: %1")
-                           .arg(update.lastError().text()));
+                           .arg(update.lastError().text()),
+                       dbCause(update.lastError()));
     };
     if (!update.prepare(
             QStringLiteral("UPDATE COMPLEX SET CICL = ?, SHTUK = ?, SHTUK_RES1 = ?, SCLAD = ? WHERE ID = ?")))
