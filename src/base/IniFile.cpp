@@ -93,21 +93,31 @@ QString fromWindows1251(QByteArrayView bytes)
     return text;
 }
 
-// UTF-8 when the bytes are valid UTF-8, else the Russian ANSI code page.
-QString decode(QByteArrayView bytes)
+// The byte of a character in Windows-1251, or nothing when it has none.
+std::optional<char> windows1251Byte(char16_t u)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromWindows1251(bytes);
+    if (u < 0x80)
+        return char(u);
+    if (u >= 0x0410 && u <= 0x044F)
+        return char(0xC0 + (u - 0x0410));
+    if (u == 0xFFFD) // what the undefined byte reads as; not a character of the page
+        return std::nullopt;
+    for (int i = 0; i < 64; ++i) {
+        if (Cp1251High[i] == u)
+            return char(0x80 + i);
+    }
+    return std::nullopt;
 }
+
+// The byte Windows-1251 leaves undefined: it has no character to carry into another encoding.
+constexpr char Undefined1251Byte = char(0x98);
 
 // How a file was written, kept so that a write leaves it so.
 enum class TextEncoding {
-    Utf8,    // or the Russian ANSI code page, without a byte-order mark
-    Utf8Bom, // UTF-8 after its byte-order mark
-    Utf16LE, // after its byte-order mark: a Windows editor's "Unicode"
+    Utf8,        // without a byte-order mark
+    Windows1251, // the Russian ANSI code page: a file from Windows that is not UTF-8
+    Utf8Bom,     // UTF-8 after its byte-order mark
+    Utf16LE,     // after its byte-order mark: a Windows editor's "Unicode"
     Utf16BE,
 };
 
@@ -123,9 +133,48 @@ const ByteOrderMark ByteOrderMarks[] = {
     {TextEncoding::Utf16BE, QByteArrayView("\xFE\xFF", 2)},
 };
 
+bool isUtf16(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+}
+
 QStringConverter::Encoding utf16(TextEncoding encoding)
 {
     return encoding == TextEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+}
+
+// Every character as it stands, a U+FEFF at the start included (the mark itself
+// is taken off before).
+constexpr auto DecodeFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+// The text in the encoding. Windows-1251 takes only what it has a byte for:
+// the caller checks with windows1251Byte first.
+QByteArray encode(TextEncoding encoding, QStringView text)
+{
+    switch (encoding) {
+    case TextEncoding::Windows1251: {
+        QByteArray bytes(text.size(), Qt::Uninitialized);
+        char *out = bytes.data();
+        for (const QChar c : text)
+            *out++ = windows1251Byte(c.unicode()).value_or('?');
+        return bytes;
+    }
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return QStringEncoder(utf16(encoding), QStringEncoder::Flag::Stateless).encode(text);
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom:
+        break;
+    }
+    return text.toUtf8();
+}
+
+bool encodable(TextEncoding encoding, QStringView text)
+{
+    if (encoding != TextEncoding::Windows1251)
+        return true;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return windows1251Byte(c.unicode()).has_value(); });
 }
 
 // A key's hash over its case-folded letters, so equal keys in any letter case
@@ -160,7 +209,11 @@ struct Section
     int lastKeyLine = -1;          // where a new key goes after; -1: after the first header
 };
 
-// A file as text with the start of every line; lines are looked at in place.
+// A file as text and as its bytes, with the start of every line in both; lines
+// are looked at in the text and written in the bytes. A write changes the bytes
+// of its own line only, so every other line stays byte for byte, whatever its
+// text could not say (the byte Windows-1251 leaves undefined, a lone half of a
+// UTF-16 pair).
 struct Document
 {
     QByteArray raw; // the bytes as read or written, for the comparison by content
@@ -168,8 +221,11 @@ struct Document
     qint64 readAtMs = 0;
     TextEncoding encoding = TextEncoding::Utf8;
     QString lineEnd = QStringLiteral("\n");
-    QString text;              // without the byte-order mark
-    QVector<qsizetype> starts; // start of each line, then text.size()
+    QString text;                  // without the byte-order mark
+    QVector<qsizetype> starts;     // start of each line, then text.size()
+    QByteArray bytes;              // the same without the byte-order mark
+    QVector<qsizetype> byteStarts; // start of each line in bytes, then bytes.size()
+    QByteArray tail;               // an odd last byte of a UTF-16 file, kept at the end
     QVector<Section> sections;
     QHash<QString, int> sectionIndex; // folded name -> index in sections
 
@@ -184,6 +240,7 @@ struct Document
             view.chop(1);
         return view;
     }
+    int unitSize() const { return isUtf16(encoding) ? 2 : 1; }
 };
 
 bool isSectionHeader(QStringView trimmed)
@@ -220,44 +277,62 @@ int findLine(const Document &doc, const QString &section, const QString &key)
     return s ? findKey(doc, *s, key, keyHash(key)) : -1;
 }
 
-// One pass over the text: linear in the file's size, whatever it holds.
-void parse(Document &doc, const QByteArray &bytes)
+// Where each line starts: after every line feed, found by `next` (the position
+// of the next line feed from a position, or -1), counted in units of unitSize.
+template <typename NextFeed>
+QVector<qsizetype> lineStarts(const NextFeed &next, qsizetype unitCount, int unitSize)
 {
-    doc.raw = bytes;
+    QVector<qsizetype> starts;
+    qsizetype start = 0;
+    while (start < unitCount) {
+        starts.append(start * unitSize);
+        const qsizetype feed = next(start);
+        start = feed < 0 ? unitCount : feed + 1;
+    }
+    starts.append(unitCount * unitSize);
+    return starts;
+}
+
+void splitLines(Document &doc)
+{
+    const QString &text = doc.text;
+    doc.starts =
+        lineStarts([&text](qsizetype from) { return text.indexOf(QLatin1Char('\n'), from); }, text.size(), 1);
+    const QByteArray &bytes = doc.bytes;
+    if (!isUtf16(doc.encoding)) {
+        doc.byteStarts =
+            lineStarts([&bytes](qsizetype from) { return bytes.indexOf('\n', from); }, bytes.size(), 1);
+        return;
+    }
+    // A line feed of UTF-16 is one whole code unit.
+    const qsizetype units = bytes.size() / 2;
+    const int low = doc.encoding == TextEncoding::Utf16LE ? 0 : 1;
+    const char *b = bytes.constData();
+    doc.byteStarts = lineStarts(
+        [=](qsizetype from) {
+            for (qsizetype i = from; i < units; ++i) {
+                if (b[2 * i + low] == '\n' && b[2 * i + 1 - low] == 0)
+                    return i;
+            }
+            return qsizetype(-1);
+        },
+        units, 2);
+}
+
+// The first line's end tells how lines end in the file.
+QString lineEndOf(const Document &doc)
+{
+    if (doc.lineCount() == 0)
+        return QStringLiteral("\n");
+    const QStringView first = QStringView(doc.text).sliced(doc.starts[0], doc.starts[1] - doc.starts[0]);
+    return first.endsWith(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+}
+
+void indexSections(Document &doc)
+{
     doc.sections.clear();
     doc.sectionIndex.clear();
-    QByteArrayView content(bytes);
-    doc.encoding = TextEncoding::Utf8;
-    for (const ByteOrderMark &mark : ByteOrderMarks) {
-        if (content.startsWith(mark.bytes)) {
-            doc.encoding = mark.encoding;
-            content = content.sliced(mark.bytes.size());
-            break;
-        }
-    }
-    if (doc.encoding == TextEncoding::Utf16LE || doc.encoding == TextEncoding::Utf16BE)
-        doc.text = QStringDecoder(utf16(doc.encoding), QStringDecoder::Flag::Stateless).decode(content);
-    else
-        doc.text = decode(content);
-    doc.starts.clear();
-
-    const QString &text = doc.text;
     int current = -1;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype next = text.indexOf(QLatin1Char('\n'), start);
-        next = next < 0 ? text.size() : next + 1;
-        const int lineNo = int(doc.starts.size());
-        doc.starts.append(start);
-        start = next;
-        if (lineNo == 0) {
-            const bool crlf =
-                next >= 2 && text.at(next - 1) == QLatin1Char('\n') && text.at(next - 2) == QLatin1Char('\r');
-            doc.lineEnd = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-        }
-    }
-    doc.starts.append(text.size());
-
     for (int lineNo = 0; lineNo < doc.lineCount(); ++lineNo) {
         const QStringView line = doc.line(lineNo);
         const QStringView trimmed = line.trimmed();
@@ -289,35 +364,90 @@ void parse(Document &doc, const QByteArray &bytes)
     }
 }
 
+// One pass over the text: linear in the file's size, whatever it holds.
+void parse(Document &doc, const QByteArray &bytes)
+{
+    doc.raw = bytes;
+    QByteArrayView content(bytes);
+    doc.encoding = TextEncoding::Utf8;
+    for (const ByteOrderMark &mark : ByteOrderMarks) {
+        if (content.startsWith(mark.bytes)) {
+            doc.encoding = mark.encoding;
+            content = content.sliced(mark.bytes.size());
+            break;
+        }
+    }
+    doc.tail.clear();
+    if (isUtf16(doc.encoding)) {
+        if (content.size() % 2 != 0) {
+            doc.tail = content.last(1).toByteArray();
+            content.chop(1);
+        }
+        // Every code unit gives one character, a lone half of a pair too.
+        doc.text = QStringDecoder(utf16(doc.encoding), DecodeFlags).decode(content);
+    } else {
+        // UTF-8 when the bytes are valid UTF-8, else the Russian ANSI code page.
+        QStringDecoder utf8(QStringDecoder::Utf8, DecodeFlags);
+        doc.text = utf8.decode(content);
+        if (utf8.hasError()) {
+            doc.encoding = TextEncoding::Windows1251;
+            doc.text = fromWindows1251(content);
+        }
+    }
+    doc.bytes = content.toByteArray();
+    splitLines(doc);
+    doc.lineEnd = lineEndOf(doc);
+    indexSections(doc);
+}
+
 QByteArray serialise(const Document &doc)
 {
     for (const ByteOrderMark &mark : ByteOrderMarks) {
-        if (mark.encoding != doc.encoding)
-            continue;
-        QByteArray bytes = mark.bytes.toByteArray();
-        if (mark.encoding == TextEncoding::Utf8Bom)
-            return bytes + doc.text.toUtf8();
-        return bytes + QStringEncoder(utf16(mark.encoding), QStringEncoder::Flag::Stateless).encode(doc.text);
+        if (mark.encoding == doc.encoding)
+            return mark.bytes.toByteArray() + doc.bytes + doc.tail;
     }
-    return doc.text.toUtf8();
+    return doc.bytes + doc.tail;
 }
 
-// Lines from `from` on start `delta` characters later.
-void shiftStarts(Document &doc, int from, qsizetype delta)
+// Lines from `from` on start `delta` characters and `byteDelta` bytes later.
+void shiftStarts(Document &doc, int from, qsizetype delta, qsizetype byteDelta)
 {
-    for (int i = from; i < doc.starts.size(); ++i)
+    for (int i = from; i < doc.starts.size(); ++i) {
         doc.starts[i] += delta;
+        doc.byteStarts[i] += byteDelta;
+    }
+}
+
+// Every character of the program's own text must have its bytes in the file's
+// encoding: a Windows-1251 file that can't hold one becomes UTF-8, each line's
+// text as it was. The undefined byte of Windows-1251 has no text to carry over:
+// a file holding it is not turned, and the write is refused instead.
+bool canHold(Document &doc, std::initializer_list<QStringView> texts)
+{
+    if (std::all_of(texts.begin(), texts.end(), [&](QStringView t) { return encodable(doc.encoding, t); }))
+        return true;
+    if (doc.bytes.contains(Undefined1251Byte))
+        return false;
+    doc.encoding = TextEncoding::Utf8;
+    doc.bytes = doc.text.toUtf8();
+    splitLines(doc);
+    return true;
 }
 
 int appendLine(Document &doc, const QString &content)
 {
     if (!doc.text.isEmpty() && !doc.text.endsWith(QLatin1Char('\n'))) {
         doc.text += doc.lineEnd;
+        doc.bytes += encode(doc.encoding, doc.lineEnd);
         doc.starts.last() = doc.text.size();
+        doc.byteStarts.last() = doc.bytes.size();
     }
     const int lineNo = doc.lineCount();
-    doc.text += content + doc.lineEnd;
+    const QString added = content + doc.lineEnd;
+    doc.text += added;
+    doc.bytes += encode(doc.encoding, added);
     doc.starts.append(doc.text.size());
+    doc.byteStarts.append(doc.bytes.size());
     return lineNo;
 }
 
@@ -328,10 +458,14 @@ void insertLine(Document &doc, int at, const QString &content)
         return;
     }
     const QString inserted = content + doc.lineEnd;
+    const QByteArray insertedBytes = encode(doc.encoding, inserted);
     const qsizetype position = doc.starts[at];
+    const qsizetype bytePosition = doc.byteStarts[at];
     doc.text.insert(position, inserted);
+    doc.bytes.insert(bytePosition, insertedBytes);
     doc.starts.insert(at, position);
-    shiftStarts(doc, at + 1, inserted.size());
+    doc.byteStarts.insert(at, bytePosition);
+    shiftStarts(doc, at + 1, inserted.size(), insertedBytes.size());
     // Every later line moves one down.
     for (Section &s : doc.sections) {
         for (int &line : s.keys) {
@@ -345,11 +479,34 @@ void insertLine(Document &doc, int at, const QString &content)
     }
 }
 
-void replaceLine(Document &doc, int lineNo, const QString &content)
+// The bytes of a line's "=": its first, as in the text ("=" is one unit in every encoding).
+qsizetype equalsByte(const Document &doc, int lineNo)
 {
-    const qsizetype length = doc.line(lineNo).size();
-    doc.text.replace(doc.starts[lineNo], length, content);
-    shiftStarts(doc, lineNo + 1, content.size() - length);
+    const char *b = doc.bytes.constData();
+    for (qsizetype i = doc.byteStarts[lineNo]; i < doc.byteStarts[lineNo + 1]; i += doc.unitSize()) {
+        const bool equals = doc.encoding == TextEncoding::Utf16LE   ? b[i] == '=' && b[i + 1] == 0
+                            : doc.encoding == TextEncoding::Utf16BE ? b[i] == 0 && b[i + 1] == '='
+                                                                    : b[i] == '=';
+        if (equals)
+            return i;
+    }
+    return -1;
+}
+
+// The value after a key line's "=" becomes `value`; what comes before it and
+// the line's end stay byte for byte.
+void replaceValue(Document &doc, int lineNo, const QString &value)
+{
+    const QStringView line = doc.line(lineNo);
+    const qsizetype from = doc.starts[lineNo] + line.indexOf(QLatin1Char('=')) + 1;
+    const qsizetype length = doc.starts[lineNo] + line.size() - from;
+    const qsizetype byteFrom = equalsByte(doc, lineNo) + doc.unitSize();
+    const qsizetype endUnits = doc.starts[lineNo + 1] - doc.starts[lineNo] - line.size();
+    const qsizetype byteLength = doc.byteStarts[lineNo + 1] - endUnits * doc.unitSize() - byteFrom;
+    const QByteArray valueBytes = encode(doc.encoding, value);
+    doc.text.replace(from, length, value);
+    doc.bytes.replace(byteFrom, byteLength, valueBytes);
+    shiftStarts(doc, lineNo + 1, value.size() - length, valueBytes.size() - byteLength);
 }
 
 QByteArray readBytes(const QString &path)
@@ -455,6 +612,8 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
 {
     QMutexLocker lock(&cache().mutex);
     Document &doc = current(m_path);
+    if (!canHold(doc, {section, key, value}))
+        return false;
     const quint64 hash = keyHash(key);
     const QString folded = section.toCaseFolded();
     const auto found = doc.sectionIndex.constFind(folded);
@@ -474,8 +633,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         const int line = findKey(doc, doc.sections[index], key, hash);
         if (line >= 0) {
             // The key's own spelling and spacing stay; only the value changes.
-            const QStringView text = doc.line(line);
-            replaceLine(doc, line, text.first(text.indexOf(QLatin1Char('=')) + 1).toString() + value);
+            replaceValue(doc, line, value);
         } else {
             const Section &s = doc.sections[index];
             const int at = (s.lastKeyLine >= 0 ? s.lastKeyLine : s.firstHeader) + 1;

@@ -15,9 +15,12 @@ namespace korvalt {
 // A file is read as UTF-8 when it is valid UTF-8 and as Windows-1251 (the
 // Russian ANSI code page) otherwise; after a byte-order mark as UTF-8 or UTF-16
 // (either byte order), as Windows editors save "Unicode". A write keeps the
-// file's encoding (UTF-8 for a new file) and changes only the line of its key
-// (or adds one), so comments and lines the program doesn't own stay as they
-// were. A write replaces the file whole or, failing, leaves it as it was.
+// file's encoding (UTF-8 for a new file) and changes only the value of its key
+// (or adds a line), so comments and lines the program doesn't own stay byte
+// for byte. A Windows-1251 file that can't hold a written text becomes UTF-8,
+// every line's text as it was; one holding the byte that Windows-1251 leaves
+// undefined can't be carried over, and such a write is refused. A write
+// replaces the file whole or, failing, leaves it as it was.
 //
 // A file is parsed once and kept, shared by every IniFile of the same path,
 // until it changes: each operation first compares the file's size and times
@@ -37,7 +40,7 @@ public:
     // Stored as an integer; any value other than 0 is true.
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
 
-    // Each write returns false when the file could not be written.
+    // Each write returns false when the file could not be written (or was refused, as above).
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);

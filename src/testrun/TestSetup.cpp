@@ -99,10 +99,15 @@ std::optional<QString> wareName(const Catalogue &c, int wareId, const QString &l
     return std::nullopt;
 }
 
-int checkedCapacity(qint64 capacity, int wareId)
+// The message names the ware as the window does; its number goes to the details.
+int checkedCapacity(qint64 capacity, int wareId, const QString &wareName)
 {
     if (capacity > std::numeric_limits<int>::max())
-        throw Translated<DbError>(LanguageMessage{"frmComplex", "txt110", {QString::number(wareId)}});
+        throw Translated<DbError>(
+            LanguageMessage{"frmComplex",
+                            "txt110",
+                            {wareName},
+                            QStringLiteral("Ware %1: a warehouse of %2 units.").arg(wareId).arg(capacity)});
     return int(capacity);
 }
 
@@ -241,7 +246,7 @@ QVector<ProductSetup> products(const Catalogue &c, const QVector<ComplexRow> &ro
             product.groupResources = {intOr0(row.res1), intOr0(row.res2), intOr0(row.res3)};
             product.capacity = checkedCapacity(consumerStorage(c, rows, row.idProduct) +
                                                    producerStorage(c, rows, row.idProduct),
-                                               row.idProduct);
+                                               row.idProduct, product.name);
             result.push_back(product);
         }
         const UnitSetup unit = unitOf(c, row, languageCode, reunion);
@@ -304,7 +309,8 @@ TestSetup loadTestSetup(const QSqlDatabase &db, const QString &complexName, cons
         ResourceSetup resource;
         resource.wareId = price.idWare;
         resource.name = wareName(catalogue, price.idWare, languageCode).value_or(price.wareName);
-        resource.capacity = checkedCapacity(consumerStorage(catalogue, rows, price.idWare), price.idWare);
+        resource.capacity =
+            checkedCapacity(consumerStorage(catalogue, rows, price.idWare), price.idWare, resource.name);
         setup.resources.push_back(resource);
     }
     return setup;

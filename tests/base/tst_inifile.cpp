@@ -29,6 +29,28 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Text as UTF-16 code units, each as it is (a lone half of a pair too).
+QByteArray utf16Units(const QString &text, bool littleEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const auto low = char(c.unicode() & 0xFF);
+        const auto high = char(c.unicode() >> 8);
+        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
+// The same file read afresh under another name, as the next start reads it.
+QString readAfresh(const QString &path, const QString &section, const QString &key)
+{
+    const QString copy = path + ".copy";
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        return QStringLiteral("(no copy)");
+    return IniFile(copy).readString(section, key, QStringLiteral("(none)"));
+}
+
 const int MillionLines = 1000000;
 
 // A settings file of a million lines: distinct keys, or one key over and over.
@@ -213,6 +235,84 @@ private Q_SLOTS:
         QVERIFY(ini.writeString("MDI_START", "txt002", QStringLiteral("Планировщик")));
         QCOMPARE(readFile(path), encoded(QStringLiteral("; Блокнот\r\n[MDI_START]\r\ntxt001=Файл ё№\r\n"
                                                         "txt002=Планировщик\r\n")));
+    }
+
+    // A write changes the value of its key and adds its own lines; every other
+    // byte stays, also what the text can't say: the byte Windows-1251 leaves
+    // undefined, a lone half of a UTF-16 pair, an odd last byte, a second mark.
+    void untouchedLinesStayByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QByteArray>("expected");
+        // "; Мои настройки" and a byte 0x98, "Ключ=Значение"
+        const QByteArray comment1251("; \xCC\xEE\xE8 \xED\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 \x98\r\n");
+        const QByteArray key1251("\xCA\xEB\xFE\xF7=\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5\r\n");
+        QTest::newRow("windows-1251")
+            << comment1251 + "[MAIN]\r\n" + key1251 + "LEFT = 10\r\n"
+            << comment1251 + "[MAIN]\r\n" + key1251 + "LEFT =\xCE\xEA\xED\xEE\r\nTOP=5\r\n";
+
+        const QString lines = QStringLiteral("; Мои настройки ") + QChar(0xD800) +
+                              QStringLiteral("\r\n[MAIN]\r\nКлюч=Значение\r\nLEFT = 10\r\n");
+        const QString written = QStringLiteral("; Мои настройки ") + QChar(0xD800) +
+                                QStringLiteral("\r\n[MAIN]\r\nКлюч=Значение\r\nLEFT =Окно\r\nTOP=5\r\n");
+        for (const bool little : {true, false}) {
+            const QByteArray mark = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+            QTest::newRow(little ? "utf-16, little-endian" : "utf-16, big-endian")
+                << mark + utf16Units(lines, little) + "\x41" << mark + utf16Units(written, little) + "\x41";
+        }
+
+        const QByteArray marks("\xEF\xBB\xBF\xEF\xBB\xBF");
+        const QString rest = QStringLiteral("\r\n[MAIN]\r\nКлюч=Значение\r\nLEFT = 10\r\n");
+        QTest::newRow("utf-8, a second mark")
+            << marks + rest.toUtf8()
+            << marks + (rest.chopped(5) + QStringLiteral("Окно\r\nTOP=5\r\n")).toUtf8();
+    }
+    void untouchedLinesStayByteForByte()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QByteArray, expected);
+        const QString path = korvalt::test::freshDir("ini") + "/kept.ini";
+        writeFile(path, original);
+        IniFile ini(path);
+        QVERIFY(ini.writeString("MAIN", "LEFT", QStringLiteral("Окно")));
+        QVERIFY(ini.writeInteger("MAIN", "TOP", 5));
+        QCOMPARE(readFile(path), expected);
+        QCOMPARE(readAfresh(path, "MAIN", QStringLiteral("Ключ")), QStringLiteral("Значение"));
+        QCOMPARE(readAfresh(path, "MAIN", "LEFT"), QStringLiteral("Окно"));
+    }
+
+    // A text Windows-1251 has no byte for turns the file into UTF-8, every line's
+    // text as it was, so the program reads it all back; a file holding the
+    // undefined byte can't be carried over, and the write is refused instead.
+    void windows1251FileThatCantHoldAValue_data()
+    {
+        QTest::addColumn<QByteArray>("comment");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("becomes utf-8") << QByteArray("; \xCC\xEE\xE8 \xB9\r\n") << true;
+        QTest::newRow("undefined byte: refused") << QByteArray("; \xCC\xEE\xE8 \x98\r\n") << false;
+    }
+    void windows1251FileThatCantHoldAValue()
+    {
+        QFETCH(QByteArray, comment);
+        QFETCH(bool, written);
+        const QByteArray original =
+            comment + "[MAIN]\r\n\xCA\xEB\xFE\xF7=\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5\r\n";
+        const QString path = korvalt::test::freshDir("ini") + "/ansi.ini";
+        writeFile(path, original);
+        IniFile ini(path);
+        const QString value = QStringLiteral("Окно ✓ 窓");
+        QCOMPARE(ini.writeString("MAIN", "NAME", value), written);
+        if (written) {
+            QCOMPARE(readFile(path),
+                     QStringLiteral("; Мои №\r\n[MAIN]\r\nКлюч=Значение\r\nNAME=Окно ✓ 窓\r\n").toUtf8());
+            QCOMPARE(readAfresh(path, "MAIN", "NAME"), value);
+            QCOMPARE(readAfresh(path, "MAIN", QStringLiteral("Ключ")), QStringLiteral("Значение"));
+        } else {
+            QCOMPARE(readFile(path), original);
+            QCOMPARE(ini.readString("MAIN", "NAME", "none"), QStringLiteral("none"));
+            QVERIFY(ini.writeString("MAIN", "NAME", QStringLiteral("Окно")));
+            QCOMPARE(readFile(path), original + "NAME=\xCE\xEA\xED\xEE\r\n");
+        }
     }
 
     // A full disk: the write fails and the file stays byte for byte (it used to

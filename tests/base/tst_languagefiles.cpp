@@ -285,14 +285,16 @@ private Q_SLOTS:
                                            << "database"
                                            << "A database error stopped the action."
                                            << "no such table: WARE_NAME";
-        QTest::newRow("translated, English") << "ENG"
-                                             << "translated"
-                                             << "The warehouse of ware 2013 is larger than the run can hold."
-                                             << "";
-        QTest::newRow("translated, Russian") << "RUS"
-                                             << "translated"
-                                             << "Склад товара 2013 больше, чем может вместить испытание."
-                                             << "";
+        QTest::newRow("translated, English")
+            << "ENG"
+            << "translated"
+            << "The warehouse of \"Energy Cells\" is larger than the run can hold."
+            << "";
+        QTest::newRow("translated, Russian")
+            << "RUS"
+            << "translated"
+            << "Склад товара «Энергоэлементы» больше, чем может вместить испытание."
+            << "";
         // A number too wide to read says so, as the editors do, in every window.
         QTest::newRow("wide number, Russian")
             << "RUS"
@@ -314,9 +316,11 @@ private Q_SLOTS:
         dialogs::setInterfaceLanguage(language);
         test::ScriptedDialogs boxes;
         boxes.expectMessage(MsgAnswer::Ok);
-        guarded(nullptr, [thrown] {
+        guarded(nullptr, [thrown, language] {
+            const QString ware =
+                language == "ENG" ? QStringLiteral("Energy Cells") : QStringLiteral("Энергоэлементы");
             if (thrown == QLatin1String("translated"))
-                throw Translated<DbError>(LanguageMessage("frmComplex", "txt110", {"2013"}));
+                throw Translated<DbError>(LanguageMessage("frmComplex", "txt110", {ware}));
             if (thrown == QLatin1String("wide"))
                 intOr0(QVariant(qlonglong(3000000000LL)));
             throw DbError(QStringLiteral("no such table: WARE_NAME"));

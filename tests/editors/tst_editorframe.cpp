@@ -243,6 +243,113 @@ private Q_SLOTS:
         QCOMPARE(dialogs.last().caption, caption);
         QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
     }
+
+    // Stored numbers wider than the boxes' nine digits go through an untouched
+    // Edit → OK unchanged, in every editor that shows them, and so do the rows
+    // that the save rescales from them (the type's complex rows, a solar class's
+    // plant types and complex rows). On the shipped data, whose rows pass every
+    // rule as they are.
+    void wideStoredNumbersKeptByEdit_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QStringList>("widen");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("shown"); // box=text as the selected row shows it
+        QTest::addColumn<QStringList>("kept");  // each must read the same after the save
+
+        const QString wareFigures =
+            "SELECT MIN_1 || ' ' || AVG_1 || ' ' || MAX_1 || ' ' || WARE_SIZE || ' ' || "
+            "MIN_2 || ' ' || AVG_2 || ' ' || MAX_2 FROM WARE_ID WHERE ID = %1";
+        QTest::newRow("wares, every figure")
+            << "wares"
+            << QStringList{"UPDATE WARE_ID SET MIN_1 = 1500000000, AVG_1 = 1600000000, MAX_1 = 2147483647, "
+                           "WARE_SIZE = 1000000000, MIN_2 = 1000000001, AVG_2 = 1000000002, MAX_2 = "
+                           "1000000003 "
+                           "WHERE ID = 2"}
+            << 2 << QStringList{"txtMax=2147483647"} << QStringList{wareFigures.arg(2)};
+        QTest::newRow("wares, the largest price only")
+            << "wares" << QStringList{"UPDATE WARE_ID SET MAX_1 = 1500000000 WHERE ID = 3"} << 3
+            << QStringList{"txtMax=1500000000"}
+            << QStringList{"SELECT MIN_1 || ' ' || AVG_1 || ' ' || MAX_1 || ' ' || WARE_SIZE FROM WARE_ID "
+                           "WHERE ID = 3"};
+
+        const QString typeFigures =
+            "SELECT PRICE_FAB || ' ' || VOLUME || ' ' || SHTUK || ' ' || SCLAD || ' ' || "
+            "SHTUK_RES1 || ' ' || SCLAD_RES1 FROM FABS_ID WHERE ID = %1";
+        const QString wideType = "UPDATE FABS_ID SET PRICE_FAB = 1500000000, VOLUME = 1000000000, "
+                                 "SHTUK = 1000000002, SCLAD = 2147483647, SHTUK_RES1 = 1000000003, "
+                                 "SCLAD_RES1 = 1000000004 WHERE ID = %1";
+        // A complex row of type 1 (an Argon factory without a power class), as the planner writes it.
+        const QString plannedRow =
+            "INSERT INTO COMPLEX (COMPLEX_NAME, ID_FABS, NAME_FABS, RACE_NAME, ID_PRODUCT, COL_VO_FABRIC, "
+            "SHTUK, SCLAD, SHTUK_RES1) SELECT 'free', t.ID, n.RUS, r.RUS, t.ID_WARE, 1, 1000000002, "
+            "2147483647, 1000000003 FROM FABS_ID t JOIN FABS_NAME n ON n.ID_FABS = t.ID_NAME "
+            "JOIN RACES r ON r.ID_RACES = t.ID_RACE WHERE t.ID = 1";
+        QTest::newRow("factories") << "factories" << QStringList{wideType.arg(1), plannedRow} << 1
+                                   << QStringList{"txtPrice=1500000000", "txtScladProduct=2147483647"}
+                                   << QStringList{
+                                          typeFigures.arg(1),
+                                          "SELECT SHTUK || ' ' || SCLAD || ' ' || SHTUK_RES1 FROM COMPLEX",
+                                          "SELECT count(*) FROM COMPLEX"};
+        QTest::newRow("mines") << "mines" << QStringList{wideType.arg(40)} << 40
+                               << QStringList{"txtPrice=1500000000"} << QStringList{typeFigures.arg(40)};
+        QTest::newRow("sectors")
+            << "sectors" << QStringList{"UPDATE SECTORS SET X = 1500000000, Y = 2147483647 WHERE ID = 2"} << 2
+            << QStringList{"txtX=1500000000", "txtY=2147483647"}
+            << QStringList{"SELECT X || ' ' || Y FROM SECTORS WHERE ID = 2"};
+        QTest::newRow("solar cycles")
+            << "solar"
+            << QStringList{"UPDATE SOLAR_CICL SET SHTUK_CICL = 1500000000, CRISTAL_CICL = 1000000040 "
+                           "WHERE FAB_SIZE = 'XL'",
+                           "UPDATE FABS_ID SET SHTUK = 1500000000, SHTUK_RES1 = 1000000040 WHERE ID = 38",
+                           "INSERT INTO COMPLEX (COMPLEX_NAME, NAME_FABS, ID_PRODUCT, FAB_SIZE, "
+                           "COL_VO_FABRIC, SUN, "
+                           "SHTUK, SHTUK_RES1) VALUES ('free', 'Солнечная электростанция', 2013, 'XL', 1, 2, "
+                           "1500000000, 1000000040)"}
+            << 13 << QStringList{"txtShtCiclProd=1500000000"}
+            << QStringList{"SELECT group_concat(SHTUK_CICL || '/' || CRISTAL_CICL) FROM SOLAR_CICL "
+                           "WHERE FAB_SIZE = 'XL'",
+                           "SELECT SHTUK || '/' || SHTUK_RES1 FROM FABS_ID WHERE ID = 38",
+                           "SELECT SHTUK || '/' || SHTUK_RES1 FROM COMPLEX"};
+    }
+    void wideStoredNumbersKeptByEdit()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QStringList, widen);
+        QFETCH(int, key);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, kept);
+        h.openShipped(QStringLiteral("korvalt.mdb"));
+        for (const QString &statement : widen)
+            exec(h.db(), statement);
+        QStringList before;
+        for (const QString &query : kept) {
+            before << h.value(query).toString();
+            QVERIFY2(!before.last().isEmpty(), qPrintable(query));
+        }
+        if (editor == "wares")
+            h.openWindow<TfrmWare>();
+        else if (editor == "factories")
+            h.openWindow<TfrmFabs>(QStringLiteral("1"));
+        else if (editor == "mines")
+            h.openWindow<TfrmMines>();
+        else if (editor == "sectors")
+            h.openWindow<TfrmSectors>();
+        else
+            h.openWindow<TfrmSolar>();
+        h.selectRow(key);
+        for (const QString &box : shown) {
+            const QStringList parts = box.split(QLatin1Char('='));
+            QCOMPARE(h.edit(qPrintable(parts[0]))->text(), parts[1]);
+        }
+        h.click("cmdEdit");
+        test::ScriptedDialogs dialogs;
+        h.click("cmdOK");
+        QVERIFY(dialogs.shown().isEmpty());
+        QVERIFY(!h.window()->isEditing());
+        for (int i = 0; i < kept.size(); ++i)
+            QCOMPARE(h.value(kept[i]).toString(), before[i]);
+    }
 };
 
 KORVALT_TEST_MAIN(TestEditorFrame)

@@ -370,35 +370,6 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT SCLAD FROM COMPLEX WHERE ID = ?", {row}), 60);
     }
 
-    // Stored numbers wider than the boxes' nine digits go through an untouched
-    // Edit → OK unchanged, and so do the planner's rows rescaled from them.
-    void wideStoredNumbersKeptByEdit()
-    {
-        const int row = wheatFarmRow(db(), 1);
-        exec(db(), "UPDATE FABS_ID SET PRICE_FAB = 1500000000, VOLUME = 1000000000, SHTUK = 1000000002, "
-                   "SCLAD = 2147483647, SHTUK_RES1 = 1000000003, SCLAD_RES1 = 1000000004 WHERE ID = 100");
-        exec(db(),
-             "UPDATE COMPLEX SET SHTUK = 1000000002, SCLAD = 2147483647, SHTUK_RES1 = 1000000003 "
-             "WHERE ID = ?",
-             {row});
-        const QString type = "SELECT PRICE_FAB || ' ' || VOLUME || ' ' || SHTUK || ' ' || SCLAD || ' ' || "
-                             "SHTUK_RES1 || ' ' || SCLAD_RES1 FROM FABS_ID WHERE ID = 100";
-        const QString planned = "SELECT SHTUK || ' ' || SCLAD || ' ' || SHTUK_RES1 FROM COMPLEX WHERE ID = ?";
-        const QString typeBefore = h.value(type).toString();
-        const QString plannedBefore = h.value(planned, {row}).toString();
-        h.reactivate();
-        h.selectRow(100);
-        QCOMPARE(edit("txtPrice")->text(), QString("1500000000"));
-        QCOMPARE(edit("txtScladProduct")->text(), QString("2147483647"));
-        h.click("cmdEdit");
-        test::ScriptedDialogs dialogs;
-        h.click("cmdOK");
-        QVERIFY(dialogs.shown().isEmpty());
-        QVERIFY(!window->isEditing());
-        QCOMPARE(h.value(type).toString(), typeBefore);
-        QCOMPARE(h.value(planned, {row}).toString(), plannedBefore);
-    }
-
     void comingBackSelectsTheRememberedRow()
     {
         h.selectRow(103);

@@ -263,27 +263,6 @@ private Q_SLOTS:
         QCOMPARE(grid()->cellText(0, grid()->selectedRow()), QString("40"));
     }
 
-    // Stored numbers wider than the boxes' nine digits go through an untouched
-    // Edit → OK unchanged.
-    void wideStoredNumbersKeptByEdit()
-    {
-        open();
-        exec(db(), "UPDATE FABS_ID SET PRICE_FAB = 1500000000, VOLUME = 1000000000, SHTUK = 1000000002, "
-                   "SCLAD = 2147483647, SHTUK_RES1 = 1000000003, SCLAD_RES1 = 1000000004 WHERE ID = 40");
-        const QString figures = "SELECT PRICE_FAB || ' ' || VOLUME || ' ' || SHTUK || ' ' || SCLAD || ' ' || "
-                                "SHTUK_RES1 || ' ' || SCLAD_RES1 FROM FABS_ID WHERE ID = 40";
-        const QString before = h.value(figures).toString();
-        h.reactivate();
-        h.selectRow(40);
-        QCOMPARE(child<ui::NumberEdit>("txtPrice")->text(), QString("1500000000"));
-        button("cmdEdit")->click();
-        test::ScriptedDialogs dialogs;
-        button("cmdOK")->click();
-        QVERIFY(dialogs.shown().isEmpty());
-        QVERIFY(!window->isEditing());
-        QCOMPARE(h.value(figures).toString(), before);
-    }
-
     void deleteRefusedThenConfirmed()
     {
         open();

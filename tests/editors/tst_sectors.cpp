@@ -283,24 +283,6 @@ private Q_SLOTS:
         QCOMPARE(intOr0(scalar(db(), "SELECT SECTOR FROM COMPLEX")), 2);
     }
 
-    // Coordinates wider than the boxes' nine digits go through an untouched
-    // Edit → OK unchanged.
-    void wideStoredNumbersKeptByEdit()
-    {
-        open();
-        exec(db(), "UPDATE SECTORS SET X = 1500000000, Y = 2147483647 WHERE ID = 2");
-        h.reactivate();
-        h.selectRow(2);
-        QCOMPARE(edit("txtX")->text(), QString("1500000000"));
-        button("cmdEdit")->click();
-        test::ScriptedDialogs dialogs;
-        button("cmdOK")->click();
-        QVERIFY(dialogs.shown().isEmpty());
-        QVERIFY(!window->isEditing());
-        QCOMPARE(column(db(), "X", 2).toInt(), 1500000000);
-        QCOMPARE(column(db(), "Y", 2).toInt(), 2147483647);
-    }
-
     // An edit may not move a sector onto another's position; a blank coordinate
     // reads as 0.
     void editOntoTakenPositionIsRefused_data()

@@ -118,35 +118,6 @@ private Q_SLOTS:
         QCOMPARE(child<ui::NumberEdit>("txtShtCiclProd")->text(), QString("6000"));
     }
 
-    // Amounts wider than the boxes' nine digits go through an untouched Edit → OK
-    // unchanged: the rescale writes them back into the class, its plant types and
-    // the complexes as they were.
-    void wideStoredNumbersKeptByEdit()
-    {
-        exec(db(), "UPDATE SOLAR_CICL SET SHTUK_CICL = 1500000000, CRISTAL_CICL = 1000000040 "
-                   "WHERE FAB_SIZE = 'XL'");
-        exec(db(), "UPDATE FABS_ID SET SHTUK = 1500000000, SHTUK_RES1 = 1000000040 WHERE ID = 38");
-        exec(db(), "INSERT INTO COMPLEX (COMPLEX_NAME, NAME_FABS, ID_PRODUCT, FAB_SIZE, COL_VO_FABRIC, SUN, "
-                   "SHTUK, SHTUK_RES1) VALUES ('free', 'Солнечная электростанция', 2013, 'XL', 1, 2, "
-                   "1500000000, 1000000040)");
-        const QString amounts = "SELECT group_concat(SHTUK_CICL || '/' || CRISTAL_CICL) FROM SOLAR_CICL "
-                                "WHERE FAB_SIZE = 'XL'";
-        const QString plant = "SELECT SHTUK || '/' || SHTUK_RES1 FROM FABS_ID WHERE ID = 38";
-        const QString complex = "SELECT SHTUK || '/' || SHTUK_RES1 FROM COMPLEX";
-        const QString amountsBefore = h.value(amounts).toString();
-        h.reactivate();
-        h.selectRow(8);
-        QCOMPARE(child<ui::NumberEdit>("txtShtCiclProd")->text(), QString("1500000000"));
-        button("cmdEdit")->click();
-        test::ScriptedDialogs dialogs;
-        button("cmdOK")->click();
-        QVERIFY(dialogs.shown().isEmpty());
-        QVERIFY(!window->isEditing());
-        QCOMPARE(h.value(amounts).toString(), amountsBefore);
-        QCOMPARE(h.value(plant).toString(), QString("1500000000/1000000040"));
-        QCOMPARE(h.value(complex).toString(), QString("1500000000/1000000040"));
-    }
-
     void cancelShowsTheRowAgain()
     {
         h.selectRow(7);

@@ -479,31 +479,6 @@ private Q_SLOTS:
         QCOMPARE(h.value(prices).toString(), before);
     }
 
-    // A stored number wider than the boxes' nine digits goes through an untouched
-    // Edit → OK unchanged.
-    void wideStoredNumbersKeptByEdit()
-    {
-        open();
-        exec(db(), "UPDATE WARE_ID SET MIN_1 = 1500000000, AVG_1 = 1600000000, MAX_1 = 2147483647, "
-                   "WARE_SIZE = 1000000000, MIN_2 = 1000000001, AVG_2 = 1000000002, MAX_2 = 1000000003 "
-                   "WHERE ID = 2");
-        exec(db(), "UPDATE WARE_ID SET MAX_1 = 1500000000 WHERE ID = 3");
-        h.reactivate();
-        for (int id : {2, 3}) {
-            const QString all = "SELECT MIN_1 || ' ' || AVG_1 || ' ' || MAX_1 || ' ' || WARE_SIZE || ' ' || "
-                                "MIN_2 || ' ' || AVG_2 || ' ' || MAX_2 FROM WARE_ID WHERE ID = ?";
-            const QString before = h.value(all, {id}).toString();
-            h.selectRow(id);
-            QCOMPARE(edit("txtMax")->text(), id == 2 ? QString("2147483647") : QString("1500000000"));
-            button("cmdEdit")->click();
-            test::ScriptedDialogs dialogs;
-            button("cmdOK")->click();
-            QVERIFY(dialogs.shown().isEmpty());
-            QVERIFY(!window->isEditing());
-            QCOMPARE(h.value(all, {id}).toString(), before);
-        }
-    }
-
     void renameRules_data()
     {
         QTest::addColumn<QString>("newName");

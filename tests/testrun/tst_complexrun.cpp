@@ -147,6 +147,52 @@ private Q_SLOTS:
         QCOMPARE(r.intermediates[0].units[2].resourceUnits[0], 2); // 7 / 3
     }
 
+    // A warehouse past what the run holds is refused with the ware's name in the
+    // interface language, as the grids show it; its number only in the details.
+    void warehouseTooLargeNamesTheWare_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("details");
+        const QString forge =
+            QStringLiteral("UPDATE COMPLEX SET COL_VO_FABRIC = 2147483647 WHERE ID_FABS = 30");
+        QTest::newRow("end product") << forge << "RUS"
+                                     << QStringLiteral(
+                                            "Склад товара «Оружие» больше, чем может вместить испытание.")
+                                     << QStringLiteral("Ware 3001: a warehouse of 42949672940 units.");
+        QTest::newRow("end product, English")
+            << forge << "ENG"
+            << QStringLiteral("The warehouse of \"Weapons\" is larger than the run can hold.")
+            << QStringLiteral("Ware 3001: a warehouse of 42949672940 units.");
+        const QString food =
+            QStringLiteral("UPDATE FABS_ID SET SCLAD = 1, SCLAD_RES2 = 2147483647 WHERE ID = 30; "
+                           "UPDATE COMPLEX SET COL_VO_FABRIC = 2 WHERE ID_FABS = 30");
+        QTest::newRow("bought resource")
+            << food << "RUS" << QStringLiteral("Склад товара «Пища» больше, чем может вместить испытание.")
+            << QStringLiteral("Ware 1002: a warehouse of 4294967294 units.");
+        QTest::newRow("bought resource, English")
+            << food << "ENG" << QStringLiteral("The warehouse of \"Food\" is larger than the run can hold.")
+            << QStringLiteral("Ware 1002: a warehouse of 4294967294 units.");
+    }
+    void warehouseTooLargeNamesTheWare()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(QString, details);
+        for (const QString &statement : change.split(QStringLiteral("; ")))
+            exec(h(), statement);
+        try {
+            setup(language);
+            QFAIL("the warehouse was not refused");
+        } catch (const Translated<DbError> &e) {
+            const LanguageMessage &message = static_cast<const LanguageError &>(e).message();
+            QCOMPARE(message.in(language), text);
+            QCOMPARE(message.details, details);
+        }
+    }
+
     void stationWithoutTypeRunsOnItsRow()
     {
         exec(h(), "DELETE FROM FABS_ID WHERE ID = 30");

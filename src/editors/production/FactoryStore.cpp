@@ -3,6 +3,7 @@
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/Keys.h"
 #include "base/LanguageFile.h"
 #include "editors/production/NewKeys.h"
 
@@ -203,8 +204,8 @@ Rule rescaleOverflow(const QSqlDatabase &db, const FactoryType &type, const Stat
         if (!counts.next() || counts.value(0).isNull())
             continue;
         const qint64 value = figure.value.value_or(0);
-        if (!editors::productFits(value, counts.value(0).toLongLong()) ||
-            !editors::productFits(value, counts.value(1).toLongLong()))
+        if (!productFits(value, counts.value(0).toLongLong()) ||
+            !productFits(value, counts.value(1).toLongLong()))
             return figure.rule;
     }
     return Rule::Ok;

@@ -3,6 +3,7 @@
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/Keys.h"
 #include "base/LanguageFile.h"
 #include "editors/production/NewKeys.h"
 #include "planner/MineCycle.h"
@@ -329,7 +330,7 @@ RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
             result.refused = MineRule::ProductUnitsTooLarge;
         else if (!fitsInt(cycle.resourceUnits))
             result.refused = MineRule::ResourceUnitsTooLarge;
-        else if (!editors::productFits(storage, target.count))
+        else if (!productFits(storage, target.count))
             result.refused = MineRule::ProductStorageTooLarge;
         if (result.refused != MineRule::None)
             return result;

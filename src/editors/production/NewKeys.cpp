@@ -1,6 +1,7 @@
 #include "editors/production/NewKeys.h"
 
 #include "base/Database.h"
+#include "base/Keys.h"
 #include "base/Schema.h"
 
 namespace korvalt::editors {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/Keys.h"
-
 #include <QSqlDatabase>
 #include <QString>
 
@@ -14,10 +12,6 @@ namespace korvalt::editors {
 // The largest value of a key column; 0 in an empty table. Table and column must be
 // a column of the schema; a stored key too large to read throws StoredNumberTooLarge.
 qint64 largestKey(const QSqlDatabase &db, const QString &table, const QString &column);
-
-// keysAbove and productFits live in base/Keys.h, shared with the planner.
-using korvalt::keysAbove;
-using korvalt::productFits;
 
 // The first of count new keys of a table: its largest key plus one.
 std::optional<int> newKey(const QSqlDatabase &db, const QString &table, const QString &column, int count = 1);

@@ -1,10 +1,9 @@
 #include "editors/production/SolarStore.h"
 
-#include "editors/production/NewKeys.h"
-
 #include "base/Cycle.h"
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/Keys.h"
 #include "base/LanguageFile.h"
 
 #include <QSqlQuery>
@@ -219,9 +218,9 @@ SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, in
     // In Reunion a plant in another sunlight has amounts of its own.
     plants.removeIf([reunion](const Plant &plant) { return reunion && !plant.sameSun; });
     for (const Plant &plant : plants) {
-        result.rule = !editors::productFits(cellCount, plant.count)      ? SolarRule::CellsTooLarge
-                      : !editors::productFits(crystalCount, plant.count) ? SolarRule::CrystalsTooLarge
-                                                                         : SolarRule::None;
+        result.rule = !productFits(cellCount, plant.count)      ? SolarRule::CellsTooLarge
+                      : !productFits(crystalCount, plant.count) ? SolarRule::CrystalsTooLarge
+                                                                : SolarRule::None;
         if (result.rule != SolarRule::None) {
             result.status = SaveStatus::Refused;
             return result; // the transaction goes back: nothing is written

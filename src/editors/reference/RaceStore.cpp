@@ -1,9 +1,8 @@
 #include "editors/reference/RaceStore.h"
 
-#include "editors/production/NewKeys.h"
-
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/Keys.h"
 
 #include <QSqlQuery>
 
@@ -38,7 +37,7 @@ std::optional<int> newRaceId(const QSqlDatabase &db)
                                                             "UNION ALL SELECT max(ID_RACE) FROM FABS_ID "
                                                             "UNION ALL SELECT max(ID_RACE) FROM SECTORS "
                                                             "UNION ALL SELECT max(ID_RACE) FROM RANKS)")));
-    return editors::keysAbove(largest);
+    return keysAbove(largest);
 }
 
 bool canEdit(int raceId)

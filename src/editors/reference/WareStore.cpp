@@ -4,6 +4,7 @@
 
 #include "base/Database.h"
 #include "base/Game.h"
+#include "base/Keys.h"
 
 #include <QSqlQuery>
 
@@ -225,7 +226,7 @@ SaveResult addWare(const QSqlDatabase &db, const QString &languageCode, const Wa
     const qint64 largest =
         std::max(editors::largestKey(db, QStringLiteral("WARE_ID"), QStringLiteral("ID")),
                  editors::largestKey(db, QStringLiteral("WARE_NAME"), QStringLiteral("ID")));
-    const std::optional<int> id = editors::keysAbove(largest + UserWareIdOffset);
+    const std::optional<int> id = keysAbove(largest + UserWareIdOffset);
     if (!id) {
         result.error = WareError::KeysUsedUp;
         return result;
