@@ -141,7 +141,10 @@ void TMDI_Korvalt::FormCreate()
 
 void TMDI_Korvalt::placeWindow(const QPoint &framePos, const QSize &size)
 {
-    m_placedFrom = QRect(framePos, size);
+    // Kept apart: the stored values may be anything an int holds, and a QRect
+    // of them would compute its far edge past the int range.
+    m_askedPos = framePos;
+    m_askedSize = size;
     const QRect placed = screen_fit::fitWindow(
         framePos, size, QSize(settings::MainWidth.defaultValue, settings::MainHeight.defaultValue),
         screen_fit::availableScreens(), screen_fit::frameMargins(this));
@@ -162,7 +165,7 @@ void TMDI_Korvalt::fitFrame()
         return;
     m_frameFitted = true;
     if (size() == m_placedSize)
-        placeWindow(m_placedFrom.topLeft(), m_placedFrom.size());
+        placeWindow(m_askedPos, m_askedSize);
 }
 
 bool TMDI_Korvalt::event(QEvent *event)

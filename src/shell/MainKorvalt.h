@@ -145,7 +145,8 @@ private:
     QList<QAction *> m_windowListActions;
     QPointer<QMdiSubWindow> m_activeSub;
     bool m_switchingChild = false;
-    QRect m_placedFrom;         // the frame position and client size last asked for
+    QPoint m_askedPos;          // the frame position last asked for
+    QSize m_askedSize;          // the client size last asked for
     QSize m_placedSize;         // the client size they were fitted to
     bool m_frameFitted = false; // fitted again with the window manager's frame
     QMap<WindowKind, WindowFactory> m_factories;

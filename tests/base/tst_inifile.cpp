@@ -399,7 +399,7 @@ private Q_SLOTS:
         const qint64 ms = timer.elapsed();
         qInfo("three files of a million lines: %lld ms", ms);
         // About a second each at most; the bound leaves room for a slow machine.
-        QVERIFY2(ms < 9000, qPrintable(QString::number(ms)));
+        QVERIFY2(ms < 9000 * korvalt::test::TimeFactor, qPrintable(QString::number(ms)));
     }
 };
 

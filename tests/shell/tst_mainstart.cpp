@@ -178,6 +178,27 @@ private Q_SLOTS:
                                       << "0"
                                       << "2147483647"
                                       << "2147483647" << QRect();
+        // Where the far edge lies past the int range, on either side.
+        QTest::newRow("far edge beyond the largest int") << "2000000000"
+                                                         << "2000000000"
+                                                         << "2000000000"
+                                                         << "2000000000" << QRect();
+        QTest::newRow("largest ints") << "2147483647"
+                                      << "2147483647"
+                                      << "2147483647"
+                                      << "2147483647" << QRect();
+        QTest::newRow("smallest ints") << "-2147483648"
+                                       << "-2147483648"
+                                       << "-2147483648"
+                                       << "-2147483648" << QRect(0, 0, 1235, 726);
+        QTest::newRow("smallest position, largest size") << "-2147483648"
+                                                         << "-2147483648"
+                                                         << "2147483647"
+                                                         << "2147483647" << QRect();
+        QTest::newRow("near the smallest position, large size") << "-2000000000"
+                                                                << "-2000000000"
+                                                                << "2000000000"
+                                                                << "2000000000" << QRect();
         QTest::newRow("not numbers") << "x"
                                      << "y"
                                      << "wide"

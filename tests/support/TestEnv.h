@@ -33,6 +33,20 @@ bool copyShippedDatabase(const QString &fileName, const QString &path);
 // columns "database" ("korvalt.mdb" / "korvaltr.mdb") and "language" ("RUS" / "ENG").
 void addShippedDatabaseLanguageRows();
 
+// How many times an optimised build's time a bound on elapsed time allows: the
+// sanitizers' checks slow the program down several times over.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int TimeFactor = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int TimeFactor = 4;
+#else
+inline constexpr int TimeFactor = 1;
+#endif
+#else
+inline constexpr int TimeFactor = 1;
+#endif
+
 } // namespace korvalt::test
 
 // A test main with our application object (so exceptions reach the error box)

@@ -75,6 +75,11 @@ private Q_SLOTS:
             << QPoint(0, 0) << QSize(INT_MAX, INT_MAX) << false << Primary << QMargins();
         QTest::newRow("largest size far away")
             << QPoint(INT_MAX, INT_MAX) << QSize(INT_MAX, INT_MAX) << false << Primary << QMargins();
+        QTest::newRow("far edge beyond the largest int")
+            << QPoint(2000000000, 2000000000) << QSize(2000000000, 2000000000) << true << Primary
+            << QMargins();
+        QTest::newRow("smallest position, largest size")
+            << QPoint(INT_MIN, INT_MIN) << QSize(INT_MAX, INT_MAX) << true << Primary << QMargins();
         QTest::newRow("smallest position")
             << QPoint(INT_MIN, INT_MIN) << Default << false << QRect(QPoint(0, 0), Default) << QMargins();
         QTest::newRow("far up and left")
@@ -114,6 +119,8 @@ private Q_SLOTS:
             << QPoint(100, 50) << QSize(INT_MAX, INT_MAX) << false << QRect(0, 0, 1590, 955) << frame;
         QTest::newRow("framed, largest size far away") << QPoint(INT_MAX, INT_MAX) << QSize(INT_MAX, INT_MAX)
                                                        << false << QRect(0, 0, 1590, 955) << frame;
+        QTest::newRow("framed, smallest position, largest size")
+            << QPoint(INT_MIN, INT_MIN) << QSize(INT_MAX, INT_MAX) << true << QRect(0, 0, 1590, 955) << frame;
         QTest::newRow("framed, too high for the second screen")
             << QPoint(1700, 10) << QSize(800, 1024) << true << QRect(1700, 0, 800, 979) << frame;
     }
