@@ -164,6 +164,42 @@ private Q_SLOTS:
                  QString());
     }
 
+    // The commonest complex's station names show whole in the details, in either
+    // game and language, at the default size and after a layout reset.
+    void detailsNamesWholeForTheCommonestComplex_data() { fx::addShippedDatabaseLanguageRows(); }
+    void detailsNamesWholeForTheCommonestComplex()
+    {
+        if (!standardFontResolution())
+            QSKIP("the default pane widths are laid out for the standard font resolution");
+        QFETCH(QString, database);
+        QFETCH(QString, language);
+        FakeShell shell;
+        QVERIFY(shell.openShipped(database));
+        shell.language = language;
+        TfrmCalc w(shell);
+        w.resize(DefaultPlannerSize);
+        w.show();
+        w.activated();
+        for (const int fabsId : commonestComplex(database))
+            addByCatalogue(w, fabsId, 1);
+        QCoreApplication::processEvents();
+        ui::Inspector *details = inspector(w, "InsDetals");
+        QCOMPARE(details->itemCount(), 12);
+        const auto all = [](int) { return true; };
+        QCOMPARE(cutItems(details, all), QString());
+        // The sunlight level beside its caption shows whole too.
+        QWidget *sunlight = details->valueWidget(1);
+        QVERIFY(sunlight);
+        QVERIFY2(sunlight->width() >= sunlight->minimumSizeHint().width(),
+                 qPrintable(QString::number(sunlight->width())));
+
+        details->setCaptionWidth(120);
+        QVERIFY(!cutItems(details, all).isEmpty());
+        QVERIFY(w.resetLayout());
+        QCOMPARE(cutItems(details, all), QString());
+        QCOMPARE(cutItems(inspector(w, "InsPrice"), all), QString());
+    }
+
     // A stored line between captions and values, or a stored panel size, that no
     // drag could leave is held to its panel, when read and when the panel is
     // resized; one of no width gives the default.
