@@ -48,8 +48,10 @@ inline constexpr IntKey CalcGridPriceHeight{"frmCalc", "GridPrice_Height", 420};
 inline constexpr IntKey CalcPanFabsWidth{"frmCalc", "PanFabs_Width", 229};
 inline constexpr IntKey CalcPanRightWidth{"frmCalc", "PanRight_Width", 278};
 inline constexpr IntKey CalcPanFabsSplitterPosition{"frmCalc", "PanFabs_SplitterPosition", 180};
-// The line between captions and values of the details and of the prices.
-inline constexpr IntKey CalcPanDetalsSplitterPosition{"frmCalc", "PanDetals_SplitterPosition", 190};
+// The line between captions and values of the details and of the prices. The
+// details' values are short counts: their captions take the room a solar power
+// plant's Russian name needs, and the sunlight level keeps its box.
+inline constexpr IntKey CalcPanDetalsSplitterPosition{"frmCalc", "PanDetals_SplitterPosition", 215};
 inline constexpr IntKey CalcPanPriceSplitterPosition{"frmCalc", "PanPrice_SplitterPosition", 196};
 inline constexpr BoolKey CalcPTree{"frmCalc", "PTree", false};
 inline constexpr TextKey CalcSortMines{"frmCalc", "SortMines", "ID"};

@@ -655,7 +655,8 @@ int Inspector::selectedItem() const
 
 void Inspector::setCaptionWidth(int width)
 {
-    header()->resizeSection(0, width);
+    m_captionWidth = width;
+    fitCaptionWidth();
 }
 
 int Inspector::captionWidth() const
@@ -756,6 +757,11 @@ void Inspector::keyPressEvent(QKeyEvent *event)
 
 bool Inspector::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        const bool handled = QTreeWidget::viewportEvent(event);
+        fitCaptionWidth();
+        return handled;
+    }
     if (event->type() != QEvent::ToolTip)
         return QTreeWidget::viewportEvent(event);
     auto *help = static_cast<QHelpEvent *>(event);
@@ -769,6 +775,12 @@ bool Inspector::viewportEvent(QEvent *event)
     else
         QToolTip::showText(help->globalPos(), text, viewport(), visualRect(at));
     return true;
+}
+
+void Inspector::showEvent(QShowEvent *event)
+{
+    QTreeWidget::showEvent(event);
+    fitCaptionWidth();
 }
 
 bool Inspector::eventFilter(QObject *watched, QEvent *event)

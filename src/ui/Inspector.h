@@ -132,6 +132,8 @@ public:
     // Makes the item current; raises itemSelected as a click does.
     void selectItem(int index);
     int selectedItem() const; // -1 when none
+    // Held to the inspector as a drag is: the values keep their narrowest width in
+    // view. The width asked for comes back when the inspector grows again.
     void setCaptionWidth(int width);
     int captionWidth() const;
     // The user may drag the line between captions and values (off by default).
@@ -178,6 +180,7 @@ protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
     bool viewportEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
@@ -214,6 +217,9 @@ private:
     bool isDoubleClickInBox(QObject *watched, QEvent *event) const;
     bool isSecondClickOnNewBox(QObject *watched, QEvent *event);
     int dividerX() const;
+    int narrowestColumn() const;
+    int widestCaption() const;
+    void fitCaptionWidth();
     // The room for the text of an item's column, and the font it is drawn in.
     int textRoom(int index, int column) const;
     QFont textFont(int index, int column) const;
@@ -229,6 +235,7 @@ private:
     QWidget *m_pressTarget = nullptr; // a press handed on to the box just opened: its release follows
     quint64 m_handedPressTime = 0; // when that press was, and where: the next one may make it a double click
     QPoint m_handedPressAt;
+    int m_captionWidth = 100; // as asked for; what is shown is held to the inspector
     bool m_dividerMovable = false;
     bool m_gridLines = false;
     bool m_spanEmptyValues = false;

@@ -273,6 +273,27 @@ int Inspector::dividerX() const
     return header()->sectionViewportPosition(1);
 }
 
+int Inspector::narrowestColumn() const
+{
+    return std::max(NarrowestColumn, header()->minimumSectionSize());
+}
+
+int Inspector::widestCaption() const
+{
+    // Both columns stay in view: the values keep at least their narrowest width.
+    return std::max(narrowestColumn(), viewport()->width() - narrowestColumn());
+}
+
+void Inspector::fitCaptionWidth()
+{
+    int width = m_captionWidth;
+    // Until it is shown the inspector has no size of its own to hold the width to.
+    if (isVisible())
+        width = std::clamp(width, narrowestColumn(), widestCaption());
+    if (header()->sectionSize(0) != width)
+        header()->resizeSection(0, width);
+}
+
 bool Inspector::nearDivider(const QPoint &point) const
 {
     const int x = dividerX();
@@ -324,11 +345,7 @@ void Inspector::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
     if (m_draggingDivider) {
-        // Both columns stay in view: the values keep at least their narrowest width.
-        const int values = std::max(NarrowestColumn, header()->minimumSectionSize());
-        const int width = at.x() + header()->offset();
-        setCaptionWidth(
-            std::clamp(width, NarrowestColumn, std::max(NarrowestColumn, viewport()->width() - values)));
+        setCaptionWidth(std::clamp(at.x() + header()->offset(), narrowestColumn(), widestCaption()));
         return;
     }
     if (m_pressTarget) {

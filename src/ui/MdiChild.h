@@ -56,10 +56,11 @@ Q_SIGNALS:
 protected:
     // A size of the window or of one of its panels read from the settings file,
     // fitted to the screen across (Horizontal) or down (Vertical): a stored value
-    // below `minimum` gives the key's default, one beyond the screen the screen's
-    // extent; any other is kept as stored.
+    // below `minimum` gives the key's default (no drag leaves a panel or a column
+    // without width), one beyond the screen the screen's extent; any other is kept
+    // as stored. The panel itself holds it to the room it has.
     int storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation,
-                     int minimum = 0) const;
+                     int minimum = 1) const;
 
     // Reload data and texts; runs on every activation.
     virtual void formActivate() {}

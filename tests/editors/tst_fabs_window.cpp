@@ -4,6 +4,7 @@
 #include "base/Settings.h"
 #include "editors/production/Fabs.h"
 #include "support/EditorHarness.h"
+#include "support/HeldPanels.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "ui/BgrColor.h"
@@ -177,6 +178,29 @@ private Q_SLOTS:
         QCOMPARE(widget("PanEditor")->height(), 250);
         QVERIFY(window->resetLayout());
         QCOMPARE(widget("PanEditor")->height(), 209);
+    }
+
+    // Stored panel sizes no drag could leave are held to the window; none gives the default.
+    void storedPanelSizesHeld_data()
+    {
+        QTest::addColumn<int>("stored");
+        for (const int stored : test::unheldStoredSizes())
+            QTest::addRow("%d", stored) << stored;
+    }
+    void storedPanelSizesHeld()
+    {
+        QFETCH(int, stored);
+        for (const settings::IntKey &key :
+             {settings::FabsPanEditorHeight, settings::FabsPanNameWidth, settings::FabsPanBottomHeight})
+            settings::write(key, stored);
+        open();
+        QCoreApplication::processEvents();
+        QCOMPARE(test::unheldPanels(*window), QString());
+        if (stored <= 0) {
+            QCOMPARE(widget("PanEditor")->height(), 209);
+            QCOMPARE(widget("PanName")->width(), 270);
+            QCOMPARE(widget("PanBottom")->height(), 98);
+        }
     }
 
     void addSavesAndSelectsTheNewType()

@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 #include "editors/production/Mines.h"
 #include "support/EditorHarness.h"
+#include "support/HeldPanels.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
@@ -348,6 +349,32 @@ private Q_SLOTS:
         QCOMPARE(settings::read(settings::MinesPanEditorHeight), 218);
         QCOMPARE(settings::read(settings::MinesPanNameWidth), 280);
         QCOMPARE(settings::read(settings::MinesPanBottomHeight), 112);
+    }
+
+    // Stored sizes no drag could leave are held to the screen and the panels to the
+    // window; none gives the default.
+    void storedSizesHeld_data()
+    {
+        QTest::addColumn<int>("stored");
+        for (const int stored : test::unheldStoredSizes())
+            QTest::addRow("%d", stored) << stored;
+    }
+    void storedSizesHeld()
+    {
+        QFETCH(int, stored);
+        for (const settings::IntKey &key :
+             {settings::MinesWidth, settings::MinesHeight, settings::MinesPanEditorHeight,
+              settings::MinesPanNameWidth, settings::MinesPanBottomHeight})
+            settings::write(key, stored);
+        open();
+        QCoreApplication::processEvents();
+        QCOMPARE(test::unheldPanels(*window), QString());
+        if (stored <= 0) {
+            QCOMPARE(window->size(), QSize(835, 566));
+            QCOMPARE(window->findChild<QWidget *>("PanEditor")->height(), 218);
+            QCOMPARE(window->findChild<QWidget *>("PanName")->width(), 240);
+            QCOMPARE(window->findChild<QWidget *>("PanBottom")->height(), 112);
+        }
     }
 
     // In the main window's MDI area the window keeps its own size and comes back to

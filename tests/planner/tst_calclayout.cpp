@@ -8,6 +8,7 @@
 #include "base/IniFile.h"
 #include "base/LayoutReset.h"
 #include "base/Settings.h"
+#include "support/HeldPanels.h"
 #include "support/TestEnv.h"
 
 #include <QScreen>
@@ -31,6 +32,13 @@ const QSize DefaultPlannerSize(1235, 687);
 // A dozen Argon stations of the Terran Conflict database: factories of end and
 // intermediate products, two solar power plants and two mines.
 const QList<int> TypicalComplex{4, 24, 5, 27, 3, 33, 29, 37, 38, 51, 42, 40};
+// The commonest complex: a chip plant, a computer plant, solar power plants,
+// cahoona bakeries and cattle ranches M and silicon mines, by game.
+QList<int> commonestComplex(const QString &database)
+{
+    return database == QLatin1String("korvaltr.mdb") ? QList<int>{4, 5, 34, 30, 26, 39}
+                                                     : QList<int>{4, 5, 36, 32, 28, 41};
+}
 // Twenty-three, twelve of them of intermediate products: its economics and details
 // scroll, and their captions still show whole beside the scroll bars.
 const QList<int> LargeComplex = TypicalComplex + QList<int>{1, 6, 9, 13, 15, 35, 31, 46, 26, 28, 32};
@@ -156,6 +164,97 @@ private Q_SLOTS:
                  QString());
     }
 
+    // The commonest complex's station names show whole in the details, in either
+    // game and language, at the default size and after a layout reset.
+    void detailsNamesWholeForTheCommonestComplex_data() { fx::addShippedDatabaseLanguageRows(); }
+    void detailsNamesWholeForTheCommonestComplex()
+    {
+        if (!standardFontResolution())
+            QSKIP("the default pane widths are laid out for the standard font resolution");
+        QFETCH(QString, database);
+        QFETCH(QString, language);
+        FakeShell shell;
+        QVERIFY(shell.openShipped(database));
+        shell.language = language;
+        TfrmCalc w(shell);
+        w.resize(DefaultPlannerSize);
+        w.show();
+        w.activated();
+        for (const int fabsId : commonestComplex(database))
+            addByCatalogue(w, fabsId, 1);
+        QCoreApplication::processEvents();
+        ui::Inspector *details = inspector(w, "InsDetals");
+        QCOMPARE(details->itemCount(), 12);
+        const auto all = [](int) { return true; };
+        QCOMPARE(cutItems(details, all), QString());
+        // The sunlight level beside its caption shows whole too.
+        QWidget *sunlight = details->valueWidget(1);
+        QVERIFY(sunlight);
+        QVERIFY2(sunlight->width() >= sunlight->minimumSizeHint().width(),
+                 qPrintable(QString::number(sunlight->width())));
+
+        details->setCaptionWidth(120);
+        QVERIFY(!cutItems(details, all).isEmpty());
+        QVERIFY(w.resetLayout());
+        QCOMPARE(cutItems(details, all), QString());
+        QCOMPARE(cutItems(inspector(w, "InsPrice"), all), QString());
+    }
+
+    // A stored line between captions and values, or a stored panel size, that no
+    // drag could leave is held to its panel, when read and when the panel is
+    // resized; one of no width gives the default.
+    void storedDividersHeldToTheirPanes_data()
+    {
+        QTest::addColumn<int>("stored");
+        for (const int stored : fx::unheldStoredSizes())
+            QTest::addRow("%d", stored) << stored;
+    }
+    void storedDividersHeldToTheirPanes()
+    {
+        QFETCH(int, stored);
+        const settings::IntKey captions[] = {settings::CalcPanFabsSplitterPosition,
+                                             settings::CalcPanDetalsSplitterPosition,
+                                             settings::CalcPanPriceSplitterPosition};
+        const char *const names[] = {"InsFabs", "InsDetals", "InsPrice"};
+        for (const settings::IntKey &key : captions)
+            settings::write(key, stored);
+        FakeShell shell;
+        QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
+        {
+            TfrmCalc w(shell);
+            w.resize(DefaultPlannerSize);
+            w.show();
+            w.activated();
+            for (const int fabsId : commonestComplex(QStringLiteral("korvalt.mdb")))
+                addByCatalogue(w, fabsId, 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(fx::unheldPanels(w), QString());
+            if (stored <= 0) {
+                for (int i = 0; i < 3; ++i)
+                    QCOMPARE(inspector(w, names[i])->captionWidth(), captions[i].defaultValue);
+            }
+            // Narrowed, the panels hold the lines again; widened, they come back.
+            auto *splitter = w.findChild<QSplitter *>(QStringLiteral("Splitter1"));
+            const QList<int> sizes = splitter->sizes();
+            splitter->setSizes({120, sizes[0] + sizes[1] - 120 + sizes[2] - 120, 120});
+            QCoreApplication::processEvents();
+            QCOMPARE(fx::unheldPanels(w), QString());
+            splitter->setSizes(sizes);
+            QCoreApplication::processEvents();
+            QCOMPARE(fx::unheldPanels(w), QString());
+            if (stored <= 0) {
+                for (int i = 0; i < 3; ++i)
+                    QCOMPARE(inspector(w, names[i])->captionWidth(), captions[i].defaultValue);
+            }
+            w.close();
+        }
+        // What is written back is what was shown.
+        for (const settings::IntKey &key : captions) {
+            QVERIFY(settings::read(key) > 0);
+            QVERIFY(settings::read(key) < settings::CalcPanRightWidth.defaultValue);
+        }
+    }
+
     // The economics grid keeps its default height when the window is maximised:
     // the complex grid takes the rest.
     void economicsWholeMaximised()
@@ -174,10 +273,7 @@ private Q_SLOTS:
 
     // No two types of one race read the same in the catalogue, whatever is elided;
     // an elided name shows whole in its tooltip.
-    void catalogueNamesToldApart_data()
-    {
-        fx::addShippedDatabaseLanguageRows();
-    }
+    void catalogueNamesToldApart_data() { fx::addShippedDatabaseLanguageRows(); }
     void catalogueNamesToldApart()
     {
         QFETCH(QString, database);

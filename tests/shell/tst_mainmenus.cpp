@@ -404,7 +404,7 @@ private Q_SLOTS:
                                                    "PanFabs_SplitterPosition", "PanDetals_SplitterPosition",
                                                    "PanPrice_SplitterPosition"}));
         QCOMPARE(ini.readInteger("frmCalc", "PanFabs_SplitterPosition", 0), 180);
-        QCOMPARE(ini.readInteger("frmCalc", "PanDetals_SplitterPosition", 0), 190);
+        QCOMPARE(ini.readInteger("frmCalc", "PanDetals_SplitterPosition", 0), 215);
         QCOMPARE(ini.readInteger("frmCalc", "PanPrice_SplitterPosition", 0), 196);
         QCOMPARE(ini.keys("frmFabs"), QStringList({"PanEditor_Height", "PanName_Width", "PanBottom_Height"}));
         QCOMPARE(ini.readInteger("frmFabs", "PanBottom_Height", 0), 98);

@@ -5,6 +5,7 @@
 
 #include "base/Settings.h"
 #include "support/FakeShell.h"
+#include "support/HeldPanels.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "testrun/TestWindow.h"
@@ -565,6 +566,30 @@ private Q_SLOTS:
         QCOMPARE(settings::read(settings::ComplexPanLeftWidth), 300);
         QCOMPARE(settings::read(settings::ComplexPanRightWidth), 378);
         QCOMPARE(settings::read(settings::ComplexPanDownHeight), 159);
+    }
+
+    // Stored panel sizes no drag could leave are held to the window; none gives the default.
+    void storedPanelSizesHeld_data()
+    {
+        QTest::addColumn<int>("stored");
+        for (const int stored : test::unheldStoredSizes())
+            QTest::addRow("%d", stored) << stored;
+    }
+    void storedPanelSizesHeld()
+    {
+        QFETCH(int, stored);
+        for (const settings::IntKey &key :
+             {settings::ComplexPanDownHeight, settings::ComplexPanLeftWidth, settings::ComplexPanRightWidth})
+            settings::write(key, stored);
+        open();
+        window->resize(1235, 680);
+        QCoreApplication::processEvents();
+        QCOMPARE(test::unheldPanels(*window), QString());
+        if (stored <= 0) {
+            auto *top = window->findChild<QSplitter *>("PanTop");
+            QCOMPARE(top->sizes().value(0), settings::ComplexPanLeftWidth.defaultValue);
+            QCOMPARE(top->sizes().value(2), settings::ComplexPanRightWidth.defaultValue);
+        }
     }
 
     void layoutResetAppliesTheDefaults()

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <climits>
+
 using namespace korvalt;
 using namespace korvalt::ui;
 
@@ -450,6 +452,46 @@ private Q_SLOTS:
         QVERIFY(ins.captionWidth() > 150);
         QCOMPARE(ins.captionWidth() + ins.header()->minimumSectionSize(), ins.viewport()->width());
         QTRY_COMPARE(ins.horizontalScrollBar()->maximum(), 0);
+    }
+
+    // A width asked for (read from the settings file) is held to the inspector as a
+    // drag is, also when the inspector is resized; it comes back when there is room.
+    void captionWidthHeldToTheInspector_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("expected"); // -1: as wide as the values leave; -2: the narrowest column
+        QTest::newRow("fits") << 150 << 150;
+        QTest::newRow("wider than the inspector") << 5000 << -1;
+        QTest::newRow("largest int") << INT_MAX << -1;
+        QTest::newRow("narrower than a drag leaves") << 5 << -2;
+        QTest::newRow("zero") << 0 << -2;
+        QTest::newRow("negative") << -1 << -2;
+    }
+    void captionWidthHeldToTheInspector()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, expected);
+        Inspector ins;
+        ins.resize(300, 200);
+        ins.addItem(InspectorItemKind::Text, "Caption");
+        ins.setValue(0, "12");
+        ins.setCaptionWidth(asked);
+        ins.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        const int narrowest = std::max(24, ins.header()->minimumSectionSize());
+        const auto widest = [&] { return ins.viewport()->width() - narrowest; };
+        if (expected == -2)
+            expected = narrowest;
+        QCOMPARE(ins.captionWidth(), expected < 0 ? widest() : expected);
+        QTRY_COMPARE(ins.horizontalScrollBar()->maximum(), 0);
+        ins.resize(120, 200);
+        QTRY_COMPARE(ins.captionWidth(), std::min(expected < 0 ? widest() : expected, widest()));
+        QTRY_COMPARE(ins.horizontalScrollBar()->maximum(), 0);
+        ins.resize(300, 200);
+        QTRY_COMPARE(ins.captionWidth(), expected < 0 ? widest() : expected);
+        // Asked for while shown, it is held at once.
+        ins.setCaptionWidth(asked);
+        QCOMPARE(ins.captionWidth(), expected < 0 ? widest() : expected);
     }
 
     void parentOpensWithItsFirstChildOnly()

@@ -142,6 +142,7 @@ private Q_SLOTS:
         QTest::newRow("sane") << 300 << 300;
         QTest::newRow("largest int") << INT_MAX << -1;
         QTest::newRow("negative") << -5000 << 417;
+        QTest::newRow("zero") << 0 << 417;
     }
     void childSizesFitTheScreen()
     {
