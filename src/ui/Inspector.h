@@ -27,9 +27,9 @@
 // whose box is clicked) gets a real spin box, so a list of hundreds of values
 // costs no widget per item. A digit typed on the list goes into the current spin
 // item's box (unless typing is off), replacing its value; Enter keeps what was
-// typed, Escape goes back to the value before, and both give the keys back to the list. Combo items hold an index into their list (an index
-// outside the list shows empty); toolbar items hold the text of their pressed
-// button:
+// typed, Escape goes back to the value before, and both give the keys back to
+// the list. Combo items hold an index into their list (an index outside the
+// list shows empty); toolbar items hold the text of their pressed button:
 //
 //     const int speed = ins->addItem(ui::InspectorItemKind::Toolbar, tr("Speed"), group);
 //     ins->setToolbarButtons(speed, {"1000", "100", "20", "10"}, 42);
