@@ -5,12 +5,13 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTest>
+
+#include <ctime>
 
 using korvalt::IniFile;
 
@@ -387,8 +388,14 @@ private Q_SLOTS:
         if (dir.isEmpty())
             QSKIP("run by millionLineFilesLoad");
         const QString last = QString::number(MillionLines - 1);
-        QElapsedTimer timer;
-        timer.start();
+        // The processor time of this process: other programs busy on the machine
+        // (a parallel test run) don't count against the parser.
+        const auto cpuMs = [] {
+            timespec now{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+            return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+        };
+        const qint64 start = cpuMs();
         QCOMPARE(IniFile(dir + "/distinct.ini").readString("MAIN", "KEY" + last, "x"), last);
         QCOMPARE(IniFile(dir + "/same.ini").readString("MAIN", "LEFT", "x"), QStringLiteral("1"));
         korvalt::setProgramDir(dir);
@@ -396,7 +403,7 @@ private Q_SLOTS:
         // Later reads use the kept parse.
         QCOMPARE(korvalt::LanguageFile("ENG").text("frmCalc", "txt001"),
                  QStringLiteral("Сгруппировать шахты"));
-        const qint64 ms = timer.elapsed();
+        const qint64 ms = cpuMs() - start;
         qInfo("three files of a million lines: %lld ms", ms);
         // About a second each at most; the bound leaves room for a slow machine.
         QVERIFY2(ms < 9000 * korvalt::test::TimeFactor, qPrintable(QString::number(ms)));
