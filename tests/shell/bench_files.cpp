@@ -1,0 +1,188 @@
+// Not a test: how long the program's own file work takes on the shipped Terran
+// Conflict database, beside a bare reference measured in the same run:
+//   - restore of a backup (header and size checks, integrity check, the live file
+//     held, written whole) beside libzip's plain extraction of the same entry
+//     into a file that is then renamed over the live one;
+//   - archive of the open database (a consistent copy, then zipped) beside
+//     libzip zipping the database file as it lies;
+//   - one settings value written into a settings file of the usual size beside a
+//     plain QSaveFile write of the same bytes.
+// Each is run 15 times; the median and the spread (first to third quartile) are
+// printed. Run by hand: build-dir/tests/bench_files   (offscreen)
+
+#include "base/Database.h"
+#include "base/IniFile.h"
+#include "base/Schema.h"
+#include "shell/Archive.h"
+#include "support/TestEnv.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace korvalt;
+
+namespace {
+
+constexpr int Runs = 15;
+const QString DbName = QStringLiteral("korvalt.mdb");
+
+struct Spread
+{
+    double median = 0, low = 0, high = 0;
+};
+
+Spread measure(const std::function<void()> &work)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return Spread{ms[ms.size() / 2], ms[ms.size() / 4], ms[ms.size() * 3 / 4]};
+}
+
+void report(QTextStream &out, const char *what, const Spread &ours, const Spread &bare)
+{
+    out << QStringLiteral("%1: %2 ms (%3-%4), bare %5 ms (%6-%7), ratio %8\n")
+               .arg(QLatin1String(what))
+               .arg(ours.median, 0, 'f', 2)
+               .arg(ours.low, 0, 'f', 2)
+               .arg(ours.high, 0, 'f', 2)
+               .arg(bare.median, 0, 'f', 2)
+               .arg(bare.low, 0, 'f', 2)
+               .arg(bare.high, 0, 'f', 2)
+               .arg(ours.median / bare.median, 0, 'f', 2);
+    out.flush();
+}
+
+bool must(bool ok, const char *what)
+{
+    if (!ok)
+        std::fprintf(stderr, "bench_files: %s failed\n", what);
+    return ok;
+}
+
+// libzip's plain extraction of the entry into a file, renamed over target.
+void bareExtract(const QString &zipPath, const QString &target)
+{
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
+    zip_file_t *entry = zip_fopen(archive, DbName.toUtf8().constData(), 0);
+    const QString scratch = target + QStringLiteral(".bare");
+    QFile out(scratch);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (zip_int64_t read; (read = zip_fread(entry, buffer.data(), buffer.size())) > 0;)
+        out.write(buffer.constData(), read);
+    out.close();
+    zip_fclose(entry);
+    zip_discard(archive);
+    std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData());
+}
+
+// libzip zipping the file as it lies, fastest deflate as our archive.
+void bareZip(const QString &file, const QString &zipPath)
+{
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_source_t *source = zip_source_file(archive, QFile::encodeName(file).constData(), 0, -1);
+    const zip_int64_t index = zip_file_add(archive, DbName.toUtf8().constData(), source, ZIP_FL_OVERWRITE);
+    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    zip_close(archive);
+}
+
+// A settings file of the usual size: the main window's keys, the planner's and
+// the editors' sizes, a few hundred bytes in all.
+QByteArray usualSettings()
+{
+    QByteArray text = "[MAIN]\nLEFT=120\nTOP=80\nWIDTH=1235\nHEIGHT=726\nWINDOWSTATE=NORMAL\n"
+                      "USERINTERFACE=RUS\nGAME=Korvalt\nFIRSTSTART_TC=0\nFIRSTSTART_R=0\n";
+    for (const char *section : {"frmCalc", "frmComplex", "frmFabs", "frmMines"}) {
+        text += QByteArray("\n[") + section + "]\n";
+        for (int i = 0; i < 8; ++i)
+            text += "Key" + QByteArray::number(i) + "_Width=" + QByteArray::number(200 + i) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    test::prepareEnvironment();
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    const QString dir = test::freshDir(QStringLiteral("bench"));
+    const QString dataDir = dir + QStringLiteral("/data");
+    const QString saveDir = dataDir + QStringLiteral("/Save");
+    QDir().mkpath(saveDir);
+    const QString live = dataDir + QLatin1Char('/') + DbName;
+    if (!must(test::copyShippedDatabase(DbName, live), "copy of the shipped database"))
+        return 1;
+    out << "database: " << QFileInfo(live).size() << " bytes\n";
+
+    // One backup to restore from, made by the program itself.
+    QString backup;
+    {
+        Database db(QStringLiteral("bench-archive"));
+        if (!must(db.open(live), "open"))
+            return 1;
+        const QDateTime when(QDate(2024, 2, 7), QTime(18, 5));
+        const archive::Result made = archive::createArchive(db.handle(), saveDir, DbName, when);
+        if (!must(made.ok, "archive"))
+            return 1;
+        backup = made.archivePath;
+
+        const Spread ours = measure([&] { archive::createArchive(db.handle(), saveDir, DbName, when); });
+        const QString bareZipPath = dir + QStringLiteral("/bare.zip");
+        const Spread bare = measure([&] { bareZip(live, bareZipPath); });
+        report(out, "archive", ours, bare);
+        db.close();
+    }
+
+    const Spread restoreOurs = measure([&] {
+        const archive::Result restored = archive::restoreArchive(backup, dataDir, DbName);
+        must(restored.ok, "restore");
+    });
+    const Spread restoreBare = measure([&] { bareExtract(backup, live); });
+    report(out, "restore", restoreOurs, restoreBare);
+
+    const QString iniPath = dir + QStringLiteral("/Z3Uzuraz.ini");
+    const QByteArray settings = usualSettings();
+    {
+        QFile file(iniPath);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(settings);
+    }
+    int value = 0;
+    const Spread iniOurs = measure([&] {
+        IniFile ini(iniPath);
+        must(ini.writeInteger(QStringLiteral("MAIN"), QStringLiteral("LEFT"), 100 + ++value), "settings write");
+    });
+    const Spread iniBare = measure([&] {
+        QFile in(iniPath);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray bytes = in.readAll();
+        QSaveFile save(iniPath);
+        save.open(QIODevice::WriteOnly);
+        save.write(bytes);
+        save.commit();
+    });
+    report(out, "settings value", iniOurs, iniBare);
+    return 0;
+}
