@@ -183,9 +183,7 @@ private Q_SLOTS:
     // Stored panel sizes no drag could leave are held to the window; none gives the default.
     void storedPanelSizesHeld_data()
     {
-        QTest::addColumn<int>("stored");
-        for (const int stored : test::unheldStoredSizes())
-            QTest::addRow("%d", stored) << stored;
+        test::addUnheldStoredSizeRows();
     }
     void storedPanelSizesHeld()
     {

@@ -355,9 +355,7 @@ private Q_SLOTS:
     // window; none gives the default.
     void storedSizesHeld_data()
     {
-        QTest::addColumn<int>("stored");
-        for (const int stored : test::unheldStoredSizes())
-            QTest::addRow("%d", stored) << stored;
+        test::addUnheldStoredSizeRows();
     }
     void storedSizesHeld()
     {

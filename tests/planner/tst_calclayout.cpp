@@ -205,9 +205,7 @@ private Q_SLOTS:
     // resized; one of no width gives the default.
     void storedDividersHeldToTheirPanes_data()
     {
-        QTest::addColumn<int>("stored");
-        for (const int stored : fx::unheldStoredSizes())
-            QTest::addRow("%d", stored) << stored;
+        fx::addUnheldStoredSizeRows();
     }
     void storedDividersHeldToTheirPanes()
     {

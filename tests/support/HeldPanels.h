@@ -6,17 +6,20 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include <climits>
 
 namespace korvalt::test {
 
-// Stored sizes no drag can leave: beyond any screen, the largest int, none, negative.
-inline const QList<int> &unheldStoredSizes()
+// Qt Test data rows, column "stored", of stored sizes no drag can leave: beyond
+// any screen, the largest int, none, negative.
+inline void addUnheldStoredSizeRows()
 {
-    static const QList<int> sizes{5000, INT_MAX, 0, -1};
-    return sizes;
+    QTest::addColumn<int>("stored");
+    for (const int stored : {5000, INT_MAX, 0, -1})
+        QTest::addRow("%d", stored) << stored;
 }
 
 // What of a window's panels and inspectors is not held to its room: a panel of a
