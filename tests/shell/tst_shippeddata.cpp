@@ -135,6 +135,57 @@ private Q_SLOTS:
             QVERIFY2(part<ui::Grid>(*window, qPrintable(grid))->rowCount() > 0, qPrintable(grid));
         QVERIFY(dialogs.shown().isEmpty());
     }
+
+    // A station type makes the ware it is named after, the same in every race.
+    void stationTypesMakeTheirNamesWare_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("ware");
+        for (const char *file : {"korvalt.mdb", "korvaltr.mdb"}) {
+            for (const char *name : {"Mass Driver", "Ion Mine", "Tracker Mine"}) {
+                const QString station = QString::fromLatin1(name).endsWith(QLatin1String("Mine"))
+                                            ? QStringLiteral("%1 Fab").arg(QLatin1String(name))
+                                            : QStringLiteral("%1 Forge").arg(QLatin1String(name));
+                QTest::addRow("%s %s", file, qPrintable(station))
+                    << QString::fromLatin1(file) << station << QString::fromLatin1(name);
+            }
+        }
+    }
+    void stationTypesMakeTheirNamesWare()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, station);
+        QFETCH(QString, ware);
+        test::FakeShell shell;
+        QVERIFY(shell.openShipped(file));
+        const QSqlDatabase db = shell.database();
+        const QString types = QStringLiteral("FROM FABS_ID f JOIN FABS_NAME n ON n.ID_FABS = f.ID_NAME "
+                                             "JOIN WARE_NAME w ON w.ID_WARE = f.ID_WARE WHERE n.ENG = ?");
+        QVERIFY(intOr0(scalar(db, QStringLiteral("SELECT count(*) ") + types, {station})) > 0);
+        QCOMPARE(
+            intOr0(scalar(db, QStringLiteral("SELECT count(*) ") + types + QStringLiteral(" AND w.ENG <> ?"),
+                          {station, ware})),
+            0);
+    }
+
+    // Whichever race builds a station type, it makes one ware.
+    void oneWarePerStationName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Terran Conflict") << QStringLiteral("korvalt.mdb");
+        QTest::newRow("Reunion") << QStringLiteral("korvaltr.mdb");
+    }
+    void oneWarePerStationName()
+    {
+        QFETCH(QString, file);
+        test::FakeShell shell;
+        QVERIFY(shell.openShipped(file));
+        QCOMPARE(
+            tableCount(shell, QStringLiteral("SELECT count(*) FROM (SELECT ID_NAME FROM FABS_ID GROUP BY "
+                                             "ID_NAME HAVING count(DISTINCT ID_WARE) > 1)")),
+            0);
+    }
 };
 
 KORVALT_TEST_MAIN(TestShippedData)
