@@ -1,0 +1,51 @@
+#!/usr/bin/python3
+"""Closes an X11 window as a window manager's close button does.
+
+    close-window.py TITLE [SECONDS]
+
+Waits up to SECONDS (default 60) for a top-level window whose title contains
+TITLE, then sends it WM_DELETE_WINDOW, so the program ends the way it does when
+the user closes it. Exits 1 when no such window appears in time.
+"""
+import sys
+import time
+
+from Xlib import X, display
+from Xlib.protocol import event
+
+
+def find(root, title):
+    for child in root.query_tree().children:
+        try:
+            name = child.get_wm_name()
+            mapped = child.get_attributes().map_state == X.IsViewable
+        except Exception:  # the window went away meanwhile
+            continue
+        if mapped and isinstance(name, str) and title in name:
+            return child
+    return None
+
+
+def main():
+    title = sys.argv[1]
+    deadline = time.monotonic() + (float(sys.argv[2]) if len(sys.argv) > 2 else 60.0)
+    d = display.Display()
+    root = d.screen().root
+    while time.monotonic() < deadline:
+        window = find(root, title)
+        if window is not None:
+            # Give the program a moment to settle after the window appeared.
+            time.sleep(2)
+            protocols = d.intern_atom("WM_PROTOCOLS")
+            delete = d.intern_atom("WM_DELETE_WINDOW")
+            message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            window.send_event(message, event_mask=X.NoEventMask)
+            d.flush()
+            return 0
+        time.sleep(0.2)
+    print(f"close-window: no window titled '{title}' appeared", file=sys.stderr)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
