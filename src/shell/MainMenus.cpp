@@ -11,6 +11,7 @@
 #include "shell/DataStore.h"
 #include "shell/KorvaltApplication.h"
 #include "ui/Dialogs.h"
+#include "ui/EmptyMenu.h"
 #include "ui/Guarded.h"
 #include "ui/MdiChild.h"
 
@@ -126,6 +127,10 @@ void TMDI_Korvalt::createMenus()
     addItem(help, "N21", &TMDI_Korvalt::N21Click);
     help->addSeparator();
     addItem(help, "N23", &TMDI_Korvalt::N23Click);
+
+    // The lists filled from the database: no saved complex yet, or no race.
+    for (const char *name : {"N14", "N8", "N11"})
+        ui::disableWhileEmpty(menu(name));
 }
 
 void TMDI_Korvalt::ApplyMainLanguage()

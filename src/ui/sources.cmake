@@ -6,6 +6,7 @@ target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/MdiChild.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScreenFit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PasteBlocker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EmptyMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GridModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GridDelegate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Grid.cpp

@@ -11,6 +11,8 @@
 #include "shell/MainKorvalt.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "ui/Grid.h"
+#include "ui/Inspector.h"
 #include "ui/MdiChild.h"
 
 #include <QAction>
@@ -18,8 +20,10 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +47,55 @@ QAction *menuItem(const TMDI_Korvalt &window, const char *menu, const QString &c
 ProbeChild *probe(MdiChild *child)
 {
     return static_cast<ProbeChild *>(child);
+}
+
+// Shown on the screen, not only marked visible: a menu once shown empty stayed
+// "visible" without a window.
+bool onScreen(const QMenu *menu)
+{
+    return menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isVisible() &&
+           !menu->size().isEmpty();
+}
+
+// Clicks the top menu on the menu bar and points at each item of the path after
+// it, as the mouse does; returns the menu that holds the last item.
+QMenu *pointAt(TMDI_Korvalt &window, const QStringList &path)
+{
+    QMenuBar *bar = window.menuBar();
+    QMenu *owner = bar->findChild<QMenu *>(path.first(), Qt::FindDirectChildrenOnly);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(owner->menuAction()).center());
+    if (!QTest::qWaitFor([owner] { return onScreen(owner); }))
+        qFatal("menu %s does not open", qPrintable(path.first()));
+    // By the menu's own items: a child window may hold items of the same names.
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        QAction *next = nullptr;
+        for (QAction *action : owner->actions()) {
+            if (action->objectName() == path.at(i))
+                next = action;
+        }
+        if (!next)
+            qFatal("no item %s", qPrintable(path.at(i)));
+        owner->setActiveAction(next);
+        if (i + 1 < path.size())
+            owner = next->menu();
+    }
+    return owner;
+}
+
+// Escape, as often as menus are open.
+void closeMenus()
+{
+    for (int i = 0; i < 5 && QApplication::activePopupWidget(); ++i) {
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTest::qWait(0);
+    }
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void execAll(const QSqlDatabase &db, const QString &statements)
+{
+    for (const QString &sql : statements.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        exec(db, sql);
 }
 
 } // namespace
@@ -224,6 +277,158 @@ private Q_SLOTS:
         window.rebuildMainMenus();
         QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"A&&B", "Alpha", "Beta"}));
         QCOMPARE(ranks->actions().size(), 12);
+    }
+
+    // A list filled from the database that is empty: its item is disabled and
+    // opens nothing; once filled it opens with the new items, whether it was
+    // pointed at or opened before, and it closes again when the last item goes.
+    void emptyListsOpenOnceFilled_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QString>("unlisted"); // rows that give the list no item
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("emptied");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("key");
+        const QString complexRow =
+            "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC) VALUES (1, '%1', 1)";
+        const QString raceRow = "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (%1, 'Race %1', 'Раса %1')";
+        const QString races = raceRow.arg(12) + ";" + raceRow.arg(13);
+        QTest::newRow("complex tests")
+            << QStringList({"N0", "N14"}) << complexRow.arg("free") << complexRow.arg("Repro")
+            << "DELETE FROM COMPLEX WHERE COMPLEX_NAME = 'Repro'"
+            << "Repro"
+            << "frmComplex"
+            << "Repro";
+        QTest::newRow("reputations") << QStringList({"N4", "N8"}) << races << raceRow.arg(1)
+                                     << "DELETE FROM RACES WHERE ID_RACES = 1"
+                                     << "Раса 1"
+                                     << "frmRanks"
+                                     << "1";
+        QTest::newRow("factories") << QStringList({"N4", "N10", "N11"}) << races << raceRow.arg(1)
+                                   << "DELETE FROM RACES WHERE ID_RACES = 1"
+                                   << "Раса 1"
+                                   << "frmFabs"
+                                   << "1";
+    }
+    void emptyListsOpenOnceFilled()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QString, unlisted);
+        QFETCH(QString, listed);
+        QFETCH(QString, emptied);
+        QFETCH(QString, caption);
+        QFETCH(QString, kind);
+        QFETCH(QString, key);
+        QVERIFY(test::placeLiveFixture("Korvalt", 0, {}));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        registerProbes(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *list = window.findChild<QMenu *>(path.last());
+        const QAction *opener = list->menuAction();
+
+        auto staysShut = [&] {
+            QMenu *owner = pointAt(window, path);
+            QVERIFY(!opener->isEnabled());
+            QTest::keyClick(owner, Qt::Key_Right);
+            QTest::qWait(0);
+            QVERIFY(!list->isVisible());
+            closeMenus();
+        };
+        auto opensWithItem = [&] {
+            QMenu *owner = pointAt(window, path);
+            QVERIFY(opener->isEnabled());
+            QTest::keyClick(owner, Qt::Key_Right);
+            QTRY_VERIFY(onScreen(list));
+            QCOMPARE(captions(list), QStringList({caption}));
+            QCOMPARE(list->activeAction(), list->actions().first());
+        };
+
+        // A failed check in a step ends the step only.
+        const auto failed = [] { return QTest::currentTestFailed(); };
+        staysShut();
+        if (failed())
+            return;
+        execAll(window.database(), unlisted);
+        window.rebuildMainMenus();
+        staysShut();
+        if (failed())
+            return;
+
+        execAll(window.database(), listed);
+        window.rebuildMainMenus();
+        opensWithItem();
+        if (failed())
+            return;
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(window.childWindows().size(), 1);
+        QCOMPARE(window.activeChild()->kind(), kind);
+        QCOMPARE(window.activeChild()->windowKey(), key);
+
+        // The last item goes, and comes back.
+        execAll(window.database(), emptied);
+        window.rebuildMainMenus();
+        staysShut();
+        if (failed())
+            return;
+        execAll(window.database(), listed);
+        window.rebuildMainMenus();
+        opensWithItem();
+        if (failed())
+            return;
+        closeMenus();
+    }
+
+    // The user's path: the empty list pointed at, a complex saved in the planner,
+    // its test run chosen from the list; deleting it empties the list again.
+    void savedComplexListedAtOnce()
+    {
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *tests = window.findChild<QMenu *>("N14");
+        QVERIFY(tests->isEmpty());
+        pointAt(window, {"N0", "N14"});
+        QVERIFY(!tests->isVisible());
+        closeMenus();
+
+        QMenu *file = pointAt(window, {"N0", "N1"});
+        QTest::keyClick(file, Qt::Key_Return);
+        MdiChild *planner = window.activeChild();
+        QVERIFY(planner);
+        QCOMPARE(planner->kind(), QString("frmCalc"));
+        auto *catalogue = planner->findChild<ui::Inspector *>("InsFabs");
+        int station = 0;
+        while (station < catalogue->itemCount() &&
+               catalogue->itemKind(station) != ui::InspectorItemKind::Spin)
+            ++station;
+        QVERIFY(station < catalogue->itemCount());
+        Q_EMIT catalogue->itemDoubleClicked(station);
+        auto *grid = planner->findChild<ui::Grid *>("GridComplex");
+        QVERIFY(grid->rowCount() > 0);
+        dialogs.expectInput(QString("Repro"));
+        QTest::keyClick(grid, Qt::Key_S, Qt::ShiftModifier);
+        QVERIFY(dialogs.allUsed());
+
+        file = pointAt(window, {"N0", "N14"});
+        QTest::keyClick(file, Qt::Key_Right);
+        QTRY_VERIFY(onScreen(tests));
+        QCOMPARE(captions(tests), QStringList({"Repro"}));
+        QTest::keyClick(tests, Qt::Key_Return);
+        QCOMPARE(window.activeChild()->kind(), QString("frmComplex"));
+        QCOMPARE(window.activeChild()->windowTitle(), QString("Испытания комплекса - Repro"));
+
+        window.mdiArea()->setActiveSubWindow(planner->subWindow());
+        dialogs.expectMessage(MsgAnswer::Yes, "Вы действительно хотите удалить весь комплекс?");
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ShiftModifier);
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(tests->isEmpty());
+        QVERIFY(!tests->menuAction()->isEnabled());
     }
 
     void openersReuseWindows()
