@@ -41,11 +41,15 @@ Inspector::Inspector(QWidget *parent) : QTreeWidget(parent)
     m_delegate = new InspectorDelegate(this);
     setItemDelegate(m_delegate);
 
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        followCurrentItem(current);
-        if (!m_suppressSelect && current)
-            Q_EMIT itemSelected(indexOf(current));
-    });
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+                // Only the column moved (it is put back on the caption): the same item.
+                if (current == previous)
+                    return;
+                followCurrentItem(current);
+                if (!m_suppressSelect && current)
+                    Q_EMIT itemSelected(indexOf(current));
+            });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int column) {
         const int index = indexOf(item);
         Q_EMIT itemDoubleClicked(index);

@@ -28,8 +28,9 @@
 // costs no widget per item. A digit typed on the list goes into the current spin
 // item's box (unless typing is off), replacing its value; Enter keeps what was
 // typed, Escape goes back to the value before, and both give the keys back to
-// the list. Combo items hold an index into their list (an index outside the
-// list shows empty); toolbar items hold the text of their pressed button:
+// the list (letters find an item by its caption, the arrows move). Combo items
+// hold an index into their list (an index outside the list shows empty); toolbar
+// items hold the text of their pressed button:
 //
 //     const int speed = ins->addItem(ui::InspectorItemKind::Toolbar, tr("Speed"), group);
 //     ins->setToolbarButtons(speed, {"1000", "100", "20", "10"}, 42);
@@ -182,6 +183,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The list moves by rows: its current index stays on the caption.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 public:
     struct Entry; // one item; private to the inspector's files

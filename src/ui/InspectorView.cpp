@@ -120,6 +120,21 @@ void Inspector::followCurrentItem(QTreeWidgetItem *current)
         closeSpinEditor();
 }
 
+void Inspector::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // A click on a value or the focus going into a value's box puts the current index
+    // on the value. There a letter would only move the focus into the box, and the
+    // find-as-you-type would look among the values: the keys would no longer belong
+    // to the list.
+    if (current.isValid() && current.column() != 0) {
+        const QModelIndex caption = current.siblingAtColumn(0);
+        selectionModel()->setCurrentIndex(caption, QItemSelectionModel::NoUpdate);
+        QTreeWidget::currentChanged(caption, previous);
+        return;
+    }
+    QTreeWidget::currentChanged(current, previous);
+}
+
 QSpinBox *Inspector::openSpinEditor(Entry *entry)
 {
     if (entry == m_spinEntry && m_spin)

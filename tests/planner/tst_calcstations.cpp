@@ -6,8 +6,10 @@
 #include "base/Settings.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -19,6 +21,7 @@ using namespace korvalt;
 using namespace korvalt::test::calc_window;
 using korvalt::test::FakeShell;
 using korvalt::test::ScriptedDialogs;
+using korvalt::test::typeKeys;
 namespace fx = korvalt::test;
 
 namespace {
@@ -30,26 +33,6 @@ QSpinBox *countBox(QWidget &w, int fabsId, int *item)
     *item = itemByTag(ins, QString::number(fabsId));
     ins->setItemExpanded(ins->parentItem(*item), true);
     return qobject_cast<QSpinBox *>(ins->valueWidget(*item));
-}
-
-// Types keys as the user does: each to the widget that has the focus then.
-// "\b" stands for Backspace, "\n" for Enter, "\x1b" for Escape.
-void typeKeys(const QString &keys)
-{
-    for (const QChar c : keys) {
-        QWidget *to = QApplication::focusWidget();
-        QVERIFY(to);
-        if (c == QLatin1Char('\b'))
-            QTest::keyClick(to, Qt::Key_Backspace);
-        else if (c == QLatin1Char('\n'))
-            QTest::keyClick(to, Qt::Key_Return);
-        else if (c == QLatin1Char('\x1b'))
-            QTest::keyClick(to, Qt::Key_Escape);
-        else if (c.unicode() < 0x80)
-            QTest::keyClick(to, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 // The catalogue with the type's item current and the keys on the list.
@@ -64,6 +47,29 @@ ui::Inspector *catalogueOn(QWidget &w, int fabsId, int *item)
     ins->setFocus();
     ins->selectItem(*item);
     return ins;
+}
+
+// A point on a type's caption (column 0) or in its count box (column 1).
+QPoint cellPoint(const ui::Inspector *ins, int item, int column)
+{
+    const int race = ins->parentItem(item);
+    int races = 0; // race nodes before this one
+    for (int i = 0; i < race; ++i)
+        races += ins->parentItem(i) < 0 ? 1 : 0;
+    const QTreeWidgetItem *node = ins->topLevelItem(races)->child(item - race - 1);
+    return QPoint(ins->header()->sectionViewportPosition(column) + 8, ins->visualItemRect(node).center().y());
+}
+
+// The count box as a user sees it: when it is open and the keys are not in it,
+// it shows the item's count, never nothing.
+void checkCountShown(const ui::Inspector *ins)
+{
+    const int item = ins->selectedItem();
+    const auto *box = qobject_cast<const QSpinBox *>(ins->openEditor(item));
+    if (!box || box->hasFocus())
+        return;
+    QVERIFY(!box->text().isEmpty());
+    QCOMPARE(box->text(), ins->value(item));
 }
 
 } // namespace
@@ -296,6 +302,113 @@ private Q_SLOTS:
         QCOMPARE(ins->selectedItem(), saved);
         QCOMPARE(shell.complex, QStringLiteral("Заводы"));
         QCOMPARE(count(shell, "SELECT sum(COL_VO_FABRIC) FROM COMPLEX"), 2);
+    }
+
+    // However a typed count is left (Enter, Escape, Backspace, an add by double click,
+    // a click elsewhere, a command on the grid), the keys are the list's again: letters
+    // find a type by name, the arrows move the selection, and Enter adds one station
+    // of the type then selected. A click into a count box is left with Enter as well.
+    void keysBackOnTheListAfterACount_data()
+    {
+        QTest::addColumn<QString>("typed"); // on the wheat farm, with the keys on the list
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("added");    // wheat farms
+        QTest::addColumn<QString>("left"); // the wheat farm's count afterwards
+        QTest::newRow("enter") << "3\n"
+                               << "" << 3 << "1";
+        QTest::newRow("escape") << "3\x1b"
+                                << "" << 0 << "1";
+        QTest::newRow("backspace, enter") << "34\b\n"
+                                          << "" << 3 << "1";
+        QTest::newRow("all erased, enter") << "12\b\b\n"
+                                           << "" << 1 << "1";
+        QTest::newRow("all erased, escape") << "5\b\x1b"
+                                            << "" << 0 << "1";
+        QTest::newRow("double click on the count") << "3"
+                                                   << "double click count" << 3 << "1";
+        QTest::newRow("double click on the name") << "3"
+                                                  << "double click name" << 3 << "1";
+        QTest::newRow("another name clicked") << "3"
+                                              << "click other name" << 0 << "3";
+        QTest::newRow("a command on the grid") << "3"
+                                               << "grid command" << 0 << "3";
+        QTest::newRow("the count clicked, enter") << ""
+                                                  << "click count, enter" << 1 << "1";
+    }
+
+    void keysBackOnTheListAfterACount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, then);
+        QFETCH(int, added);
+        QFETCH(QString, left);
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::Bakery, 1);
+        int farm = -1;
+        ui::Inspector *ins = catalogueOn(*w, fx::WheatFarm, &farm);
+        QVERIFY(ins);
+        const auto stations = [&shell](int fabsId) {
+            return count(shell, "SELECT sum(COL_VO_FABRIC) FROM COMPLEX WHERE ID_FABS = ?", {fabsId});
+        };
+        const auto item = [ins](int fabsId) { return itemByTag(ins, QString::number(fabsId)); };
+
+        typeKeys(typed);
+        if (then == QLatin1String("double click count")) {
+            // A double click is a click and then the double click.
+            QLineEdit *edit = ins->openEditor(farm)->findChild<QLineEdit *>();
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::mouseDClick(edit, Qt::LeftButton);
+        } else if (then == QLatin1String("double click name")) {
+            QTest::mouseClick(ins->viewport(), Qt::LeftButton, {}, cellPoint(ins, farm, 0));
+            QTest::mouseDClick(ins->viewport(), Qt::LeftButton, {}, cellPoint(ins, farm, 0));
+        } else if (then == QLatin1String("click other name")) {
+            QTest::mouseClick(ins->viewport(), Qt::LeftButton, {}, cellPoint(ins, item(fx::OreMine), 0));
+        } else if (then == QLatin1String("grid command")) {
+            ui::Grid *grid = gridComplex(*w);
+            const int bakery = rowWith(grid, 3, "1x Аргон Пекарня кахуны");
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(bakery, 3)).center());
+            QCOMPARE(QApplication::focusWidget(), grid);
+            QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+            QCOMPARE(stations(fx::Bakery), 2);
+            QTest::mouseClick(ins->viewport(), Qt::LeftButton, {}, cellPoint(ins, farm, 0));
+        } else if (then == QLatin1String("click count, enter")) {
+            QTest::mouseClick(ins->viewport(), Qt::LeftButton, {}, cellPoint(ins, farm, 1));
+            typeKeys("\n");
+        }
+        QCOMPARE(stations(fx::WheatFarm), added);
+        QCOMPARE(ins->value(farm), left);
+        QCOMPARE(QApplication::focusWidget(), ins);
+        checkCountShown(ins);
+        const int bakeries = stations(fx::Bakery);
+
+        // Letters find a type, the arrows move, every count stays shown.
+        typeKeys(QStringLiteral("Кри"));
+        QCOMPARE(ins->selectedItem(), item(fx::CrystalFab));
+        QCOMPARE(QApplication::focusWidget(), ins);
+        checkCountShown(ins);
+        typeKeys(QStringLiteral("\b"));
+        QCOMPARE(ins->value(item(fx::CrystalFab)), QStringLiteral("1"));
+        checkCountShown(ins);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(ins->selectedItem(), item(fx::SiliconMine));
+        QCOMPARE(ins->value(item(fx::CrystalFab)), QStringLiteral("1"));
+        checkCountShown(ins);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(ins->selectedItem(), item(fx::Bakery));
+        checkCountShown(ins);
+
+        // Enter adds one station of the type selected, and nothing else.
+        typeKeys("\n");
+        QCOMPARE(stations(fx::Bakery), bakeries + 1);
+        QCOMPARE(stations(fx::WheatFarm), added);
+        QCOMPARE(stations(fx::CrystalFab), 0);
+        QCOMPARE(stations(fx::SiliconMine), 0);
+        QCOMPARE(QApplication::focusWidget(), ins);
+        checkCountShown(ins);
     }
 
     void removingAsksAndRemoves()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -12,6 +13,26 @@ inline void typeText(QWidget *widget, const QString &text)
 {
     for (const QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// Types keys as the user does: each to the widget that has the focus then, in any
+// alphabet. "\b" stands for Backspace, "\n" for Enter, "\x1b" for Escape.
+inline void typeKeys(const QString &keys)
+{
+    for (const QChar c : keys) {
+        QWidget *to = QApplication::focusWidget();
+        QVERIFY(to);
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(to, Qt::Key_Backspace);
+        else if (c == QLatin1Char('\n'))
+            QTest::keyClick(to, Qt::Key_Return);
+        else if (c == QLatin1Char('\x1b'))
+            QTest::keyClick(to, Qt::Key_Escape);
+        else if (c.unicode() < 0x80)
+            QTest::keyClick(to, c.toLatin1());
+        else
+            typeText(to, QString(c));
+    }
 }
 
 } // namespace korvalt::test

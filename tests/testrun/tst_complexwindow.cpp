@@ -8,6 +8,7 @@
 #include "support/HeldPanels.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 #include "testrun/TestWindow.h"
 #include "ui/Grid.h"
 #include "ui/Inspector.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QSqlQuery>
@@ -80,6 +82,20 @@ class TestComplexWindow : public QObject
         QFont font = g->font();
         font.setBold(style.bold);
         return QFontMetrics(font).elidedText(text, Qt::ElideRight, g->columnWidth(column) - 7) == text;
+    }
+
+    // A point on an item's caption (column 0) or in its value (column 1).
+    static QPoint itemPoint(ui::Inspector *ins, int item, int column)
+    {
+        const int parent = ins->parentItem(item);
+        int topLevel = 0;
+        for (int i = 0; i < (parent < 0 ? item : parent); ++i)
+            topLevel += ins->parentItem(i) < 0 ? 1 : 0;
+        QTreeWidgetItem *node = ins->topLevelItem(topLevel);
+        if (parent >= 0)
+            node = node->child(item - parent - 1);
+        return QPoint(ins->header()->sectionViewportPosition(column) + 8,
+                      ins->visualItemRect(node).center().y());
     }
 
     void clickCell(ui::Grid *g, int column, int row)
@@ -313,6 +329,111 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("55/100"));
         QCOMPARE(QApplication::focusWidget(), centre);
+    }
+
+    // An amount typed on a trade item and left by Enter, Escape or a click gives the
+    // keys back to the list: letters find an item by name, the arrows move, and the
+    // next digits make the amount of the item then selected.
+    void keysBackOnTheListAfterAnAmount_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("click"); // "value" before the keys, "other" after them
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept"); // the item's amount afterwards
+        QTest::addColumn<QString>("ore");  // the ore in the warehouse
+        QTest::addColumn<QString>("find"); // letters typed then
+        QTest::addColumn<int>("found");
+        const QString energy = QStringLiteral("Эн"); // from the ore to add: the energy to sell
+        QTest::newRow("add: enter") << "InsCenter" << 2 << ""
+                                    << "25\n"
+                                    << "0"
+                                    << "25/100" << energy << 4;
+        QTest::newRow("add: escape") << "InsCenter" << 2 << ""
+                                     << "25\x1b"
+                                     << "0"
+                                     << "0/100" << energy << 4;
+        QTest::newRow("add: backspace, enter") << "InsCenter" << 2 << ""
+                                               << "25\b\n"
+                                               << "0"
+                                               << "2/100" << energy << 4;
+        QTest::newRow("add: box clicked, enter") << "InsCenter" << 2 << "value"
+                                                 << "\n"
+                                                 << "0"
+                                                 << "0/100" << energy << 4;
+        QTest::newRow("add: another name clicked") << "InsCenter" << 2 << "other"
+                                                   << "25"
+                                                   << "25"
+                                                   << "0/100" << energy << 4;
+        QTest::newRow("sale: enter") << "InsCenter" << 4 << ""
+                                     << "8\n"
+                                     << "8"
+                                     << "0/100"
+                                     << "Ру" << 5;
+        QTest::newRow("purchase: enter") << "InsRight" << 1 << ""
+                                         << "9\n"
+                                         << "9"
+                                         << "0/100"
+                                         << "Пи" << 2;
+        QTest::newRow("purchase: escape") << "InsRight" << 1 << ""
+                                          << "9\x1b"
+                                          << "120"
+                                          << "0/100"
+                                          << "Пи" << 2;
+        QTest::newRow("purchase: box clicked, escape") << "InsRight" << 1 << "value"
+                                                       << "9\x1b"
+                                                       << "120"
+                                                       << "0/100"
+                                                       << "Пи" << 2;
+    }
+
+    void keysBackOnTheListAfterAnAmount()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, item);
+        QFETCH(QString, click);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, ore);
+        QFETCH(QString, find);
+        QFETCH(int, found);
+        open();
+        ui::Inspector *ins = inspector(name.toLatin1().constData());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        ins->setFocus();
+        ins->selectItem(item);
+        // The amount box as a user sees it: with the keys on the list it shows the amount.
+        const auto shown = [ins] {
+            const auto *box = qobject_cast<const QSpinBox *>(ins->openEditor(ins->selectedItem()));
+            return !box || box->hasFocus() || box->cleanText() == ins->value(ins->selectedItem());
+        };
+        if (click == QLatin1String("value"))
+            QTest::mouseClick(ins->viewport(), Qt::LeftButton, {}, itemPoint(ins, item, 1));
+        test::typeKeys(typed);
+        if (click == QLatin1String("other"))
+            QTest::mouseClick(ins->viewport(), Qt::LeftButton, {}, itemPoint(ins, item - 1, 0));
+        QCOMPARE(ins->value(item), kept);
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), ore);
+        QCOMPARE(QApplication::focusWidget(), ins);
+        QVERIFY(shown());
+
+        // Letters find an item by name; the arrows move; digits and Enter make its amount.
+        test::typeKeys(find);
+        QCOMPARE(ins->selectedItem(), found);
+        QCOMPARE(QApplication::focusWidget(), ins);
+        QVERIFY(shown());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(ins->selectedItem(), found - 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(ins->selectedItem(), found);
+        QVERIFY(shown());
+        test::typeKeys(QStringLiteral("7\n"));
+        QCOMPARE(ins->value(found), QStringLiteral("7"));
+        QCOMPARE(ins->value(item), kept);
+        QCOMPARE(QApplication::focusWidget(), ins);
+        QVERIFY(shown());
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), ore);
     }
 
     void recommendedAmountsPauseTheRun()

@@ -1,4 +1,5 @@
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 #include "ui/Inspector.h"
 
 #include <QApplication>
@@ -265,6 +266,71 @@ private Q_SLOTS:
         }
         QCOMPARE(ins.value(arrowsOnly), QString("7"));
         QCOMPARE(ins.value(fixed), QString("7"));
+    }
+
+    // However the box was left, or a value clicked, the keys are the list's: letters
+    // find an item by its caption, the arrows move, and each item is selected once.
+    void keysBackOnTheListAfterTheBox_data()
+    {
+        QTest::addColumn<int>("item"); // Beta (1) or Gamma (2)
+        QTest::addColumn<bool>("clickValue");
+        QTest::addColumn<QString>("keys"); // then, each to the widget that has the focus
+        QTest::addColumn<QString>("beta"); // Beta's value afterwards
+        QTest::newRow("digits, enter") << 1 << false << "4\n"
+                                       << "4";
+        QTest::newRow("digits, escape") << 1 << false << "4\x1b"
+                                        << "1";
+        QTest::newRow("box clicked, enter") << 1 << true << "\n"
+                                            << "1";
+        QTest::newRow("box clicked, digits, escape") << 1 << true << "7\x1b"
+                                                     << "1";
+        QTest::newRow("text value clicked") << 2 << true << ""
+                                            << "1";
+    }
+
+    void keysBackOnTheListAfterTheBox()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, clickValue);
+        QFETCH(QString, keys);
+        QFETCH(QString, beta);
+        Inspector ins;
+        ins.resize(300, 200);
+        for (const char *caption : {"Alpha", "Beta", "Gamma", "Delta"}) {
+            const int item = ins.addItem(caption == QLatin1String("Gamma") ? InspectorItemKind::Text
+                                                                           : InspectorItemKind::Spin,
+                                         caption);
+            ins.setValue(item, caption == QLatin1String("Gamma") ? "g" : "1");
+        }
+        ins.show();
+        ins.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ins));
+        ins.setFocus();
+        QSignalSpy selected(&ins, &Inspector::itemSelected);
+        if (clickValue) {
+            QTest::mouseClick(ins.viewport(), Qt::LeftButton, {}, inValue(ins, ins.topLevelItem(item)));
+            QCOMPARE(selected.count(), 1);
+        } else {
+            ins.selectItem(item);
+        }
+        QCOMPARE(ins.selectedItem(), item);
+        test::typeKeys(keys);
+        QCOMPARE(QApplication::focusWidget(), &ins);
+        QCOMPARE(ins.currentIndex().column(), 0);
+
+        selected.clear();
+        QTest::keyClick(QApplication::focusWidget(), 'd');
+        QCOMPARE(ins.selectedItem(), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(ins.selectedItem(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(ins.selectedItem(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(ins.selectedItem(), 2);
+        QCOMPARE(QApplication::focusWidget(), &ins);
+        QCOMPARE(selected.count(), 4);
+        QCOMPARE(ins.value(1), beta);
+        QCOMPARE(ins.value(2), QString("g"));
     }
 
     // A caption the column cuts off is offered whole as the tooltip.
