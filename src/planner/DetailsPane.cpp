@@ -17,6 +17,9 @@ DetailsPane::DetailsPane(QObject *parent)
 {
     // Group captions take the whole row: the panel is narrow.
     m_inspector->setCaptionsSpanEmptyValues(true);
+    // Station names are long beside the short counts: a name goes on over more
+    // lines rather than being cut.
+    m_inspector->setWrapCaptions(true);
     // The sunlight item is the only item that can change.
     connect(m_inspector, &ui::Inspector::edited, this, [this](int item, const QString &) {
         if (item != m_sunlightItem)

@@ -285,8 +285,12 @@ void Inspector::refreshText(int index)
     e->item->setFlags(flags);
     const bool spanned = m_spanEmptyValues && e->kind == InspectorItemKind::Text && e->readOnly &&
                          e->value.isEmpty() && e->suffix.isEmpty();
-    if (e->item->isFirstColumnSpanned() != spanned)
+    if (e->item->isFirstColumnSpanned() != spanned) {
         e->item->setFirstColumnSpanned(spanned);
+        // The caption's cell changed its width: its lines are measured again.
+        if (m_wrapCaptions)
+            scheduleDelayedItemsLayout();
+    }
 }
 
 // --- every kind ------------------------------------------------------------------
@@ -703,6 +707,8 @@ QString Inspector::cutOffText(int index, int column) const
     const QString text = m_entries[size_t(index)]->item->text(column);
     if (text.isEmpty())
         return QString();
+    if (column == 0 && m_wrapCaptions)
+        return wrappedCaptionCut(index) ? text : QString();
     return textAdvance(textFont(index, column), text) > textRoom(index, column) ? text : QString();
 }
 

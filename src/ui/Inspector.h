@@ -146,6 +146,9 @@ public:
     // A read-only text item without a value (a group's caption) takes the value
     // column too, so its caption is not cut at the divider (off by default).
     void setCaptionsSpanEmptyValues(bool on);
+    // A caption too long for its cell goes on over more lines, its row growing to
+    // hold it, rather than being elided (off by default).
+    void setWrapCaptions(bool on);
     // The last item that fits whole in the visible area (-1 when none).
     int lastVisibleItem() const;
     // The caption (column 0) or text value (column 1) of an item when its column is
@@ -222,9 +225,18 @@ private:
     int dividerX() const;
     int narrowestColumn() const;
     int widestCaption() const;
+    // The room the values keep: their narrowest width, or beside wrapped captions
+    // the widest value's.
+    int valuesWidth() const;
     void fitCaptionWidth();
     // The room for the text of an item's column, and the font it is drawn in.
     int textRoom(int index, int column) const;
+    // The width of an item's caption cell as laid out from the columns, before
+    // the rows are: what a wrapped caption's row height is measured at.
+    int captionCellWidth(const Entry *entry) const;
+    // A wrapped caption is cut when a word is wider than its room or its lines
+    // are higher than the row.
+    bool wrappedCaptionCut(int index) const;
     QFont textFont(int index, int column) const;
     bool nearDivider(const QPoint &point) const;
 
@@ -242,6 +254,7 @@ private:
     bool m_dividerMovable = false;
     bool m_gridLines = false;
     bool m_spanEmptyValues = false;
+    bool m_wrapCaptions = false;
     bool m_draggingDivider = false;
     bool m_suppressSelect = false;
     // The editor's key last reported, which its editor may pass on to the inspector.

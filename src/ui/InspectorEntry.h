@@ -55,6 +55,8 @@ public:
                const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    // A wrapped caption's row is as high as its lines at the caption cell's width.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // The inspector keeps the box and its item in step itself.
     void setEditorData(QWidget *, const QModelIndex &) const override {}
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}

@@ -6,16 +6,20 @@
 
 #include "ui/InspectorEntry.h"
 #include "ui/PasteBlocker.h"
+#include "ui/TextWidth.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace korvalt::ui {
@@ -52,7 +56,10 @@ void InspectorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 {
     const Inspector::Entry *e = index.column() == 1 ? m_inspector->entryOf(index) : nullptr;
     if (!e || e->kind != InspectorItemKind::Spin) {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem cell(option);
+        if (index.column() == 0 && m_inspector->m_wrapCaptions)
+            cell.features |= QStyleOptionViewItem::WrapText;
+        QStyledItemDelegate::paint(painter, cell, index);
         return;
     }
     QStyleOptionViewItem cell(option);
@@ -95,6 +102,19 @@ void InspectorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(field, int(e->valueAlignment | Qt::AlignVCenter), text);
     painter->restore();
+}
+
+QSize InspectorDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const Inspector::Entry *e =
+        index.column() == 0 && m_inspector->m_wrapCaptions ? m_inspector->entryOf(index) : nullptr;
+    if (!e)
+        return QStyledItemDelegate::sizeHint(option, index);
+    // The view asks without a width; the style wraps at the width of the cell it is given.
+    QStyleOptionViewItem cell(option);
+    cell.features |= QStyleOptionViewItem::WrapText;
+    cell.rect = QRect(0, 0, std::max(1, m_inspector->captionCellWidth(e)), std::max(1, option.rect.height()));
+    return QStyledItemDelegate::sizeHint(cell, index);
 }
 
 QWidget *InspectorDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -283,6 +303,55 @@ void Inspector::setCaptionsSpanEmptyValues(bool on)
         refreshText(i);
 }
 
+void Inspector::setWrapCaptions(bool on)
+{
+    if (m_wrapCaptions == on)
+        return;
+    m_wrapCaptions = on;
+    // A wrapped row is as high as its caption's lines: the rows differ in height,
+    // and are measured again whenever the columns' widths change.
+    setUniformRowHeights(!on);
+    if (on) {
+        connect(header(), &QHeaderView::sectionResized, this, &Inspector::scheduleDelayedItemsLayout,
+                Qt::UniqueConnection);
+    } else {
+        disconnect(header(), &QHeaderView::sectionResized, this, &Inspector::scheduleDelayedItemsLayout);
+    }
+    scheduleDelayedItemsLayout();
+}
+
+int Inspector::captionCellWidth(const Entry *entry) const
+{
+    int level = rootIsDecorated() ? 1 : 0;
+    for (const QTreeWidgetItem *parent = entry->item->parent(); parent; parent = parent->parent())
+        ++level;
+    const int width = entry->item->isFirstColumnSpanned() ? header()->length() : header()->sectionSize(0);
+    return width - level * indentation();
+}
+
+bool Inspector::wrappedCaptionCut(int index) const
+{
+    const QString text = m_entries[size_t(index)]->item->text(0);
+    const int room = textRoom(index, 0);
+    // Laid out as the style draws it: wrapped at word boundaries, each line as high
+    // as the font's; a word wider than the line is elided.
+    QTextLayout layout(text, textFont(index, 0));
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    qreal height = 0;
+    bool wide = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room);
+        height += line.height();
+        wide = wide || line.naturalTextWidth() > room;
+    }
+    layout.endLayout();
+    const QRect cell = visualRect(indexFromItem(m_entries[size_t(index)]->item, 0));
+    return wide || room <= 0 || std::ceil(height) > cell.height();
+}
+
 int Inspector::dividerX() const
 {
     return header()->sectionViewportPosition(1);
@@ -296,7 +365,28 @@ int Inspector::narrowestColumn() const
 int Inspector::widestCaption() const
 {
     // Both columns stay in view: the values keep at least their narrowest width.
-    return std::max(narrowestColumn(), viewport()->width() - narrowestColumn());
+    return std::max(narrowestColumn(), viewport()->width() - valuesWidth());
+}
+
+int Inspector::valuesWidth() const
+{
+    int width = narrowestColumn();
+    if (!m_wrapCaptions)
+        return width;
+    // Wrapped captions give way to the widest value: their lines take the room a
+    // scroll bar takes, not the values.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry *e = m_entries[i];
+        // A box keeps the size it is first asked for: an empty one is not asked.
+        if (e->combo && e->combo->count() > 0)
+            width = std::max(width, e->combo->minimumSizeHint().width());
+        else if (e->toolbar)
+            width = std::max(width, e->toolbar->minimumSizeHint().width());
+        else if (!e->combo && !e->item->isFirstColumnSpanned())
+            width = std::max(width, textAdvance(textFont(int(i), 1), e->item->text(1)) + 2 * margin);
+    }
+    return width;
 }
 
 void Inspector::fitCaptionWidth()

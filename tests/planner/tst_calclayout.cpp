@@ -10,6 +10,7 @@
 #include "base/Settings.h"
 #include "support/HeldPanels.h"
 #include "support/TestEnv.h"
+#include "ui/TextWidth.h"
 
 #include <QScreen>
 #include <QScrollBar>
@@ -38,6 +39,13 @@ QList<int> commonestComplex(const QString &database)
 {
     return database == QLatin1String("korvaltr.mdb") ? QList<int>{4, 5, 34, 30, 26, 39}
                                                      : QList<int>{4, 5, 36, 32, 28, 41};
+}
+// The first complex many a player builds: space fuel distilleries and wheat farms
+// L, a solar power plant L, a crystal fab M and a silicon mine M, by game.
+QList<int> spaceFuelComplex(const QString &database)
+{
+    return database == QLatin1String("korvaltr.mdb") ? QList<int>{33, 25, 35, 2, 39}
+                                                     : QList<int>{35, 27, 37, 2, 41};
 }
 // Twenty-three, twelve of them of intermediate products: its economics and details
 // scroll, and their captions still show whole beside the scroll bars.
@@ -164,15 +172,30 @@ private Q_SLOTS:
                  QString());
     }
 
-    // The commonest complex's station names show whole in the details, in either
-    // game and language, at the default size and after a layout reset.
-    void detailsNamesWholeForTheCommonestComplex_data() { fx::addShippedDatabaseLanguageRows(); }
-    void detailsNamesWholeForTheCommonestComplex()
+    // The station names of the commonest complexes show whole in the details, in
+    // either game and language, at the default size and after a layout reset, and
+    // so do the longest names of the game; what else showed whole stays whole.
+    void detailsNamesWhole_data()
     {
-        if (!standardFontResolution())
-            QSKIP("the default pane widths are laid out for the standard font resolution");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("complex");
+        for (const auto &[game, file] :
+             {std::pair{"Terran Conflict", "korvalt.mdb"}, {"Reunion", "korvaltr.mdb"}}) {
+            for (const auto &[language, code] : {std::pair{"Russian", "RUS"}, {"English", "ENG"}}) {
+                for (const char *complex : {"chips", "space fuel", "longest names"}) {
+                    QTest::addRow("%s, %s, %s", game, language, complex)
+                        << QString::fromLatin1(file) << QString::fromLatin1(code)
+                        << QString::fromLatin1(complex);
+                }
+            }
+        }
+    }
+    void detailsNamesWhole()
+    {
         QFETCH(QString, database);
         QFETCH(QString, language);
+        QFETCH(QString, complex);
         FakeShell shell;
         QVERIFY(shell.openShipped(database));
         shell.language = language;
@@ -180,33 +203,78 @@ private Q_SLOTS:
         w.resize(DefaultPlannerSize);
         w.show();
         w.activated();
-        for (const int fabsId : commonestComplex(database))
+        ui::Inspector *details = inspector(w, "InsDetals");
+        QList<int> stations =
+            complex == QLatin1String("chips") ? commonestComplex(database) : spaceFuelComplex(database);
+        if (complex == QLatin1String("longest names")) {
+            // Every type whose name is too long for one line beside its count.
+            const ui::Inspector *catalogue = inspector(w, "InsFabs");
+            const int oneLine = details->captionWidth() - 2 * details->indentation() - 8;
+            QSet<QString> names;
+            for (int item = 0; item < catalogue->itemCount(); ++item) {
+                const QString name = catalogue->caption(item);
+                bool type = false;
+                const int fabsId = catalogue->tagString(item).toInt(&type);
+                if (type && ui::textAdvance(details->font(), name) > oneLine && !names.contains(name)) {
+                    names.insert(name);
+                    stations << fabsId;
+                }
+            }
+            QVERIFY2(names.size() >= 5, qPrintable(QString::number(names.size())));
+        }
+        for (const int fabsId : stations)
             addByCatalogue(w, fabsId, 1);
         QCoreApplication::processEvents();
-        ui::Inspector *details = inspector(w, "InsDetals");
-        QCOMPARE(details->itemCount(), 12);
-        const auto all = [](int) { return true; };
-        QCOMPARE(cutItems(details, all), QString());
-        // The sunlight level beside its caption shows whole too.
-        QWidget *sunlight = details->valueWidget(1);
-        QVERIFY(sunlight);
-        QVERIFY2(sunlight->width() >= sunlight->minimumSizeHint().width(),
-                 qPrintable(QString::number(sunlight->width())));
 
-        details->setCaptionWidth(120);
-        QVERIFY(!cutItems(details, all).isEmpty());
+        const auto all = [](int) { return true; };
+        int shownStations = 0;
+        for (int item = 0; item < details->itemCount(); ++item)
+            shownStations += details->parentItem(item) >= 2 ? 1 : 0;
+        QVERIFY2(shownStations >= (complex == QLatin1String("chips") ? 6 : 5),
+                 qPrintable(QString::number(shownStations)));
+        if (complex == QLatin1String("space fuel")) {
+            const QString distillery = language == QLatin1String("RUS")
+                                           ? QStringLiteral("Винокурня космического топлива L")
+                                           : QStringLiteral("Space Fuel Distillery L");
+            QVERIFY(itemByCaption(details, distillery) >= 0);
+        }
+        // The names, the counts and the captions, whatever the font resolution.
+        QTRY_COMPARE(cutItems(details, all), QString());
+        for (int item = 0; item < details->itemCount(); ++item)
+            QCOMPARE(details->shownText(item, 0), details->caption(item));
+
+        // The default widths are for the standard font resolution.
+        if (standardFontResolution()) {
+            // The sunlight level beside its caption shows whole.
+            QWidget *sunlight = details->valueWidget(1);
+            QVERIFY(sunlight);
+            QVERIFY2(sunlight->width() >= sunlight->minimumSizeHint().width(),
+                     qPrintable(QString::number(sunlight->width())));
+            QVERIFY2(sunlight->height() >= sunlight->minimumSizeHint().height(),
+                     qPrintable(QString::number(sunlight->height())));
+            // What a complex of a few stations shows elsewhere stays whole.
+            if (complex != QLatin1String("longest names")) {
+                QCOMPARE(cutItems(inspector(w, "InsPrice"), all), QString());
+                QCOMPARE(cutCells(gridComplex(w), 3, 7), QString());
+                QCOMPARE(cutCells(gridPrice(w), 2, 6), QString());
+                QCOMPARE(gridPrice(w)->horizontalScrollBar()->maximum(), 0);
+            }
+        }
+        QCOMPARE(fx::unheldPanels(w), QString());
+
+        // Narrower than a word, they are cut; the layout reset shows them whole again.
+        details->setCaptionWidth(40);
+        QTRY_VERIFY(!cutItems(details, all).isEmpty());
         QVERIFY(w.resetLayout());
-        QCOMPARE(cutItems(details, all), QString());
-        QCOMPARE(cutItems(inspector(w, "InsPrice"), all), QString());
+        QTRY_COMPARE(cutItems(details, all), QString());
+        if (standardFontResolution() && complex != QLatin1String("longest names"))
+            QCOMPARE(cutItems(inspector(w, "InsPrice"), all), QString());
     }
 
     // A stored line between captions and values, or a stored panel size, that no
     // drag could leave is held to its panel, when read and when the panel is
     // resized; one of no width gives the default.
-    void storedDividersHeldToTheirPanes_data()
-    {
-        fx::addUnheldStoredSizeRows();
-    }
+    void storedDividersHeldToTheirPanes_data() { fx::addUnheldStoredSizeRows(); }
     void storedDividersHeldToTheirPanes()
     {
         QFETCH(int, stored);

@@ -592,6 +592,86 @@ private Q_SLOTS:
         QCOMPARE(ins.cutOffText(group, 0), QString("Intermediate product factories"));
     }
 
+    // Wrapped, a caption too long for its cell goes on over more lines, its row
+    // growing to hold them, and shows whole; the rows follow the column's width.
+    // Only a word wider than the cell is cut.
+    void wrappedCaptionsShowWhole()
+    {
+        Inspector ins;
+        ins.resize(300, 300);
+        ins.setCaptionWidth(160);
+        ins.setCaptionsSpanEmptyValues(true);
+        ins.setWrapCaptions(true);
+        const int group =
+            ins.addItem(InspectorItemKind::Text, "Intermediate product factories of the complex");
+        const int shortName = ins.addItem(InspectorItemKind::Text, "Ore Mine M", group);
+        ins.setValue(shortName, "1");
+        const QString longCaption("Aldrin Experimental Electro-Magnetic Plasma Cannon Forge M");
+        const int longName = ins.addItem(InspectorItemKind::Text, longCaption, group);
+        ins.setValue(longName, "12");
+        ins.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        const QTreeWidgetItem *shortRow = ins.topLevelItem(0)->child(0);
+        const QTreeWidgetItem *longRow = ins.topLevelItem(0)->child(1);
+        const auto height = [&](const QTreeWidgetItem *row) { return ins.visualItemRect(row).height(); };
+        QTRY_VERIFY(height(longRow) >= 3 * height(shortRow));
+        for (const int item : {group, shortName, longName}) {
+            QCOMPARE(ins.cutOffText(item, 0), QString());
+            QCOMPARE(ins.shownText(item, 0), ins.caption(item));
+            QCOMPARE(ins.cutOffText(item, 1), QString());
+        }
+        QVERIFY(height(ins.topLevelItem(0)) < height(longRow)); // the group spans the row
+
+        // Narrowed, the rows grow; widened, they shrink again.
+        const int wrapped = height(longRow);
+        ins.setCaptionWidth(110);
+        QTRY_VERIFY(height(longRow) > wrapped);
+        QCOMPARE(ins.cutOffText(longName, 0), QString());
+        ins.setCaptionWidth(160);
+        QTRY_COMPARE(height(longRow), wrapped);
+        // A caption that comes later is measured too.
+        ins.setCaption(shortName, longCaption);
+        QTRY_COMPARE(height(shortRow), wrapped);
+        QCOMPARE(ins.cutOffText(shortName, 0), QString());
+
+        // A word wider than its cell is cut, and offered whole as the tooltip.
+        ins.setCaptionWidth(60);
+        QTRY_COMPARE(ins.cutOffText(longName, 0), longCaption);
+
+        // Not wrapped, the caption is elided on one line.
+        ins.setWrapCaptions(false);
+        ins.setCaptionWidth(160);
+        QTRY_COMPARE(height(longRow), height(ins.topLevelItem(0)));
+        QCOMPARE(ins.cutOffText(longName, 0), longCaption);
+    }
+
+    // Beside wrapped captions the values keep their room when a scroll bar comes:
+    // the captions give way and wrap.
+    void wrappedCaptionsGiveWayToValues()
+    {
+        Inspector ins;
+        ins.resize(260, 120);
+        ins.setCaptionsSpanEmptyValues(true);
+        ins.setWrapCaptions(true);
+        const int sunlight = ins.addItem(InspectorItemKind::Combo, "Sunlight");
+        ins.setComboItems(sunlight, {"0", "100", "150", "300", "400"});
+        ins.setComboIndex(sunlight, 2);
+        for (int i = 0; i < 12; ++i) {
+            const int item = ins.addItem(InspectorItemKind::Text, QString("Solar Power Plant %1").arg(i));
+            ins.setValue(item, "1");
+        }
+        ins.setCaptionWidth(INT_MAX);
+        ins.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QTRY_VERIFY(ins.verticalScrollBar()->isVisible());
+        QWidget *box = ins.valueWidget(sunlight);
+        QTRY_VERIFY2(box->width() >= box->minimumSizeHint().width(),
+                     qPrintable(QString::number(box->width())));
+        QCOMPARE(ins.captionWidth(), ins.viewport()->width() - ins.header()->sectionSize(1));
+        for (int item = 0; item < ins.itemCount(); ++item)
+            QCOMPARE(ins.cutOffText(item, 0), QString());
+    }
+
     void numberAndSuffix()
     {
         Inspector ins;
