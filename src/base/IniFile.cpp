@@ -112,11 +112,61 @@ std::optional<char> windows1251Byte(char16_t u)
 // The byte Windows-1251 leaves undefined: it has no character to carry into another encoding.
 constexpr char Undefined1251Byte = char(0x98);
 
+// One character of UTF-8: its bytes and the UTF-16 code units it gives. A byte
+// that starts no valid sequence is one byte read as U+FFFD.
+struct Utf8Step
+{
+    int bytes;
+    int units;
+    char32_t point;
+};
+
+Utf8Step utf8Step(const uchar *b, qsizetype size)
+{
+    const uchar lead = b[0];
+    if (lead < 0x80)
+        return {1, 1, lead};
+    const auto follows = [&](qsizetype i, uchar low = 0x80, uchar high = 0xBF) {
+        return i < size && b[i] >= low && b[i] <= high;
+    };
+    if (lead >= 0xC2 && lead <= 0xDF && follows(1))
+        return {2, 1, char32_t((lead & 0x1F) << 6 | (b[1] & 0x3F))};
+    // Neither overlong forms nor halves of UTF-16 pairs nor points past U+10FFFF.
+    if (lead >= 0xE0 && lead <= 0xEF && follows(1, lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) &&
+        follows(2))
+        return {3, 1, char32_t((lead & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F))};
+    if (lead >= 0xF0 && lead <= 0xF4 && follows(1, lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) &&
+        follows(2) && follows(3))
+        return {4, 2,
+                char32_t((lead & 0x07) << 18 | (b[1] & 0x3F) << 12 | (b[2] & 0x3F) << 6 | (b[3] & 0x3F))};
+    return {1, 1, 0xFFFD};
+}
+
+// UTF-8 that is not all valid: each byte that is not UTF-8 reads as U+FFFD, so
+// every line's bytes are found again from its text.
+QString fromUtf8ByteWise(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    const auto *b = reinterpret_cast<const uchar *>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const Utf8Step step = utf8Step(b + i, bytes.size() - i);
+        if (step.units == 2) {
+            text += QChar(QChar::highSurrogate(step.point));
+            text += QChar(QChar::lowSurrogate(step.point));
+        } else {
+            text += QChar(char16_t(step.point));
+        }
+        i += step.bytes;
+    }
+    return text;
+}
+
 // How a file was written, kept so that a write leaves it so.
 enum class TextEncoding {
     Utf8,        // without a byte-order mark
     Windows1251, // the Russian ANSI code page: a file from Windows that is not UTF-8
-    Utf8Bom,     // UTF-8 after its byte-order mark
+    Utf8Bom,     // UTF-8 after its byte-order mark, even where a byte is not UTF-8
     Utf16LE,     // after its byte-order mark: a Windows editor's "Unicode"
     Utf16BE,
 };
@@ -127,11 +177,21 @@ struct ByteOrderMark
     QByteArrayView bytes;
 };
 
+// The UTF-8 mark comes first: a UTF-8 file whose text starts with FF FE stays UTF-8.
 const ByteOrderMark ByteOrderMarks[] = {
     {TextEncoding::Utf8Bom, QByteArrayView("\xEF\xBB\xBF", 3)},
     {TextEncoding::Utf16LE, QByteArrayView("\xFF\xFE", 2)},
     {TextEncoding::Utf16BE, QByteArrayView("\xFE\xFF", 2)},
 };
+
+QByteArray markOf(TextEncoding encoding)
+{
+    for (const ByteOrderMark &mark : ByteOrderMarks) {
+        if (mark.encoding == encoding)
+            return mark.bytes.toByteArray();
+    }
+    return {};
+}
 
 bool isUtf16(TextEncoding encoding)
 {
@@ -177,6 +237,11 @@ bool encodable(TextEncoding encoding, QStringView text)
                        [](QChar c) { return windows1251Byte(c.unicode()).has_value(); });
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
 // A key's hash over its case-folded letters, so equal keys in any letter case
 // meet without a folded copy of every key.
 quint64 keyHash(QStringView key)
@@ -211,21 +276,21 @@ struct Section
 
 // A file as text and as its bytes, with the start of every line in both; lines
 // are looked at in the text and written in the bytes. A write changes the bytes
-// of its own line only, so every other line stays byte for byte, whatever its
-// text could not say (the byte Windows-1251 leaves undefined, a lone half of a
-// UTF-16 pair).
+// of its own value or adds its own line, so every other byte stays, whatever
+// its text could not say (a byte that is not of the encoding, a lone half of a
+// UTF-16 pair); the file is then parsed again, as the next start reads it.
 struct Document
 {
     QByteArray raw; // the bytes as read or written, for the comparison by content
     FileStamp stamp;
     qint64 readAtMs = 0;
     TextEncoding encoding = TextEncoding::Utf8;
-    QString lineEnd = QStringLiteral("\n");
-    QString text;                  // without the byte-order mark
-    QVector<qsizetype> starts;     // start of each line, then text.size()
-    QByteArray bytes;              // the same without the byte-order mark
-    QVector<qsizetype> byteStarts; // start of each line in bytes, then bytes.size()
-    QByteArray tail;               // an odd last byte of a UTF-16 file, kept at the end
+    QString lineEnd = QStringLiteral("\n"); // the first line's end: how a line the file lacks is ended
+    QString text;                           // without the byte-order mark
+    QVector<qsizetype> starts;              // start of each line, then text.size()
+    QByteArray bytes;                       // the same without the byte-order mark
+    QVector<qsizetype> byteStarts;          // start of each line in bytes, then bytes.size()
+    QByteArray tail;                        // an odd last byte of a UTF-16 file, kept at the end
     QVector<Section> sections;
     QHash<QString, int> sectionIndex; // folded name -> index in sections
 
@@ -240,7 +305,12 @@ struct Document
             view.chop(1);
         return view;
     }
-    int unitSize() const { return isUtf16(encoding) ? 2 : 1; }
+    // CR LF, LF, CR, or nothing on the last line.
+    QStringView endOf(int i) const
+    {
+        const qsizetype size = line(i).size();
+        return QStringView(text).sliced(starts[i] + size, starts[i + 1] - starts[i] - size);
+    }
 };
 
 bool isSectionHeader(QStringView trimmed)
@@ -277,55 +347,47 @@ int findLine(const Document &doc, const QString &section, const QString &key)
     return s ? findKey(doc, *s, key, keyHash(key)) : -1;
 }
 
-// Where each line starts: after every line feed, found by `next` (the position
-// of the next line feed from a position, or -1), counted in units of unitSize.
-template <typename NextFeed>
-QVector<qsizetype> lineStarts(const NextFeed &next, qsizetype unitCount, int unitSize)
+// Where each line starts, `unit(i)` giving the i-th of `count` code units (of
+// unitSize bytes): a line ends at CR LF, at LF or at CR alone, as Windows
+// editors end lines.
+template <typename Unit> QVector<qsizetype> lineStarts(qsizetype count, int unitSize, const Unit &unit)
 {
     QVector<qsizetype> starts;
-    qsizetype start = 0;
-    while (start < unitCount) {
-        starts.append(start * unitSize);
-        const qsizetype feed = next(start);
-        start = feed < 0 ? unitCount : feed + 1;
+    qsizetype i = 0;
+    while (i < count) {
+        starts.append(i * unitSize);
+        char16_t u = 0;
+        while (i < count && (u = unit(i)) != u'\n' && u != u'\r')
+            ++i;
+        if (i < count)
+            i += u == u'\r' && i + 1 < count && unit(i + 1) == u'\n' ? 2 : 1;
     }
-    starts.append(unitCount * unitSize);
+    starts.append(count * unitSize);
     return starts;
 }
 
 void splitLines(Document &doc)
 {
-    const QString &text = doc.text;
-    doc.starts =
-        lineStarts([&text](qsizetype from) { return text.indexOf(QLatin1Char('\n'), from); }, text.size(), 1);
-    const QByteArray &bytes = doc.bytes;
-    if (!isUtf16(doc.encoding)) {
-        doc.byteStarts =
-            lineStarts([&bytes](qsizetype from) { return bytes.indexOf('\n', from); }, bytes.size(), 1);
-        return;
+    const QChar *text = doc.text.constData();
+    doc.starts = lineStarts(doc.text.size(), 1, [text](qsizetype i) { return text[i].unicode(); });
+    const char *b = doc.bytes.constData();
+    switch (doc.encoding) {
+    case TextEncoding::Windows1251: // a byte a character
+        doc.byteStarts = doc.starts;
+        break;
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom: // CR and LF are never part of another character
+        doc.byteStarts = lineStarts(doc.bytes.size(), 1, [b](qsizetype i) { return char16_t(uchar(b[i])); });
+        break;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        const int low = doc.encoding == TextEncoding::Utf16LE ? 0 : 1;
+        doc.byteStarts = lineStarts(doc.bytes.size() / 2, 2, [b, low](qsizetype i) {
+            return char16_t(uchar(b[2 * i + low]) | uchar(b[2 * i + 1 - low]) << 8);
+        });
+        break;
     }
-    // A line feed of UTF-16 is one whole code unit.
-    const qsizetype units = bytes.size() / 2;
-    const int low = doc.encoding == TextEncoding::Utf16LE ? 0 : 1;
-    const char *b = bytes.constData();
-    doc.byteStarts = lineStarts(
-        [=](qsizetype from) {
-            for (qsizetype i = from; i < units; ++i) {
-                if (b[2 * i + low] == '\n' && b[2 * i + 1 - low] == 0)
-                    return i;
-            }
-            return qsizetype(-1);
-        },
-        units, 2);
-}
-
-// The first line's end tells how lines end in the file.
-QString lineEndOf(const Document &doc)
-{
-    if (doc.lineCount() == 0)
-        return QStringLiteral("\n");
-    const QStringView first = QStringView(doc.text).sliced(doc.starts[0], doc.starts[1] - doc.starts[0]);
-    return first.endsWith(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    }
 }
 
 void indexSections(Document &doc)
@@ -386,127 +448,119 @@ void parse(Document &doc, const QByteArray &bytes)
         // Every code unit gives one character, a lone half of a pair too.
         doc.text = QStringDecoder(utf16(doc.encoding), DecodeFlags).decode(content);
     } else {
-        // UTF-8 when the bytes are valid UTF-8, else the Russian ANSI code page.
+        // UTF-8 after its mark or when the bytes are valid UTF-8, else the
+        // Russian ANSI code page.
         QStringDecoder utf8(QStringDecoder::Utf8, DecodeFlags);
         doc.text = utf8.decode(content);
-        if (utf8.hasError()) {
+        if (utf8.hasError() && doc.encoding == TextEncoding::Utf8Bom) {
+            doc.text = fromUtf8ByteWise(content);
+        } else if (utf8.hasError()) {
             doc.encoding = TextEncoding::Windows1251;
             doc.text = fromWindows1251(content);
         }
     }
     doc.bytes = content.toByteArray();
     splitLines(doc);
-    doc.lineEnd = lineEndOf(doc);
+    doc.lineEnd =
+        doc.lineCount() > 0 && !doc.endOf(0).isEmpty() ? doc.endOf(0).toString() : QStringLiteral("\n");
     indexSections(doc);
 }
 
-QByteArray serialise(const Document &doc)
+// Where in the bytes the character at `offset` of a line starts.
+qsizetype byteAt(const Document &doc, int lineNo, qsizetype offset)
 {
-    for (const ByteOrderMark &mark : ByteOrderMarks) {
-        if (mark.encoding == doc.encoding)
-            return mark.bytes.toByteArray() + doc.bytes + doc.tail;
+    const qsizetype start = doc.byteStarts[lineNo];
+    switch (doc.encoding) {
+    case TextEncoding::Windows1251:
+        return start + offset;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return start + 2 * offset;
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom:
+        break;
     }
-    return doc.bytes + doc.tail;
+    const auto *b = reinterpret_cast<const uchar *>(doc.bytes.constData());
+    qsizetype at = start;
+    for (qsizetype units = 0; units < offset;) {
+        const Utf8Step step = utf8Step(b + at, doc.bytes.size() - at);
+        at += step.bytes;
+        units += step.units;
+    }
+    return at;
 }
 
-// Lines from `from` on start `delta` characters and `byteDelta` bytes later.
-void shiftStarts(Document &doc, int from, qsizetype delta, qsizetype byteDelta)
+// The file's bytes with the key set to the value: the bytes of its old value
+// replaced, the blanks around it kept, or a line added, ended as the line
+// before it; every other byte stays. The texts must have bytes in the encoding.
+QByteArray edited(const Document &doc, const QString &section, const QString &key, const QString &value)
 {
-    for (int i = from; i < doc.starts.size(); ++i) {
-        doc.starts[i] += delta;
-        doc.byteStarts[i] += byteDelta;
-    }
-}
-
-// Every character of the program's own text must have its bytes in the file's
-// encoding: a Windows-1251 file that can't hold one becomes UTF-8, each line's
-// text as it was. The undefined byte of Windows-1251 has no text to carry over:
-// a file holding it is not turned, and the write is refused instead.
-bool canHold(Document &doc, std::initializer_list<QStringView> texts)
-{
-    if (std::all_of(texts.begin(), texts.end(), [&](QStringView t) { return encodable(doc.encoding, t); }))
-        return true;
-    if (doc.bytes.contains(Undefined1251Byte))
-        return false;
-    doc.encoding = TextEncoding::Utf8;
-    doc.bytes = doc.text.toUtf8();
-    splitLines(doc);
-    return true;
-}
-
-int appendLine(Document &doc, const QString &content)
-{
-    if (!doc.text.isEmpty() && !doc.text.endsWith(QLatin1Char('\n'))) {
-        doc.text += doc.lineEnd;
-        doc.bytes += encode(doc.encoding, doc.lineEnd);
-        doc.starts.last() = doc.text.size();
-        doc.byteStarts.last() = doc.bytes.size();
-    }
-    const int lineNo = doc.lineCount();
-    const QString added = content + doc.lineEnd;
-    doc.text += added;
-    doc.bytes += encode(doc.encoding, added);
-    doc.starts.append(doc.text.size());
-    doc.byteStarts.append(doc.bytes.size());
-    return lineNo;
-}
-
-void insertLine(Document &doc, int at, const QString &content)
-{
-    if (at >= doc.lineCount()) {
-        appendLine(doc, content);
-        return;
-    }
-    const QString inserted = content + doc.lineEnd;
-    const QByteArray insertedBytes = encode(doc.encoding, inserted);
-    const qsizetype position = doc.starts[at];
-    const qsizetype bytePosition = doc.byteStarts[at];
-    doc.text.insert(position, inserted);
-    doc.bytes.insert(bytePosition, insertedBytes);
-    doc.starts.insert(at, position);
-    doc.byteStarts.insert(at, bytePosition);
-    shiftStarts(doc, at + 1, inserted.size(), insertedBytes.size());
-    // Every later line moves one down.
-    for (Section &s : doc.sections) {
-        for (int &line : s.keys) {
-            if (line >= at)
-                ++line;
+    const QString entry = key + QLatin1Char('=') + value;
+    qsizetype at = doc.bytes.size();
+    qsizetype length = 0;
+    QString added;
+    const Section *s = findSection(doc, section);
+    const int keyLine = s ? findKey(doc, *s, key, keyHash(key)) : -1;
+    if (keyLine >= 0) {
+        // The value as the reader takes it: after the first "=", without the blanks around it.
+        const QStringView line = doc.line(keyLine);
+        const QStringView old = line.sliced(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+        const qsizetype from = old.isEmpty() ? line.size() : old.data() - line.data();
+        at = byteAt(doc, keyLine, from);
+        length = byteAt(doc, keyLine, from + old.size()) - at;
+        added = value;
+    } else if (s) {
+        const int after = s->lastKeyLine >= 0 ? s->lastKeyLine : s->firstHeader;
+        const QStringView end = doc.endOf(after);
+        at = doc.byteStarts[after + 1];
+        added = end.isEmpty() ? doc.lineEnd + entry + doc.lineEnd : entry + end.toString();
+    } else {
+        // A new section at the end, a blank line before it.
+        QString end = doc.lineEnd;
+        const int last = doc.lineCount() - 1;
+        if (last >= 0) {
+            if (doc.endOf(last).isEmpty())
+                added += end;
+            else
+                end = doc.endOf(last).toString();
+            if (!doc.line(last).trimmed().isEmpty())
+                added += end;
         }
-        if (s.firstHeader >= at)
-            ++s.firstHeader;
-        if (s.lastKeyLine >= at)
-            ++s.lastKeyLine;
+        added += QLatin1Char('[') + section + QLatin1Char(']') + end + entry + end;
     }
+    QByteArray bytes = doc.bytes;
+    bytes.replace(at, length, encode(doc.encoding, added));
+    return markOf(doc.encoding) + bytes + doc.tail;
 }
 
-// The bytes of a line's "=": its first, as in the text ("=" is one unit in every encoding).
-qsizetype equalsByte(const Document &doc, int lineNo)
+// The file as the write leaves it, in `next`; false when the write is refused.
+// A Windows-1251 file stays so while it can hold the texts and the bytes still
+// read as Windows-1251 (a file left with no byte that is not UTF-8 would read
+// as UTF-8); otherwise it becomes UTF-8, every line's text as it was. The
+// undefined byte of Windows-1251 has no text to carry over: a file that would
+// still hold it is not turned, and the write is refused instead.
+bool rewrite(const Document &doc, Document &next, const QString &section, const QString &key,
+             const QString &value)
 {
-    const char *b = doc.bytes.constData();
-    for (qsizetype i = doc.byteStarts[lineNo]; i < doc.byteStarts[lineNo + 1]; i += doc.unitSize()) {
-        const bool equals = doc.encoding == TextEncoding::Utf16LE   ? b[i] == '=' && b[i + 1] == 0
-                            : doc.encoding == TextEncoding::Utf16BE ? b[i] == 0 && b[i + 1] == '='
-                                                                    : b[i] == '=';
-        if (equals)
-            return i;
+    const QByteArray bytes = edited(doc, section, key, value);
+    if (doc.encoding != TextEncoding::Windows1251) {
+        parse(next, bytes);
+        return true;
     }
-    return -1;
-}
-
-// The value after a key line's "=" becomes `value`; what comes before it and
-// the line's end stay byte for byte.
-void replaceValue(Document &doc, int lineNo, const QString &value)
-{
-    const QStringView line = doc.line(lineNo);
-    const qsizetype from = doc.starts[lineNo] + line.indexOf(QLatin1Char('=')) + 1;
-    const qsizetype length = doc.starts[lineNo] + line.size() - from;
-    const qsizetype byteFrom = equalsByte(doc, lineNo) + doc.unitSize();
-    const qsizetype endUnits = doc.starts[lineNo + 1] - doc.starts[lineNo] - line.size();
-    const qsizetype byteLength = doc.byteStarts[lineNo + 1] - endUnits * doc.unitSize() - byteFrom;
-    const QByteArray valueBytes = encode(doc.encoding, value);
-    doc.text.replace(from, length, value);
-    doc.bytes.replace(byteFrom, byteLength, valueBytes);
-    shiftStarts(doc, lineNo + 1, value.size() - length, valueBytes.size() - byteLength);
+    const bool holds =
+        encodable(doc.encoding, section) && encodable(doc.encoding, key) && encodable(doc.encoding, value);
+    if (holds) {
+        parse(next, bytes);
+        // ASCII alone reads alike either way.
+        if (next.encoding == TextEncoding::Windows1251 || isAscii(bytes))
+            return true;
+    }
+    if (bytes.contains(Undefined1251Byte))
+        return false;
+    Document utf8;
+    parse(utf8, doc.text.toUtf8());
+    parse(next, edited(utf8, section, key, value));
+    return true;
 }
 
 QByteArray readBytes(const QString &path)
@@ -557,16 +611,16 @@ Document &current(const QString &path)
     return *doc;
 }
 
-bool save(const QString &path, Document &doc)
+// Writes the file as the write leaves it; the kept parse becomes that one.
+bool save(const QString &path, Document &doc, Document &next)
 {
-    const QByteArray bytes = serialise(doc);
     const qint64 writtenAt = QDateTime::currentMSecsSinceEpoch();
-    if (!writeWholeFile(path, bytes)) {
+    if (!writeWholeFile(path, next.raw)) {
         // What the file holds is unknown now: read it afresh next time.
         cache().files.remove(path);
         return false;
     }
-    doc.raw = bytes;
+    doc = std::move(next);
     doc.stamp = stampOf(path);
     doc.readAtMs = writtenAt;
     return true;
@@ -612,37 +666,8 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
 {
     QMutexLocker lock(&cache().mutex);
     Document &doc = current(m_path);
-    if (!canHold(doc, {section, key, value}))
-        return false;
-    const quint64 hash = keyHash(key);
-    const QString folded = section.toCaseFolded();
-    const auto found = doc.sectionIndex.constFind(folded);
-    if (found == doc.sectionIndex.constEnd()) {
-        // A new section at the end, a blank line before it.
-        if (doc.lineCount() > 0 && !doc.line(doc.lineCount() - 1).trimmed().isEmpty())
-            appendLine(doc, QString());
-        Section added;
-        added.name = section;
-        added.firstHeader = appendLine(doc, QLatin1Char('[') + section + QLatin1Char(']'));
-        added.lastKeyLine = appendLine(doc, key + QLatin1Char('=') + value);
-        added.keys.insert(hash, added.lastKeyLine);
-        doc.sectionIndex.insert(folded, int(doc.sections.size()));
-        doc.sections.append(added);
-    } else {
-        const int index = *found;
-        const int line = findKey(doc, doc.sections[index], key, hash);
-        if (line >= 0) {
-            // The key's own spelling and spacing stay; only the value changes.
-            replaceValue(doc, line, value);
-        } else {
-            const Section &s = doc.sections[index];
-            const int at = (s.lastKeyLine >= 0 ? s.lastKeyLine : s.firstHeader) + 1;
-            insertLine(doc, at, key + QLatin1Char('=') + value);
-            doc.sections[index].keys.insert(hash, at);
-            doc.sections[index].lastKeyLine = at;
-        }
-    }
-    return save(m_path, doc);
+    Document next;
+    return rewrite(doc, next, section, key, value) && save(m_path, doc, next);
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -10,21 +10,25 @@ namespace korvalt {
 // A small INI reader/writer. Values are kept verbatim apart from the blanks
 // around them (commas, semicolons and backslashes are ordinary characters);
 // section and key names match without regard to case, as Windows INI files do,
-// and of two equal keys the first counts, as INI readers take it.
+// and of two equal keys the first counts, as INI readers take it. A line ends at
+// CR LF, at LF or at CR alone.
 //
 // A file is read as UTF-8 when it is valid UTF-8 and as Windows-1251 (the
-// Russian ANSI code page) otherwise; after a byte-order mark as UTF-8 or UTF-16
-// (either byte order), as Windows editors save "Unicode". A write keeps the
-// file's encoding (UTF-8 for a new file) and changes only the value of its key
-// (or adds a line), so comments and lines the program doesn't own stay byte
-// for byte. A Windows-1251 file that can't hold a written text becomes UTF-8,
-// every line's text as it was; one holding the byte that Windows-1251 leaves
-// undefined can't be carried over, and such a write is refused. A write
+// Russian ANSI code page) otherwise; after a byte-order mark as UTF-8 (a byte
+// that is not UTF-8 reads as U+FFFD) or UTF-16 (either byte order), as Windows
+// editors save "Unicode". A write keeps the file's encoding and mark (UTF-8 for
+// a new file) and changes only the bytes of its key's value, the blanks around
+// it kept, or adds a line ended as the line before it; so comments and lines the
+// program doesn't own stay byte for byte. A Windows-1251 file that can't hold a
+// written text, or that would no longer read as Windows-1251, becomes UTF-8,
+// every line's text as it was; one that would still hold the byte Windows-1251
+// leaves undefined can't be carried over, and such a write is refused. A write
 // replaces the file whole or, failing, leaves it as it was.
 //
 // A file is parsed once and kept, shared by every IniFile of the same path,
 // until it changes: each operation first compares the file's size and times
-// with those it was read at, so an edit on disk shows at the next read.
+// with those it was read at, so an edit on disk shows at the next read. A
+// written file is parsed again as the next start will read it.
 class IniFile
 {
 public:

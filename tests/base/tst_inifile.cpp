@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -50,6 +51,38 @@ QString readAfresh(const QString &path, const QString &section, const QString &k
     if (!QFile::copy(path, copy))
         return QStringLiteral("(no copy)");
     return IniFile(copy).readString(section, key, QStringLiteral("(none)"));
+}
+
+// A file read afresh under a name not read before, as the next start reads it.
+IniFile afresh(const QString &path)
+{
+    const QString copy = korvalt::test::freshDir(korvalt::test::uniqueName("afresh")) + "/copy.ini";
+    QFile::copy(path, copy);
+    return IniFile(copy);
+}
+
+// Every setting of a file, "section/key" (case-folded) to its value.
+QMap<QString, QString> settingsOf(const IniFile &ini)
+{
+    QMap<QString, QString> all;
+    for (const QString &section : ini.sections()) {
+        for (const QString &key : ini.keys(section))
+            all.insert((section + '/' + key).toCaseFolded(), ini.value(section, key).value_or("(none)"));
+    }
+    return all;
+}
+
+// "section/key=value" taken apart.
+struct Setting
+{
+    QString section, key, value;
+};
+
+Setting settingOf(const QString &text)
+{
+    const qsizetype slash = text.indexOf('/');
+    const qsizetype equals = text.indexOf('=', slash);
+    return {text.first(slash), text.sliced(slash + 1, equals - slash - 1), text.sliced(equals + 1)};
 }
 
 const int MillionLines = 1000000;
@@ -172,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), QByteArray("\xEF\xBB\xBF; my notes\r\n"
                                             "[MAIN]\r\n"
                                             "; width for the laptop\r\n"
-                                            "Width =1235\r\n"
+                                            "Width = 1235\r\n"
                                             "PLUGIN=mine\r\n"
                                             "WIDTH=640\r\n"
                                             "HEIGHT=726\r\n"
@@ -250,12 +283,12 @@ private Q_SLOTS:
         const QByteArray key1251("\xCA\xEB\xFE\xF7=\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5\r\n");
         QTest::newRow("windows-1251")
             << comment1251 + "[MAIN]\r\n" + key1251 + "LEFT = 10\r\n"
-            << comment1251 + "[MAIN]\r\n" + key1251 + "LEFT =\xCE\xEA\xED\xEE\r\nTOP=5\r\n";
+            << comment1251 + "[MAIN]\r\n" + key1251 + "LEFT = \xCE\xEA\xED\xEE\r\nTOP=5\r\n";
 
         const QString lines = QStringLiteral("; Мои настройки ") + QChar(0xD800) +
                               QStringLiteral("\r\n[MAIN]\r\nКлюч=Значение\r\nLEFT = 10\r\n");
         const QString written = QStringLiteral("; Мои настройки ") + QChar(0xD800) +
-                                QStringLiteral("\r\n[MAIN]\r\nКлюч=Значение\r\nLEFT =Окно\r\nTOP=5\r\n");
+                                QStringLiteral("\r\n[MAIN]\r\nКлюч=Значение\r\nLEFT = Окно\r\nTOP=5\r\n");
         for (const bool little : {true, false}) {
             const QByteArray mark = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
             QTest::newRow(little ? "utf-16, little-endian" : "utf-16, big-endian")
@@ -266,7 +299,7 @@ private Q_SLOTS:
         const QString rest = QStringLiteral("\r\n[MAIN]\r\nКлюч=Значение\r\nLEFT = 10\r\n");
         QTest::newRow("utf-8, a second mark")
             << marks + rest.toUtf8()
-            << marks + (rest.chopped(5) + QStringLiteral("Окно\r\nTOP=5\r\n")).toUtf8();
+            << marks + (rest.chopped(4) + QStringLiteral("Окно\r\nTOP=5\r\n")).toUtf8();
     }
     void untouchedLinesStayByteForByte()
     {
@@ -280,6 +313,141 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), expected);
         QCOMPARE(readAfresh(path, "MAIN", QStringLiteral("Ключ")), QStringLiteral("Значение"));
         QCOMPARE(readAfresh(path, "MAIN", "LEFT"), QStringLiteral("Окно"));
+    }
+
+    // Reader and writer agree on every byte: where a line ends (CR, LF, CR LF,
+    // none at the end), which line is a key's and which bytes are its value. A
+    // write changes the value's own bytes, blanks around it kept, or adds a line
+    // ended as the line before it; the file keeps its encoding, and read afresh
+    // it gives every setting it held, with the written ones changed.
+    void byteLevelWrites_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QStringList>("writes"); // "section/key=value"
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QStringList>("reads"); // afresh after the writes
+
+        auto row = [](const char *name, const QByteArray &original, const QStringList &writes,
+                      const QByteArray &expected, const QStringList &reads = {}) {
+            QTest::newRow(name) << original << writes << true << expected << reads;
+        };
+        const QByteArray mark("\xEF\xBB\xBF");
+        const QString okno = QStringLiteral("Окно");
+
+        row("cr alone ends a line", "[MAIN]\r\nLEFT=100\rMYKEY=mine\r\n", {"MAIN/LEFT=120"},
+            "[MAIN]\r\nLEFT=120\rMYKEY=mine\r\n", {"MAIN/MYKEY=mine", "MAIN/LEFT=120"});
+        row("blanks around a value", "[MAIN]\r\ntop = 50\r\n", {"MAIN/TOP=120"}, "[MAIN]\r\ntop = 120\r\n");
+        row("utf-8 mark and a windows-1251 byte",
+            mark + "; \xB9 1\r\n[MAIN]\r\nNAME=" + okno.toUtf8() + "\r\nLEFT=1\r\n", {"MAIN/LEFT=5"},
+            mark + "; \xB9 1\r\n[MAIN]\r\nNAME=" + okno.toUtf8() + "\r\nLEFT=5\r\n", {"MAIN/NAME=" + okno});
+        row("utf-8 mark, then FF FE", mark + "\xFF\xFE\r\n[MAIN]\r\nLEFT=1\r\nGAME=Korvalt R\r\n",
+            {"MAIN/LEFT=5"}, mark + "\xFF\xFE\r\n[MAIN]\r\nLEFT=5\r\nGAME=Korvalt R\r\n",
+            {"MAIN/GAME=Korvalt R"});
+
+        row("cr only", "[MAIN]\rLEFT=1\r", {"MAIN/LEFT=2", "MAIN/TOP=3", "frmCalc/W=4"},
+            "[MAIN]\rLEFT=2\rTOP=3\r\r[frmCalc]\rW=4\r");
+        row("a lone cr at the end", "[MAIN]\r\nLEFT=1\r", {"MAIN/TOP=3"}, "[MAIN]\r\nLEFT=1\rTOP=3\r");
+        row("no line end at the end", "[MAIN]\r\nLEFT=1", {"MAIN/TOP=3"}, "[MAIN]\r\nLEFT=1\r\nTOP=3\r\n");
+        row("no line end at the end, cr", "[MAIN]\rLEFT=1", {"MAIN/TOP=3"}, "[MAIN]\rLEFT=1\rTOP=3\r");
+        row("a header alone", "[MAIN]", {"MAIN/LEFT=1"}, "[MAIN]\nLEFT=1\n");
+        row("mixed line ends", "[MAIN]\rLEFT=1\n\n[X]\r\na=1\r\n", {"MAIN/TOP=3", "X/b=2"},
+            "[MAIN]\rLEFT=1\nTOP=3\n\n[X]\r\na=1\r\nb=2\r\n");
+        row("cr, then cr lf", "[MAIN]\r\r\nLEFT=1\r\n", {"MAIN/LEFT=2"}, "[MAIN]\r\r\nLEFT=2\r\n");
+        row("new section after a blank cr line", "[MAIN]\rLEFT=1\r\r", {"X/a=1"},
+            "[MAIN]\rLEFT=1\r\r[X]\ra=1\r");
+        row("new section, no line end at the end", "[MAIN]\r\nLEFT=1", {"X/a=1"},
+            "[MAIN]\r\nLEFT=1\r\n\r\n[X]\r\na=1\r\n");
+
+        row("tabs and blanks", "[MAIN]\n\tTOP\t=\t 50 \t\n", {"MAIN/TOP=120"}, "[MAIN]\n\tTOP\t=\t 120 \t\n");
+        row("blanks, empty values", "[MAIN]\nTOP = \nLEFT=\n", {"MAIN/TOP=1", "MAIN/LEFT=2"},
+            "[MAIN]\nTOP = 1\nLEFT=2\n");
+        row("blanks inside a value", "[MAIN]\nGAME = Korvalt R \n", {"MAIN/GAME=Korvalt"},
+            "[MAIN]\nGAME = Korvalt \n");
+        row("no-break spaces, windows-1251",
+            "; \xCC\xEE\xE8\n[MAIN]\nTOP=\xA0"
+            "50\xA0\n",
+            {"MAIN/TOP=120"},
+            "; \xCC\xEE\xE8\n[MAIN]\nTOP=\xA0"
+            "120\xA0\n");
+        row("no-break and wide spaces, utf-8",
+            QStringLiteral("[MAIN]\nИмя=Окно\nTOP=\u00A0\u3000"
+                           "50\u3000\n")
+                .toUtf8(),
+            {"MAIN/TOP=120"},
+            QStringLiteral("[MAIN]\nИмя=Окно\nTOP=\u00A0\u3000"
+                           "120\u3000\n")
+                .toUtf8());
+        row("a key beyond the basic plane", QStringLiteral("[MAIN]\n😀Ключ = 1 \n").toUtf8(),
+            {QStringLiteral("MAIN/😀ключ=Окно")}, QStringLiteral("[MAIN]\n😀Ключ = Окно \n").toUtf8());
+
+        row("section name in blanks", "[ MAIN ]\nLEFT=1\n", {"MAIN/LEFT=2", "MAIN/TOP=3"},
+            "[ MAIN ]\nLEFT=2\nTOP=3\n");
+        row("the first of equal keys", "[MAIN]\nleft=1\nLEFT=2\n[main]\nLeft=3\n", {"MAIN/LEFT=5"},
+            "[MAIN]\nleft=5\nLEFT=2\n[main]\nLeft=3\n", {"MAIN/LEFT=5"});
+        row("a repeated section", "[MAIN]\nLEFT=1\n[X]\na=1\n[main]\nTOP=2\n\n", {"MAIN/WIDTH=3"},
+            "[MAIN]\nLEFT=1\n[X]\na=1\n[main]\nTOP=2\nWIDTH=3\n\n");
+        row("an empty repeat of a section", "[MAIN]\nLEFT=1\n\n[main]\n", {"MAIN/TOP=3"},
+            "[MAIN]\nLEFT=1\nTOP=3\n\n[main]\n");
+        row("comments, an equals sign in a value", "[MAIN]\n;LEFT=9\nLEFT=a=b\n; note\n",
+            {"MAIN/LEFT=5", "MAIN/TOP=6"}, "[MAIN]\n;LEFT=9\nLEFT=5\nTOP=6\n; note\n");
+        row("a section without keys", "[MAIN]\n; nothing\n[X]\na=1\n", {"MAIN/LEFT=1"},
+            "[MAIN]\nLEFT=1\n; nothing\n[X]\na=1\n");
+
+        for (const bool little : {true, false}) {
+            const QByteArray utf16Mark = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+            row(little ? "utf-16, little-endian, cr only" : "utf-16, big-endian, cr only",
+                utf16Mark + utf16Units(QStringLiteral("; Мои\r[MAIN]\rLEFT = 1 \r"), little) + "\x41",
+                {"MAIN/LEFT=" + okno, "MAIN/TOP=5"},
+                utf16Mark + utf16Units(QStringLiteral("; Мои\r[MAIN]\rLEFT = Окно \rTOP=5\r"), little) +
+                    "\x41");
+            row(little ? "utf-16, little-endian, a mark alone" : "utf-16, big-endian, a mark alone",
+                utf16Mark, {"MAIN/LEFT=1"},
+                utf16Mark + utf16Units(QStringLiteral("[MAIN]\nLEFT=1\n"), little));
+        }
+        row("windows-1251, cr only", "; \xCC\xEE\xE8\r[MAIN]\rLEFT = 1\r",
+            {"MAIN/LEFT=" + okno, "MAIN/TOP=5"}, "; \xCC\xEE\xE8\r[MAIN]\rLEFT = \xCE\xEA\xED\xEE\rTOP=5\r");
+        // Without its only byte that is not UTF-8 the file would read as UTF-8: it
+        // becomes UTF-8, every line's text as it was.
+        row("windows-1251 that would read as utf-8", "[MAIN]\nNAME=\xD0\xB8\nLEFT=\xC0\n", {"MAIN/LEFT=5"},
+            "[MAIN]\nNAME=\xD0\xA0\xD1\x91\nLEFT=5\n", {QStringLiteral("MAIN/NAME=Рё")});
+        QTest::newRow("windows-1251 that would read as utf-8, the undefined byte: refused")
+            << QByteArray("[MAIN]\nNAME=\xD0\x98\nLEFT=\xC0\n") << QStringList{"MAIN/LEFT=5"} << false
+            << QByteArray("[MAIN]\nNAME=\xD0\x98\nLEFT=\xC0\n") << QStringList{};
+        row("windows-1251 turning ascii", "[MAIN]\nLEFT=\xC0\x98\n", {"MAIN/LEFT=5"}, "[MAIN]\nLEFT=5\n");
+        row("utf-8 mark, bytes that are not utf-8 on the lines written",
+            mark + "[MAIN]\nK\xB9 = 1\nLEFT = \xB9 \xE2\x80 \nTOP=\xFF\n",
+            {"MAIN/LEFT=5", "MAIN/TOP=6", QStringLiteral("MAIN/K\uFFFD=") + okno},
+            mark + "[MAIN]\nK\xB9 = " + okno.toUtf8() + "\nLEFT = 5 \nTOP=6\n");
+        row("empty", "", {"MAIN/LEFT=1"}, "[MAIN]\nLEFT=1\n");
+        row("utf-8, a mark alone", mark, {"MAIN/LEFT=1"}, mark + "[MAIN]\nLEFT=1\n");
+    }
+    void byteLevelWrites()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QStringList, writes);
+        QFETCH(bool, accepted);
+        QFETCH(QByteArray, expected);
+        QFETCH(QStringList, reads);
+        const QString path = korvalt::test::freshDir(korvalt::test::uniqueName("bytes")) + "/settings.ini";
+        writeFile(path, original);
+        QMap<QString, QString> settings = settingsOf(afresh(path));
+        IniFile ini(path);
+        for (const QString &write : writes) {
+            const Setting s = settingOf(write);
+            QCOMPARE(ini.writeString(s.section, s.key, s.value), accepted);
+            if (accepted)
+                settings.insert((s.section + '/' + s.key).toCaseFolded(), s.value);
+        }
+        QCOMPARE(readFile(path), expected);
+        // The next start reads what the writer holds.
+        QCOMPARE(settingsOf(afresh(path)), settings);
+        QCOMPARE(settingsOf(ini), settings);
+        for (const QString &read : reads + writes) {
+            const Setting s = settingOf(read);
+            if (accepted || !writes.contains(read))
+                QCOMPARE(afresh(path).readString(s.section, s.key, "(none)"), s.value);
+        }
     }
 
     // A text Windows-1251 has no byte for turns the file into UTF-8, every line's

@@ -240,6 +240,27 @@ private Q_SLOTS:
         QCOMPARE(LanguageFile(LanguageEnglish).text("MDI_START", "txt001"), QStringLiteral("File ‘Ё’"));
     }
 
+    // A file as Windows editors save it: a CR alone ends a line; after a UTF-8
+    // mark the file is UTF-8, even with a byte that is not UTF-8 or FF FE after the mark.
+    void readsEditorsLineEndsAndMarks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray mark("\xEF\xBB\xBF");
+        const QByteArray texts = QStringLiteral("[MDI_START]\r\ntxt001=Файл\r\ntxt004=Exit\r\n").toUtf8();
+        QTest::newRow("cr alone") << QStringLiteral("[MDI_START]\rtxt001=Файл\rtxt004=Exit\r").toUtf8();
+        QTest::newRow("utf-8 mark, a windows-1251 byte") << mark + "; \xB9\r\n" + texts;
+        QTest::newRow("utf-8 mark, FF FE") << mark + "\xFF\xFE\r\n" + texts;
+    }
+    void readsEditorsLineEndsAndMarks()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString dir = test::freshDir(test::uniqueName("editors"));
+        setProgramDir(dir);
+        writeFile(dir + "/language/english.lng", bytes);
+        QCOMPARE(LanguageFile(LanguageEnglish).text("MDI_START", "txt001"), QStringLiteral("Файл"));
+        QCOMPARE(LanguageFile(LanguageEnglish).text("MDI_START", "txt004"), QStringLiteral("Exit"));
+    }
+
     // The parse is kept, yet an edited file shows at the next display.
     void editedFileShowsAtNextDisplay()
     {

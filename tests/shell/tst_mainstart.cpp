@@ -153,6 +153,61 @@ private Q_SLOTS:
         QCOMPARE(mainKey("LEFT"), QString("0"));
     }
 
+    // A settings file edited by hand or saved by a Windows editor: a run writes
+    // the window's keys into it and every other byte stays, so the next start
+    // reads all it held: a CR alone ends a line, the blanks around a value stay,
+    // a UTF-8 mark stays, also before bytes that are not UTF-8.
+    void handEditedSettingsFileKept_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QByteArray>("start");   // the written file starts so
+        QTest::addColumn<QStringList>("spaced"); // keys written as "key = value"
+        QTest::newRow("cr alone ends a line")
+            << QByteArray("[MAIN]\r\nLEFT=30\rMYKEY=mine\rUSERINTERFACE=ENG\r\n")
+            << QByteArray("[MAIN]\r\nLEFT=") << QStringList();
+        QTest::newRow("blanks around values")
+            << QByteArray("[MAIN]\r\nLEFT = 30\r\ntop = 40\r\nUSERINTERFACE = ENG\r\nMYKEY = mine\r\n")
+            << QByteArray("[MAIN]\r\nLEFT = ") << QStringList{"LEFT", "top", "USERINTERFACE"};
+        const QByteArray marked("\xEF\xBB\xBF\xFF\xFE; \xB9\r\n[MAIN]\r\n");
+        QTest::newRow("utf-8 mark, FF FE, a windows-1251 byte")
+            << marked + "USERINTERFACE=ENG\r\nMYKEY=mine\r\n"
+            << marked << QStringList();
+    }
+    void handEditedSettingsFileKept()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QByteArray, start);
+        QFETCH(QStringList, spaced);
+        {
+            QFile file(settings::filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(original);
+        }
+        for (int run = 1; run <= 2; ++run) {
+            test::ScriptedDialogs dialogs;
+            TMDI_Korvalt window;
+            QCOMPARE(window.languageCode(), QString("ENG"));
+            window.close();
+            QVERIFY(dialogs.shown().isEmpty());
+            QFile file(settings::filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray written = file.readAll();
+            QCOMPARE(written.left(start.size()), start);
+            // As the next start reads it.
+            const QString copy = test::freshDir(test::uniqueName("settings")) + "/copy.ini";
+            QVERIFY(QFile::copy(settings::filePath(), copy));
+            const IniFile next(copy);
+            QCOMPARE(next.readString("MAIN", "MYKEY", "<none>"), QString("mine"));
+            QCOMPARE(next.readString("MAIN", "USERINTERFACE", "<none>"), QString("ENG"));
+            QCOMPARE(next.readString("MAIN", "WIDTH", "<none>"), mainKey("WIDTH"));
+            for (const QString &key : spaced) {
+                const QByteArray line =
+                    (key + " = " + mainKey(key.toUpper().toLatin1().constData()) + "\r\n").toUtf8();
+                QVERIFY2(written.contains(line), line.constData());
+            }
+        }
+    }
+
     // Sizes and positions the user or another program wrote: the window opens on
     // the screen, at a size that fits it; sane values are kept exactly.
     void storedPlacementFitted_data()
