@@ -62,11 +62,6 @@ EditorWindow::~EditorWindow()
     qApp->removeEventFilter(this);
 }
 
-QSize EditorWindow::sizeHint() const
-{
-    return testAttribute(Qt::WA_Resized) ? size() : MdiChild::sizeHint();
-}
-
 QSqlDatabase EditorWindow::db() const
 {
     return m_shell.database();

@@ -57,10 +57,6 @@ public:
                  QWidget *parent = nullptr);
     ~EditorWindow() override;
 
-    // The size the window was given before it is shown (its design size, or the one
-    // kept in the settings): the main window opens its sub-window at this size.
-    QSize sizeHint() const override;
-
     bool isEditing() const { return m_editing; }
     bool isAdding() const { return m_adding; }
 

@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 #include "ui/Guarded.h"
 #include "ui/ScreenFit.h"
+#include "ui/UsableSize.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -17,14 +18,19 @@ MdiChild::MdiChild(const QString &kind, QWidget *parent) : QWidget(parent), m_ki
     setObjectName(kind);
 }
 
+QSize MdiChild::sizeHint() const
+{
+    return testAttribute(Qt::WA_Resized) ? size() : QWidget::sizeHint();
+}
+
 QMdiSubWindow *MdiChild::subWindow() const
 {
     return qobject_cast<QMdiSubWindow *>(parentWidget());
 }
 
-int MdiChild::storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation,
-                           int minimum) const
+int MdiChild::storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation, int minimum)
 {
+    korvalt::ui::usable::holdViews(this);
     const QRect area = korvalt::screen_fit::availableArea(this);
     return korvalt::screen_fit::fitLength(korvalt::settings::read(key), key.defaultValue,
                                           orientation == Qt::Horizontal ? area.width() : area.height(),
@@ -47,6 +53,9 @@ void MdiChild::activated()
         }
         restorePanelSizes();
         formActivate();
+        // What was read may have changed the views' rows and headers.
+        korvalt::ui::usable::holdViews(this);
+        fitToWorkArea();
     });
     m_inActivation = false;
 }
@@ -111,6 +120,30 @@ void MdiChild::restorePanelSizes()
         sizes[filler] = std::max(1, total - others);
         splitter->setSizes(sizes);
     }
+}
+
+void MdiChild::fitToWorkArea()
+{
+    QMdiSubWindow *sub = subWindow();
+    const QWidget *area = sub ? sub->parentWidget() : nullptr;
+    if (!area || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QSize room = area->size();
+    const QSize size = sub->size().expandedTo(sub->minimumSizeHint()).boundedTo(room);
+    if (size != sub->size())
+        sub->resize(size);
+    const QPoint inside(std::clamp(sub->x(), 0, std::max(0, room.width() - size.width())),
+                        std::clamp(sub->y(), 0, std::max(0, room.height() - size.height())));
+    if (inside != sub->pos())
+        sub->move(inside);
+}
+
+bool MdiChild::event(QEvent *event)
+{
+    // Before the first layout, so that no panel is ever laid out below its views.
+    if (event->type() == QEvent::Polish)
+        korvalt::ui::usable::holdViews(this);
+    return QWidget::event(event);
 }
 
 void MdiChild::closeEvent(QCloseEvent *event)

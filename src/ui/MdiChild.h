@@ -15,7 +15,9 @@ struct IntKey;
 // by which the main window finds an open window, minimises itself when it loses
 // the focus, maximises itself on activation when asked to, and lets the window
 // reload its data on every activation. Its panels keep their sizes across the
-// minimise and the way back.
+// minimise and the way back, and never less than what they show needs: its
+// views keep their usable size (ui/UsableSize.h), and a window at its own size
+// fits the main window's work area.
 class MdiChild : public QWidget
 {
     Q_OBJECT
@@ -25,6 +27,12 @@ public:
     explicit MdiChild(const QString &kind, QWidget *parent = nullptr);
 
     QString kind() const { return m_kind; }
+
+    // The size the window was given before it is shown (its design size, or the one
+    // its settings give): the main window opens its sub-window at this size, so the
+    // panels sized for it keep their sizes on the way to a larger one.
+    QSize sizeHint() const override;
+
     QString windowKey() const { return m_windowKey; }
     void setWindowKey(const QString &key) { m_windowKey = key; }
 
@@ -58,9 +66,17 @@ protected:
     // fitted to the screen across (Horizontal) or down (Vertical): a stored value
     // below `minimum` gives the key's default (no drag leaves a panel or a column
     // without width), one beyond the screen the screen's extent; any other is kept
-    // as stored. The panel itself holds it to the room it has.
-    int storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation,
-                     int minimum = 1) const;
+    // as stored. The panel itself holds it to the room it has, and the other
+    // panels keep what they need: reading one first gives the window's views their
+    // usable size, before any panel is sized.
+    int storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation, int minimum = 1);
+
+    // The window at its own size (stored, or kept from a larger main window) put
+    // wholly in the main window's work area, so that none of it is out of reach:
+    // cut to the area, grown to what its panels need where the area has room, and
+    // moved in as little as needed. Runs on every activation; nothing happens to a
+    // maximised or minimised window, nor outside a work area.
+    void fitToWorkArea();
 
     // Reload data and texts; runs on every activation.
     virtual void formActivate() {}
@@ -70,6 +86,7 @@ protected:
     virtual void formClose() {}
 
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     struct PanelSizes

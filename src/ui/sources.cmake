@@ -5,6 +5,7 @@ target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DrawnIcon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MdiChild.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScreenFit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UsableSize.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PasteBlocker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EmptyMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GridModel.cpp

@@ -180,16 +180,16 @@ private Q_SLOTS:
         QCOMPARE(widget("PanEditor")->height(), 209);
     }
 
-    // Stored panel sizes no drag could leave are held to the window; none gives the default.
-    void storedPanelSizesHeld_data()
-    {
-        test::addUnheldStoredSizeRows();
-    }
+    // Stored panel sizes no drag could leave are held to the window, the grid and
+    // the editing box keeping what they need, also in the main window's work area
+    // at any size; none gives the default. What is written back is what was shown.
+    void storedPanelSizesHeld_data() { test::addStoredPanelSizeRows(); }
     void storedPanelSizesHeld()
     {
         QFETCH(int, stored);
-        for (const settings::IntKey &key :
-             {settings::FabsPanEditorHeight, settings::FabsPanNameWidth, settings::FabsPanBottomHeight})
+        const QList<settings::IntKey> keys = {settings::FabsPanEditorHeight, settings::FabsPanNameWidth,
+                                              settings::FabsPanBottomHeight};
+        for (const settings::IntKey &key : keys)
             settings::write(key, stored);
         open();
         QCoreApplication::processEvents();
@@ -198,6 +198,18 @@ private Q_SLOTS:
             QCOMPARE(widget("PanEditor")->height(), 209);
             QCOMPARE(widget("PanName")->width(), 270);
             QCOMPARE(widget("PanBottom")->height(), 98);
+        }
+        h.closeWindow();
+
+        for (const settings::IntKey &key : keys)
+            settings::write(key, stored);
+        QCOMPARE(test::unheldInMdiArea([this](QWidget *parent) {
+                     return new TfrmFabs(h.shell(), QStringLiteral("1"), parent);
+                 }),
+                 QString());
+        for (const settings::IntKey &key : keys) {
+            const int written = settings::read(key);
+            QVERIFY2(written > 0 && written < 1235, qPrintable(QString::number(written)));
         }
     }
 

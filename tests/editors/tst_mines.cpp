@@ -351,18 +351,22 @@ private Q_SLOTS:
         QCOMPARE(settings::read(settings::MinesPanBottomHeight), 112);
     }
 
-    // Stored sizes no drag could leave are held to the screen and the panels to the
-    // window; none gives the default.
+    // Stored sizes no drag could leave are held to the screen, or to the main
+    // window's work area, and the panels to the window, the grid and the editing
+    // box keeping what they need at any size; none gives the default. What is
+    // written back is what was shown.
     void storedSizesHeld_data()
     {
-        test::addUnheldStoredSizeRows();
+        test::addStoredPanelSizeRows();
+        QTest::addRow("150") << 150; // a window smaller than its panels need
     }
     void storedSizesHeld()
     {
         QFETCH(int, stored);
-        for (const settings::IntKey &key :
-             {settings::MinesWidth, settings::MinesHeight, settings::MinesPanEditorHeight,
-              settings::MinesPanNameWidth, settings::MinesPanBottomHeight})
+        const QList<settings::IntKey> keys = {settings::MinesWidth, settings::MinesHeight,
+                                              settings::MinesPanEditorHeight, settings::MinesPanNameWidth,
+                                              settings::MinesPanBottomHeight};
+        for (const settings::IntKey &key : keys)
             settings::write(key, stored);
         open();
         QCoreApplication::processEvents();
@@ -372,6 +376,16 @@ private Q_SLOTS:
             QCOMPARE(window->findChild<QWidget *>("PanEditor")->height(), 218);
             QCOMPARE(window->findChild<QWidget *>("PanName")->width(), 240);
             QCOMPARE(window->findChild<QWidget *>("PanBottom")->height(), 112);
+        }
+        h.closeWindow();
+
+        for (const settings::IntKey &key : keys)
+            settings::write(key, stored);
+        QCOMPARE(test::unheldInMdiArea([this](QWidget *parent) { return new TfrmMines(h.shell(), parent); }),
+                 QString());
+        for (const settings::IntKey &key : keys) {
+            const int written = settings::read(key);
+            QVERIFY2(written > 0 && written < 1235, qPrintable(QString::number(written)));
         }
     }
 

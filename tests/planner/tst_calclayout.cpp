@@ -12,6 +12,8 @@
 #include "support/TestEnv.h"
 #include "ui/TextWidth.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -319,6 +321,52 @@ private Q_SLOTS:
             QVERIFY(settings::read(key) > 0);
             QVERIFY(settings::read(key) < settings::CalcPanRightWidth.defaultValue);
         }
+    }
+
+    // Stored panel sizes no drag could leave are held to the window, every pane
+    // keeping what it needs, in the main window's work area at any size; what is
+    // written back is what was shown.
+    void storedPanelSizesHeld_data() { fx::addStoredPanelSizeRows(); }
+    void storedPanelSizesHeld()
+    {
+        QFETCH(int, stored);
+        const QList<settings::IntKey> keys = {settings::CalcPanFabsWidth, settings::CalcPanRightWidth,
+                                              settings::CalcGridPriceHeight};
+        for (const settings::IntKey &key : keys)
+            settings::write(key, stored);
+        FakeShell shell;
+        QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
+        QCOMPARE(fx::unheldInMdiArea([&shell](QWidget *parent) { return new TfrmCalc(shell, parent); }),
+                 QString());
+        for (const settings::IntKey &key : keys) {
+            const int written = settings::read(key);
+            QVERIFY2(written > 0 && written < 1235, qPrintable(QString::number(written)));
+        }
+    }
+
+    // Opened in the main window's work area, the planner passes through its own
+    // size to the maximised one: its panels keep the sizes they were given.
+    void defaultPanelsKeptInTheWorkArea()
+    {
+        FakeShell shell;
+        QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
+        QMdiArea area;
+        area.resize(1235, 687);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto *w = new TfrmCalc(shell, &area);
+        QMdiSubWindow *sub = area.addSubWindow(w);
+        w->show();
+        area.setActiveSubWindow(sub);
+        w->activated();
+        QCoreApplication::processEvents();
+        QVERIFY(sub->isMaximized());
+        QCOMPARE(gridPrice(*w)->height(), settings::CalcGridPriceHeight.defaultValue);
+        QCOMPARE(w->findChild<QWidget *>(QStringLiteral("PanFabs"))->width(),
+                 settings::CalcPanFabsWidth.defaultValue);
+        QCOMPARE(w->findChild<QWidget *>(QStringLiteral("PanRight"))->width(),
+                 settings::CalcPanRightWidth.defaultValue);
+        sub->close();
     }
 
     // The economics grid keeps its default height when the window is maximised:

@@ -690,10 +690,7 @@ private Q_SLOTS:
     }
 
     // Stored panel sizes no drag could leave are held to the window; none gives the default.
-    void storedPanelSizesHeld_data()
-    {
-        test::addUnheldStoredSizeRows();
-    }
+    void storedPanelSizesHeld_data() { test::addStoredPanelSizeRows(); }
     void storedPanelSizesHeld()
     {
         QFETCH(int, stored);
@@ -708,6 +705,21 @@ private Q_SLOTS:
             auto *top = window->findChild<QSplitter *>("PanTop");
             QCOMPARE(top->sizes().value(0), settings::ComplexPanLeftWidth.defaultValue);
             QCOMPARE(top->sizes().value(2), settings::ComplexPanRightWidth.defaultValue);
+        }
+        window.reset();
+
+        // In the main window's work area at any size too; what is written back is
+        // what was shown.
+        const QList<settings::IntKey> keys = {settings::ComplexPanDownHeight, settings::ComplexPanLeftWidth,
+                                              settings::ComplexPanRightWidth};
+        for (const settings::IntKey &key : keys)
+            settings::write(key, stored);
+        QCOMPARE(test::unheldInMdiArea(
+                     [this](QWidget *parent) { return new TfrmComplex(*shell, test::TestComplex, parent); }),
+                 QString());
+        for (const settings::IntKey &key : keys) {
+            const int written = settings::read(key);
+            QVERIFY2(written > 0 && written < 1235, qPrintable(QString::number(written)));
         }
     }
 

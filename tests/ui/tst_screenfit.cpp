@@ -149,7 +149,7 @@ private Q_SLOTS:
         QFETCH(int, stored);
         QFETCH(int, expected);
         settings::write(settings::ComplexPanLeftWidth, stored);
-        const SizedChild child;
+        SizedChild child;
         const int screen = screen_fit::availableArea(&child).width();
         QCOMPARE(child.storedLength(settings::ComplexPanLeftWidth, Qt::Horizontal),
                  expected < 0 ? screen : expected);

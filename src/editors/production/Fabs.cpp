@@ -278,10 +278,8 @@ void TfrmFabs::buildLayout()
                            static_cast<QWidget *>(grpRem), static_cast<QWidget *>(grpEdit)})
         bottom->addWidget(group, 1);
 
-    // The panels take the sizes they are given, their contents clipped when small.
-    for (QWidget *pane : {PanGridFabs, PanEditor, PanName, Panel2, GridPanel4, PanBottom})
-        pane->setMinimumSize(1, 1);
-    // The editing box keeps its sizes; the grid takes what the window gains.
+    // The editing box keeps its sizes, never below what its controls need; the grid
+    // takes what the window gains and keeps its usable rows.
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
     Splitter2->setStretchFactor(0, 0);

@@ -235,10 +235,6 @@ void TfrmMines::buildLayout()
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
 
-    // The panels keep the sizes the player gave them, even below their content's wish.
-    for (QWidget *pane : {Panel1, PanEditor, PanName, Panel3, GridPanel4, PanBottom})
-        pane->setMinimumSize(1, 1);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
@@ -311,6 +307,7 @@ bool TfrmMines::resetLayout()
     applyPanelSizes(layout::resetValue(settings::MinesPanEditorHeight),
                     layout::resetValue(settings::MinesPanNameWidth),
                     layout::resetValue(settings::MinesPanBottomHeight));
+    fitToWorkArea();
     return true;
 }
 
