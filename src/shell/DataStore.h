@@ -75,7 +75,8 @@ StartFailure openFailure(const QString &path, const DbError &error);
 StartFailure openLiveDatabase(Database &db, const QString &path);
 
 // The failure box's text in the interface language: what happened, the advice
-// that fits it (a restore only for a missing or damaged file) and the path.
+// that fits it (a restore only for a file that is missing, damaged, empty, no
+// database or lacking tables: what a restore can replace) and the path.
 QString startFailureText(const StartFailure &failure, const QString &languageCode);
 
 // Removes, for both games, the temporary files an archive or restore that never
