@@ -80,8 +80,11 @@ DbCause dbCauseOfCode(int sqliteCode)
 {
     switch (sqliteCode & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
         return DbCause::Busy;
+    // Another connection's lock is BUSY; LOCKED is the program's own statements
+    // in conflict (a DROP while a read of its own is pending, say).
+    case SQLITE_LOCKED:
+        return DbCause::OwnLock;
     case SQLITE_READONLY:
     case SQLITE_PERM:
         return DbCause::ReadOnly;
@@ -154,6 +157,19 @@ bool sameUnicodeNoCase(const QString &left, const QString &right)
     return compareUnicodeNoCase(left.toUtf8(), right.toUtf8()) == 0;
 }
 
+bool statementInProgress(const QSqlDatabase &db)
+{
+    sqlite3 *sqlite = sqliteHandle(db);
+    if (!sqlite)
+        return false;
+    for (sqlite3_stmt *statement = sqlite3_next_stmt(sqlite, nullptr); statement;
+         statement = sqlite3_next_stmt(sqlite, statement)) {
+        if (sqlite3_stmt_busy(statement))
+            return true;
+    }
+    return false;
+}
+
 bool registerUnicodeCollation(const QSqlDatabase &db)
 {
     sqlite3 *sqlite = sqliteHandle(db);
@@ -187,6 +203,10 @@ bool Database::open(const QString &filePath, QString *error, DbCause *cause)
         return fail(QStringLiteral("The database file %1 does not exist.").arg(filePath), DbCause::Missing);
     if (!info.isFile())
         return fail(QStringLiteral("%1 is not a file.").arg(filePath), DbCause::NotAFile);
+    // SQLite takes an empty file for an empty database, and its first write
+    // would make one of it; no database of ours is empty.
+    if (info.size() == 0)
+        return fail(QStringLiteral("The file %1 is empty.").arg(filePath), DbCause::NotADatabase);
 
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
                           ? QSqlDatabase::database(m_connectionName, false)

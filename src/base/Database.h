@@ -20,6 +20,7 @@ enum class DbCause {
     Missing,  // no file at the path
     NotAFile, // a folder (or other non-file) at the path
     Busy,     // another program holds a lock on the file
+    OwnLock,  // the program's own statements in conflict on its one connection
     ReadOnly, // the file (or its folder, for the journal) can't be written
     DiskFull,
     IoError,      // the system refused a read or write
@@ -103,6 +104,10 @@ QStringList sqliteSideFiles(const QString &databasePath);
 // into a new file put at that path. Beside an existing file they may belong to
 // a connection at work, so nothing is removed then (false).
 bool removeOrphanSideFiles(const QString &databasePath);
+
+// True while a statement on the connection has begun and not run to its end: a
+// read left half done. VACUUM refuses to run then, and a DROP fails locked.
+bool statementInProgress(const QSqlDatabase &db);
 
 // Registers the Unicode collation on an open SQLite connection.
 bool registerUnicodeCollation(const QSqlDatabase &db);

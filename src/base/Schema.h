@@ -56,8 +56,10 @@ int columnCount(const QSqlDatabase &db, const QString &table);
 // "FABS_ID.VOLUME" for a column missing or not in its place (names compare
 // without regard to case; columns after those of the version are allowed). Empty
 // when every one is there. Restore checks a backup against the older version
-// before it takes it; every opening checks the file against the current version
-// after the upgrade. Throws DbError when the file can't be read.
+// before it takes it; every opening checks the file against the current
+// version, and one that is not current against the older version before the
+// upgrade and the current one after it. Throws DbError when the file can't be
+// read.
 QString missingPart(const QSqlDatabase &db, Version version);
 
 // Appends the newer columns to every table that still lacks them, one

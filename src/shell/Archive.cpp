@@ -5,6 +5,7 @@
 #include "base/Schema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,7 +21,9 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace korvalt::archive {
@@ -108,6 +111,42 @@ QString reserveScratchFile(const QString &dir, const QString &pattern)
     const QString path = file.fileName();
     file.close();
     return path;
+}
+
+// True when the system refuses this process writing in path (its permissions,
+// or a file system mounted read-only), as the process is held to them now.
+bool refusesWriting(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    if (::faccessat(AT_FDCWD, nativeName(path).constData(), W_OK, AT_EACCESS) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+#else
+    return !QFileInfo(path).isWritable();
+#endif
+}
+
+// Why the snapshot of the open database for an archive failed.
+Failure copyFailure(DbCause cause)
+{
+    switch (cause) {
+    case DbCause::Busy:
+        return Failure::Locked;
+    case DbCause::OwnLock:
+        return Failure::OwnLock;
+    case DbCause::Corrupt:
+    case DbCause::NotADatabase:
+        return Failure::Damaged;
+    case DbCause::Other:
+    case DbCause::Missing:
+    case DbCause::NotAFile:
+    case DbCause::ReadOnly:
+    case DbCause::DiskFull:
+    case DbCause::IoError:
+    case DbCause::CantOpen:
+        break;
+    }
+    return Failure::NotWritten;
 }
 
 // Read-only archives are closed without writing anything.
@@ -370,60 +409,63 @@ bool isUsableDatabase(const QString &path, QString *error)
 }
 
 // The live database held to ourselves on a private connection while a restore
-// replaces it. Once held, no other connection reads or writes the file, a hot
-// journal of a crashed writer has been rolled back by SQLite itself and a
-// write-ahead log has been played into the file and removed: what SQLite still
-// finds beside the file then belongs to nobody.
+// replaces it. Once held, no other connection reads or writes the file. On a
+// file SQLite reads, a hot journal of a crashed writer has been rolled back by
+// SQLite itself and a write-ahead log played into the file and removed; a file
+// it can't read (damaged, empty, no database) is held by its locks alone. What
+// SQLite still finds beside the file then belongs to nobody.
 class ExclusiveHold
 {
 public:
     enum class State {
         Held,
         InUse,      // another connection holds the file, even after BusyWaitMs
-        NoDatabase, // no file, or none SQLite reads: nobody can be working in it
-        Failed,     // the file can't be held for another reason (read-only, I/O)
+        NoDatabase, // no file: nobody can be working in it
+        ReadOnly,   // the file may not be written, so it can't be held either
+        Failed,     // the file can't be held for another reason (I/O)
     };
 
     explicit ExclusiveHold(const QString &path)
     {
-        if (!QFileInfo::exists(path)) {
+        const QFileInfo info(path);
+        if (!info.exists()) {
             m_state = State::NoDatabase;
             return;
         }
-        // No URI, no creation: exactly the existing file.
-        int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        if (code == SQLITE_OK) {
-            sqlite3_busy_timeout(m_db, BusyWaitMs);
-            // In exclusive locking mode the lock taken by BEGIN EXCLUSIVE stays
-            // until the connection closes. In write-ahead-log mode it also needs
-            // every other connection gone, even an idle one.
-            code = run("PRAGMA locking_mode = EXCLUSIVE");
+        // A transaction on an empty file would write a database into it.
+        int code = info.size() == 0 ? SQLITE_NOTADB : open(path);
+        if (code == SQLITE_OK)
+            code = holdThroughSqlite();
+        const DbCause cause = dbCauseOfCode(code);
+        if (code != SQLITE_OK && cause != DbCause::Busy && cause != DbCause::ReadOnly) {
+            // What SQLite can't read it can still lock, as any connection would:
+            // on a connection of its own that reads nothing, so that closing it
+            // does nothing at the path, which by then names the new file.
+            const QString unread = m_detail.isEmpty() ? describe(code) : m_detail;
+            release();
+            code = open(path);
             if (code == SQLITE_OK)
-                code = run("BEGIN EXCLUSIVE");
-            if (code == SQLITE_OK)
-                code = run("COMMIT");
-            // Out of write-ahead-log mode: the log is played into the file and
-            // removed, so that nothing of it is left beside the new file.
-            if (code == SQLITE_OK)
-                code = run("PRAGMA journal_mode = DELETE", &m_journalMode);
-        }
-        if (code == SQLITE_OK && m_journalMode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
-            code = SQLITE_ERROR;
-            m_detail = QStringLiteral("the journal mode stays %1").arg(m_journalMode);
+                code = holdByLocks();
+            m_detail = QStringLiteral("%1; %2").arg(unread, describe(code));
         }
         if (code == SQLITE_OK) {
             m_state = State::Held;
+            m_detail.clear();
             return;
         }
         if (m_detail.isEmpty())
-            m_detail =
-                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
-        if (dbCauseOfCode(code) == DbCause::Busy)
+            m_detail = describe(code);
+        switch (dbCauseOfCode(code)) {
+        case DbCause::Busy:
             m_state = State::InUse;
-        else if ((code & 0xFF) == SQLITE_NOTADB)
-            m_state = State::NoDatabase;
-        else
+            break;
+        case DbCause::ReadOnly:
+            m_state = State::ReadOnly;
+            break;
+        default:
             m_state = State::Failed;
+            break;
+        }
         release();
     }
     ~ExclusiveHold() { release(); }
@@ -434,6 +476,74 @@ public:
     const QString &detail() const { return m_detail; }
 
 private:
+    int open(const QString &path)
+    {
+        // No URI, no creation: exactly the existing file.
+        int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        // SQLite opens a file it may not write for reading without a word.
+        if (code == SQLITE_OK && sqlite3_db_readonly(m_db, "main") == 1)
+            code = SQLITE_READONLY;
+        if (code == SQLITE_OK)
+            sqlite3_busy_timeout(m_db, BusyWaitMs);
+        return code;
+    }
+
+    // Holds a file SQLite reads, and leaves it clean.
+    int holdThroughSqlite()
+    {
+        // In exclusive locking mode the lock taken by BEGIN EXCLUSIVE stays
+        // until the connection closes. In write-ahead-log mode it also needs
+        // every other connection gone, even an idle one.
+        int code = run("PRAGMA locking_mode = EXCLUSIVE");
+        if (code == SQLITE_OK)
+            code = run("BEGIN EXCLUSIVE");
+        if (code == SQLITE_OK)
+            code = run("COMMIT");
+        // Out of write-ahead-log mode: the log is played into the file and
+        // removed, so that nothing of it is left beside the new file.
+        QString journalMode;
+        if (code == SQLITE_OK)
+            code = run("PRAGMA journal_mode = DELETE", &journalMode);
+        if (code == SQLITE_OK && journalMode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+            m_detail = QStringLiteral("the journal mode stays %1").arg(journalMode);
+            code = SQLITE_ERROR;
+        }
+        return code;
+    }
+
+    // Takes the file's exclusive lock the way SQLite takes it, without reading
+    // the file: every SQLite connection that reads or writes it (a write-ahead
+    // log's reader included, even idle) holds a lock that stands in its way.
+    int holdByLocks()
+    {
+        sqlite3_file *file = nullptr;
+        if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+            !file->pMethods)
+            return SQLITE_CANTOPEN;
+        QElapsedTimer waited;
+        waited.start();
+        int code = SQLITE_OK;
+        for (;;) {
+            code = file->pMethods->xLock(file, SQLITE_LOCK_SHARED);
+            if (code == SQLITE_OK)
+                code = file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE);
+            if ((code & 0xFF) != SQLITE_BUSY || waited.hasExpired(BusyWaitMs))
+                break;
+            sqlite3_sleep(10);
+        }
+        if (code == SQLITE_OK)
+            m_lockedFile = file;
+        else
+            file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+        return code;
+    }
+
+    QString describe(int code) const
+    {
+        return m_db && sqlite3_errcode(m_db) == code ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                                                     : QString::fromUtf8(sqlite3_errstr(code));
+    }
+
     // Runs one statement; the first column of its last row goes to *value.
     int run(const char *sql, QString *value = nullptr)
     {
@@ -446,6 +556,9 @@ private:
     }
     void release()
     {
+        if (m_lockedFile)
+            m_lockedFile->pMethods->xUnlock(m_lockedFile, SQLITE_LOCK_NONE);
+        m_lockedFile = nullptr;
         // Closing gives the lock back; in rollback mode nothing is written or
         // removed at the path, which by now may name the new file.
         if (m_db)
@@ -454,9 +567,63 @@ private:
     }
 
     sqlite3 *m_db = nullptr;
+    sqlite3_file *m_lockedFile = nullptr;
     State m_state = State::Failed;
     QString m_detail;
-    QString m_journalMode;
+};
+
+// What SQLite left beside the live file (a journal, a log and its index),
+// moved under hidden names of ours while the new file is put in place: put
+// back when that fails, removed once it succeeded. A new file never finds a
+// journal of the old one beside it, and a failed restore leaves the old one
+// with its own.
+class SideFilesAside
+{
+public:
+    SideFilesAside() = default;
+    ~SideFilesAside()
+    {
+        for (const Moved &moved : std::as_const(m_moved))
+            QFile::remove(moved.aside);
+    }
+    SideFilesAside(const SideFilesAside &) = delete;
+    SideFilesAside &operator=(const SideFilesAside &) = delete;
+
+    bool moveAside(const QStringList &paths, const QString &databaseFileName, QString *error)
+    {
+        for (const QString &path : paths) {
+            if (!QFileInfo(path).isFile())
+                continue;
+            const QString aside = reserveScratchFile(QFileInfo(path).absolutePath(),
+                                                     scratchPattern(databaseFileName, RestoreKind));
+            if (aside.isEmpty() ||
+                std::rename(nativeName(path).constData(), nativeName(aside).constData()) != 0) {
+                *error =
+                    QStringLiteral("%1 could not be moved aside: %2")
+                        .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
+                QFile::remove(aside);
+                putBack();
+                return false;
+            }
+            m_moved.append(Moved{path, aside});
+        }
+        return true;
+    }
+
+    void putBack()
+    {
+        for (const Moved &moved : std::as_const(m_moved))
+            std::rename(nativeName(moved.aside).constData(), nativeName(moved.path).constData());
+        m_moved.clear();
+    }
+
+private:
+    struct Moved
+    {
+        QString path;
+        QString aside;
+    };
+    QList<Moved> m_moved;
 };
 
 } // namespace
@@ -488,6 +655,12 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
             QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(saveDir)),
             archivePath);
 
+    // VACUUM refuses to run beside a read of the connection's own left half done.
+    if (statementInProgress(db))
+        return failure(Failure::OwnLock,
+                       QStringLiteral("A statement of the program is still under way on the database."),
+                       archivePath);
+
     // A consistent snapshot of the open database, taken through its own
     // connection rather than by copying the file under it.
     ScratchFile copy(reserveScratchFile(saveDir, scratchPattern(databaseFileName, CopyKind)));
@@ -502,7 +675,7 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
         // program commits, and fails busy when it holds the file to itself.
         exec(db, QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(copy.path())});
     } catch (const DbError &e) {
-        return failure(e.cause() == DbCause::Busy ? Failure::Locked : Failure::NotWritten,
+        return failure(copyFailure(e.cause()),
                        QStringLiteral("The database could not be copied: %1").arg(e.message()), archivePath);
     }
 
@@ -571,7 +744,7 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     ScratchFile extracted(reserveScratchFile(liveDir, scratchPattern(databaseFileName, RestoreKind)));
     if (extracted.path().isEmpty())
         return failure(
-            Failure::NotWritten,
+            refusesWriting(liveDir) ? Failure::ReadOnly : Failure::NotWritten,
             QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(liveDir)),
             zipPath);
     Extraction extraction;
@@ -607,6 +780,11 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
                        QStringLiteral("Another program is using the database %1: %2")
                            .arg(QDir::toNativeSeparators(livePath), hold.detail()),
                        zipPath);
+    case ExclusiveHold::State::ReadOnly:
+        return failure(Failure::ReadOnly,
+                       QStringLiteral("The database file %1 may not be written: %2")
+                           .arg(QDir::toNativeSeparators(livePath), hold.detail()),
+                       zipPath);
     case ExclusiveHold::State::Failed:
         return failure(Failure::NotWritten,
                        QStringLiteral("The database file %1 can't be held for the restore: %2")
@@ -616,15 +794,20 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     case ExclusiveHold::State::NoDatabase:
         break;
     }
-    for (const QString &side : sqliteSideFiles(livePath) + sqliteSideFiles(linkPath))
-        QFile::remove(side);
+    QStringList sideFiles = sqliteSideFiles(livePath) + sqliteSideFiles(linkPath);
+    sideFiles.removeDuplicates();
+    SideFilesAside aside;
+    if (!aside.moveAside(sideFiles, databaseFileName, &error))
+        return failure(Failure::NotWritten, error, zipPath);
     // Whole or not at all, with the permissions of the live file; the hold
     // lasts until the new file is in place.
-    if (!copyWholeFile(extracted.path(), linkPath, &error, keepResponsive))
+    if (!copyWholeFile(extracted.path(), linkPath, &error, keepResponsive)) {
+        aside.putBack();
         return failure(Failure::NotWritten,
                        QStringLiteral("The database file %1 could not be replaced: %2")
                            .arg(QDir::toNativeSeparators(livePath), error),
                        zipPath);
+    }
 
     Result result;
     result.ok = true;

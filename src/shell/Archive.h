@@ -26,7 +26,10 @@ enum class Failure {
     TooLarge,          // the entry is larger than MaxDatabaseSize
     WrongLength,       // the entry's length is not what its own header records
     NotWritten,        // a file or folder of ours could not be written
+    ReadOnly,          // the live file or its folder may not be written
     Locked,            // another program holds the live database
+    Damaged,           // the open database can't be read whole
+    OwnLock,           // a read of the program's own is still under way on the connection
 };
 
 struct Result
@@ -47,7 +50,8 @@ using KeepResponsive = std::function<void()>;
 // name and renamed when whole; an archive of the same name is replaced. On
 // failure no partial archive and no copy are left behind. While another program
 // writes the database the copy holds its last committed state; while that
-// program holds the file to itself the archive fails as Locked.
+// program holds the file to itself the archive fails as Locked; a database that
+// can't be read whole fails as Damaged.
 Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QString &databaseFileName,
                      const QDateTime &now, const KeepResponsive &keepResponsive = {});
 
@@ -59,12 +63,15 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
 // the live one and checked to be an intact database with our tables (an older
 // schema is fine: the reopening upgrades it). The live file is then held
 // exclusively (waiting a few seconds for another program to let go, else Locked)
-// and, with that hold, written whole with the permissions it had. What SQLite
-// left beside the live file is removed only while it is held, or when there is
-// no database there at all. A live file that is a symbolic link stays one: the
-// file it points to is replaced. On failure the live file is untouched and
-// nothing is left behind. The caller closes its connection before and reopens
-// after.
+// and, with that hold, written whole with the permissions it had. Any live file
+// nobody else holds is replaced, also one SQLite can't read (damaged, empty, no
+// database at all); one that may not be written, or a folder that takes no new
+// file, fails as ReadOnly. What SQLite left beside the live file is moved away
+// only while the file is held (or when there is none), and goes once the new
+// file is in place. A live file that is a symbolic link stays one: the file it
+// points to is replaced. On failure the live file and what lay beside it are as
+// they were and nothing is left behind. The caller closes its connection before
+// and reopens after.
 Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName,
                       const KeepResponsive &keepResponsive = {});
 

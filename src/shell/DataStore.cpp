@@ -5,6 +5,7 @@
 #include "base/LanguageFile.h"
 #include "base/Paths.h"
 #include "base/SafeWrite.h"
+#include "base/Schema.h"
 #include "base/Settings.h"
 #include "shell/Archive.h"
 
@@ -127,6 +128,9 @@ StartFailure openFailure(const QString &path, const DbError &error)
     case DbCause::Busy:
         fault = StartFault::Busy;
         break;
+    case DbCause::OwnLock:
+        fault = StartFault::OwnLock;
+        break;
     case DbCause::ReadOnly:
         fault = journalLeft ? StartFault::RecoveryBlocked : StartFault::ReadOnly;
         break;
@@ -149,6 +153,34 @@ StartFailure openFailure(const QString &path, const DbError &error)
         break;
     }
     return StartFailure{fault, path, error.message()};
+}
+
+StartFailure openLiveDatabase(Database &db, const QString &path)
+{
+    try {
+        QString error;
+        DbCause cause = DbCause::Other;
+        if (!db.open(path, &error, &cause))
+            throw DbError(error, cause);
+        // A file without a table or column the windows read would fail later, in
+        // the middle of some window's work. One that is not current must have
+        // what the upgrade builds on before the upgrade runs: it would fail on a
+        // missing table with no word of why, after writing into a file that is
+        // no database of ours.
+        const bool current = schema::missingPart(db.handle(), schema::Version::Current).isEmpty();
+        QString missing = current ? QString() : schema::missingPart(db.handle(), schema::Version::Older);
+        if (missing.isEmpty()) {
+            schema::upgrade(db.handle());
+            if (!current)
+                missing = schema::missingPart(db.handle(), schema::Version::Current);
+        }
+        if (!missing.isEmpty())
+            return StartFailure{StartFault::SchemaIncomplete, path,
+                                QStringLiteral("The database lacks %1.").arg(missing)};
+    } catch (const DbError &e) {
+        return openFailure(path, e);
+    }
+    return StartFailure{};
 }
 
 QString startFailureText(const StartFailure &failure, const QString &languageCode)
@@ -181,6 +213,9 @@ QString startFailureText(const StartFailure &failure, const QString &languageCod
         break;
     case StartFault::Busy:
         text = {"msg039", "msg040", false};
+        break;
+    case StartFault::OwnLock:
+        text = {"msg051", "msg052", false};
         break;
     case StartFault::RecoveryBlocked:
         text = {"msg044", "msg045", false};

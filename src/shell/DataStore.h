@@ -7,8 +7,9 @@
 #include <vector>
 
 namespace korvalt {
+class Database;
 class DbError;
-}
+} // namespace korvalt
 
 namespace korvalt::datastore {
 
@@ -37,6 +38,7 @@ enum class StartFault {
     NotAFile,          // a folder stands at the live file's path
     Missing,
     Busy,            // another program holds the file's lock
+    OwnLock,         // the program's own statements were in conflict
     RecoveryBlocked, // a crash left a journal that can't be rolled back
     ReadOnly,        // the file must be written to open (an upgrade) but can't be
     NoAccess,
@@ -66,8 +68,15 @@ bool firstStartCopy(const QString &gameVariant, StartFailure *failure = nullptr)
 // The fault behind a failed opening of the live file at path.
 StartFailure openFailure(const QString &path, const DbError &error);
 
+// Opens the live file at path on db and brings it to the current schema. A
+// file that lacks what the windows read is refused, and one that lacks what
+// the upgrade builds on before anything is written into it. Returns why it
+// could not (no fault when db is open), with db then left as the failure left it.
+StartFailure openLiveDatabase(Database &db, const QString &path);
+
 // The failure box's text in the interface language: what happened, the advice
-// that fits it (a restore only for a missing or damaged file) and the path.
+// that fits it (a restore only for a file that is missing, damaged, empty, no
+// database or lacking tables: what a restore can replace) and the path.
 QString startFailureText(const StartFailure &failure, const QString &languageCode);
 
 // Removes, for both games, the temporary files an archive or restore that never

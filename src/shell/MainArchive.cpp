@@ -44,13 +44,40 @@ QString restoreFailureText(const LanguageFile &lf, archive::Failure failure)
         return lf.text(Section, "msg012");
     case archive::Failure::NotWritten:
         return lf.text(Section, "msg013");
+    case archive::Failure::ReadOnly:
+        return twoLines(lf.text(Section, "msg050"), lf.text(Section, "msg045"));
     case archive::Failure::Locked:
         return lf.text(Section, "msg020");
     case archive::Failure::ArchiveUnreadable:
+    case archive::Failure::Damaged:
+    case archive::Failure::OwnLock:
     case archive::Failure::None:
         break;
     }
     return lf.text(Section, "msg008");
+}
+
+// Why an archive could not be made, when the user can do something about it.
+QString archiveFailureText(const LanguageFile &lf, archive::Failure failure)
+{
+    switch (failure) {
+    case archive::Failure::Locked:
+        return lf.text(Section, "msg020");
+    case archive::Failure::Damaged:
+        return twoLines(lf.text(Section, "msg041"), lf.text(Section, "msg006"));
+    case archive::Failure::OwnLock:
+        return lf.text(Section, "msg053");
+    case archive::Failure::ArchiveUnreadable:
+    case archive::Failure::NoDatabaseEntry:
+    case archive::Failure::NotDatabase:
+    case archive::Failure::TooLarge:
+    case archive::Failure::WrongLength:
+    case archive::Failure::NotWritten:
+    case archive::Failure::ReadOnly:
+    case archive::Failure::None:
+        break;
+    }
+    return QString();
 }
 
 } // namespace
@@ -66,9 +93,9 @@ void TMDI_Korvalt::N16Click()
     }
     const LanguageFile lf(LanguageCode);
     if (!result.ok) {
-        const QString text = result.failure == archive::Failure::Locked
-                                 ? twoLines(lf.text(Section, "msg014"), lf.text(Section, "msg020"))
-                                 : lf.text(Section, "msg014");
+        const QString why = archiveFailureText(lf, result.failure);
+        const QString text =
+            why.isEmpty() ? lf.text(Section, "msg014") : twoLines(lf.text(Section, "msg014"), why);
         dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,
                          result.detail);
         return;

@@ -2,7 +2,6 @@
 
 #include "base/Game.h"
 #include "base/LanguageFile.h"
-#include "base/Schema.h"
 #include "base/Settings.h"
 #include "shell/DataStore.h"
 #include "ui/Dialogs.h"
@@ -243,23 +242,14 @@ bool TMDI_Korvalt::OpenDatabase()
     // A first start that could not copy has nothing to open: its own cause is the one to tell.
     if (!failure) {
         try {
-            QString error;
-            DbCause cause = DbCause::Other;
-            if (!m_db.open(path, &error, &cause))
-                throw DbError(error, cause);
-            schema::upgrade(m_db.handle());
-            // A file without a table or column the windows read would fail later,
-            // in the middle of some window's work.
-            const QString missing = schema::missingPart(m_db.handle(), schema::Version::Current);
-            if (missing.isEmpty()) {
+            failure = datastore::openLiveDatabase(m_db, path);
+            if (!failure) {
                 RebuildMainMenus();
                 setDatabaseMenusEnabled(true);
                 if (m_db.isReadOnly())
                     sayReadOnly();
                 return true;
             }
-            failure = {datastore::StartFault::SchemaIncomplete, path,
-                       QStringLiteral("The database lacks %1.").arg(missing)};
         } catch (const DbError &e) {
             failure = datastore::openFailure(path, e);
         } catch (const std::exception &e) {

@@ -158,6 +158,8 @@ const char *databaseErrorKey(DbCause cause)
     switch (cause) {
     case DbCause::Busy:
         return "msg104";
+    case DbCause::OwnLock:
+        return "msg112";
     case DbCause::ReadOnly:
         return "msg105";
     case DbCause::DiskFull:

@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -62,6 +63,8 @@ private Q_SLOTS:
         QTest::newRow("open: missing") << "open-missing" << DbCause::Missing;
         QTest::newRow("open: a folder") << "open-folder" << DbCause::NotAFile;
         QTest::newRow("open: not a database") << "open-text" << DbCause::NotADatabase;
+        // SQLite would take it for an empty database, and make one of it.
+        QTest::newRow("open: empty file") << "open-empty" << DbCause::NotADatabase;
         QTest::newRow("open: locked") << "open-locked" << DbCause::Busy;
         QTest::newRow("read under another's lock") << "read-locked" << DbCause::Busy;
         QTest::newRow("commit while another reads") << "commit-locked" << DbCause::Busy;
@@ -69,6 +72,8 @@ private Q_SLOTS:
         QTest::newRow("disk full") << "full" << DbCause::DiskFull;
         QTest::newRow("damaged table") << "damaged" << DbCause::Corrupt;
         QTest::newRow("statement refused") << "bad-statement" << DbCause::Other;
+        // One connection, no other program: its own read stands in the way.
+        QTest::newRow("drop while an own read is pending") << "own-read-pending" << DbCause::OwnLock;
     }
     void failureCause()
     {
@@ -105,6 +110,12 @@ private Q_SLOTS:
             file.write(QByteArray(4096, 't'));
             file.close();
             failedOpen(path);
+        } else if (setup == "open-empty") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.close();
+            failedOpen(path);
+            QCOMPARE(QFileInfo(path).size(), 0);
         } else if (setup == "open-locked") {
             QVERIFY(other.open(path));
             exec(other.handle(), "BEGIN EXCLUSIVE");
@@ -154,6 +165,14 @@ private Q_SLOTS:
             file.close();
             QVERIFY(db.open(path));
             attempt([&db, &table] { exec(db.handle(), QStringLiteral("SELECT * FROM %1").arg(table)); });
+        } else if (setup == "own-read-pending") {
+            QVERIFY(db.open(path));
+            exec(db.handle(), "CREATE TABLE SCRATCH (ID INTEGER)");
+            QSqlQuery pending(db.handle());
+            pending.setForwardOnly(true);
+            QVERIFY(pending.exec("SELECT * FROM sqlite_master") && pending.next());
+            QVERIFY(statementInProgress(db.handle()));
+            attempt([&db] { exec(db.handle(), "DROP TABLE SCRATCH"); });
         } else if (setup == "bad-statement") {
             QVERIFY(db.open(path));
             attempt([&db] { exec(db.handle(), "SELECT * FROM NO_SUCH_TABLE"); });
@@ -170,7 +189,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<DbCause>("expected");
         QTest::newRow("busy") << 5 << DbCause::Busy;
-        QTest::newRow("locked") << 6 << DbCause::Busy;
+        QTest::newRow("locked") << 6 << DbCause::OwnLock;
+        QTest::newRow("locked, shared cache") << 262 << DbCause::OwnLock;
         QTest::newRow("busy recovery") << 261 << DbCause::Busy;
         QTest::newRow("read-only rollback") << 776 << DbCause::ReadOnly;
         QTest::newRow("read-only directory") << 1544 << DbCause::ReadOnly;

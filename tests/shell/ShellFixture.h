@@ -7,8 +7,10 @@
 #include "base/Schema.h"
 #include "base/Settings.h"
 #include "shell/DataStore.h"
+#include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace korvalt::test {
@@ -42,6 +44,83 @@ inline bool placeLiveFixture(const QString &game, int races, const QStringList &
     QDir().mkpath(QFileInfo(live).absolutePath());
     settings::write(isReunion(game) ? settings::MainFirstStartR : settings::MainFirstStartTC, false);
     return makeShellFixture(live, races, complexes, version);
+}
+
+// What a crash in the middle of a write leaves: the file and its journal, taken
+// while another connection's change was under way.
+inline bool placeHotJournal(const QString &live)
+{
+    const QString scratch = test::freshDir(test::uniqueName("crash")) + "/korvalt.mdb";
+    if (!test::makeShellFixture(scratch, 3, {"Alpha"}))
+        return false;
+    Database writer(test::uniqueName("writer"));
+    if (!writer.open(scratch))
+        return false;
+    // The journal counts as left behind only once it was synced: a change larger
+    // than the page cache spills and syncs it.
+    exec(writer.handle(), "BEGIN");
+    for (int id = 100; id < 1100; ++id)
+        exec(writer.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (?, ?, ?)",
+             {id, QString(200, 'e'), QString(200, 'r')});
+    exec(writer.handle(), "COMMIT");
+    exec(writer.handle(), "PRAGMA cache_size = 1");
+    exec(writer.handle(), "BEGIN");
+    exec(writer.handle(), "UPDATE RACES SET ENG = ?", {QString(200, 'c')});
+    const bool copied = QFile::copy(scratch, live) && QFile::copy(scratch + "-journal", live + "-journal");
+    exec(writer.handle(), "ROLLBACK");
+    return copied;
+}
+
+// The live files the start sends to the archive, besides a missing one.
+enum class Spoiled {
+    Overwritten,    // bytes 100 to 300 overwritten: the first page's tree is gone
+    Cut,            // cut to its first two pages
+    NotADatabase,   // text of a database's length
+    Empty,          // no bytes at all
+    LacksTable,     // SECTORS dropped
+    CutWithJournal, // a crash's journal beside it, and then cut
+    CutWithLog,     // a write-ahead log and its index that fit no file beside it, and cut
+};
+
+// Puts a file spoiled as asked at path (which must not exist), with what it
+// keeps beside it.
+inline bool placeSpoiledFile(const QString &path, Spoiled how)
+{
+    if (how == Spoiled::CutWithJournal ? !placeHotJournal(path) : !makeShellFixture(path, 3, {"Alpha"}))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    switch (how) {
+    case Spoiled::Overwritten:
+        return file.seek(100) && file.write(QByteArray(201, '\x5a')) == 201;
+    case Spoiled::Cut:
+    case Spoiled::CutWithJournal:
+        return file.resize(2 * 4096);
+    case Spoiled::NotADatabase: {
+        const qint64 size = file.size();
+        return file.write(QByteArray(size, 'x')) == size;
+    }
+    case Spoiled::Empty:
+        return file.resize(0);
+    case Spoiled::LacksTable: {
+        file.close();
+        Database db(test::uniqueName("spoil"));
+        if (!db.open(path))
+            return false;
+        exec(db.handle(), "DROP TABLE SECTORS");
+        return true;
+    }
+    case Spoiled::CutWithLog: {
+        for (const auto &[suffix, size] : {std::pair{"-wal", 3 * 4096 + 32}, std::pair{"-shm", 32768}}) {
+            QFile side(path + QLatin1String(suffix));
+            if (!side.open(QIODevice::WriteOnly) || side.write(QByteArray(size, '\x5a')) != size)
+                return false;
+        }
+        return file.resize(2 * 4096);
+    }
+    }
+    return false;
 }
 
 } // namespace korvalt::test

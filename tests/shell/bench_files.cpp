@@ -6,7 +6,10 @@
 //   - archive of the open database (a consistent copy, then zipped) beside
 //     libzip zipping the database file as it lies;
 //   - one settings value written into a settings file of the usual size beside a
-//     plain QSaveFile write of the same bytes.
+//     plain QSaveFile write of the same bytes;
+//   - the start's opening of the live database (opened, its tables checked
+//     before and after the upgrade) beside a plain SQLite open that reads the
+//     schema.
 // Each is run 15 times; the median and the spread (first to third quartile) are
 // printed. Run by hand: build-dir/tests/bench_files   (offscreen)
 
@@ -14,6 +17,7 @@
 #include "base/IniFile.h"
 #include "base/Schema.h"
 #include "shell/Archive.h"
+#include "shell/DataStore.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>
@@ -21,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
+#include <QSqlQuery>
 #include <QTextStream>
 
 #include <zip.h>
@@ -172,7 +177,8 @@ int main(int argc, char *argv[])
     int value = 0;
     const Spread iniOurs = measure([&] {
         IniFile ini(iniPath);
-        must(ini.writeInteger(QStringLiteral("MAIN"), QStringLiteral("LEFT"), 100 + ++value), "settings write");
+        must(ini.writeInteger(QStringLiteral("MAIN"), QStringLiteral("LEFT"), 100 + ++value),
+             "settings write");
     });
     const Spread iniBare = measure([&] {
         QFile in(iniPath);
@@ -184,5 +190,27 @@ int main(int argc, char *argv[])
         save.commit();
     });
     report(out, "settings value", iniOurs, iniBare);
+
+    // Each opening on a fresh connection, as the start and every switch have.
+    int opening = 0;
+    const Spread openOurs = measure([&] {
+        Database db(QStringLiteral("bench-open-%1").arg(++opening));
+        must(!datastore::openLiveDatabase(db, live), "opening");
+    });
+    const Spread openBare = measure([&] {
+        const QString name = QStringLiteral("bench-bare-%1").arg(++opening);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(live);
+            db.open();
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            query.next();
+            query = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    report(out, "opening", openOurs, openBare);
     return 0;
 }

@@ -1,8 +1,11 @@
+#include "ShellFixture.h"
+
 #include "base/Database.h"
 #include "base/Game.h"
 #include "base/Schema.h"
 #include "shell/Archive.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeldToPermissions.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -20,6 +23,8 @@
 #include <sys/stat.h>
 
 using namespace korvalt;
+
+Q_DECLARE_METATYPE(korvalt::test::Spoiled)
 
 namespace {
 
@@ -717,6 +722,150 @@ private Q_SLOTS:
         QStringList left = QDir(elsewhere).entryList(QDir::Files | QDir::Hidden);
         left.sort();
         QCOMPARE(left, QStringList({"notes.txt", "real.mdb"}));
+    }
+
+    // Every live file the start sends to the archive is replaced by a good
+    // backup while nobody holds it, with nothing of it left beside the new one.
+    void restoreOverUnusableLiveFile_data()
+    {
+        QTest::addColumn<test::Spoiled>("how");
+        using S = test::Spoiled;
+        QTest::newRow("bytes 100 to 300 overwritten") << S::Overwritten;
+        QTest::newRow("cut to two pages") << S::Cut;
+        QTest::newRow("not a database") << S::NotADatabase;
+        QTest::newRow("empty") << S::Empty;
+        QTest::newRow("lacks a table") << S::LacksTable;
+        QTest::newRow("cut, a crash's journal beside") << S::CutWithJournal;
+        QTest::newRow("cut, a write-ahead log beside") << S::CutWithLog;
+    }
+    void restoreOverUnusableLiveFile()
+    {
+        QFETCH(test::Spoiled, how);
+        const QString dataDir = test::freshDir("restore-unusable");
+        const QString live = dataDir + "/korvalt.mdb";
+        QVERIFY(test::placeSpoiledFile(live, how));
+        const QByteArray backup = databaseBytes(schema::Version::Current, 4);
+        const QString zipPath = test::freshDir("restore-unusable-zip") + "/backup.zip";
+        QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {backup}));
+
+        const archive::Result result = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb");
+        QVERIFY2(result.ok, qPrintable(result.detail));
+        QCOMPARE(readFile(live), backup);
+        QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden), QStringList{"korvalt.mdb"});
+        QCOMPARE(raceCount(live), 4);
+    }
+
+    // Only a file another connection holds is refused, damaged or not; one that
+    // may not be written is refused as such. Either way the live file and what
+    // lies beside it stay as they were.
+    void restoreRefusedOverLiveFile_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<archive::Failure>("failure");
+        QTest::newRow("damaged, held by another program") << "held" << archive::Failure::Locked;
+        QTest::newRow("cut while another program reads it") << "read" << archive::Failure::Locked;
+        QTest::newRow("file read-only") << "file read-only" << archive::Failure::ReadOnly;
+        QTest::newRow("damaged file read-only") << "damaged read-only" << archive::Failure::ReadOnly;
+        QTest::newRow("folder read-only") << "folder read-only" << archive::Failure::ReadOnly;
+    }
+    void restoreRefusedOverLiveFile()
+    {
+        QFETCH(QString, setup);
+        QFETCH(archive::Failure, failure);
+        const QString dataDir = test::freshDir(test::uniqueName("restore-refused"));
+        const QString live = dataDir + "/korvalt.mdb";
+        const QString zipPath = test::freshDir("restore-refused-zip") + "/backup.zip";
+        QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {databaseBytes(schema::Version::Current, 4)}));
+        const QString holder = test::uniqueName("holder");
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", holder);
+        const auto release = qScopeGuard([&] {
+            QFile::setPermissions(dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(holder);
+        });
+        if (setup == "held") {
+            QVERIFY(test::placeSpoiledFile(live, test::Spoiled::Overwritten));
+            other.setDatabaseName(live);
+            QVERIFY(other.open());
+            exec(other, "PRAGMA locking_mode = EXCLUSIVE");
+            exec(other, "BEGIN EXCLUSIVE");
+        } else if (setup == "read") {
+            QVERIFY(test::makeShellFixture(live, 3, {}));
+            other.setDatabaseName(live);
+            QVERIFY(other.open());
+            exec(other, "BEGIN");
+            exec(other, "SELECT count(*) FROM RACES");
+            QVERIFY(QFile::resize(live, 2 * 4096));
+        } else {
+            QVERIFY(setup == "damaged read-only" ? test::placeSpoiledFile(live, test::Spoiled::Cut)
+                                                 : test::makeShellFixture(live, 3, {}));
+            QVERIFY(QFile::setPermissions(setup == "folder read-only" ? dataDir : live,
+                                          QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray before = readFile(live);
+        archive::Result refused;
+        {
+            const test::HeldToPermissions held;
+            QVERIFY(held.holds());
+            refused = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb");
+        }
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.failure, failure);
+        QVERIFY(!refused.detail.isEmpty());
+        QCOMPARE(readFile(live), before);
+        QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden), QStringList{"korvalt.mdb"});
+    }
+
+    // A restore that fails once the live file is held leaves it as it was: a
+    // crash's journal beside a good file rolled back by SQLite, beside a file
+    // SQLite can't read moved away and put back.
+    void failedRestoreLeavesLiveFile_data()
+    {
+        QTest::addColumn<bool>("emptied"); // the file emptied after the crash
+        QTest::newRow("good file, a crash's journal beside") << false;
+        QTest::newRow("empty file, a crash's journal beside") << true;
+    }
+    void failedRestoreLeavesLiveFile()
+    {
+        QFETCH(bool, emptied);
+        const QString dataDir = test::freshDir("restore-fails-late");
+        const QString live = dataDir + "/korvalt.mdb";
+        QVERIFY(test::placeHotJournal(live));
+        if (emptied)
+            QVERIFY(QFile::resize(live, 0));
+        const QByteArray journal = readFile(live + "-journal");
+        QVERIFY(!journal.isEmpty());
+        const QString zipPath = test::freshDir("restore-fails-late-zip") + "/backup.zip";
+        QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {databaseBytes(schema::Version::Current, 5000)}));
+        archive::Result result;
+        {
+            // The disk fills once the journal is dealt with, while the new file is written.
+            std::optional<test::FileSizeLimit> full;
+            result = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb", [&] {
+                if (!full && !QFileInfo::exists(live + "-journal"))
+                    full.emplace(1024);
+            });
+            QVERIFY(full && full->holds());
+        }
+        QVERIFY(!result.ok);
+        QCOMPARE(result.failure, archive::Failure::NotWritten);
+        const QStringList left = QDir(dataDir).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(std::none_of(left.cbegin(), left.cend(),
+                              [](const QString &name) { return name.startsWith('.'); }),
+                 qPrintable(left.join(' ')));
+        if (emptied) {
+            QCOMPARE(QFileInfo(live).size(), 0);
+            QCOMPARE(readFile(live + "-journal"), journal);
+        } else {
+            Database check(QStringLiteral("check"));
+            QVERIFY(check.open(live));
+            QCOMPARE(textOrEmpty(scalar(check.handle(), "PRAGMA quick_check")), QString("ok"));
+            QCOMPARE(intOr0(scalar(check.handle(), "SELECT count(*) FROM RACES WHERE ENG = ?",
+                                   {QString(200, 'c')})),
+                     0);
+            QCOMPARE(intOr0(scalar(check.handle(), "SELECT count(*) FROM RACES")), 1003);
+        }
     }
 
     // A long copy lets the caller keep its windows painted.

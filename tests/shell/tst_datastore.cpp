@@ -204,6 +204,40 @@ private Q_SLOTS:
         QCOMPARE(intOr0(scalar(copy.handle(), "SELECT count(*) FROM RACES")), races);
     }
 
+    // A failed opening is told as what SQLite said it was. Its LOCKED is the
+    // program's own statements in conflict on its one connection: no other
+    // program to close.
+    void openFailureTold_data()
+    {
+        QTest::addColumn<int>("sqliteCode");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("own statements locked")
+            << 6 << "RUS"
+            << "Базу данных не удалось открыть: программа ещё не закончила другую работу с ней.\n"
+               "Закройте программу и запустите её снова.";
+        QTest::newRow("own statements locked, english")
+            << 6 << "ENG"
+            << "The database could not be opened: the program's own work on it was still under way.\n"
+               "Close the program and start it again.";
+        QTest::newRow("another program")
+            << 5 << "RUS"
+            << "Файл базы данных занят другой программой.\nЗакройте ту программу и повторите попытку.";
+    }
+    void openFailureTold()
+    {
+        QFETCH(int, sqliteCode);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const datastore::StartFailure failure = datastore::openFailure(
+            live, DbError(QStringLiteral("database table is locked"), dbCauseOfCode(sqliteCode)));
+        const QString text = datastore::startFailureText(failure, language);
+        QCOMPARE(text, expected + "\n\n" + (language == "ENG" ? "File: " : "Файл: ") +
+                           QDir::toNativeSeparators(live));
+        QCOMPARE(failure.details, QString("database table is locked"));
+    }
+
     void menuQueries()
     {
         const QString path = test::freshDir("menus") + "/db.mdb";

@@ -4,21 +4,61 @@
 #include "MainWindowFixture.h"
 #include "ShellFixture.h"
 
+#include "base/Game.h"
 #include "base/Paths.h"
 #include "shell/Archive.h"
 #include "shell/MainKorvalt.h"
+#include "support/HeldToPermissions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using namespace korvalt;
 using namespace korvalt::test::main_window;
+
+namespace {
+
+// A good backup of the game's database with the saved complex "Kept".
+QString goodArchive(const QString &game = QStringLiteral("Korvalt"))
+{
+    const QString file = gameRules(game).databaseFileName;
+    const QString source = test::freshDir(test::uniqueName("backup")) + "/" + file;
+    if (!test::makeShellFixture(source, 14, {"Kept"}))
+        return QString();
+    Database backup(test::uniqueName("backup"));
+    if (!backup.open(source))
+        return QString();
+    const archive::Result made = archive::createArchive(
+        backup.handle(), test::freshDir(test::uniqueName("zips")), file, QDateTime::currentDateTime());
+    return made.ok ? made.archivePath : QString();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The game's live file as the start finds it: spoiled as asked, or missing.
+bool placeLiveFile(std::optional<test::Spoiled> how)
+{
+    const QString live = datastore::liveDatabasePath("Korvalt");
+    settings::write(settings::MainFirstStartTC, false);
+    return QDir().mkpath(QFileInfo(live).absolutePath()) && (!how || test::placeSpoiledFile(live, *how));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<korvalt::test::Spoiled>)
 
 class TestMainArchive : public QObject
 {
@@ -104,6 +144,49 @@ private Q_SLOTS:
         QVERIFY(!dialogs.last().details.isEmpty());
         QCOMPARE(dialogs.last().icon, MsgIcon::Error);
         QVERIFY(window.database().isOpen());
+    }
+
+    // An archive that fails for a cause the user can act on names it.
+    void archiveFailureNamesCause_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("expected");
+        const QString failed = QStringLiteral("Не удалось создать архив базы данных.\n");
+        QTest::newRow("a table damaged")
+            << "damaged" << failed + "Файл базы данных повреждён!\nВосстановите базу из архива.";
+        // One connection: no other program to close.
+        QTest::newRow("a read of the program's own left half done")
+            << "pending"
+            << failed + "Программа ещё работала с базой данных. Закройте другие окна и повторите "
+                        "попытку.";
+    }
+    void archiveFailureNamesCause()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, expected);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(window.database().isOpen());
+        QSqlQuery pending(window.database());
+        if (setup == "damaged") {
+            // A page no window read at the opening: the type of FABS_ID's tree.
+            const int page = intOr0(
+                scalar(window.database(), "SELECT rootpage FROM sqlite_master WHERE name = 'FABS_ID'"));
+            QFile file(live);
+            QVERIFY(page > 1 && file.open(QIODevice::ReadWrite) && file.seek((page - 1) * 4096));
+            QCOMPARE(file.write("\xff", 1), 1);
+        } else {
+            pending.setForwardOnly(true);
+            QVERIFY(pending.exec("SELECT * FROM RACES") && pending.next());
+        }
+        dialogs.expectMessage(MsgAnswer::Ok, expected);
+        item(window, "N16")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        QVERIFY(!dialogs.last().details.isEmpty());
+        QCOMPARE(QDir(datastore::saveDir("Korvalt")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // What an archive or restore that was killed left behind goes at the next
@@ -194,6 +277,142 @@ private Q_SLOTS:
         QVERIFY(dialogs.allUsed());
         QCOMPARE(textOrEmpty(scalar(window.database(), "SELECT RUS FROM RACES WHERE ID_RACES = 2")),
                  QString("Раса 2"));
+    }
+
+    // Whatever the start advised restoring, the restore of a good backup puts
+    // it right: the database opens, the menus come back, no error box follows.
+    void restoreWhatTheStartSendsToTheArchive_data()
+    {
+        QTest::addColumn<std::optional<test::Spoiled>>("how");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("startText");
+        QTest::addColumn<QString>("restoredText");
+        using S = test::Spoiled;
+        const QString restore = QStringLiteral("\nВосстановите базу из архива.");
+        const QString restored = QStringLiteral("База данных успешно восстановлена.");
+        const QString damaged = QStringLiteral("Файл базы данных повреждён!") + restore;
+        const QString notDatabase = QStringLiteral("Файл не является базой данных.") + restore;
+        QTest::newRow("missing") << std::optional<S>() << "RUS" << DatabaseMissing + restore << restored;
+        QTest::newRow("bytes 100 to 300 overwritten")
+            << std::optional(S::Overwritten) << "RUS" << damaged << restored;
+        QTest::newRow("bytes 100 to 300 overwritten, english")
+            << std::optional(S::Overwritten) << "ENG"
+            << "The database file is damaged!\nRestore the database from an archive."
+            << "The database has been restored.";
+        QTest::newRow("cut to two pages") << std::optional(S::Cut) << "RUS" << damaged << restored;
+        QTest::newRow("cut, a crash's journal beside")
+            << std::optional(S::CutWithJournal) << "RUS" << damaged << restored;
+        QTest::newRow("cut, a write-ahead log beside")
+            << std::optional(S::CutWithLog) << "RUS" << damaged << restored;
+        QTest::newRow("not a database") << std::optional(S::NotADatabase) << "RUS" << notDatabase << restored;
+        QTest::newRow("empty") << std::optional(S::Empty) << "RUS" << notDatabase << restored;
+        QTest::newRow("lacks a table")
+            << std::optional(S::LacksTable) << "RUS"
+            << "В базе данных нет таблиц или столбцов, нужных программе." + restore << restored;
+    }
+    void restoreWhatTheStartSendsToTheArchive()
+    {
+        QFETCH(std::optional<test::Spoiled>, how);
+        QFETCH(QString, language);
+        QFETCH(QString, startText);
+        QFETCH(QString, restoredText);
+        settings::write(settings::MainUserInterface, language);
+        QVERIFY(placeLiveFile(how));
+        const QString zip = goodArchive();
+        QVERIFY(!zip.isEmpty());
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, startText);
+        TMDI_Korvalt window;
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(dialogs.last().text.startsWith(startText));
+        QVERIFY(!item(window, "N16")->isEnabled());
+
+        dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, restoredText);
+        item(window, "N17")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.shown().size(), 2);
+        QCOMPARE(dialogs.last().text, restoredText);
+        QVERIFY(window.database().isOpen());
+        for (const char *name : {"N0", "N4", "N16"})
+            QVERIFY2(item(window, name)->isEnabled(), name);
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Kept"}));
+        QCOMPARE(QDir(datastore::dataDir("Korvalt")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"korvalt.mdb"});
+    }
+
+    // The game switch opens the other game's file as the start does: the cause
+    // is told, and the restore puts it right.
+    void switchToUnusableGame()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+        const QString reunion = datastore::liveDatabasePath("Korvalt R");
+        settings::write(settings::MainFirstStartR, false);
+        QVERIFY(QDir().mkpath(QFileInfo(reunion).absolutePath()));
+        QVERIFY(test::placeSpoiledFile(reunion, test::Spoiled::Empty));
+        const QString zip = goodArchive("Korvalt R");
+        QVERIFY(!zip.isEmpty());
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(window.database().isOpen());
+        dialogs.expectMessage(MsgAnswer::Yes, "Будут закрыты все открытые окна.")
+            .expectMessage(MsgAnswer::Ok, "Файл не является базой данных.\nВосстановите базу из архива.");
+        item(window, "nX3R")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(!window.database().isOpen());
+        QCOMPARE(QFileInfo(reunion).size(), 0);
+
+        dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, "База данных успешно восстановлена.");
+        item(window, "N17")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(window.database().isOpen());
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Kept"}));
+    }
+
+    // A live file that may not be written is not replaced: the restore says
+    // why and how to put it right, and once it is, the restore goes through.
+    void restoreOverReadOnlyFileSaysSo_data()
+    {
+        QTest::addColumn<bool>("folder"); // the folder read-only, not the file
+        QTest::newRow("file read-only") << false;
+        QTest::newRow("folder read-only") << true;
+    }
+    void restoreOverReadOnlyFileSaysSo()
+    {
+        QFETCH(bool, folder);
+        QVERIFY(placeLiveFile(test::Spoiled::Overwritten));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString readOnly = folder ? QDir::cleanPath(datastore::dataDir("Korvalt")) : live;
+        const QFile::Permissions writable = QFile::permissions(readOnly);
+        const QString zip = goodArchive();
+        QVERIFY(!zip.isEmpty());
+        const QString damaged = QStringLiteral("Файл базы данных повреждён!\nВосстановите базу из архива.");
+        const QByteArray before = readBytes(live);
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+        const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(readOnly, writable); });
+        test::ScriptedDialogs dialogs;
+        {
+            const test::HeldToPermissions held;
+            QVERIFY(held.holds());
+            dialogs.expectMessage(MsgAnswer::Ok, damaged);
+            TMDI_Korvalt window;
+            dialogs.expectFile(zip)
+                .expectMessage(MsgAnswer::Ok, "Не удалось восстановить базу из архива.\n"
+                                              "Файл базы данных или его папка доступны только для чтения.\n"
+                                              "Разрешите запись в файл базы данных и его папку и повторите "
+                                              "попытку.")
+                .expectMessage(MsgAnswer::Ok, damaged);
+            item(window, "N17")->trigger();
+            QVERIFY(dialogs.allUsed());
+            QVERIFY(!window.database().isOpen());
+            QVERIFY(readBytes(live) == before);
+
+            QVERIFY(QFile::setPermissions(readOnly, writable));
+            dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, "База данных успешно восстановлена.");
+            item(window, "N17")->trigger();
+            QVERIFY(dialogs.allUsed());
+            QVERIFY(window.database().isOpen());
+            QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Kept"}));
+        }
     }
 
     void restoreWhileDatabaseMissing()

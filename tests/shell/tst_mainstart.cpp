@@ -33,6 +33,7 @@ enum class Setup {
     LiveIsFolderLater, // the same after the first start
     Missing,           // the live file removed after the first start
     NotADatabase,
+    Empty, // a file of no bytes
     Damaged,
     Unreadable,
     Locked,             // another connection holds the whole file
@@ -46,29 +47,10 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(QDir::cleanPath(path));
 }
 
-// What a crash in the middle of a write leaves: the file and its journal, taken
-// while another connection's change was under way.
-bool placeHotJournal(const QString &live)
+QByteArray readBytes(const QString &path)
 {
-    const QString scratch = test::freshDir(test::uniqueName("crash")) + "/korvalt.mdb";
-    if (!test::makeShellFixture(scratch, 3, {"Alpha"}))
-        return false;
-    Database writer(test::uniqueName("writer"));
-    if (!writer.open(scratch))
-        return false;
-    // The journal counts as left behind only once it was synced: a change larger
-    // than the page cache spills and syncs it.
-    exec(writer.handle(), "BEGIN");
-    for (int id = 100; id < 1100; ++id)
-        exec(writer.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (?, ?, ?)",
-             {id, QString(200, 'e'), QString(200, 'r')});
-    exec(writer.handle(), "COMMIT");
-    exec(writer.handle(), "PRAGMA cache_size = 1");
-    exec(writer.handle(), "BEGIN");
-    exec(writer.handle(), "UPDATE RACES SET ENG = ?", {QString(200, 'c')});
-    const bool copied = QFile::copy(scratch, live) && QFile::copy(scratch + "-journal", live + "-journal");
-    exec(writer.handle(), "ROLLBACK");
-    return copied;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void setFolderWritable(const QString &folder, bool writable)
@@ -80,6 +62,7 @@ void setFolderWritable(const QString &folder, bool writable)
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(korvalt::schema::Version)
 
 class TestMainStart : public QObject
 {
@@ -455,6 +438,11 @@ private Q_SLOTS:
             << Setup::Missing << "RUS" << DatabaseMissing + restore << false;
         QTest::newRow("not a database") << Setup::NotADatabase << "RUS"
                                         << "Файл не является базой данных." + restore << false;
+        QTest::newRow("empty") << Setup::Empty << "RUS"
+                               << "Файл не является базой данных." + restore << false;
+        QTest::newRow("empty, english")
+            << Setup::Empty << "ENG"
+            << "The file is not a database.\nRestore the database from an archive." << false;
         QTest::newRow("damaged") << Setup::Damaged << "RUS"
                                  << "Файл базы данных повреждён!" + restore << false;
         QTest::newRow("unreadable")
@@ -519,6 +507,13 @@ private Q_SLOTS:
             file.write(QByteArray(8192, 'x'));
             break;
         }
+        case Setup::Empty: {
+            QVERIFY(QDir().mkpath(folder));
+            settings::write(settings::MainFirstStartTC, false);
+            QFile file(live);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            break;
+        }
         case Setup::Damaged: {
             QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
             // The type of the first page's tree: no valid value.
@@ -547,7 +542,7 @@ private Q_SLOTS:
         case Setup::HotJournalReadOnly:
             QVERIFY(QDir().mkpath(folder));
             settings::write(settings::MainFirstStartTC, false);
-            QVERIFY(placeHotJournal(live));
+            QVERIFY(test::placeHotJournal(live));
             if (setup == Setup::HotJournalReadOnly) {
                 for (const QString &file : {live, live + "-journal"})
                     QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
@@ -591,6 +586,9 @@ private Q_SLOTS:
         QVERIFY(!details.isEmpty());
         if (!expected.contains(QStringLiteral("Восстановите")))
             QVERIFY2(!text.contains(QStringLiteral("Восстановите")), qPrintable(text));
+        // The start wrote nothing into a file it could not use.
+        if (setup == Setup::Empty)
+            QCOMPARE(QFileInfo(live).size(), 0);
         // Nothing was copied: the next start still copies.
         if (setup == Setup::FolderIsFile || setup == Setup::FolderNotWritable || setup == Setup::LiveIsFolder)
             QCOMPARE(mainKey("FIRSTSTART_TC"), QString("<none>"));
@@ -614,32 +612,59 @@ private Q_SLOTS:
         QCOMPARE(mainKey("FIRSTSTART_TC"), QString("<none>"));
     }
 
-    // A file that lacks what the windows read fails at opening, not later in a window.
+    // A file that lacks what the windows read fails at opening, not later in a
+    // window, and says so with the way out. A table the upgrade works on is
+    // missed before the upgrade runs: nothing is written into the file.
     void incompleteFileFails_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::newRow("table missing") << "DROP TABLE WARE_NAME";
-        QTest::newRow("column missing") << "ALTER TABLE FABS_ID DROP COLUMN VOLUME";
+        QTest::addColumn<schema::Version>("version");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        const QString russian = QStringLiteral("В базе данных нет таблиц или столбцов, нужных программе.\n"
+                                               "Восстановите базу из архива.");
+        const QString english = QStringLiteral("The database lacks tables or columns the program needs.\n"
+                                               "Restore the database from an archive.");
+        const auto current = schema::Version::Current;
+        const auto older = schema::Version::Older;
+        QTest::newRow("table missing") << "DROP TABLE WARE_NAME" << current << "RUS" << russian;
+        QTest::newRow("column missing")
+            << "ALTER TABLE FABS_ID DROP COLUMN VOLUME" << current << "RUS" << russian;
+        for (const char *table : {"SOLAR_CICL", "SECTORS", "COMPLEX", "WARE_ID"}) {
+            const QString drop = QStringLiteral("DROP TABLE %1").arg(QLatin1String(table));
+            QTest::addRow("%s missing", table) << drop << current << "RUS" << russian;
+            QTest::addRow("%s missing, older file", table) << drop << older << "RUS" << russian;
+            QTest::addRow("%s missing, english", table) << drop << current << "ENG" << english;
+        }
+        QTest::newRow("older column missing, older file")
+            << "ALTER TABLE SECTORS DROP COLUMN Y" << older << "RUS" << russian;
     }
     void incompleteFileFails()
     {
         QFETCH(QString, change);
-        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+        QFETCH(schema::Version, version);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}, version));
+        settings::write(settings::MainUserInterface, language);
+        const QString live = datastore::liveDatabasePath("Korvalt");
         {
             Database db(QStringLiteral("damage"));
-            QVERIFY(db.open(datastore::liveDatabasePath("Korvalt")));
+            QVERIFY(db.open(live));
             exec(db.handle(), change);
         }
+        const QByteArray before = readBytes(live);
         test::ScriptedDialogs dialogs;
-        dialogs.expectMessage(MsgAnswer::Ok, "В базе данных нет таблиц или столбцов, нужных программе.\n"
-                                             "Восстановите базу из архива.");
+        dialogs.expectMessage(MsgAnswer::Ok, expected);
         TMDI_Korvalt window;
         QVERIFY(dialogs.allUsed());
-        QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
+        QCOMPARE(dialogs.last().caption, language == "ENG" ? QString("Error!") : QString("Ошибка!"));
+        QVERIFY(dialogs.last().text.endsWith(nativePath(live)));
         for (const char *name : {"N0", "N4", "N16"})
             QVERIFY2(!item(window, name)->isEnabled(), name);
         QVERIFY(item(window, "N17")->isEnabled());
         QVERIFY(!window.database().isOpen());
+        QVERIFY(readBytes(live) == before);
     }
 
     // A file the user may not write opens, and says so before an edit fails.

@@ -114,6 +114,17 @@ private Q_SLOTS:
                                            "базу из архива.";
         QTest::newRow("can't open") << DbCause::CantOpen << "RUS" << Path::ShowError
                                     << "Файл базы данных не открывается, действие не выполнено.";
+        // SQLite's LOCKED: with one connection, the program's own statements in
+        // conflict. No other program to close.
+        const DbCause ownLock = dbCauseOfCode(6);
+        QTest::newRow("own statements locked")
+            << ownLock << "RUS" << Path::ShowError
+            << "Программа ещё выполняла другое действие с базой данных, это действие не выполнено. Закройте "
+               "другие окна и повторите попытку.";
+        QTest::newRow("own statements locked, english")
+            << ownLock << "ENG" << Path::Guarded
+            << "The program was still working on the database in another action; this action was not done. "
+               "Close the other windows and try again.";
         QTest::newRow("other") << DbCause::Other << "RUS" << Path::ShowError
                                << "Ошибка базы данных: действие не выполнено.";
         QTest::newRow("window handler") << DbCause::Busy << "RUS" << Path::Guarded
