@@ -14,14 +14,23 @@ from Xlib import X, display
 from Xlib.protocol import event
 
 
-def find(root, title):
+def title_of(d, window):
+    # The UTF-8 title first: the plain one may come as undecoded bytes.
+    net = window.get_full_property(d.intern_atom("_NET_WM_NAME"), X.AnyPropertyType)
+    if net is not None:
+        return bytes(net.value).decode("utf-8", "replace")
+    name = window.get_wm_name()
+    return name.decode("latin-1") if isinstance(name, bytes) else (name or "")
+
+
+def find(d, root, title):
     for child in root.query_tree().children:
         try:
-            name = child.get_wm_name()
             mapped = child.get_attributes().map_state == X.IsViewable
+            name = title_of(d, child) if mapped else ""
         except Exception:  # the window went away meanwhile
             continue
-        if mapped and isinstance(name, str) and title in name:
+        if mapped and title in name:
             return child
     return None
 
@@ -32,7 +41,7 @@ def main():
     d = display.Display()
     root = d.screen().root
     while time.monotonic() < deadline:
-        window = find(root, title)
+        window = find(d, root, title)
         if window is not None:
             # Give the program a moment to settle after the window appeared.
             time.sleep(2)
