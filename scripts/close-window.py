@@ -5,7 +5,8 @@
 
 Waits up to SECONDS (default 60) for a top-level window whose title contains
 TITLE, then sends it WM_DELETE_WINDOW, so the program ends the way it does when
-the user closes it. Exits 1 when no such window appears in time.
+the user closes it, and again every two seconds while the window is still
+there. Exits 1 when no such window appears, or none goes, in time.
 """
 import sys
 import time
@@ -35,24 +36,35 @@ def find(d, root, title):
     return None
 
 
+def close(d, window):
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(message, event_mask=X.NoEventMask)
+    d.flush()
+
+
 def main():
     title = sys.argv[1]
     deadline = time.monotonic() + (float(sys.argv[2]) if len(sys.argv) > 2 else 60.0)
     d = display.Display()
     root = d.screen().root
-    while time.monotonic() < deadline:
+    window = None
+    while window is None and time.monotonic() < deadline:
         window = find(d, root, title)
-        if window is not None:
-            # Give the program a moment to settle after the window appeared.
-            time.sleep(2)
-            protocols = d.intern_atom("WM_PROTOCOLS")
-            delete = d.intern_atom("WM_DELETE_WINDOW")
-            message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-            window.send_event(message, event_mask=X.NoEventMask)
-            d.flush()
+        if window is None:
+            time.sleep(0.2)
+    if window is None:
+        print(f"close-window: no window titled '{title}' appeared", file=sys.stderr)
+        return 1
+    # A close that reaches a program still busy starting may go unanswered, as a
+    # click on a window's close button may: ask again until the window is gone.
+    while time.monotonic() < deadline:
+        time.sleep(2)
+        if find(d, root, title) is None:
             return 0
-        time.sleep(0.2)
-    print(f"close-window: no window titled '{title}' appeared", file=sys.stderr)
+        close(d, window)
+    print(f"close-window: the window titled '{title}' did not close", file=sys.stderr)
     return 1
 
 
