@@ -21,7 +21,7 @@ SESSION
 
 set +e
 HOME="$profile" XDG_DATA_HOME="$profile/data" XDG_CONFIG_HOME="$profile/config" \
-    XDG_RUNTIME_DIR="$profile/runtime" XDG_DOCUMENTS_DIR="$profile/documents" \
+    XDG_RUNTIME_DIR="$profile/runtime" \
     timeout 300 xvfb-run -a -s "-screen 0 1280x800x24" \
     bash "$profile/session.sh" "$program" "$root/scripts/close-window.py" >"$profile/log" 2>&1
 rc=$?
