@@ -563,6 +563,26 @@ bool rewrite(const Document &doc, Document &next, const QString &section, const 
     return true;
 }
 
+bool hasLineBreak(QStringView text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Whether the line a write makes reads back as that section, key and value: a
+// line break would end it early and make the rest a key or a section of its
+// own; the reader takes a key up to the first "=" and without the blanks around
+// it, a section name without its blanks, and a line that starts with ";" or "["
+// as a comment or a section header.
+bool readsBackAsWritten(QStringView section, QStringView key, QStringView value)
+{
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        return false;
+    if (section.trimmed().size() != section.size())
+        return false;
+    return !key.isEmpty() && key.trimmed().size() == key.size() && !key.contains(QLatin1Char('=')) &&
+           !key.startsWith(QLatin1Char(';')) && !key.startsWith(QLatin1Char('['));
+}
+
 QByteArray readBytes(const QString &path)
 {
     QFile file(path);
@@ -664,6 +684,8 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    if (!readsBackAsWritten(section, key, value))
+        return false;
     QMutexLocker lock(&cache().mutex);
     Document &doc = current(m_path);
     Document next;

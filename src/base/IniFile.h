@@ -23,7 +23,10 @@ namespace korvalt {
 // written text, or that would no longer read as Windows-1251, becomes UTF-8,
 // every line's text as it was; one that would still hold the byte Windows-1251
 // leaves undefined can't be carried over, and such a write is refused. A write
-// replaces the file whole or, failing, leaves it as it was.
+// replaces the file whole or, failing, leaves it as it was. A write that would
+// not read back as written is refused and leaves the file as it was: a line
+// break in the section, key or value; blanks around the section or key; a key
+// that is empty, holds "=" or starts with ";" or "[".
 //
 // A file is parsed once and kept, shared by every IniFile of the same path,
 // until it changes: each operation first compares the file's size and times

@@ -1,6 +1,7 @@
 #include "base/IniFile.h"
 #include "base/LanguageFile.h"
 #include "base/Paths.h"
+#include "base/Settings.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnv.h"
 
@@ -126,6 +127,93 @@ private Q_SLOTS:
         QCOMPARE(ini.readBool("MAIN", "FLAG", true), false);
         QVERIFY(ini.writeString("frmCalc", "Text", "second"));
         QCOMPARE(ini.keys("frmCalc").size(), 1);
+        // The reader ends a line at CR or LF only: a NUL, a Unicode line
+        // separator or brackets stay inside the value.
+        const QString kept = QStringLiteral("a") + QChar(0) + QStringLiteral("b\u2028c\u0085d ]\f[e");
+        QVERIFY(ini.writeString("frmCalc", "Kept", kept));
+        QCOMPARE(afresh(ini.path()).readString("frmCalc", "Kept", QString()), kept);
+        QCOMPARE(afresh(ini.path()).keys("frmCalc"), QStringList({"Text", "Kept"}));
+    }
+
+    // A write that would not read back as written is refused and leaves the
+    // file byte for byte: a line break would add a key or open a section that
+    // takes over the keys below it; a key the reader takes apart or trims, or
+    // reads as a comment or a section, would land elsewhere.
+    void writeThatWouldNotReadBackIsRefused_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        const struct
+        {
+            const char *name, *section, *key, *value;
+        } rows[] = {
+            {"value, LF", "MAIN", "Note", "x\nLeft=99"},
+            {"value, CR", "MAIN", "Note", "a\r[OTHER]"},
+            {"value, CR LF", "MAIN", "Note", "a\r\nTop=1"},
+            {"value, line break last", "MAIN", "Note", "a\n"},
+            {"value of a new key", "MAIN", "New", "x\nLeft=99"},
+            {"value in a new section", "NEW", "Note", "x\r[MAIN]"},
+            {"key, LF", "MAIN", "Note\nLeft", "99"},
+            {"key, CR", "MAIN", "[OTHER]\rNote", "1"},
+            {"section, LF", "MAIN]\nLeft=99\n[X", "Note", "1"},
+            {"section, CR", "NEW\r[MAIN", "Left", "99"},
+            {"key holding =", "MAIN", "Note=Left", "99"},
+            {"empty key", "MAIN", "", "99"},
+            {"blank key", "MAIN", " ", "99"},
+            {"blanks around a key", "MAIN", "Left ", "99"},
+            {"key read as a comment", "MAIN", ";Left", "99"},
+            {"key read as a section", "MAIN", "[OTHER", "]"},
+            {"blanks around a section", " OTHER", "Top", "99"},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.name) << QString(row.section) << QString(row.key) << QString(row.value);
+    }
+    void writeThatWouldNotReadBackIsRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray original("[MAIN]\r\nLeft=10\r\nNote=old\r\n\r\n[OTHER]\r\nTop=5\r\n");
+        const QString path = korvalt::test::freshDir("ini") + "/refused.ini";
+        writeFile(path, original);
+        IniFile ini(path);
+        const QMap<QString, QString> before = settingsOf(ini);
+        QCOMPARE(before.size(), 3);
+
+        QVERIFY(!ini.writeString(section, key, value));
+        QCOMPARE(readFile(path), original);
+        QCOMPARE(settingsOf(ini), before);
+        QCOMPARE(settingsOf(afresh(path)), before);
+
+        // A file not there yet is not made.
+        const QString none = korvalt::test::freshDir("ini-none") + "/none.ini";
+        QVERIFY(!IniFile(none).writeString(section, key, value));
+        QVERIFY(!QFile::exists(none));
+
+        // The next sound write goes in as ever.
+        QVERIFY(ini.writeString("MAIN", "Note", "new"));
+        QCOMPARE(readFile(path), QByteArray("[MAIN]\r\nLeft=10\r\nNote=new\r\n\r\n[OTHER]\r\nTop=5\r\n"));
+    }
+
+    // The settings' texts go through the same writer: a line break in one is
+    // refused and the settings file stays as it was.
+    void settingWithALineBreakIsRefused()
+    {
+        korvalt::test::resetProfile();
+        namespace settings = korvalt::settings;
+        settings::write(settings::MainLeft, 10);
+        settings::write(settings::MainGame, QStringLiteral("Korvalt R"));
+        const QByteArray before = readFile(settings::filePath());
+        QVERIFY(!before.isEmpty());
+
+        settings::write(settings::MainGame, QStringLiteral("Korvalt\nLEFT=99"));
+        settings::write(settings::MainUserInterface, QStringLiteral("ENG\r[frmCalc]"));
+        QCOMPARE(readFile(settings::filePath()), before);
+        QCOMPARE(settings::read(settings::MainLeft), 10);
+        QCOMPARE(settings::read(settings::MainGame), QStringLiteral("Korvalt R"));
+        QCOMPARE(settings::read(settings::MainUserInterface), QStringLiteral("RUS"));
+        korvalt::test::resetProfile();
     }
 
     void badIntegerReadsAsDefault_data()

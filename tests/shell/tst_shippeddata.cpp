@@ -13,6 +13,7 @@
 #include "ui/MdiChild.h"
 
 #include <QListWidget>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -185,6 +186,52 @@ private Q_SLOTS:
             tableCount(shell, QStringLiteral("SELECT count(*) FROM (SELECT ID_NAME FROM FABS_ID GROUP BY "
                                              "ID_NAME HAVING count(DISTINCT ID_WARE) > 1)")),
             0);
+    }
+
+    // Each shield has its own price row, dearer and larger the stronger the
+    // shield: the six once shared the 1 MJ shield's row, which made a 2 GJ
+    // shield sell for 5,192 Cr.
+    void eachShieldHasItsOwnPrice_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("shields"); // weakest first
+        QTest::newRow("Terran Conflict") << QStringLiteral("korvalt.mdb")
+                                         << QStringList{"1 MJ", "5 MJ", "25 MJ", "200 MJ", "1 GJ", "2 GJ"};
+        QTest::newRow("Reunion") << QStringLiteral("korvaltr.mdb")
+                                 << QStringList{"1 MJ", "5 MJ", "25 MJ", "125 MJ", "1 GJ", "2 GJ"};
+    }
+    void eachShieldHasItsOwnPrice()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, shields);
+        test::FakeShell shell;
+        QVERIFY(shell.openShipped(file));
+        const QSqlDatabase db = shell.database();
+        const QString wares = QStringLiteral("FROM WARE_ID i JOIN WARE_NAME n ON n.ID_WARE = i.ID_WARE "
+                                             "WHERE n.ENG LIKE '%Shield'");
+        QCOMPARE(intOr0(scalar(db, QStringLiteral("SELECT count(*) ") + wares)), shields.size());
+        QCOMPARE(intOr0(scalar(db, QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT MIN_1, AVG_1, "
+                                                  "MAX_1 ") +
+                                       wares + QLatin1Char(')'))),
+                 shields.size());
+        qint64 lastMin = 0, lastAverage = 0, lastMax = 0, lastSize = 0;
+        for (const QString &shield : shields) {
+            QSqlQuery q = exec(db,
+                               QStringLiteral("SELECT i.MIN_1, i.AVG_1, i.MAX_1, i.WARE_SIZE, i.WARE_TYPE ") +
+                                   wares + QStringLiteral(" AND n.ENG = ?"),
+                               {shield + QStringLiteral(" Shield")});
+            QVERIFY2(q.next(), qPrintable(shield));
+            const qint64 min = q.value(0).toLongLong(), average = q.value(1).toLongLong(),
+                         max = q.value(2).toLongLong(), size = q.value(3).toLongLong();
+            QVERIFY2(lastMin < min && lastAverage < average && lastMax < max && lastSize < size,
+                     qPrintable(shield));
+            QVERIFY2(min < average && average < max, qPrintable(shield));
+            QVERIFY2(!q.value(4).toString().isEmpty(), qPrintable(shield));
+            lastMin = min;
+            lastAverage = average;
+            lastMax = max;
+            lastSize = size;
+        }
     }
 };
 

@@ -1,0 +1,91 @@
+// The planner on the shipped databases: the figures of a complex as a player
+// works them out by hand from the station's and the wares' reference rows.
+
+#include "CalcFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+
+#include <QTest>
+
+using namespace korvalt;
+using namespace korvalt::test::calc_window;
+using korvalt::test::FakeShell;
+namespace fx = korvalt::test;
+
+namespace {
+
+// Units per hour of one station row, by the planner's rule: units times the
+// cycle's reciprocal, summed in single precision, times 3600.
+double perHour(int units, int cycleSeconds)
+{
+    return double(float(double(units) / cycleSeconds)) * 3600;
+}
+
+} // namespace
+
+class TestCalcShipped : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { fx::resetProfile(); }
+
+    // The Argon 2 GJ shield factory of either game: one shield per 04:16:00 from
+    // 3,840 energy cells, 640 ore and 2,560 Meatsteak Cahoonas; it costs
+    // 12,268,020 Cr. The shield sells at 747,900 Cr on average (it once took the
+    // 1 MJ shield's 5,192), energy at 16, ore at 128, cahoonas at 72.
+    void shieldFactoryEarnsAtTheShieldsPrice_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<int>("factory");
+        QTest::newRow("Terran Conflict") << QStringLiteral("korvalt.mdb") << 25;
+        QTest::newRow("Reunion") << QStringLiteral("korvaltr.mdb") << 23;
+    }
+    void shieldFactoryEarnsAtTheShieldsPrice()
+    {
+        QFETCH(QString, database);
+        QFETCH(int, factory);
+        FakeShell shell;
+        QVERIFY(shell.openShipped(database));
+        fx::ScriptedDialogs dialogs; // any box fails the test
+        auto w = openWindow(shell);
+        addByCatalogue(*w, factory, 1);
+        QVERIFY(dialogs.shown().isEmpty());
+
+        const int cycle = 4 * 3600 + 16 * 60;
+        const double shields = perHour(1, cycle);
+        const double energy = perHour(3840, cycle), ore = perHour(640, cycle), food = perHour(2560, cycle);
+
+        const ui::Grid *grid = gridPrice(*w);
+        const int shield = rowWith(grid, 2, QStringLiteral("Щит 2 ГДж"));
+        QVERIFY(shield >= 0);
+        QCOMPARE(grid->cellText(3, shield), money(shields));
+        QCOMPARE(grid->cellText(6, shield), money(shields * 747900));
+        QCOMPARE(count(shell, "SELECT PRICE_WARE FROM PRICE WHERE ID_WARE = 19003"), 747900);
+        const struct
+        {
+            const char *name;
+            double rate;
+            int price;
+        } bought[] = {{"Батареи", energy, 16}, {"Руда", ore, 128}, {"Мясные кахуны", food, 72}};
+        double expenses = 0;
+        for (const auto &ware : bought) {
+            const int row = rowWith(grid, 2, QString::fromUtf8(ware.name));
+            QVERIFY2(row >= 0, ware.name);
+            QCOMPARE(grid->cellText(4, row), money(ware.rate));
+            QCOMPARE(grid->cellText(5, row), money(ware.rate * ware.price));
+            expenses += ware.rate * ware.price;
+        }
+        const double income = shields * 747900;
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Доходы:"))), money(income) + " кр/час");
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Прибыль:"))),
+                 money(income - expenses) + " кр/час");
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Общие затраты:"))),
+                 money(12268020) + " кр.");
+        // 12,268,020 Cr at about 98,489.07 Cr an hour.
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Время окупаемости:"))),
+                 QStringLiteral("124:33:44 час."));
+    }
+};
+
+KORVALT_TEST_MAIN(TestCalcShipped)
+#include "tst_calcshipped.moc"
