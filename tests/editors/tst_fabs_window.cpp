@@ -76,8 +76,10 @@ class TestFabsWindow : public QObject
         window->resize(1224, 674);
     }
 
-    // Fills the editing box of an Add with a new name and every required value.
-    void fillNewType(const QString &name)
+    // Fills the editing box of an Add with a new name and every required value; the
+    // sector is typed as its first letters in the interface language.
+    void fillNewType(const QString &name, const QString &typedSector = "Коро",
+                     const QString &sector = "Королевский тупик")
     {
         h.pick("cboName", -1); // the add entry
         QVERIFY(combo("cboName")->isEditable());
@@ -93,9 +95,9 @@ class TestFabsWindow : public QObject
         h.setText("txtShtCiclRes1", "4");
         h.setText("txtScladRes1", "40");
         h.setText("txtCicl", "00:02:00");
-        h.type("txtSector", "Коро");
-        QCOMPARE(sectorEntry()->text(), QString("Королевский тупик"));
-        QCOMPARE(sectorEntry()->selectedText(), QString("левский тупик"));
+        h.type("txtSector", typedSector);
+        QCOMPARE(sectorEntry()->text(), sector);
+        QCOMPARE(sectorEntry()->selectedText(), sector.mid(typedSector.size()));
         sectorEntry()->button()->click();
         QCOMPARE(sectors()->count(), 1);
     }
@@ -402,6 +404,99 @@ private Q_SLOTS:
         QCOMPARE(h.focusName(), QString("txtScladProduct"));
         QCOMPARE(count("SELECT SCLAD FROM FABS_ID WHERE ID = 100"), 20);
         QCOMPARE(count("SELECT SCLAD FROM COMPLEX WHERE ID = ?", {row}), 60);
+    }
+
+    // The complexes find a type's stations by its name and power class: a new type
+    // that reads as the Argons' solar power plant M is refused, and one made so
+    // before, edited and deleted, leaves their plants alone.
+    void nameReadingAsAnotherType_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        // The plants' row as the planner writes it, and as older complexes hold it in English;
+        // the sector typed and completed, the product, the refusal and the delete's question.
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Russian") << "RUS"
+                                 << "Солнечная электростанция M"
+                                 << QStringList{"Солнечная электростанция M",
+                                                "Аргон",
+                                                "Коро",
+                                                "Королевский тупик",
+                                                "Батареи",
+                                                "В Ваших комплексах это название (вместе с мощностью) "
+                                                "читается как название другой станции!\nИзмените "
+                                                "название или мощность.",
+                                                "Вы действительно хотите удалить стацию\nАргон Солнечная "
+                                                "электростанция M?"};
+        QTest::newRow("English") << "ENG"
+                                 << "solar power plant m"
+                                 << QStringList{
+                                        "Solar Power Plant M",
+                                        "Argon",
+                                        "King",
+                                        "Kingdom End",
+                                        "Energy Cells",
+                                        "In your complexes this name (with its power class) reads as "
+                                        "another station's name!\nChange the name or the power class.",
+                                        "Do you really want to delete the station\nArgon solar power "
+                                        "plant m?"};
+    }
+
+    void nameReadingAsAnotherType()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        QFETCH(QStringList, texts);
+        // The row of two solar power plants M of the Argons.
+        exec(db(),
+             "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, NAME_FABS, RACE_NAME, ID_PRODUCT, FAB_SIZE, SUN, "
+             "COL_VO_FABRIC, CICL, SHTUK, SHTUK_RES1, SCLAD) "
+             "VALUES (103, 'free', ?, ?, 2013, 'M', 2, 2, '00:03:35', 2212, 16, 40)",
+             {texts[0], texts[1]});
+        texts.remove(0, 2);
+        const QString plants = "00:03:35/2212/16/40";
+        auto plantsNow = [this] {
+            return h.value("SELECT CICL || '/' || SHTUK || '/' || SHTUK_RES1 || '/' || SCLAD FROM COMPLEX")
+                .toString();
+        };
+        h.shell().language = language;
+        h.reactivate();
+
+        h.click("cmdAdd");
+        fillNewType(name, texts[0], texts[1]);
+        h.choose("cboNameProduct", texts[2]);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, texts[3]);
+        h.click("cmdOK");
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(window->isEditing());
+        QCOMPARE(h.focusName(), QString("cboName"));
+        QCOMPARE(combo("cboName")->currentText(), name);
+        QCOMPARE(count("SELECT count(*) FROM FABS_NAME"), 6);
+        QCOMPARE(count("SELECT count(*) FROM FABS_ID"), 8);
+        h.click("cmdCancDel");
+
+        // Such a type made before names were checked: its edit and its delete.
+        exec(db(), "INSERT INTO FABS_NAME VALUES (69, ?, ?)", {name, name});
+        exec(db(),
+             "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, VOLUME, PRICE_FAB, NOTOR_BUY, CICL, ID_WARE, SHTUK, "
+             "SCLAD, RES1_ID_WARE, SHTUK_RES1, SCLAD_RES1, ID_IMAGE, SECTORS_BUY) "
+             "VALUES (254, 69, 1, 100, 5000, 1000, '00:01:00', 2013, 2, 20, 3000, 3, 30, 1, '4;')");
+        h.reactivate();
+        h.selectRow(254);
+        h.click("cmdEdit");
+        h.setText("txtCicl", "00:00:01");
+        h.setText("txtShtCiclProduct", "1");
+        h.click("cmdOK");
+        QVERIFY(!window->isEditing());
+        QCOMPARE(h.value("SELECT CICL FROM FABS_ID WHERE ID = 254").toString(), QString("00:00:01"));
+        QCOMPARE(plantsNow(), plants);
+
+        dialogs.expectMessage(MsgAnswer::Yes, texts[4]);
+        h.click("cmdCancDel");
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(count("SELECT count(*) FROM FABS_ID WHERE ID = 254"), 0);
+        QCOMPARE(plantsNow(), plants);
     }
 
     void comingBackSelectsTheRememberedRow()

@@ -592,6 +592,106 @@ private Q_SLOTS:
             QVERIFY2(!child<QWidget>(control)->font().bold(), control);
     }
 
+    // The complexes find a mine's stations by its name and power class: a new mine
+    // that reads as the ore mine M is refused, and one made so before, edited and
+    // deleted, leaves the Argons' ore mines alone.
+    void nameReadingAsAnotherType_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        // The mine's row as the planner writes it, and as older complexes hold it in English;
+        // the sector typed, the refusal and the delete's question.
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Russian") << "RUS"
+                                 << "Рудная шахта M"
+                                 << QStringList{
+                                        "Рудная шахта M", "Аргон", "Арг",
+                                        "В Ваших комплексах это название шахты (вместе с мощностью) "
+                                        "читается как название другой станции!\nИзмените название "
+                                        "или мощность.",
+                                        "Вы действительно хотите удалить шахту\nАргон Рудная шахта M?"};
+        QTest::newRow("English") << "ENG"
+                                 << "ORE MINE M"
+                                 << QStringList{
+                                        "Ore Mine M", "Argon", "Arg",
+                                        "In your complexes this mine's name (with its power class) reads "
+                                        "as another station's name!\nChange the name or the power "
+                                        "class.",
+                                        "Do you really want to delete the mine\nArgon ORE MINE M?"};
+    }
+
+    void nameReadingAsAnotherType()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        QFETCH(QStringList, texts);
+        open();
+        // The row of an ore mine M of the Argons.
+        exec(db(),
+             "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, NAME_FABS, RACE_NAME, ID_PRODUCT, FAB_SIZE, "
+             "ASTEROID, COL_VO_FABRIC, CICL, SHTUK, SHTUK_RES1, SCLAD) "
+             "VALUES (39, 'free', ?, ?, 2023, 'M', 26, 1, '00:01:09', 24, 144, 80)",
+             {texts[0], texts[1]});
+        texts.remove(0, 2);
+        const QString mine = "00:01:09/24/144/80";
+        auto mineNow = [this] {
+            return scalar(db(),
+                          "SELECT CICL || '/' || SHTUK || '/' || SHTUK_RES1 || '/' || SCLAD FROM COMPLEX")
+                .toString();
+        };
+        h.shell().language = language;
+        h.reactivate();
+
+        // A new mine of the Pirates (the third race) under that name.
+        h.click("cmdAdd");
+        h.pick("cboRace", 2);
+        h.pick("cboRanks", 0);
+        h.pick("cboName", -1); // the add entry
+        child("cboName")->setEditText(name);
+        child("cboIcon")->setCurrentIndex(1);
+        h.setText("txtPrice", "700000");
+        h.setText("txtSize", "9000");
+        h.pick("cboNameProduct", 0);
+        h.setText("txtShtCiclProduct", "5");
+        h.setText("txtScladProduct", "50");
+        h.pick("cboNameRes1", 0);
+        h.setText("txtShtCiclRes1", "30");
+        h.setText("txtScladRes1", "300");
+        addSector(texts[0]);
+        QCOMPARE(child<QListWidget>("lstSector")->count(), 1);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, texts[1]);
+        h.click("cmdOK");
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(window->isEditing());
+        QCOMPARE(h.focusName(), QString("cboName"));
+        QCOMPARE(child("cboName")->currentText(), name);
+        QCOMPARE(h.count("SELECT count(*) FROM FABS_NAME"), 3);
+        QCOMPARE(h.count("SELECT count(*) FROM FABS_ID"), 5);
+        h.click("cmdCancDel");
+
+        // Such a mine of the Argons made before names were checked: its edit and delete.
+        exec(db(), "INSERT INTO FABS_NAME (ID_FABS, ENG, RUS) VALUES (71, ?, ?)", {name, name});
+        exec(db(),
+             "INSERT INTO FABS_ID (ID, ID_NAME, ID_RACE, VOLUME, PRICE_FAB, NOTOR_BUY, CICL, ID_WARE, SHTUK, "
+             "SCLAD, RES1_ID_WARE, SHTUK_RES1, SCLAD_RES1, ID_IMAGE, SECTORS_BUY) "
+             "VALUES (261, 71, 1, 8000, 450000, 1000, '00:01:09', 2023, 8, 80, 2013, 48, 480, 0, '7;')");
+        h.reactivate();
+        h.selectRow(261);
+        h.click("cmdEdit");
+        h.setText("txtShtCiclProduct", "1");
+        h.click("cmdOK");
+        QVERIFY(!window->isEditing());
+        QCOMPARE(fabs(db(), "SHTUK", 261).toInt(), 1);
+        QCOMPARE(mineNow(), mine);
+
+        dialogs.expectMessage(MsgAnswer::Yes, texts[2]);
+        h.click("cmdCancDel");
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(fabs(db(), "ID", 261).isNull());
+        QCOMPARE(mineNow(), mine);
+    }
+
     // Storage times the stations of a complex that would pass the largest number
     // is refused: nothing is written and the window stays in the edit state.
     void rescaleTooLargeIsRefused()

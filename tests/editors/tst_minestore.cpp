@@ -266,7 +266,8 @@ private Q_SLOTS:
 
         MineForm f = validForm();
         change(f);
-        const MineCheck check = checkMine(f, loadStationNames(db()), loadMines(db()));
+        const MineCheck check =
+            checkMine(f, loadStationNames(db()), loadMines(db()), editors::loadShownNames(db()));
         QCOMPARE(int(check.rule), rule);
         const editors::RuleText &text = ruleText(check.rule);
         QCOMPARE(QString::fromLatin1(text.focus), focus);

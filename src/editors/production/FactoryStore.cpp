@@ -6,6 +6,7 @@
 #include "base/Keys.h"
 #include "base/LanguageFile.h"
 #include "editors/production/NewKeys.h"
+#include "editors/production/TypeNames.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -135,9 +136,14 @@ StationMatch complexStations(const QSqlDatabase &db, const FactoryType &type, bo
     if (names.isEmpty() || races.isEmpty())
         return match;
     match.any = true;
-    match.where = QStringLiteral("(NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
-                                 "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE)");
+    // A row of another type that reads alike stays that type's.
+    const editors::RowCondition own = editors::notOfAnotherType(*type.nameId, type.powerClass, false);
+    match.where =
+        QStringLiteral("(NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
+                       "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE) AND ") +
+        own.sql;
     match.values = {names.first(), names.last(), races.first(), races.last()};
+    match.values += own.values;
     if (ownProductOnly) {
         match.where += QStringLiteral(" AND ID_PRODUCT = ?");
         match.values << bindable(type.ware);
@@ -389,6 +395,12 @@ Rule validate(const QSqlDatabase &db, const SaveContext &context, FactoryForm &f
                               {form.name, form.name}));
             if (taken > 0)
                 return Rule::NameTaken;
+            // Nor may it read as another type's name with its power class, alone or
+            // with the class chosen.
+            QStringList texts = editors::shownTexts(form.name, form.name, form.powerClass);
+            texts << form.name;
+            if (editors::readsAsAnotherType(editors::loadShownNames(db), texts, std::nullopt))
+                return Rule::ReadsAsAnother;
         } else {
             const int nameId = *form.nameId;
             const QVariant firstClass =
@@ -417,6 +429,15 @@ Rule validate(const QSqlDatabase &db, const SaveContext &context, FactoryForm &f
                 if (same > 0)
                     return Rule::TypeExists;
             }
+            // A known name in a class its types don't have yet may read as another type.
+            QSqlQuery names =
+                exec(db, QStringLiteral("SELECT RUS, ENG FROM FABS_NAME WHERE ID_FABS = ?"), {nameId});
+            if (names.next() &&
+                editors::readsAsAnotherType(editors::loadShownNames(db),
+                                            editors::shownTexts(textOrEmpty(names.value(0)),
+                                                                textOrEmpty(names.value(1)), form.powerClass),
+                                            nameId))
+                return Rule::ReadsAsAnother;
         }
     }
 
@@ -482,6 +503,7 @@ const editors::RuleText &ruleText(Rule rule)
         {Rule::ClassNotAllowed, {"txt039", nullptr, "cboName", false, {"cboXL"}}},
         {Rule::ClassNeeded, {"txt040", nullptr, "cboXL", false, {"cboXL"}}},
         {Rule::TypeExists, {"txt041", nullptr, "cboName", false, {"cboXL", "cboName"}}},
+        {Rule::ReadsAsAnother, {"txt066", "txt067", "cboName"}},
         {Rule::Icon, {"txt045", nullptr, "cboIcon"}},
         {Rule::Price, {"txt046", nullptr, "txtPrice"}},
         {Rule::Size, {"txt047", nullptr, "txtSize"}},

@@ -135,6 +135,7 @@ enum class Rule {
     ClassNotAllowed, // the name comes without power classes
     ClassNeeded,     // the name comes in power classes
     TypeExists,      // this race already has the name
+    ReadsAsAnother,  // the name (with its power class) reads as another type's in the complexes
     Icon,
     Price,
     Size,

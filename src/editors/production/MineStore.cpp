@@ -160,6 +160,12 @@ std::optional<std::pair<QVariant, QVariant>> complexNames(const QSqlDatabase &db
     return std::make_pair(withClass(q.value(0)), withClass(q.value(1)));
 }
 
+// The COMPLEX rows that no other station type claims (TypeNames.h).
+editors::RowCondition ownRows(const MineRow &mine)
+{
+    return editors::notOfAnotherType(mine.idName, textOrEmpty(mine.powerClass), true);
+}
+
 } // namespace
 
 const editors::RuleText &ruleText(MineRule rule)
@@ -173,6 +179,7 @@ const editors::RuleText &ruleText(MineRule rule)
         {MineRule::ClassNotForName, {"txt009", nullptr, "cboName", false, {"cboXL"}}},
         {MineRule::ClassNeeded, {"txt010", nullptr, "cboXL", false, {"cboXL"}}},
         {MineRule::MineExists, {"txt011", nullptr, "cboName", false, {"cboName", "cboXL"}}},
+        {MineRule::ReadsAsAnother, {"txt062", "txt063", "cboName"}},
         {MineRule::NoIcon, {"txt012", nullptr, "cboIcon"}},
         {MineRule::NoPrice, {"txt013", nullptr, "txtPrice"}},
         {MineRule::NoSize, {"txt014", nullptr, "txtSize"}},
@@ -203,7 +210,7 @@ std::optional<int> filledNumber(const QString &text)
 }
 
 MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames,
-                    const QVector<MineRow> &mines)
+                    const QVector<MineRow> &mines, const QVector<editors::ShownName> &shownNames)
 {
     if (!form.raceId)
         return refusal(MineRule::NoRace);
@@ -220,10 +227,25 @@ MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames,
                 if (sameName(name.rus, trimmed) || sameName(name.eng, trimmed))
                     return refusal(MineRule::NameTaken, trimmed);
             }
+            // Nor may it read as another type's name with its power class, alone or
+            // with the class chosen.
+            QStringList texts = editors::shownTexts(trimmed, trimmed, form.powerClass.value_or(QString()));
+            texts << trimmed;
+            if (editors::readsAsAnotherType(shownNames, texts, std::nullopt))
+                return refusal(MineRule::ReadsAsAnother, trimmed);
         } else if (!form.nameId.isNull()) {
-            const MineCheck check = checkKnownName(form, intOr0(form.nameId), mines);
+            const int nameId = intOr0(form.nameId);
+            const MineCheck check = checkKnownName(form, nameId, mines);
             if (check.rule != MineRule::None)
                 return check;
+            // A known name in a class its mines don't have yet may read as another type.
+            const NamedRow *name = findNamed(stationNames, form.nameId);
+            if (name && editors::readsAsAnotherType(shownNames,
+                                                    editors::shownTexts(textOrEmpty(name->rus),
+                                                                        textOrEmpty(name->eng),
+                                                                        form.powerClass.value_or(QString())),
+                                                    nameId))
+                return refusal(MineRule::ReadsAsAnother);
         }
     }
     if (!form.icon)
@@ -262,7 +284,7 @@ SaveResult saveMine(const QSqlDatabase &db, const MineForm &form)
             return result;
         }
     }
-    result.check = checkMine(form, loadStationNames(db), loadMines(db));
+    result.check = checkMine(form, loadStationNames(db), loadMines(db), editors::loadShownNames(db));
     if (result.check.rule != MineRule::None) {
         result.status = SaveStatus::Refused;
         return result;
@@ -305,13 +327,16 @@ RescaleResult rescaleComplexMines(const QSqlDatabase &db, const MineRow &mine)
     };
     QVector<Target> targets;
     {
-        // A factory type may carry a mine's name: only rows of the mine's product follow.
+        // A factory type may carry a mine's name: only rows of the mine's product follow,
+        // and no row that another type claims.
+        const editors::RowCondition own = ownRows(mine);
         QSqlQuery q =
             exec(db,
                  QStringLiteral("SELECT ID, ASTEROID, COL_VO_FABRIC FROM COMPLEX "
                                 "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
-                                "AND ID_PRODUCT = ? ORDER BY ID"),
-                 {names->first, names->second, mine.idWare});
+                                "AND ID_PRODUCT = ? AND %1 ORDER BY ID")
+                     .arg(own.sql),
+                 QVariantList{names->first, names->second, mine.idWare} + own.values);
         while (q.next()) {
             // A yield that is missing or below 0 counts as 0, so the rule always ends.
             targets.append(
@@ -389,13 +414,16 @@ DeleteRefusal checkDeleteMine(const QSqlDatabase &db, const QString &gameVariant
         raceEng = race.value(0);
         raceRus = race.value(1);
     }
-    // Any complex counts, the working complex "free" as well; only this race's rows block.
-    const int used =
-        intOr0(scalar(db,
-                      QStringLiteral("SELECT count(*) FROM COMPLEX "
-                                     "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
-                                     "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE)"),
-                      {names->first, names->second, raceEng, raceRus}));
+    // Any complex counts, the working complex "free" as well; only this race's rows
+    // block, and no row that another type claims.
+    const editors::RowCondition own = ownRows(*mine);
+    const int used = intOr0(
+        scalar(db,
+               QStringLiteral("SELECT count(*) FROM COMPLEX "
+                              "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) "
+                              "AND (RACE_NAME = ? COLLATE UNICASE OR RACE_NAME = ? COLLATE UNICASE) AND %1")
+                   .arg(own.sql),
+               QVariantList{names->first, names->second, raceEng, raceRus} + own.values));
     return used > 0 ? DeleteRefusal::InUse : DeleteRefusal::None;
 }
 

@@ -2,6 +2,7 @@
 
 #include "editors/production/MineCatalogue.h"
 #include "editors/production/RuleText.h"
+#include "editors/production/TypeNames.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -57,6 +58,7 @@ enum class MineRule {
     ClassNotForName,   // txt009: the name comes without classes
     ClassNeeded,       // txt010: the name comes in classes
     MineExists,        // txt011: this race has the name
+    ReadsAsAnother,    // txt062 + txt063: the name (with its class) reads as another type's
     NoIcon,            // txt012
     NoPrice,           // txt013
     NoSize,            // txt014
@@ -88,10 +90,11 @@ struct MineCheck
 // A number field is filled when it holds a whole number above 0.
 std::optional<int> filledNumber(const QString &text);
 
-// The check chain over the form, the station type names and the mine rows; the
-// first rule broken, or MineRule::None.
+// The check chain over the form, the station type names, the mine rows and the
+// texts by which the complexes find every type; the first rule broken, or
+// MineRule::None.
 MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames,
-                    const QVector<MineRow> &mines);
+                    const QVector<MineRow> &mines, const QVector<editors::ShownName> &shownNames);
 
 enum class SaveStatus {
     Saved,

@@ -5,6 +5,7 @@
 #include "base/Game.h"
 #include "base/Keys.h"
 #include "base/LanguageFile.h"
+#include "editors/production/TypeNames.h"
 
 #include <QSqlQuery>
 
@@ -205,11 +206,15 @@ SaveResult saveSolarCycle(const QSqlDatabase &db, const QString &gameVariant, in
     };
     QVector<Plant> plants;
     {
+        // Another type that makes energy cells in this class keeps its own figures.
+        const editors::RowCondition own =
+            editors::notOfAnotherType(plantName, textOrEmpty(row->fabSize), false);
         QSqlQuery q =
             exec(db,
                  QStringLiteral("SELECT ID, SUN, COL_VO_FABRIC FROM COMPLEX "
-                                "WHERE ID_PRODUCT = ? AND FAB_SIZE = ? COLLATE UNICASE ORDER BY ID"),
-                 {SolarWareId, powerClass});
+                                "WHERE ID_PRODUCT = ? AND FAB_SIZE = ? COLLATE UNICASE AND %1 ORDER BY ID")
+                     .arg(own.sql),
+                 QVariantList{SolarWareId, powerClass} + own.values);
         while (q.next()) {
             const bool sameSun = !q.value(1).isNull() && !sun.isNull() && intOr0(q.value(1)) == intOr0(sun);
             plants.append(Plant{intOr0(q.value(0)), sameSun, intOr0(q.value(2))});
@@ -264,11 +269,15 @@ DeleteRefusal checkDeleteSolarSize(const QSqlDatabase &db, const QString &gameVa
         return DeleteRefusal::BuiltIn;
     const QString rus = plantTitle(db, gameVariant, *row, LanguageRussian);
     const QString eng = plantTitle(db, gameVariant, *row, LanguageEnglish);
-    const int used =
-        intOr0(scalar(db,
-                      QStringLiteral("SELECT count(*) FROM COMPLEX "
-                                     "WHERE NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE"),
-                      {rus, eng}));
+    // A row of another type that reads alike doesn't count.
+    const editors::RowCondition own =
+        editors::notOfAnotherType(gameRules(gameVariant).solarPlantNameId, textOrEmpty(row->fabSize), false);
+    const int used = intOr0(
+        scalar(db,
+               QStringLiteral("SELECT count(*) FROM COMPLEX "
+                              "WHERE (NAME_FABS = ? COLLATE UNICASE OR NAME_FABS = ? COLLATE UNICASE) AND %1")
+                   .arg(own.sql),
+               QVariantList{rus, eng} + own.values));
     return used > 0 ? DeleteRefusal::InUse : DeleteRefusal::None;
 }
 

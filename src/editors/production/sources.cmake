@@ -3,6 +3,7 @@
 # Mines and solar power plant cycles editors.
 target_sources(korvalt_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/NewKeys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TypeNames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MineCatalogue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MineStore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SolarStore.cpp
