@@ -43,7 +43,11 @@ Inspector::Inspector(QWidget *parent) : QTreeWidget(parent)
 
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
-                // Only the column moved (it is put back on the caption): the same item.
+                // Only the column moved: currentChanged (InspectorView.cpp) puts the
+                // index back on the caption, which raises this again for the same
+                // item. The two work only together: this check keeps that move from
+                // raising itemSelected again, and it is right only because
+                // currentChanged never leaves the index on a value.
                 if (current == previous)
                     return;
                 followCurrentItem(current);

@@ -186,7 +186,9 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // The list moves by rows: its current index stays on the caption.
+    // The list moves by rows: its current index stays on the caption. Works only
+    // together with the constructor's currentItemChanged handler, which takes a
+    // change of the column alone for no change of the item (Inspector.cpp).
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 public:
