@@ -138,6 +138,7 @@ void Inspector::followCurrentItem(QTreeWidgetItem *current)
         openSpinEditor(e);
     else
         closeSpinEditor();
+    followToolbar(e);
 }
 
 void Inspector::currentChanged(const QModelIndex &current, const QModelIndex &previous)

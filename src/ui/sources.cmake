@@ -16,6 +16,7 @@ target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GridFit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Inspector.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InspectorView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InspectorControls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KeyMark.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditControls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FindAsYouType.cpp
