@@ -123,6 +123,7 @@ void TfrmCalc::buildLayout()
 void TfrmCalc::readSettings()
 {
     MinesGrouped = settings::read(settings::CalcGroupMines);
+    holdViews();
     const int gridPriceHeight = storedLength(settings::CalcGridPriceHeight, Qt::Vertical);
     const int panFabsWidth = storedLength(settings::CalcPanFabsWidth, Qt::Horizontal);
     const int panRightWidth = storedLength(settings::CalcPanRightWidth, Qt::Horizontal);

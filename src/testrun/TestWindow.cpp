@@ -172,6 +172,7 @@ void TfrmComplex::buildInsLeft()
 
 void TfrmComplex::readSettings()
 {
+    holdViews();
     const int down = storedLength(settings::ComplexPanDownHeight, Qt::Vertical);
     const int left = storedLength(settings::ComplexPanLeftWidth, Qt::Horizontal);
     const int right = storedLength(settings::ComplexPanRightWidth, Qt::Horizontal);

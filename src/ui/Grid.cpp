@@ -4,7 +4,6 @@
 #include "ui/GridModel.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -725,54 +724,7 @@ void Grid::onHeaderClicked(int section)
     horizontalHeader()->setSortIndicator(section, order);
 }
 
-// --- events ----------------------------------------------------------------------
-
-void Grid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QTableView::currentChanged(current, previous);
-    if (m_suppressSelect || !current.isValid())
-        return;
-    if (m_inputDepth > 0) {
-        // A click or key: raise the event once the selection has followed.
-        m_pendingSelect = true;
-        return;
-    }
-    Q_EMIT selectCell(current.column(), current.row());
-}
-
-void Grid::emitPendingSelect()
-{
-    if (!m_pendingSelect || m_inputDepth > 0)
-        return;
-    m_pendingSelect = false;
-    const QModelIndex current = currentIndex();
-    if (current.isValid())
-        Q_EMIT selectCell(current.column(), current.row());
-}
-
-void Grid::mousePressEvent(QMouseEvent *event)
-{
-    ++m_inputDepth;
-    QTableView::mousePressEvent(event);
-    --m_inputDepth;
-    emitPendingSelect();
-}
-
-void Grid::keyPressEvent(QKeyEvent *event)
-{
-    ++m_inputDepth;
-    QTableView::keyPressEvent(event);
-    --m_inputDepth;
-    emitPendingSelect();
-}
-
-void Grid::focusInEvent(QFocusEvent *event)
-{
-    // Taking the focus may make a row current without selecting it; that is no selection.
-    m_suppressSelect = true;
-    QTableView::focusInEvent(event);
-    m_suppressSelect = false;
-}
+// --- layout ----------------------------------------------------------------------
 
 void Grid::resizeEvent(QResizeEvent *event)
 {
@@ -784,37 +736,6 @@ void Grid::updateGeometries()
 {
     QTableView::updateGeometries();
     updateFrozenView();
-}
-
-void Grid::onClicked(const QModelIndex &index)
-{
-    if (!index.isValid())
-        return;
-    const int column = index.column();
-    const int row = index.row();
-    Q_EMIT cellClicked(column, row);
-    if (!m_model->valid(column, row))
-        return;
-    const GridColumn &c = m_model->column(column);
-    if (c.kind == ColumnKind::Tree && m_model->hasChildren(row)) {
-        setExpanded(row, !m_model->row(row).expanded);
-    } else if (c.kind == ColumnKind::CheckBox && c.editable && m_model->row(row).cells[column].editable) {
-        m_model->setValue(column, row, !m_model->row(row).cells[column].value.toBool());
-        Q_EMIT checkChanged(column);
-    }
-}
-
-void Grid::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // Raised for every double click on a cell, also one whose first click the view
-    // did not see as a press of the same cell.
-    const QModelIndex index = indexAt(event->position().toPoint());
-    ++m_inputDepth;
-    QTableView::mouseDoubleClickEvent(event);
-    --m_inputDepth;
-    emitPendingSelect();
-    if (index.isValid())
-        Q_EMIT cellDoubleClicked(index.column(), index.row());
 }
 
 } // namespace korvalt::ui

@@ -60,7 +60,7 @@ enum class ColumnKind {
     Number,   // whole number: min/max, prefix text, typed fractions cut, no paste
     Image,    // index into the column's image list, -1 none
     Tree,     // expand/collapse box of rows with children, tree lines
-    CheckBox, // bool; a click toggles it when the column is editable
+    CheckBox, // bool; a click, or Space or Enter on it, toggles it when the column is editable
     Progress, // integer percent 0..100 drawn as a bar
     List,     // index into the column's items; shows that item (-1: nothing)
     Combo     // text; edited with a drop-down of the column's items
@@ -241,6 +241,9 @@ public:
     // Sorts the rows (children stay with their parents) by one column.
     void sortRows(int column, Qt::SortOrder order = Qt::AscendingOrder);
 
+    // The current cell shows the keys' mark: the grid has the focus.
+    bool showsKeyMark(int column, int row) const;
+
     // Internal: used by the drawing delegate.
     CellFormatting formattingFor(int column, int row, bool selected, const QColor &background) const;
     void styleFor(const CellFormatting &cell, CellStyle &style) const;
@@ -257,7 +260,8 @@ Q_SIGNALS:
     void cellDoubleClicked(int column, int row);
     // The user confirmed an edit; value is already stored (Number: whole number).
     void cellEdited(int column, int row, const QVariant &value);
-    // A check box was toggled by the user; the click event before it names the row.
+    // A check box was toggled by the user, by a click or by Space or Enter on it;
+    // the click event before it names the row (a key raises it too).
     void checkChanged(int column);
 
 protected:
@@ -266,13 +270,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class FrozenView;
+    // Input (GridInput.cpp).
     void onClicked(const QModelIndex &index);
+    // An editable check box of an editable check column.
+    bool togglesCheck(int column, int row) const;
+    void showKeyMark();
     void onHeaderClicked(int section);
     void applyRowVisibility();
     int firstVisibleColumn() const;

@@ -2,6 +2,7 @@
 
 #include "ui/Grid.h"
 #include "ui/GridModel.h"
+#include "ui/KeyMark.h"
 #include "ui/PasteBlocker.h"
 
 #include <QApplication>
@@ -75,6 +76,10 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setClipRect(rect);
     m_grid->customDraw(*painter, rect, cell);
     painter->restore();
+
+    // Over whatever the window drew: a covered cell may be current too.
+    if (m_grid->showsKeyMark(column, row))
+        paintKeyMark(*painter, rect, m_grid->palette());
 }
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,

@@ -4,7 +4,6 @@
 #include "ui/PasteBlocker.h"
 #include "ui/TextWidth.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,7 +42,11 @@ Inspector::Inspector(QWidget *parent) : QTreeWidget(parent)
 
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
-                // Only the column moved (it is put back on the caption): the same item.
+                // Only the column moved: currentChanged (InspectorView.cpp) puts the
+                // index back on the caption, which raises this again for the same
+                // item. The two work only together: this check keeps that move from
+                // raising itemSelected again, and it is right only because
+                // currentChanged never leaves the index on a value.
                 if (current == previous)
                     return;
                 followCurrentItem(current);
@@ -371,8 +374,10 @@ void Inspector::setReadOnly(int index, bool readOnly)
         applySpinSettings(e);
     if (e->combo)
         e->combo->setEnabled(!readOnly);
-    if (e->toolbar)
+    if (e->toolbar) {
         e->toolbar->setEnabled(!readOnly);
+        showKeyMarks();
+    }
     refreshText(index);
 }
 
@@ -577,63 +582,6 @@ int Inspector::comboIndex(int index) const
     return valid(index) ? m_entries[size_t(index)]->comboIndex : -1;
 }
 
-// --- Toolbar ---------------------------------------------------------------------
-
-void Inspector::setToolbarButtons(int index, const QStringList &texts, int buttonWidth)
-{
-    if (!valid(index) || !m_entries[size_t(index)]->toolbar)
-        return;
-    Entry *e = m_entries[size_t(index)];
-    qDeleteAll(e->buttons);
-    e->buttons.clear();
-    auto *layout = static_cast<QHBoxLayout *>(e->toolbar->layout());
-    auto *group = e->toolbar->findChild<QButtonGroup *>();
-    if (!group) {
-        group = new QButtonGroup(e->toolbar);
-        group->setExclusive(true);
-    }
-    for (const QString &text : texts) {
-        auto *button = new QToolButton(e->toolbar);
-        button->setText(text);
-        button->setObjectName(text);
-        button->setCheckable(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        if (buttonWidth > 0)
-            button->setFixedWidth(buttonWidth);
-        group->addButton(button);
-        layout->insertWidget(layout->count() - 1, button);
-        button->installEventFilter(this);
-        connect(button, &QToolButton::clicked, this, [this, button] {
-            const int item = indexOfWidget(button);
-            if (!valid(item))
-                return;
-            Entry *entry = m_entries[size_t(item)];
-            const bool changed = entry->pressed != button->text();
-            entry->pressed = button->text();
-            if (changed)
-                Q_EMIT edited(item, entry->pressed);
-            Q_EMIT toolbarClicked(item, entry->pressed);
-        });
-        e->buttons.append(button);
-    }
-    setValue(index, e->pressed);
-}
-
-void Inspector::setToolbarIcon(int index, int button, const QIcon &icon)
-{
-    if (!valid(index) || button < 0 || button >= m_entries[size_t(index)]->buttons.size())
-        return;
-    QToolButton *b = m_entries[size_t(index)]->buttons.at(button);
-    b->setIcon(icon);
-    if (!icon.isNull()) {
-        const QList<QSize> sizes = icon.availableSizes();
-        if (!sizes.isEmpty())
-            b->setIconSize(sizes.first());
-    }
-    b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-}
-
 // --- Number ----------------------------------------------------------------------
 
 void Inspector::setDecimals(int index, int decimals)
@@ -762,6 +710,8 @@ void Inspector::keyPressEvent(QKeyEvent *event)
     Q_EMIT keyPressed(index, event->key());
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         Q_EMIT returnPressed(index);
+    if (workControl(event))
+        return;
     QTreeWidget::keyPressEvent(event);
 }
 

@@ -36,7 +36,14 @@
 //     ins->setToolbarButtons(speed, {"1000", "100", "20", "10"}, 42);
 //     ins->setToolbarIcon(speed, 0, QIcon(":/x1.png"));
 //     ins->setValue(speed, "100");
+//
+// The list keeps the keys on a toolbar or combo item too: on a toolbar Left and
+// Right move the mark between its buttons and Space or Enter presses the marked
+// one; on a combo item Space, Enter, F4 or Alt+Down opens its list. Up and Down
+// still move between the items, and a Space that continues a caption being typed
+// still finds an item.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
 #include <QStringList>
@@ -125,6 +132,13 @@ public:
     void setToolbarButtons(int index, const QStringList &texts, int buttonWidth = -1);
     // A picture shown on the button in place of its text.
     void setToolbarIcon(int index, int button, const QIcon &icon);
+    // The button that Space and Enter press while the item is current: the pressed
+    // one when it becomes current, then as Left and Right or a click move it; -1
+    // before the item was first current, and for an item without buttons.
+    int toolbarKeyButton(int index) const;
+    // The button that shows the keys' mark now (the list has the focus and the item
+    // is current), else -1.
+    int markedToolbarButton(int index) const;
 
     // --- Number ------------------------------------------------------------------
     void setDecimals(int index, int decimals); // default 2
@@ -163,6 +177,10 @@ public:
     // it is worked in), else nullptr; opens nothing.
     QWidget *openEditor(int index) const;
 
+    // Finds an item by the start of its caption; remembered, so that a Space typed
+    // soon after goes on with the caption rather than pressing a button.
+    void keyboardSearch(const QString &search) override;
+
 Q_SIGNALS:
     // A value changed by the user (never by filling from code), applied at once.
     void edited(int index, const QString &value);
@@ -186,7 +204,11 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // The list moves by rows: its current index stays on the caption.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    // The list moves by rows: its current index stays on the caption. Works only
+    // together with the constructor's currentItemChanged handler, which takes a
+    // change of the column alone for no change of the item (Inspector.cpp).
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 public:
@@ -222,6 +244,18 @@ private:
     bool spinEditorKey(QObject *watched, QKeyEvent *event);
     bool isDoubleClickInBox(QObject *watched, QEvent *event) const;
     bool isSecondClickOnNewBox(QObject *watched, QEvent *event);
+
+    // --- the keys on a toolbar or combo item (InspectorControls.cpp) -------------
+    // Presses, moves between buttons or opens a list for the key on the current
+    // item; true when the key is used up.
+    bool workControl(QKeyEvent *event);
+    // A toolbar item just made current: the keys start on its pressed button.
+    void followToolbar(Entry *current);
+    void setKeyButton(Entry *entry, int button);
+    // Shows the mark on the button the keys work on, and on no other.
+    void showKeyMarks();
+    // A caption is being typed: a Space goes on with it.
+    bool searching() const;
     int dividerX() const;
     int narrowestColumn() const;
     int widestCaption() const;
@@ -260,6 +294,7 @@ private:
     // The editor's key last reported, which its editor may pass on to the inspector.
     const QEvent *m_reportedKey = nullptr;
     quint64 m_reportedKeyTime = 0;
+    QElapsedTimer m_searchClock; // since the last key of a caption being typed
 };
 
 } // namespace korvalt::ui

@@ -1,16 +1,16 @@
 #pragma once
 
-// Private to the inspector's own files: one item, and the delegate that paints
-// the spin items and makes the box of the one being worked in.
+// Private to the inspector's own files: one item, the delegate that paints the
+// spin items and makes the box of the one being worked in, and a toolbar's button.
 
 #include "ui/Inspector.h"
 
 #include <QStyledItemDelegate>
+#include <QToolButton>
 
 #include <climits>
 
 class QComboBox;
-class QToolButton;
 
 namespace korvalt::ui {
 
@@ -44,6 +44,26 @@ struct Inspector::Entry
     QWidget *toolbar = nullptr;
     QList<QToolButton *> buttons;
     QString pressed;
+    // The button that Space and Enter press while the item is current (-1: none).
+    int keyButton = -1;
+};
+
+// A toolbar's button, which never takes the focus: the list keeps it, and the
+// button that the keys work on shows the mark (its picture covers the whole
+// button, so a style's own focus frame would not show).
+class InspectorButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    void setKeyMark(bool shown);
+    bool hasKeyMark() const { return m_keyMark; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_keyMark = false;
 };
 
 class InspectorDelegate : public QStyledItemDelegate

@@ -138,6 +138,7 @@ void Inspector::followCurrentItem(QTreeWidgetItem *current)
         openSpinEditor(e);
     else
         closeSpinEditor();
+    followToolbar(e);
 }
 
 void Inspector::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -146,6 +147,10 @@ void Inspector::currentChanged(const QModelIndex &current, const QModelIndex &pr
     // on the value. There a letter would only move the focus into the box, and the
     // find-as-you-type would look among the values: the keys would no longer belong
     // to the list.
+    // Works only together with the currentItemChanged handler in the constructor
+    // (Inspector.cpp): moving the index back raises that signal again with the same
+    // item as current and previous, which the handler takes for no change; without
+    // its check, every click on a value would raise itemSelected again.
     if (current.isValid() && current.column() != 0) {
         const QModelIndex caption = current.siblingAtColumn(0);
         selectionModel()->setCurrentIndex(caption, QItemSelectionModel::NoUpdate);

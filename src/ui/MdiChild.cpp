@@ -28,9 +28,14 @@ QMdiSubWindow *MdiChild::subWindow() const
     return qobject_cast<QMdiSubWindow *>(parentWidget());
 }
 
-int MdiChild::storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation, int minimum)
+void MdiChild::holdViews()
 {
     korvalt::ui::usable::holdViews(this);
+}
+
+int MdiChild::storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation,
+                           int minimum) const
+{
     const QRect area = korvalt::screen_fit::availableArea(this);
     return korvalt::screen_fit::fitLength(korvalt::settings::read(key), key.defaultValue,
                                           orientation == Qt::Horizontal ? area.width() : area.height(),

@@ -62,14 +62,19 @@ Q_SIGNALS:
     void windowClosed(MdiChild *child);
 
 protected:
+    // Gives the window's views their usable size (ui/UsableSize.h). A window calls
+    // it once where it sizes its panels, before it reads and sets their sizes, so
+    // that a panel holds a stored size to the room it has and the other panels
+    // keep what they need.
+    void holdViews();
+
     // A size of the window or of one of its panels read from the settings file,
     // fitted to the screen across (Horizontal) or down (Vertical): a stored value
     // below `minimum` gives the key's default (no drag leaves a panel or a column
     // without width), one beyond the screen the screen's extent; any other is kept
-    // as stored. The panel itself holds it to the room it has, and the other
-    // panels keep what they need: reading one first gives the window's views their
-    // usable size, before any panel is sized.
-    int storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation, int minimum = 1);
+    // as stored. Only reads: holdViews comes first.
+    int storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation,
+                     int minimum = 1) const;
 
     // The window at its own size (stored, or kept from a larger main window) put
     // wholly in the main window's work area, so that none of it is out of reach:

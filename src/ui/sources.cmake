@@ -11,10 +11,13 @@ target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GridModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GridDelegate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Grid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GridInput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GridToolTips.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GridFit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Inspector.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InspectorView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InspectorControls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyMark.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditControls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FindAsYouType.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorWindow.cpp

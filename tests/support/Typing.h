@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -32,6 +34,24 @@ inline void typeKeys(const QString &keys)
             QTest::keyClick(to, c.toLatin1());
         else
             typeText(to, QString(c));
+    }
+}
+
+// Presses keys by name as the user does, each to the widget that has the focus
+// then, or to an open pop-up (a drop-down list): "Left Left Space", "Alt+Down
+// Return" (names as QKeySequence reads them).
+inline void pressKeys(const QString &keys)
+{
+    for (const QString &name : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QKeySequence sequence(name);
+        QVERIFY2(sequence.count() == 1 && sequence[0].key() != Qt::Key_unknown, qPrintable(name));
+        QWidget *to = QApplication::activePopupWidget();
+        if (to && to->focusWidget())
+            to = to->focusWidget();
+        if (!to)
+            to = QApplication::focusWidget();
+        QVERIFY(to);
+        QTest::keyClick(to, sequence[0].key(), sequence[0].keyboardModifiers());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 #include "ui/Grid.h"
 #include "ui/TextWidth.h"
 
@@ -203,6 +204,107 @@ private Q_SLOTS:
         QCOMPARE(order, QStringList({"select 2", "click 1,2", "check 1"}));
         QVERIFY(grid.cellBool(1, 2));
         QCOMPARE(grid.cellText(1, 2), QString("true"));
+    }
+
+    // Space or Enter on a check box toggles it as a click does: the click names the
+    // row, the change follows. The arrows lead there; other cells keep their keys.
+    void checkBoxByKeys_data()
+    {
+        QTest::addColumn<QString>("keys"); // from the first cell of row 0
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QList<bool>>("checks"); // column B afterwards
+        QTest::newRow("space") << "Down Down Right Space" << QStringList{"click 1,2", "check 1"}
+                               << QList<bool>{false, false, true, false};
+        QTest::newRow("return") << "Down Right Return" << QStringList{"click 1,1", "check 1"}
+                                << QList<bool>{false, true, false, false};
+        QTest::newRow("keypad enter, twice")
+            << "Right Enter Enter" << QStringList{"click 1,0", "check 1", "click 1,0", "check 1"}
+            << QList<bool>{false, false, false, false};
+        QTest::newRow("a box switched off")
+            << "Down Down Down Right Space" << QStringList{} << QList<bool>{false, false, false, false};
+        QTest::newRow("a text cell") << "Down Space Return" << QStringList{}
+                                     << QList<bool>{false, false, false, false};
+        QTest::newRow("a read-only column")
+            << "Right Right Space" << QStringList{} << QList<bool>{false, false, false, false};
+        QTest::newRow("with ctrl") << "Right Ctrl+Space" << QStringList{}
+                                   << QList<bool>{false, false, false, false};
+    }
+
+    void checkBoxByKeys()
+    {
+        QFETCH(QString, keys);
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, "A", 60);
+        grid.addColumn(ColumnKind::CheckBox, "B", 30);
+        grid.addColumn(ColumnKind::CheckBox, "C", 30); // not editable
+        grid.setColumnEditable(1, true);
+        for (int i = 0; i < 4; ++i)
+            grid.setCellText(0, grid.addRow(), QString("row %1").arg(i));
+        grid.setCellEditable(1, 3, false);
+        grid.resize(200, 200);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+
+        QStringList events;
+        connect(&grid, &Grid::cellClicked, this,
+                [&](int column, int row) { events << QStringLiteral("click %1,%2").arg(column).arg(row); });
+        connect(&grid, &Grid::checkChanged, this,
+                [&](int column) { events << QStringLiteral("check %1").arg(column); });
+        test::pressKeys(keys);
+        QTEST(events, "events");
+        QList<bool> checks;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            checks << grid.cellBool(1, row);
+        QTEST(checks, "checks");
+        QCOMPARE(QApplication::focusWidget(), &grid);
+        QVERIFY(!grid.cellBool(2, 0));
+        // The arrows go on from there.
+        const int row = grid.currentIndex().row();
+        test::pressKeys("Up");
+        QCOMPARE(grid.currentIndex().row(), std::max(0, row - 1));
+    }
+
+    // While the grid has the focus its current cell shows the mark: also where the
+    // selection is not drawn, and in the fixed columns.
+    void currentCellShowsTheKeysMark()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, "A", 60);
+        grid.addColumn(ColumnKind::CheckBox, "B", 30);
+        grid.addColumn(ColumnKind::Text, "C", 60);
+        grid.setColumnEditable(1, true);
+        grid.setSelectionPainted(false);
+        grid.setFixedColumnCount(1);
+        for (int i = 0; i < 3; ++i)
+            grid.setCellText(0, grid.addRow(), QString("row %1").arg(i));
+        grid.resize(250, 150);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        const auto cell = [&grid](int column, int row) {
+            return grid
+                .grab(grid.visualRect(grid.model()->index(row, column)).translated(grid.viewport()->pos()))
+                .toImage();
+        };
+        grid.clearFocus();
+        grid.setCurrentIndex(grid.model()->index(1, 1));
+        const QImage unfocused = cell(1, 1);
+        const QImage fixedUnfocused = cell(0, 2);
+        QVERIFY(!grid.showsKeyMark(1, 1));
+        grid.setFocus();
+        QVERIFY(grid.showsKeyMark(1, 1));
+        QVERIFY(!grid.showsKeyMark(0, 1));
+        QVERIFY(cell(1, 1) != unfocused);
+        test::pressKeys("Down Left");
+        QVERIFY(grid.showsKeyMark(0, 2));
+        QVERIFY(cell(1, 1) == unfocused);
+        QVERIFY(cell(0, 2) != fixedUnfocused);
+        grid.clearFocus();
+        QVERIFY(!grid.showsKeyMark(0, 2));
+        QVERIFY(cell(0, 2) == fixedUnfocused);
     }
 
     void fixedColumnsStayAndSelect()

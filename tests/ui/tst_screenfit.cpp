@@ -2,8 +2,11 @@
 #include "support/TestEnv.h"
 #include "ui/MdiChild.h"
 #include "ui/ScreenFit.h"
+#include "ui/UsableSize.h"
 
+#include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <climits>
 
@@ -20,6 +23,7 @@ class SizedChild : public MdiChild
 {
 public:
     SizedChild() : MdiChild(QStringLiteral("frmComplex")) {}
+    using MdiChild::holdViews;
     using MdiChild::storedLength;
 };
 
@@ -153,6 +157,22 @@ private Q_SLOTS:
         const int screen = screen_fit::availableArea(&child).width();
         QCOMPARE(child.storedLength(settings::ComplexPanLeftWidth, Qt::Horizontal),
                  expected < 0 ? screen : expected);
+    }
+
+    // Reading a size only reads; the window holds its views by its own call.
+    void storedLengthOnlyReads()
+    {
+        settings::write(settings::ComplexPanLeftWidth, 300);
+        SizedChild child;
+        auto *view = new QTableView;
+        auto *layout = new QVBoxLayout(&child);
+        layout->addWidget(view);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(child.storedLength(settings::ComplexPanLeftWidth, Qt::Horizontal), 300);
+        QCOMPARE(view->minimumSize(), QSize(0, 0));
+        child.holdViews();
+        QCOMPARE(view->minimumSize(), ui::usable::viewSize(view));
+        QVERIFY(view->minimumWidth() > 0 && view->minimumHeight() > 0);
     }
 };
 

@@ -156,6 +156,7 @@ TfrmFabs::TfrmFabs(ShellContext &shell, const QString &raceId, QWidget *parent)
     followChoice(m_res[2].name, [this] { cboNameRes3CloseUp(); });
     followChoice(cboXL, [this] { cboXLCloseUp(); });
 
+    holdViews();
     setPanelSizes(storedLength(settings::FabsPanEditorHeight, Qt::Vertical),
                   storedLength(settings::FabsPanNameWidth, Qt::Horizontal),
                   storedLength(settings::FabsPanBottomHeight, Qt::Vertical));

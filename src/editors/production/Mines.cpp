@@ -116,6 +116,7 @@ TfrmMines::TfrmMines(ShellContext &shell, QWidget *parent)
     followChoice(cboRace, [this] { cboRaceCloseUp(); });
     followChoice(cboXL, [this] { cboXLCloseUp(); });
 
+    holdViews();
     resize(storedLength(settings::MinesWidth, Qt::Horizontal, MinimumSize),
            storedLength(settings::MinesHeight, Qt::Vertical, MinimumSize));
     applyPanelSizes(storedLength(settings::MinesPanEditorHeight, Qt::Vertical),

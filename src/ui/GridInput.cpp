@@ -1,0 +1,150 @@
+// The grid's mouse and keys: the selection event after a click or a key, the
+// tree's boxes, and the check boxes, which a click toggles and so do Space and
+// Enter on the current cell. While the grid has the focus its current cell
+// shows the keys' mark, so the keys' place shows also where the selection is
+// not drawn.
+
+#include "ui/Grid.h"
+
+#include "ui/GridModel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace korvalt::ui {
+
+namespace {
+
+bool isPressKey(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Grid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_suppressSelect || !current.isValid())
+        return;
+    if (m_inputDepth > 0) {
+        // A click or key: raise the event once the selection has followed.
+        m_pendingSelect = true;
+        return;
+    }
+    Q_EMIT selectCell(current.column(), current.row());
+}
+
+void Grid::emitPendingSelect()
+{
+    if (!m_pendingSelect || m_inputDepth > 0)
+        return;
+    m_pendingSelect = false;
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        Q_EMIT selectCell(current.column(), current.row());
+}
+
+void Grid::mousePressEvent(QMouseEvent *event)
+{
+    ++m_inputDepth;
+    QTableView::mousePressEvent(event);
+    --m_inputDepth;
+    emitPendingSelect();
+}
+
+void Grid::keyPressEvent(QKeyEvent *event)
+{
+    // Space or Enter on a check box is a click on it: the click names the row, the
+    // toggle follows.
+    const QModelIndex current = currentIndex();
+    if (isPressKey(event) && current.isValid() && togglesCheck(current.column(), current.row())) {
+        onClicked(current);
+        event->accept();
+        return;
+    }
+    ++m_inputDepth;
+    QTableView::keyPressEvent(event);
+    --m_inputDepth;
+    emitPendingSelect();
+}
+
+void Grid::focusInEvent(QFocusEvent *event)
+{
+    // Taking the focus may make a row current without selecting it; that is no selection.
+    m_suppressSelect = true;
+    QTableView::focusInEvent(event);
+    m_suppressSelect = false;
+    showKeyMark();
+}
+
+void Grid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    showKeyMark();
+}
+
+void Grid::showKeyMark()
+{
+    // The fixed columns are another view, which the grid's own focus does not repaint.
+    viewport()->update();
+    if (m_frozen)
+        m_frozen->viewport()->update();
+}
+
+bool Grid::showsKeyMark(int column, int row) const
+{
+    const QModelIndex current = currentIndex();
+    return hasFocus() && current.isValid() && current.column() == column && current.row() == row;
+}
+
+bool Grid::togglesCheck(int column, int row) const
+{
+    if (!m_model->valid(column, row))
+        return false;
+    const GridColumn &c = m_model->column(column);
+    return c.kind == ColumnKind::CheckBox && c.editable && m_model->row(row).cells[column].editable;
+}
+
+void Grid::onClicked(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const int column = index.column();
+    const int row = index.row();
+    Q_EMIT cellClicked(column, row);
+    if (!m_model->valid(column, row))
+        return;
+    const GridColumn &c = m_model->column(column);
+    if (c.kind == ColumnKind::Tree && m_model->hasChildren(row)) {
+        setExpanded(row, !m_model->row(row).expanded);
+    } else if (togglesCheck(column, row)) {
+        m_model->setValue(column, row, !m_model->row(row).cells[column].value.toBool());
+        Q_EMIT checkChanged(column);
+    }
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Raised for every double click on a cell, also one whose first click the view
+    // did not see as a press of the same cell.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    ++m_inputDepth;
+    QTableView::mouseDoubleClickEvent(event);
+    --m_inputDepth;
+    emitPendingSelect();
+    if (index.isValid())
+        Q_EMIT cellDoubleClicked(index.column(), index.row());
+}
+
+} // namespace korvalt::ui

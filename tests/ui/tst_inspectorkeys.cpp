@@ -1,0 +1,243 @@
+// The inspector's toolbars and drop-down lists worked by keys, as by the mouse,
+// with the keys of the list going on as before.
+
+#include "support/TestEnv.h"
+#include "support/Typing.h"
+#include "ui/Inspector.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace korvalt;
+using namespace korvalt::ui;
+
+namespace {
+
+// Run (0)
+//   Speed (1)     1000 100* 20 10
+//   Start (2)     start 0* reset
+//   Clock (3)
+// Trade (4)
+//   Mode (5)      permanently* random
+// Sell (6)        sell* keep
+struct Panel
+{
+    Inspector ins;
+    int speed = -1, start = -1, mode = -1, sell = -1;
+
+    Panel()
+    {
+        ins.resize(400, 300);
+        const int run = ins.addItem(InspectorItemKind::Text, "Run");
+        speed = ins.addItem(InspectorItemKind::Toolbar, "Speed", run);
+        ins.setToolbarButtons(speed, {"1000", "100", "20", "10"}, 42);
+        ins.setValue(speed, "100");
+        start = ins.addItem(InspectorItemKind::Toolbar, "Start", run);
+        ins.setToolbarButtons(start, {"start", "0", "reset"}, 56);
+        ins.setValue(start, "0");
+        ins.setValue(ins.addItem(InspectorItemKind::Text, "Clock", run), "0:00:00");
+        const int trade = ins.addItem(InspectorItemKind::Text, "Trade");
+        mode = ins.addItem(InspectorItemKind::Toolbar, "Mode", trade);
+        ins.setToolbarButtons(mode, {"permanently", "random"}, 84);
+        ins.setValue(mode, "permanently");
+        sell = ins.addItem(InspectorItemKind::Combo, "Sell");
+        ins.setComboItems(sell, {"sell", "keep"});
+        ins.setComboIndex(sell, 0);
+    }
+
+    bool showOnTop()
+    {
+        ins.show();
+        ins.activateWindow();
+        if (!QTest::qWaitForWindowActive(&ins))
+            return false;
+        ins.setFocus();
+        return ins.hasFocus();
+    }
+
+    QToolButton *button(int item, const char *text) const
+    {
+        return const_cast<Inspector &>(ins).valueWidget(item)->findChild<QToolButton *>(text);
+    }
+};
+
+} // namespace
+
+class TestInspectorKeys : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // On a toolbar Left and Right move between its buttons, Space or Enter presses
+    // one as a click does; Up and Down move between the items.
+    void toolbarByKeys_data()
+    {
+        QTest::addColumn<QString>("from"); // the item selected first
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("speed"); // the values afterwards
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("pressed"); // the buttons pressed, in order
+        QTest::addColumn<int>("edits");           // of them, the changes of a value
+        QTest::addColumn<int>("selected");        // the item selected afterwards
+        const auto row = [](const char *name, const char *from, const char *keys, const char *speed,
+                            const char *start, const char *mode, const QStringList &pressed, int edits,
+                            int selected) {
+            QTest::newRow(name) << from << keys << speed << start << mode << pressed << edits << selected;
+        };
+        row("space on the pressed button", "Start", "Space", "100", "0", "permanently", {"0"}, 0, 2);
+        row("left, space", "Start", "Left Space", "100", "start", "permanently", {"start"}, 1, 2);
+        row("left, return", "Start", "Left Return", "100", "start", "permanently", {"start"}, 1, 2);
+        row("left, keypad enter", "Start", "Left Enter", "100", "start", "permanently", {"start"}, 1, 2);
+        // The reset button puts the value back, as the test window does.
+        row("right stops at the last button", "Start", "Right Right Right Space", "100", "0", "permanently",
+            {"reset"}, 1, 2);
+        row("left stops at the first button", "Start", "Left Left Left Space", "100", "start", "permanently",
+            {"start"}, 1, 2);
+        row("start, then pause", "Start", "Left Space Right Space", "100", "0", "permanently", {"start", "0"},
+            2, 2);
+        row("up to the speed", "Start", "Up Right Right Space", "10", "0", "permanently", {"10"}, 1, 1);
+        row("down to the clock: the arrows are the list's", "Start", "Down Left Space", "100", "0",
+            "permanently", {}, 0, 0);
+        row("trade mode", "Mode", "Right Return", "100", "0", "random", {"random"}, 1, 5);
+        row("with ctrl: the window's keys", "Start", "Ctrl+Space Ctrl+Return", "100", "0", "permanently", {},
+            0, 2);
+    }
+
+    void toolbarByKeys()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, keys);
+        Panel p;
+        // The value the reset button sets, as the test window does.
+        QStringList pressed;
+        connect(&p.ins, &Inspector::toolbarClicked, this, [&](int item, const QString &button) {
+            pressed << button;
+            if (item == p.start && button == QLatin1String("reset"))
+                p.ins.setValue(p.start, "0");
+        });
+        QSignalSpy edited(&p.ins, &Inspector::edited);
+        QVERIFY(p.showOnTop());
+        p.ins.selectItem(from == QLatin1String("Mode") ? p.mode : p.start);
+        test::pressKeys(keys);
+        QTEST(p.ins.value(p.speed), "speed");
+        QTEST(p.ins.value(p.start), "start");
+        QTEST(p.ins.value(p.mode), "mode");
+        QTEST(pressed, "pressed");
+        QTEST(p.ins.selectedItem(), "selected");
+        QCOMPARE(QApplication::focusWidget(), &p.ins);
+        QTEST(int(edited.count()), "edits");
+    }
+
+    // The mark shows which button Space presses, only while the list has the focus;
+    // it starts on the pressed button and follows a click.
+    void markShowsWhereTheKeysAre()
+    {
+        Panel p;
+        QVERIFY(p.showOnTop());
+        QCOMPARE(p.ins.markedToolbarButton(p.start), -1);
+        p.ins.selectItem(p.start);
+        QCOMPARE(p.ins.toolbarKeyButton(p.start), 1);
+        QCOMPARE(p.ins.markedToolbarButton(p.start), 1);
+        QCOMPARE(p.ins.markedToolbarButton(p.speed), -1);
+        // The mark is drawn, and moves.
+        QToolButton *paused = p.button(p.start, "0");
+        QToolButton *start = p.button(p.start, "start");
+        const QImage pausedMarked = paused->grab().toImage();
+        const QImage startUnmarked = start->grab().toImage();
+        test::pressKeys("Left");
+        QCOMPARE(p.ins.markedToolbarButton(p.start), 0);
+        QVERIFY(paused->grab().toImage() != pausedMarked);
+        QVERIFY(start->grab().toImage() != startUnmarked);
+
+        test::pressKeys("Up");
+        QCOMPARE(p.ins.markedToolbarButton(p.start), -1);
+        QCOMPARE(p.ins.markedToolbarButton(p.speed), 1);
+        test::pressKeys("Down");
+        QCOMPARE(p.ins.markedToolbarButton(p.start), 1); // back on the pressed button
+
+        // A click moves the keys to the button clicked; the mouse works as before.
+        QSignalSpy pressed(&p.ins, &Inspector::toolbarClicked);
+        QTest::mouseClick(p.button(p.speed, "20"), Qt::LeftButton);
+        QCOMPARE(p.ins.value(p.speed), QString("20"));
+        QCOMPARE(p.ins.selectedItem(), p.speed);
+        QCOMPARE(p.ins.toolbarKeyButton(p.speed), 2);
+        test::pressKeys("Right Space");
+        QCOMPARE(p.ins.value(p.speed), QString("10"));
+        QCOMPARE(pressed.count(), 2);
+
+        // Without the focus no mark; with it back, the mark is back.
+        auto other = std::make_unique<QWidget>();
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other.get()));
+        QCOMPARE(p.ins.markedToolbarButton(p.speed), -1);
+        other.reset();
+        QVERIFY(p.showOnTop());
+        QCOMPARE(p.ins.markedToolbarButton(p.speed), 3);
+
+        // A read-only toolbar takes no key and shows no mark.
+        p.ins.setReadOnly(p.speed, true);
+        QCOMPARE(p.ins.markedToolbarButton(p.speed), -1);
+        test::pressKeys("Space");
+        QCOMPARE(p.ins.value(p.speed), QString("10"));
+        QCOMPARE(pressed.count(), 2);
+    }
+
+    // A blank in a caption being typed goes on with the caption.
+    void spaceGoesOnWithATypedCaption()
+    {
+        Panel p;
+        p.ins.setCaption(3, "Start time");
+        QSignalSpy pressed(&p.ins, &Inspector::toolbarClicked);
+        QVERIFY(p.showOnTop());
+        p.ins.selectItem(0);
+        const int interval = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(60000); // however slow the run
+        test::typeKeys("Start");
+        QCOMPARE(p.ins.selectedItem(), p.start);
+        test::typeKeys(" t");
+        QApplication::setKeyboardInputInterval(interval);
+        QCOMPARE(p.ins.selectedItem(), 3);
+        QCOMPARE(pressed.count(), 0);
+        QCOMPARE(p.ins.value(p.start), QString("0"));
+    }
+
+    // Space, Enter, F4 or Alt+Down on a drop-down item opens its list, where the
+    // keys choose; the keys are the list's again afterwards.
+    void comboByKeys_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("space") << "Space";
+        QTest::newRow("return") << "Return";
+        QTest::newRow("f4") << "F4";
+        QTest::newRow("alt+down") << "Alt+Down";
+    }
+
+    void comboByKeys()
+    {
+        QFETCH(QString, opening);
+        Panel p;
+        QSignalSpy edited(&p.ins, &Inspector::edited);
+        QVERIFY(p.showOnTop());
+        p.ins.selectItem(p.sell);
+        test::pressKeys(opening);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        test::pressKeys("Down Return");
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(p.ins.value(p.sell), QString("keep"));
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(edited.last().at(0).toInt(), p.sell);
+        QTRY_COMPARE(QApplication::focusWidget(), &p.ins);
+        test::pressKeys("Up");
+        QCOMPARE(p.ins.selectedItem(), p.mode);
+        QCOMPARE(p.ins.value(p.sell), QString("keep"));
+    }
+};
+
+KORVALT_TEST_MAIN(TestInspectorKeys)
+#include "tst_inspectorkeys.moc"
