@@ -1,8 +1,10 @@
-// The test window's money totals on screen: whole credits past 2^31 in their cells.
+// The test window's money totals on screen: whole credits past 2^31 in their
+// cells, and the pause at the edge of the 64-bit range.
 
 #include "TestRunFixture.h"
 
 #include "support/FakeShell.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "testrun/TestWindow.h"
 #include "ui/Inspector.h"
@@ -112,6 +114,51 @@ private Q_SLOTS:
             const int item = insLeft()->indexOfName(QLatin1String(name));
             QCOMPARE(insLeft()->shownText(item, 1), russianGroups(shown) + QStringLiteral(" кр."));
         }
+    }
+
+    // Only prices and batches near the largest the database keeps take a total past
+    // the 64-bit range: a forge of 2147483647 weapons a batch at 2147483647 credits
+    // each sells twice, and the third sale would leave the range. The timer's tick
+    // shows the error box and the toolbar shows the run paused; no total has moved,
+    // and the income shows whole.
+    void moneyOverflowShowsTheBoxAndPauses()
+    {
+        open();
+        exec(shell->database(), "UPDATE FABS_ID SET SHTUK = 2147483647, SCLAD = 2147483647 WHERE ID = 30");
+        exec(shell->database(), "UPDATE PRICE SET PRICE_WARE = 2147483647 WHERE ID_WARE = 3001");
+        startWithOre(12); // three cycles
+        ticks(30);        // sold at the 11th and the 21st tick
+        const QString income = QStringLiteral("9223372028264841218");
+        QCOMPARE(left("Nx03"), income);
+
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Испытание остановлено"));
+        window->timer()->start(0); // the 31st tick, as the timer runs it
+        QTRY_COMPARE(dialogs.shown().size(), 1);
+        window->timer()->stop();
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QVERIFY(!window->run().started());
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QWidget *bar = insLeft()->valueWidget(insLeft()->indexOfName("tbStart"));
+        QVERIFY(bar->findChild<QToolButton *>("0")->isChecked());
+        QVERIFY(!bar->findChild<QToolButton *>("start")->isChecked());
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:31"));
+        const qint64 expenses = 12 * 50 + 120 * 10 + 120 * 3;
+        QCOMPARE(left("Nx03"), income);
+        QCOMPARE(left("Nx04"), QString::number(expenses));
+        QCOMPARE(left("Nx05"), QString::number(income.toLongLong() - expenses));
+        QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx03"), 1),
+                 russianGroups("9 223 372 028 264 841 218,00") + QStringLiteral(" кр."));
+        QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx05"), 1),
+                 russianGroups("9 223 372 028 264 839 058,00") + QStringLiteral(" кр."));
+        QVERIFY(insLeft()->captionWidth() < 224); // the captions gave way to the totals
+        ticks(5);                                 // paused: nothing moves, no second box
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:31"));
+        QCOMPARE(dialogs.shown().size(), 1);
+
+        pressToolbar("tbStart", "reset"); // the totals back at 0, the captions their width
+        QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx03"), 1), QStringLiteral("0,00 кр."));
+        QCOMPARE(insLeft()->captionWidth(), 224);
     }
 };
 
