@@ -1,44 +1,61 @@
 #include "testrun/RunState.h"
 
+#include <QLocale>
+#include <QtNumeric>
+
 #include <limits>
 
 namespace korvalt::testrun {
 
 namespace {
 
-// whatKey: the total's message in [frmComplex], "%1 + %2" the total and the change.
-qint32 checkedSum(qint32 total, qint64 change, const char *whatKey)
+// Whole credits with the group separators, as the totals are shown.
+QString credits(qint64 value)
 {
-    const qint64 sum = qint64(total) + change;
-    if (sum < std::numeric_limits<qint32>::min() || sum > std::numeric_limits<qint32>::max())
-        throw MoneyOverflow(
-            LanguageMessage{"frmComplex", whatKey, {QString::number(total), QString::number(change)}});
-    return qint32(sum);
+    return QLocale().toString(value);
 }
 
-// Prices are 32-bit and amounts at most a full warehouse plus a batch (below 2^33),
-// so amount × price fits 64 bits.
-qint64 valueOf(qint64 amount, qint64 price)
+[[noreturn]] void leavesRange(qint64 total, const QString &change, const char *whatKey)
 {
-    return amount * price;
+    throw MoneyOverflow(LanguageMessage{"frmComplex", whatKey, {credits(total), change}});
+}
+
+// whatKey: the total's message in [frmComplex], "%1 + %2" the total and the change.
+qint64 checkedSum(qint64 total, qint64 change, const char *whatKey)
+{
+    qint64 sum = 0;
+    if (qAddOverflow(total, change, &sum))
+        leavesRange(total, credits(change), whatKey);
+    return sum;
+}
+
+// A trade's amount is at most a full warehouse and a batch (below 2^32) and a
+// price is 32-bit, so their product fits; the check keeps any other caller
+// sound, and the smallest value, which has no negative, is left out for -cost.
+qint64 valueOf(qint64 amount, qint64 price, qint64 total, const char *whatKey)
+{
+    qint64 value = 0;
+    if (qMulOverflow(amount, price, &value) || value == std::numeric_limits<qint64>::min())
+        leavesRange(total, credits(amount) + QStringLiteral(" × ") + credits(price), whatKey);
+    return value;
 }
 
 } // namespace
 
 void MoneyTotals::purchase(qint64 amount, qint64 price)
 {
-    const qint64 cost = valueOf(amount, price);
-    const qint32 expenses = checkedSum(m_expenses, cost, "txt108");
-    const qint32 profit = checkedSum(m_profit, -cost, "txt109");
+    const qint64 cost = valueOf(amount, price, m_expenses, "txt108");
+    const qint64 expenses = checkedSum(m_expenses, cost, "txt108");
+    const qint64 profit = checkedSum(m_profit, -cost, "txt109");
     m_expenses = expenses;
     m_profit = profit;
 }
 
 void MoneyTotals::sale(qint64 amount, qint64 price)
 {
-    const qint64 proceeds = valueOf(amount, price);
-    const qint32 income = checkedSum(m_income, proceeds, "txt107");
-    const qint32 profit = checkedSum(m_profit, proceeds, "txt109");
+    const qint64 proceeds = valueOf(amount, price, m_income, "txt107");
+    const qint64 income = checkedSum(m_income, proceeds, "txt107");
+    const qint64 profit = checkedSum(m_profit, proceeds, "txt109");
     m_income = income;
     m_profit = profit;
 }

@@ -11,23 +11,24 @@
 
 namespace korvalt::testrun {
 
-// A money total would leave the 32-bit range the run keeps its totals in. The
-// run pauses itself before this reaches the error box; no total has changed.
+// A money total would leave the 64-bit range the run keeps its totals in (only
+// prices and amounts near the largest the database keeps get there). The run
+// pauses itself before this reaches the error box; no total has changed.
 class MoneyOverflow : public Translated<std::overflow_error>
 {
 public:
     using Translated::Translated;
 };
 
-// Income, expenses and profit in whole credits, 32-bit signed. Each trade checks
-// all the totals it moves first and changes them together, or throws
-// MoneyOverflow and changes none.
+// Income, expenses and profit in whole credits, 64-bit signed: a rich complex
+// passes 2^31 credits in days. Each trade checks all the totals it moves first
+// and changes them together, or throws MoneyOverflow and changes none.
 class MoneyTotals
 {
 public:
-    qint32 income() const { return m_income; }
-    qint32 expenses() const { return m_expenses; }
-    qint32 profit() const { return m_profit; }
+    qint64 income() const { return m_income; }
+    qint64 expenses() const { return m_expenses; }
+    qint64 profit() const { return m_profit; }
 
     // amount × price onto the expenses and off the profit.
     void purchase(qint64 amount, qint64 price);
@@ -35,9 +36,9 @@ public:
     void sale(qint64 amount, qint64 price);
 
 private:
-    qint32 m_income = 0;
-    qint32 m_expenses = 0;
-    qint32 m_profit = 0;
+    qint64 m_income = 0;
+    qint64 m_expenses = 0;
+    qint64 m_profit = 0;
 };
 
 // What a unit or a bought resource shows in its state column.

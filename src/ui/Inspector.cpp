@@ -264,14 +264,27 @@ void Inspector::refreshText(int index)
 {
     Entry *e = m_entries[size_t(index)];
     QSignalBlocker block(this);
+    const QString before = e->item->text(1);
     switch (e->kind) {
     case InspectorItemKind::Text:
         e->item->setText(1, e->value + e->suffix);
         break;
     case InspectorItemKind::Number: {
-        bool ok = false;
-        const double number = e->value.toDouble(&ok);
-        const QString shown = ok ? QLocale().toString(number, 'f', e->decimals) : e->value;
+        // A whole number keeps every digit, past what a double holds exactly.
+        const QLocale locale;
+        bool whole = false;
+        const qlonglong integer = e->value.toLongLong(&whole);
+        QString shown = e->value;
+        if (whole) {
+            shown = locale.toString(integer);
+            if (e->decimals > 0)
+                shown += locale.decimalPoint() + locale.zeroDigit().repeated(e->decimals);
+        } else {
+            bool ok = false;
+            const double number = e->value.toDouble(&ok);
+            if (ok)
+                shown = locale.toString(number, 'f', e->decimals);
+        }
         e->item->setText(1, e->suffix.isEmpty() ? shown : shown + QLatin1Char(' ') + e->suffix);
         break;
     }
@@ -294,6 +307,11 @@ void Inspector::refreshText(int index)
         if (m_wrapCaptions)
             scheduleDelayedItemsLayout();
     }
+    // Captions that give way to the value (a number's, or any when they wrap) do
+    // so when it grew past its cell, and take their width back when it shrinks.
+    if ((m_wrapCaptions || e->kind == InspectorItemKind::Number) && e->item->text(1) != before &&
+        (!cutOffText(index, 1).isEmpty() || header()->sectionSize(0) < m_captionWidth))
+        fitCaptionWidth();
 }
 
 // --- every kind ------------------------------------------------------------------

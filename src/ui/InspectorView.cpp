@@ -376,13 +376,17 @@ int Inspector::widestCaption() const
 int Inspector::valuesWidth() const
 {
     int width = narrowestColumn();
-    if (!m_wrapCaptions)
-        return width;
     // Wrapped captions give way to the widest value: their lines take the room a
-    // scroll bar takes, not the values.
+    // scroll bar takes, not the values. Captions on one line give way to a number
+    // only, which keeps every digit in view.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const Entry *e = m_entries[i];
+        if (!m_wrapCaptions) {
+            if (e->kind == InspectorItemKind::Number)
+                width = std::max(width, textAdvance(textFont(int(i), 1), e->item->text(1)) + 2 * margin);
+            continue;
+        }
         // A box keeps the size it is first asked for: an empty one is not asked.
         if (e->combo && e->combo->count() > 0)
             width = std::max(width, e->combo->minimumSizeHint().width());

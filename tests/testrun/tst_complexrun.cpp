@@ -3,12 +3,15 @@
 #include "TestRunFixture.h"
 
 #include "base/Game.h"
+#include "planner/ComplexStore.h"
 #include "support/TestEnv.h"
 #include "testrun/ComplexRun.h"
 #include "testrun/TestSetup.h"
 
+#include <QLocale>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using namespace korvalt;
@@ -308,7 +311,7 @@ private Q_SLOTS:
         run->step(); // 00:00:01 -> 00:00:02
         QCOMPARE(run->plan().purchases[0].amount, 120);
         QCOMPARE(run->state().money.expenses(), 120 * 10 + 120 * 3);
-        const qint32 afterFirstHour = run->state().money.expenses();
+        const qint64 afterFirstHour = run->state().money.expenses();
         steps(*run, 3599);
         QCOMPARE(run->state().money.expenses(), afterFirstHour);
         run->step(); // 01:00:01 -> 01:00:02
@@ -322,7 +325,8 @@ private Q_SLOTS:
     // hour) is topped up and energy (1200 made, 540 eaten) sold. The mine and the
     // forge are off: ore stays at 0 and the plant fills the energy warehouse (150)
     // from the crystals bought in the first hour. The first hour trades nothing else;
-    // the second tops up 10 ore, sells 2 energy and buys 10 food.
+    // the second tops up 10 ore, sells 2 energy and buys 10 food, with the totals of
+    // a long rich run: the income 3e9, the expenses 1e10 below the top of their range.
     void hourlyTradeOrder_data()
     {
         QTest::addColumn<int>("dearWare"); // priced at 2 000 000 000 credits; 0: none
@@ -366,6 +370,12 @@ private Q_SLOTS:
         QCOMPARE(product(run, Section::Intermediates, 2013).stock, 150);
         QCOMPARE(resource(run, 1002).available, 0);
         QCOMPARE(run.state().money.expenses(), 120 * 10);
+        const qint64 top = std::numeric_limits<qint64>::max();
+        MoneyTotals &money = const_cast<RunState &>(run.state()).money;
+        money.sale(1, top - Q_INT64_C(3000000000));
+        money.purchase(1, top - Q_INT64_C(10000000000) - 120 * 10);
+        const qint64 income = money.income();
+        const qint64 expenses = money.expenses();
 
         run.setPlanAmount(PlanGroup::TopUps, 0, 10);
         run.setPlanAmount(PlanGroup::Sales, 0, 2);
@@ -382,8 +392,9 @@ private Q_SLOTS:
         QCOMPARE(product(run, Section::Intermediates, 2023).stock, ore);
         QCOMPARE(product(run, Section::Intermediates, 2013).stock, energy);
         QCOMPARE(resource(run, 1002).available, food);
-        QCOMPARE(run.state().money.expenses(), 120 * 10 + moreExpenses);
-        QCOMPARE(run.state().money.income(), 0); // energy has no price but the dear one
+        QCOMPARE(run.state().money.expenses(), expenses + moreExpenses);
+        QCOMPARE(run.state().money.income(), income); // energy has no price but the dear one
+        QCOMPARE(run.state().money.profit(), income - expenses - moreExpenses);
     }
 
     void purchaseSwitchedOffBuysNothing()
@@ -542,18 +553,75 @@ private Q_SLOTS:
         QCOMPARE(run->clock().secondOfDay(), 70);
     }
 
+    // Ten Argon solar power plants XL of the shipped Terran Conflict database, run
+    // for a simulated month at the recommended plan: the income passes 2^31 credits
+    // early on the clock's day 6, and the run goes on. By hand: each plant makes 5530 energy
+    // cells (16 cr.) from 40 crystals (1684 cr.) in 215 s, so the ten can use
+    // 6697.67 crystals an hour and buy 6697 at the top of each hour. 720 purchases
+    // cost 720 × 6697 × 1684; the plants use every crystal bought (none is left),
+    // 720 × 6697 / 40 = 120546 cycles, and at the end each of the ten is still in
+    // its cycle: 120536 batches sold.
+    void richComplexRunsForAMonth()
+    {
+        const QString path = test::freshDir(QStringLiteral("shipped")) + QStringLiteral("/korvalt.mdb");
+        QVERIFY(test::copyShippedDatabase(QStringLiteral("korvalt.mdb"), path));
+        Database shipped(test::uniqueName(QStringLiteral("rich")));
+        QVERIFY(shipped.open(path));
+        const QString rich = QStringLiteral("Солнечный");
+        QVERIFY(planner::addFactories(shipped.handle(), {rich, GameTerranConflict}, 38, 10).ok());
+
+        ComplexRun run([](int) { return 0; });
+        run.load(loadTestSetup(shipped.handle(), rich, QStringLiteral("RUS"), GameTerranConflict));
+        QCOMPARE(run.state().prices.value(2013), 16);
+        QCOMPARE(run.state().prices.value(2053), 1684);
+        QCOMPARE(run.plan().purchases.size(), 1);
+        QCOMPARE(run.plan().purchases[0].amount, 6697);
+        const ProductStock &energy = product(run, Section::EndProducts, 2013);
+        QCOMPARE(energy.units.size(), 10);
+        QCOMPARE(energy.units[0].setup.cycleSeconds, 215);
+        QCOMPARE(energy.units[0].setup.units, 5530);
+        QCOMPARE(energy.units[0].setup.resourceUnits[0], 40);
+
+        run.setStarted(true);
+        steps(run, 7 * 86400);
+        QVERIFY(run.state().money.income() > std::numeric_limits<qint32>::max());
+        steps(run, 23 * 86400);
+        QVERIFY(run.started());
+        QCOMPARE(run.clock().days(), 30);
+        QCOMPARE(run.clock().secondOfDay(), 0);
+        QCOMPARE(resource(run, 2053).available, 0);
+        for (const Unit &plant : energy.units)
+            QVERIFY(plant.started);
+        QCOMPARE(run.state().money.expenses(), Q_INT64_C(8119978560)); // 720 × 6697 × 1684
+        QCOMPARE(run.state().money.income(), Q_INT64_C(10665025280));  // 120536 × 5530 × 16
+        QCOMPARE(run.state().money.profit(), Q_INT64_C(10665025280) - Q_INT64_C(8119978560));
+    }
+
+    // The totals are 64-bit; only a run of prices and batches near the largest the
+    // database keeps leaves that range. A forge of 2147483647 weapons a batch at
+    // 2147483647 credits each sells twice; the third sale would overflow: the run
+    // pauses and no total has moved.
     void moneyOverflowPausesTheRun()
     {
-        exec(h(), "UPDATE PRICE SET PRICE_WARE = 2000000000 WHERE ID_WARE = 3001");
+        exec(h(), "UPDATE FABS_ID SET SHTUK = 2147483647, SCLAD = 2147483647 WHERE ID = 30");
+        exec(h(), "UPDATE PRICE SET PRICE_WARE = 2147483647 WHERE ID_WARE = 3001");
         auto run = startedRun();
-        run->setPlanAmount(PlanGroup::Additions, 1, 8);
+        run->setPlanAmount(PlanGroup::Additions, 1, 12); // ore for three cycles
         run->addToWarehouse(1);
-        steps(*run, 10);
-        QCOMPARE(run->state().money.income(), 0);
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, run->step()); // 5 × 2e9 credits
+        steps(*run, 30); // sold at seconds 11 and 21
+        const qint64 sale = Q_INT64_C(2147483647) * 2147483647;
+        const qint64 expenses = 12 * 50 + 120 * 10 + 120 * 3;
+        QCOMPARE(run->state().money.income(), 2 * sale);
+        try {
+            run->step(); // the third batch, at second 31
+            QFAIL("the income left its range");
+        } catch (const MoneyOverflow &e) {
+            QCOMPARE(e.message().args, QStringList({QLocale().toString(2 * sale), QLocale().toString(sale)}));
+        }
         QVERIFY(!run->started());
-        QCOMPARE(run->state().money.income(), 0);
-        QCOMPARE(run->state().money.profit(), -(8 * 50 + 120 * 10 + 120 * 3));
+        QCOMPARE(run->state().money.income(), 2 * sale);
+        QCOMPARE(run->state().money.expenses(), expenses);
+        QCOMPARE(run->state().money.profit(), 2 * sale - expenses);
     }
 
     // --- the clock -----------------------------------------------------------------

@@ -462,42 +462,6 @@ private Q_SLOTS:
         QCOMPARE(inspector("InsRight")->intValue(1), 120);
     }
 
-    // Weapons at 2 000 000 000 credits: the first five sold would take the income
-    // past the range of whole credits. The timer's tick shows the error box and the
-    // toolbar shows the run paused; no total has moved.
-    void moneyOverflowShowsTheBoxAndPauses()
-    {
-        open();
-        exec(shell->database(), "UPDATE PRICE SET PRICE_WARE = 2000000000 WHERE ID_WARE = 3001");
-        window->ResetComplexTest();
-        auto *ore = qobject_cast<QSpinBox *>(inspector("InsCenter")->valueWidget(2));
-        QVERIFY(ore);
-        ore->setValue(8);
-        QTest::keyClick(ore, Qt::Key_Return);
-        pressToolbar("tbStart", "start");
-        ticks(10); // the forge's first cycle runs from the second tick
-        QCOMPARE(left("Nx03").toInt(), 0);
-
-        test::ScriptedDialogs dialogs;
-        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Испытание остановлено"));
-        window->timer()->start(0); // the eleventh tick, as the timer runs it
-        QTRY_COMPARE(dialogs.shown().size(), 1);
-        window->timer()->stop();
-        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
-        QVERIFY(!window->run().started());
-        QCOMPARE(left("tbStart"), QStringLiteral("0"));
-        QWidget *bar = insLeft()->valueWidget(insLeft()->indexOfName("tbStart"));
-        QVERIFY(bar->findChild<QToolButton *>("0")->isChecked());
-        QVERIFY(!bar->findChild<QToolButton *>("start")->isChecked());
-        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:11"));
-        QCOMPARE(left("Nx03").toInt(), 0);
-        QCOMPARE(left("Nx04").toInt(), 8 * 50 + 120 * 10 + 120 * 3);
-        QCOMPARE(left("Nx05").toInt(), -(8 * 50 + 120 * 10 + 120 * 3));
-        ticks(5); // paused: nothing moves, no second box
-        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:11"));
-        QCOMPARE(dialogs.shown().size(), 1);
-    }
-
     // The pictures cover the buttons: the pressed one has a look of its own.
     void pressedToolbarButtonShows()
     {

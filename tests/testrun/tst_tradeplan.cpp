@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace korvalt;
 using namespace korvalt::testrun;
 
@@ -298,24 +300,38 @@ private Q_SLOTS:
         QCOMPARE(plan.additions[0].amount, 0);
     }
 
+    // The totals are 64-bit: a trade that would take one past that range changes none.
     void moneyOverflowChangesNothing()
     {
+        const qint64 top = std::numeric_limits<qint64>::max();
         MoneyTotals money;
-        money.sale(1, 2000000000);
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, money.sale(1, 200000000)); // income
-        QCOMPARE(money.income(), 2000000000);
-        QCOMPARE(money.profit(), 2000000000);
-        money.purchase(1, 2000000000);
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, money.purchase(1, 200000000)); // expenses
-        QCOMPARE(money.expenses(), 2000000000);
+        money.sale(1, top - 10);
+        money.sale(1, 10); // the top itself is in range
+        QCOMPARE(money.income(), top);
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, money.sale(1, 1)); // income
+        QCOMPARE(money.income(), top);
+        QCOMPARE(money.profit(), top);
+        money.purchase(1, top);
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, money.purchase(1, 1)); // expenses
+        QCOMPARE(money.expenses(), top);
         QCOMPARE(money.profit(), 0);
 
         // A negative price (typed by the player) pays the complex for its purchase.
         MoneyTotals paid;
-        paid.purchase(1, -2000000000);
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, paid.sale(1, 200000000)); // income fits, profit doesn't
+        paid.purchase(1, -top);
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, paid.sale(1, 1)); // income fits, profit doesn't
         QCOMPARE(paid.income(), 0);
-        QCOMPARE(paid.profit(), 2000000000);
+        QCOMPARE(paid.profit(), top);
+
+        // The run's largest trade, a full warehouse and a batch at the dearest price, fits;
+        // a product past the range, or one whose negative is, is refused.
+        MoneyTotals largest;
+        largest.sale(Q_INT64_C(4294967294), std::numeric_limits<qint32>::min());
+        QCOMPARE(largest.income(), Q_INT64_C(-9223372032559808512));
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, largest.sale(Q_INT64_C(4294967296), Q_INT64_C(2147483648)));
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, largest.purchase(1, std::numeric_limits<qint64>::min()));
+        QCOMPARE(largest.income(), Q_INT64_C(-9223372032559808512));
+        QCOMPARE(largest.expenses(), 0);
     }
 };
 

@@ -1,0 +1,166 @@
+// The test window's money totals on screen: whole credits past 2^31 in their
+// cells, and the pause at the edge of the 64-bit range.
+
+#include "TestRunFixture.h"
+
+#include "support/FakeShell.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+#include "testrun/TestWindow.h"
+#include "ui/Inspector.h"
+
+#include <QLocale>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <utility>
+
+using namespace korvalt;
+
+class TestComplexMoney : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeShell> shell;
+    std::unique_ptr<TfrmComplex> window;
+    QLocale previousLocale;
+
+    ui::Inspector *inspector(const char *name) const { return window->findChild<ui::Inspector *>(name); }
+    ui::Inspector *insLeft() const { return inspector("InsLeft"); }
+    QString left(const char *item) const { return insLeft()->value(insLeft()->indexOfName(item)); }
+
+    // The test complex in its window, the run paused; the test drives the clock.
+    void open()
+    {
+        shell = std::make_unique<test::FakeShell>();
+        QVERIFY(shell->openFresh(QStringLiteral("complex-money")));
+        test::makeTestComplex(shell->database());
+        window = std::make_unique<TfrmComplex>(*shell, test::TestComplex);
+        window->timer()->stop();
+        window->show();
+        window->activated();
+    }
+
+    // A fresh run of the complex as it now is, in the panels' default widths: the
+    // forge's ore put into the warehouse at once, then started.
+    void startWithOre(int ore)
+    {
+        window->ResetComplexTest();
+        window->resize(1235, 680);
+        QTRY_COMPARE(insLeft()->width(), 417);
+        auto *spin = qobject_cast<QSpinBox *>(inspector("InsCenter")->valueWidget(2));
+        QVERIFY(spin);
+        spin->setValue(ore);
+        QTest::keyClick(spin, Qt::Key_Return);
+        pressToolbar("tbStart", "start");
+    }
+
+    void pressToolbar(const char *item, const char *button)
+    {
+        QWidget *bar = insLeft()->valueWidget(insLeft()->indexOfName(item));
+        QVERIFY(bar);
+        auto *b = bar->findChild<QToolButton *>(button);
+        QVERIFY(b);
+        b->click();
+    }
+
+    void ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            window->TimerTimer();
+    }
+
+    // A number as the Russian locale groups its digits: by a no-break space.
+    static QString russianGroups(const char *number)
+    {
+        return QString::fromUtf8(number).replace(QLatin1Char(' '), QChar(0x00A0));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        test::resetProfile();
+        previousLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
+    void cleanup()
+    {
+        window.reset();
+        shell.reset();
+        QLocale::setDefault(previousLocale);
+    }
+
+    // Totals past 2^31 credits are shown whole, with every digit and the group
+    // separators, in the panel's default width: weapons at 2 000 000 000 credits
+    // (five sold at the eleventh second) and food at 200 000 000 (120 bought at the
+    // second).
+    void richTotalsShowWhole()
+    {
+        open();
+        exec(shell->database(), "UPDATE PRICE SET PRICE_WARE = 2000000000 WHERE ID_WARE = 3001");
+        exec(shell->database(), "UPDATE PRICE SET PRICE_WARE = 200000000 WHERE ID_WARE = 1002");
+        startWithOre(8);
+        ticks(11);
+        QVERIFY(window->run().started());
+        QCOMPARE(left("Nx03"), QStringLiteral("10000000000"));
+        QCOMPARE(left("Nx04"), QStringLiteral("24000001600"));
+        QCOMPARE(left("Nx05"), QStringLiteral("-14000001600"));
+        for (const auto &[name, shown] :
+             {std::pair{"Nx03", "10 000 000 000,00"}, std::pair{"Nx04", "24 000 001 600,00"},
+              std::pair{"Nx05", "-14 000 001 600,00"}}) {
+            const int item = insLeft()->indexOfName(QLatin1String(name));
+            QCOMPARE(insLeft()->shownText(item, 1), russianGroups(shown) + QStringLiteral(" кр."));
+        }
+    }
+
+    // Only prices and batches near the largest the database keeps take a total past
+    // the 64-bit range: a forge of 2147483647 weapons a batch at 2147483647 credits
+    // each sells twice, and the third sale would leave the range. The timer's tick
+    // shows the error box and the toolbar shows the run paused; no total has moved,
+    // and the income shows whole.
+    void moneyOverflowShowsTheBoxAndPauses()
+    {
+        open();
+        exec(shell->database(), "UPDATE FABS_ID SET SHTUK = 2147483647, SCLAD = 2147483647 WHERE ID = 30");
+        exec(shell->database(), "UPDATE PRICE SET PRICE_WARE = 2147483647 WHERE ID_WARE = 3001");
+        startWithOre(12); // three cycles
+        ticks(30);        // sold at the 11th and the 21st tick
+        const QString income = QStringLiteral("9223372028264841218");
+        QCOMPARE(left("Nx03"), income);
+
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Испытание остановлено"));
+        window->timer()->start(0); // the 31st tick, as the timer runs it
+        QTRY_COMPARE(dialogs.shown().size(), 1);
+        window->timer()->stop();
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QVERIFY(!window->run().started());
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QWidget *bar = insLeft()->valueWidget(insLeft()->indexOfName("tbStart"));
+        QVERIFY(bar->findChild<QToolButton *>("0")->isChecked());
+        QVERIFY(!bar->findChild<QToolButton *>("start")->isChecked());
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:31"));
+        const qint64 expenses = 12 * 50 + 120 * 10 + 120 * 3;
+        QCOMPARE(left("Nx03"), income);
+        QCOMPARE(left("Nx04"), QString::number(expenses));
+        QCOMPARE(left("Nx05"), QString::number(income.toLongLong() - expenses));
+        QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx03"), 1),
+                 russianGroups("9 223 372 028 264 841 218,00") + QStringLiteral(" кр."));
+        QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx05"), 1),
+                 russianGroups("9 223 372 028 264 839 058,00") + QStringLiteral(" кр."));
+        QVERIFY(insLeft()->captionWidth() < 224); // the captions gave way to the totals
+        ticks(5);                                 // paused: nothing moves, no second box
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:31"));
+        QCOMPARE(dialogs.shown().size(), 1);
+
+        pressToolbar("tbStart", "reset"); // the totals back at 0, the captions their width
+        QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx03"), 1), QStringLiteral("0,00 кр."));
+        QCOMPARE(insLeft()->captionWidth(), 224);
+    }
+};
+
+KORVALT_TEST_MAIN(TestComplexMoney)
+#include "tst_complexmoney.moc"
