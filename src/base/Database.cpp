@@ -188,7 +188,7 @@ Database::~Database()
         QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool Database::open(const QString &filePath, QString *error, DbCause *cause)
+bool Database::open(const QString &filePath, QString *error, DbCause *cause, Access access)
 {
     close();
     auto fail = [error, cause](const QString &message, DbCause why) {
@@ -211,13 +211,26 @@ bool Database::open(const QString &filePath, QString *error, DbCause *cause)
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
                           ? QSqlDatabase::database(m_connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    // mode=rw: an existing file only, never a new one.
+    // mode=rw: an existing file only, never a new one. readonly_shm: a log's
+    // index is read without being rebuilt, or the log read whole when there is
+    // no index to read.
     QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    url.setQuery(QStringLiteral("mode=rw"));
+    url.setQuery(access == Access::Look ? QStringLiteral("mode=ro&readonly_shm=1")
+                                        : QStringLiteral("mode=rw"));
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open())
         return fail(describe(db.lastError()), dbCause(db.lastError()));
+    // Before anything is read: a close must not play a log found beside the file
+    // into a file that proves unusable, nor remove it. A log this connection
+    // made itself holds nothing but its own work and goes as usual.
+    sqlite3 *sqlite = sqliteHandle(db);
+    const int keepLog = QFileInfo::exists(info.absoluteFilePath() + QStringLiteral("-wal")) ? 1 : 0;
+    if (!sqlite ||
+        sqlite3_db_config(sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keepLog, nullptr) != SQLITE_OK) {
+        db.close();
+        return fail(QStringLiteral("The connection could not be set up."), DbCause::Other);
+    }
     // A damaged or foreign file opens lazily; the first read tells.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
@@ -233,6 +246,13 @@ bool Database::open(const QString &filePath, QString *error, DbCause *cause)
     }
     m_filePath = info.absoluteFilePath();
     return true;
+}
+
+void Database::accept()
+{
+    sqlite3 *sqlite = isOpen() ? sqliteHandle(handle()) : nullptr;
+    if (sqlite)
+        sqlite3_db_config(sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
 void Database::close()

@@ -80,8 +80,23 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // On failure the database's own words in *error and what they came from in *cause.
-    bool open(const QString &filePath, QString *error = nullptr, DbCause *cause = nullptr);
+    // How a connection may touch the file.
+    enum class Access {
+        Work, // reads and writes it
+        // Reads it and changes nothing, beside it either: no crash's journal is
+        // rolled back, and a log's index is only read.
+        Look,
+    };
+
+    // On failure the database's own words in *error and what they came from in
+    // *cause. Until the opening is accepted, closing the connection leaves a log
+    // found beside the file where it is (not played into the file, not removed),
+    // so that an opening that fails changes neither.
+    bool open(const QString &filePath, QString *error = nullptr, DbCause *cause = nullptr,
+              Access access = Access::Work);
+    // The file proved usable: from now on a close plays the log in and removes
+    // it, as SQLite does.
+    void accept();
     void close();
     bool isOpen() const;
     // True when nothing can be written: the file (or the folder where SQLite

@@ -13,4 +13,5 @@ target_sources(korvalt_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/LayoutReset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileVersion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SafeWrite.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FileAccess.cpp
 )

@@ -1,17 +1,17 @@
 #include "shell/Archive.h"
 
 #include "base/Database.h"
+#include "base/FileAccess.h"
 #include "base/SafeWrite.h"
 #include "base/Schema.h"
+#include "shell/LiveFileHold.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
-#include <sqlite3.h>
 #include <zip.h>
 
 #include <atomic>
@@ -21,9 +21,7 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace korvalt::archive {
@@ -41,6 +39,17 @@ Result failure(Failure why, const QString &detail, const QString &archivePath = 
     return result;
 }
 
+// A failed restore and the side files of the live one that could not be put back.
+Result withKept(Result result, const QList<KeptFile> &kept)
+{
+    result.kept = kept;
+    for (const KeptFile &file : kept)
+        result.detail +=
+            QStringLiteral("\n%1 could not be put back (%2); it is kept as %3.")
+                .arg(QDir::toNativeSeparators(file.path), file.reason, QDir::toNativeSeparators(file.keptAs));
+    return result;
+}
+
 // The hidden scratch files of an archive (the database's copy and the archive
 // being written, in the Save folder) and of a restore (beside the live file):
 // "." + the database's name + the kind + "-" + the random part QTemporaryFile
@@ -54,9 +63,6 @@ QString scratchPattern(const QString &databaseFileName, const QString &kind)
 {
     return QLatin1Char('.') + databaseFileName + kind + RandomPart;
 }
-
-// How long a restore waits for another program to let go of the live file.
-constexpr int BusyWaitMs = 3000;
 
 // A bare file name: no folder part, nothing that climbs out of a folder.
 bool isPlainFileName(const QString &name)
@@ -111,19 +117,6 @@ QString reserveScratchFile(const QString &dir, const QString &pattern)
     const QString path = file.fileName();
     file.close();
     return path;
-}
-
-// True when the system refuses this process writing in path (its permissions,
-// or a file system mounted read-only), as the process is held to them now.
-bool refusesWriting(const QString &path)
-{
-#ifdef Q_OS_UNIX
-    if (::faccessat(AT_FDCWD, nativeName(path).constData(), W_OK, AT_EACCESS) == 0)
-        return false;
-    return errno == EACCES || errno == EPERM || errno == EROFS;
-#else
-    return !QFileInfo(path).isWritable();
-#endif
 }
 
 // Why the snapshot of the open database for an archive failed.
@@ -408,224 +401,6 @@ bool isUsableDatabase(const QString &path, QString *error)
     return ok;
 }
 
-// The live database held to ourselves on a private connection while a restore
-// replaces it. Once held, no other connection reads or writes the file. On a
-// file SQLite reads, a hot journal of a crashed writer has been rolled back by
-// SQLite itself and a write-ahead log played into the file and removed; a file
-// it can't read (damaged, empty, no database) is held by its locks alone. What
-// SQLite still finds beside the file then belongs to nobody.
-class ExclusiveHold
-{
-public:
-    enum class State {
-        Held,
-        InUse,      // another connection holds the file, even after BusyWaitMs
-        NoDatabase, // no file: nobody can be working in it
-        ReadOnly,   // the file may not be written, so it can't be held either
-        Failed,     // the file can't be held for another reason (I/O)
-    };
-
-    explicit ExclusiveHold(const QString &path)
-    {
-        const QFileInfo info(path);
-        if (!info.exists()) {
-            m_state = State::NoDatabase;
-            return;
-        }
-        // A transaction on an empty file would write a database into it.
-        int code = info.size() == 0 ? SQLITE_NOTADB : open(path);
-        if (code == SQLITE_OK)
-            code = holdThroughSqlite();
-        const DbCause cause = dbCauseOfCode(code);
-        if (code != SQLITE_OK && cause != DbCause::Busy && cause != DbCause::ReadOnly) {
-            // What SQLite can't read it can still lock, as any connection would:
-            // on a connection of its own that reads nothing, so that closing it
-            // does nothing at the path, which by then names the new file.
-            const QString unread = m_detail.isEmpty() ? describe(code) : m_detail;
-            release();
-            code = open(path);
-            if (code == SQLITE_OK)
-                code = holdByLocks();
-            m_detail = QStringLiteral("%1; %2").arg(unread, describe(code));
-        }
-        if (code == SQLITE_OK) {
-            m_state = State::Held;
-            m_detail.clear();
-            return;
-        }
-        if (m_detail.isEmpty())
-            m_detail = describe(code);
-        switch (dbCauseOfCode(code)) {
-        case DbCause::Busy:
-            m_state = State::InUse;
-            break;
-        case DbCause::ReadOnly:
-            m_state = State::ReadOnly;
-            break;
-        default:
-            m_state = State::Failed;
-            break;
-        }
-        release();
-    }
-    ~ExclusiveHold() { release(); }
-    ExclusiveHold(const ExclusiveHold &) = delete;
-    ExclusiveHold &operator=(const ExclusiveHold &) = delete;
-
-    State state() const { return m_state; }
-    const QString &detail() const { return m_detail; }
-
-private:
-    int open(const QString &path)
-    {
-        // No URI, no creation: exactly the existing file.
-        int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        // SQLite opens a file it may not write for reading without a word.
-        if (code == SQLITE_OK && sqlite3_db_readonly(m_db, "main") == 1)
-            code = SQLITE_READONLY;
-        if (code == SQLITE_OK)
-            sqlite3_busy_timeout(m_db, BusyWaitMs);
-        return code;
-    }
-
-    // Holds a file SQLite reads, and leaves it clean.
-    int holdThroughSqlite()
-    {
-        // In exclusive locking mode the lock taken by BEGIN EXCLUSIVE stays
-        // until the connection closes. In write-ahead-log mode it also needs
-        // every other connection gone, even an idle one.
-        int code = run("PRAGMA locking_mode = EXCLUSIVE");
-        if (code == SQLITE_OK)
-            code = run("BEGIN EXCLUSIVE");
-        if (code == SQLITE_OK)
-            code = run("COMMIT");
-        // Out of write-ahead-log mode: the log is played into the file and
-        // removed, so that nothing of it is left beside the new file.
-        QString journalMode;
-        if (code == SQLITE_OK)
-            code = run("PRAGMA journal_mode = DELETE", &journalMode);
-        if (code == SQLITE_OK && journalMode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
-            m_detail = QStringLiteral("the journal mode stays %1").arg(journalMode);
-            code = SQLITE_ERROR;
-        }
-        return code;
-    }
-
-    // Takes the file's exclusive lock the way SQLite takes it, without reading
-    // the file: every SQLite connection that reads or writes it (a write-ahead
-    // log's reader included, even idle) holds a lock that stands in its way.
-    int holdByLocks()
-    {
-        sqlite3_file *file = nullptr;
-        if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-            !file->pMethods)
-            return SQLITE_CANTOPEN;
-        QElapsedTimer waited;
-        waited.start();
-        int code = SQLITE_OK;
-        for (;;) {
-            code = file->pMethods->xLock(file, SQLITE_LOCK_SHARED);
-            if (code == SQLITE_OK)
-                code = file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE);
-            if ((code & 0xFF) != SQLITE_BUSY || waited.hasExpired(BusyWaitMs))
-                break;
-            sqlite3_sleep(10);
-        }
-        if (code == SQLITE_OK)
-            m_lockedFile = file;
-        else
-            file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
-        return code;
-    }
-
-    QString describe(int code) const
-    {
-        return m_db && sqlite3_errcode(m_db) == code ? QString::fromUtf8(sqlite3_errmsg(m_db))
-                                                     : QString::fromUtf8(sqlite3_errstr(code));
-    }
-
-    // Runs one statement; the first column of its last row goes to *value.
-    int run(const char *sql, QString *value = nullptr)
-    {
-        auto keep = [](void *into, int columns, char **values, char **) {
-            if (into && columns > 0 && values[0])
-                *static_cast<QString *>(into) = QString::fromUtf8(values[0]);
-            return 0;
-        };
-        return sqlite3_exec(m_db, sql, keep, value, nullptr);
-    }
-    void release()
-    {
-        if (m_lockedFile)
-            m_lockedFile->pMethods->xUnlock(m_lockedFile, SQLITE_LOCK_NONE);
-        m_lockedFile = nullptr;
-        // Closing gives the lock back; in rollback mode nothing is written or
-        // removed at the path, which by now may name the new file.
-        if (m_db)
-            sqlite3_close(m_db);
-        m_db = nullptr;
-    }
-
-    sqlite3 *m_db = nullptr;
-    sqlite3_file *m_lockedFile = nullptr;
-    State m_state = State::Failed;
-    QString m_detail;
-};
-
-// What SQLite left beside the live file (a journal, a log and its index),
-// moved under hidden names of ours while the new file is put in place: put
-// back when that fails, removed once it succeeded. A new file never finds a
-// journal of the old one beside it, and a failed restore leaves the old one
-// with its own.
-class SideFilesAside
-{
-public:
-    SideFilesAside() = default;
-    ~SideFilesAside()
-    {
-        for (const Moved &moved : std::as_const(m_moved))
-            QFile::remove(moved.aside);
-    }
-    SideFilesAside(const SideFilesAside &) = delete;
-    SideFilesAside &operator=(const SideFilesAside &) = delete;
-
-    bool moveAside(const QStringList &paths, const QString &databaseFileName, QString *error)
-    {
-        for (const QString &path : paths) {
-            if (!QFileInfo(path).isFile())
-                continue;
-            const QString aside = reserveScratchFile(QFileInfo(path).absolutePath(),
-                                                     scratchPattern(databaseFileName, RestoreKind));
-            if (aside.isEmpty() ||
-                std::rename(nativeName(path).constData(), nativeName(aside).constData()) != 0) {
-                *error =
-                    QStringLiteral("%1 could not be moved aside: %2")
-                        .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
-                QFile::remove(aside);
-                putBack();
-                return false;
-            }
-            m_moved.append(Moved{path, aside});
-        }
-        return true;
-    }
-
-    void putBack()
-    {
-        for (const Moved &moved : std::as_const(m_moved))
-            std::rename(nativeName(moved.aside).constData(), nativeName(moved.path).constData());
-        m_moved.clear();
-    }
-
-private:
-    struct Moved
-    {
-        QString path;
-        QString aside;
-    };
-    QList<Moved> m_moved;
-};
-
 } // namespace
 
 QString archiveFileName(const QString &databaseFileName, const QDateTime &now)
@@ -771,8 +546,8 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
                        zipPath);
 
     // Nobody else may be in the live file while it is replaced, and what SQLite
-    // left beside it goes only when nobody can be using it: a journal beside the
-    // new file would be played into it.
+    // left beside it is moved away only when nobody can be using it: a journal
+    // or log beside the new file would be played into it.
     const ExclusiveHold hold(livePath);
     switch (hold.state()) {
     case ExclusiveHold::State::InUse:
@@ -783,6 +558,11 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     case ExclusiveHold::State::ReadOnly:
         return failure(Failure::ReadOnly,
                        QStringLiteral("The database file %1 may not be written: %2")
+                           .arg(QDir::toNativeSeparators(livePath), hold.detail()),
+                       zipPath);
+    case ExclusiveHold::State::NoAccess:
+        return failure(Failure::NoAccess,
+                       QStringLiteral("The database file %1 may not be read: %2")
                            .arg(QDir::toNativeSeparators(livePath), hold.detail()),
                        zipPath);
     case ExclusiveHold::State::Failed:
@@ -797,17 +577,17 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     QStringList sideFiles = sqliteSideFiles(livePath) + sqliteSideFiles(linkPath);
     sideFiles.removeDuplicates();
     SideFilesAside aside;
-    if (!aside.moveAside(sideFiles, databaseFileName, &error))
-        return failure(Failure::NotWritten, error, zipPath);
+    if (!aside.moveAside(sideFiles, &error))
+        return withKept(failure(Failure::NotWritten, error, zipPath), aside.putBack());
     // Whole or not at all, with the permissions of the live file; the hold
     // lasts until the new file is in place.
-    if (!copyWholeFile(extracted.path(), linkPath, &error, keepResponsive)) {
-        aside.putBack();
-        return failure(Failure::NotWritten,
-                       QStringLiteral("The database file %1 could not be replaced: %2")
-                           .arg(QDir::toNativeSeparators(livePath), error),
-                       zipPath);
-    }
+    if (!copyWholeFile(extracted.path(), linkPath, &error, keepResponsive))
+        return withKept(failure(Failure::NotWritten,
+                                QStringLiteral("The database file %1 could not be replaced: %2")
+                                    .arg(QDir::toNativeSeparators(livePath), error),
+                                zipPath),
+                        aside.putBack());
+    aside.discard();
 
     Result result;
     result.ok = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -27,9 +28,19 @@ enum class Failure {
     WrongLength,       // the entry's length is not what its own header records
     NotWritten,        // a file or folder of ours could not be written
     ReadOnly,          // the live file or its folder may not be written
+    NoAccess,          // the live file may not be read, so it can't be held
     Locked,            // another program holds the live database
     Damaged,           // the open database can't be read whole
     OwnLock,           // a read of the program's own is still under way on the connection
+};
+
+// A file that lay beside the live database and could not be put back after a
+// failed restore: it is kept under another name in the same folder.
+struct KeptFile
+{
+    QString path;   // where it lay
+    QString keptAs; // where it is now
+    QString reason; // the system's words
 };
 
 struct Result
@@ -38,6 +49,7 @@ struct Result
     Failure failure = Failure::None;
     QString detail;      // the technical reason (libzip's, SQLite's, the system's); empty on success
     QString archivePath; // the archive written or read
+    QList<KeptFile> kept; // after a failed restore, side files of the live one not put back
 };
 
 // Called now and then during a long copy so that the caller can keep its
@@ -62,16 +74,22 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
 // its header records is refused; it is then extracted to a temporary file beside
 // the live one and checked to be an intact database with our tables (an older
 // schema is fine: the reopening upgrades it). The live file is then held
-// exclusively (waiting a few seconds for another program to let go, else Locked)
-// and, with that hold, written whole with the permissions it had. Any live file
-// nobody else holds is replaced, also one SQLite can't read (damaged, empty, no
-// database at all); one that may not be written, or a folder that takes no new
-// file, fails as ReadOnly. What SQLite left beside the live file is moved away
-// only while the file is held (or when there is none), and goes once the new
-// file is in place. A live file that is a symbolic link stays one: the file it
-// points to is replaced. On failure the live file and what lay beside it are as
-// they were and nothing is left behind. The caller closes its connection before
-// and reopens after.
+// exclusively by its locks (waiting a few seconds for another program to let
+// go, else Locked) and, with that hold, written whole with the permissions it
+// had. Any live file nobody else holds is replaced, also one SQLite can't read
+// (damaged, empty, no database at all); one that may not be written, or a
+// folder that takes no new file, fails as ReadOnly, and one that may not be read
+// as NoAccess. A live file that is a symbolic link stays one: the file it points
+// to is replaced.
+//
+// Until the new file is in place nothing of the live file is read through
+// SQLite or written: no crash's journal is rolled back and no log played in.
+// What lies beside it (a journal, a log and its index) is moved aside under
+// hidden names while the new file is written, and removed only once the new
+// file is in place. So a restore that fails leaves every byte of the live file
+// and of what lay beside it as it was, and nothing of its own behind; a side
+// file that can't be put back then is kept under its hidden name and listed in
+// Result::kept. The caller closes its connection before and reopens after.
 Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName,
                       const KeepResponsive &keepResponsive = {});
 
@@ -81,7 +99,8 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
 // ".korvalt.mdb.copy-XXXXXX" in its Save folder) with the files SQLite keeps
 // beside them, and the hidden unfinished archive (".korvalt.mdb.zip-XXXXXX" and
 // libzip's ".korvalt.mdb.zip-XXXXXX.XXXXXX"). Nothing else is touched: a name
-// the user sees is never taken for ours.
+// the user sees is never taken for ours, and neither is a file a restore moved
+// aside (".korvalt.mdb-wal.aside-XXXXXX"), which holds the user's data.
 void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
                                const QString &databaseFileName);
 

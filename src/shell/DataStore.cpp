@@ -1,6 +1,7 @@
 #include "shell/DataStore.h"
 
 #include "base/Database.h"
+#include "base/FileAccess.h"
 #include "base/Game.h"
 #include "base/LanguageFile.h"
 #include "base/Paths.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 
 #include <filesystem>
 #include <system_error>
@@ -101,8 +101,7 @@ bool firstStartCopy(const QString &gameVariant, StartFailure *failure)
     QString error;
     if (!copyWholeFile(pristine, live, &error)) {
         // Tells a folder closed to writing from a copy that broke off.
-        QTemporaryFile probe(folder + QStringLiteral("/korvalt-probe-XXXXXX"));
-        if (!probe.open())
+        if (refusesWriting(folder))
             return fail(StartFault::FolderNotWritable, folder, error);
         return fail(StartFault::CopyFailed, live, error);
     }
@@ -119,11 +118,13 @@ StartFailure openFailure(const QString &path, const DbError &error)
     const bool journalLeft = QFileInfo::exists(path + QStringLiteral("-journal"));
     StartFault fault = StartFault::Other;
     switch (error.cause()) {
+    // A folder on the way that may not be entered hides what lies at the path.
     case DbCause::Missing:
-        fault = StartFault::Missing;
+        fault = refusesReading(path) ? StartFault::NoPermission : StartFault::Missing;
         break;
     case DbCause::NotAFile:
-        fault = StartFault::NotAFile;
+        fault = refusesReading(path) && !QFileInfo(path).isDir() ? StartFault::NoPermission
+                                                                 : StartFault::NotAFile;
         break;
     case DbCause::Busy:
         fault = StartFault::Busy;
@@ -135,7 +136,9 @@ StartFailure openFailure(const QString &path, const DbError &error)
         fault = journalLeft ? StartFault::RecoveryBlocked : StartFault::ReadOnly;
         break;
     case DbCause::CantOpen:
-        fault = journalLeft ? StartFault::RecoveryBlocked : StartFault::NoAccess;
+        fault = refusesReading(path) ? StartFault::NoPermission
+                : journalLeft        ? StartFault::RecoveryBlocked
+                                     : StartFault::NoAccess;
         break;
     case DbCause::IoError:
         fault = journalLeft ? StartFault::RecoveryBlocked : StartFault::IoError;
@@ -155,8 +158,50 @@ StartFailure openFailure(const QString &path, const DbError &error)
     return StartFailure{fault, path, error.message()};
 }
 
+namespace {
+
+// What a look at a file with a log beside it finds wrong with it, changing
+// neither the file nor the log and its index: no database, a damaged one, one
+// held by another program, or one that lacks what the windows read and what the
+// upgrade builds on. Whatever else keeps the look from reading (a log without
+// its index, a crash's journal to roll back) is left to the opening that works
+// on the file. Without a log there is nothing to look at first: an opening that
+// fails then writes nothing, and takes away the log it may have made itself.
+StartFailure lookAt(const QString &path)
+{
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")))
+        return StartFailure{};
+    const auto told = [](DbCause cause) {
+        return cause == DbCause::Missing || cause == DbCause::NotAFile || cause == DbCause::NotADatabase ||
+               cause == DbCause::Corrupt || cause == DbCause::Busy;
+    };
+    Database look(QStringLiteral("korvalt-look"));
+    QString error;
+    DbCause cause = DbCause::Other;
+    if (!look.open(path, &error, &cause, Database::Access::Look))
+        return told(cause) ? openFailure(path, DbError(error, cause)) : StartFailure{};
+    try {
+        const bool current = schema::missingPart(look.handle(), schema::Version::Current).isEmpty();
+        const QString missing =
+            current ? QString() : schema::missingPart(look.handle(), schema::Version::Older);
+        if (!missing.isEmpty())
+            return StartFailure{StartFault::SchemaIncomplete, path,
+                                QStringLiteral("The database lacks %1.").arg(missing)};
+    } catch (const DbError &e) {
+        if (told(e.cause()))
+            return openFailure(path, e);
+    }
+    return StartFailure{};
+}
+
+} // namespace
+
 StartFailure openLiveDatabase(Database &db, const QString &path)
 {
+    // A file that can't be used is found so before SQLite may change anything
+    // in it or beside it.
+    if (const StartFailure found = lookAt(path))
+        return found;
     try {
         QString error;
         DbCause cause = DbCause::Other;
@@ -225,6 +270,9 @@ QString startFailureText(const StartFailure &failure, const QString &languageCod
         break;
     case StartFault::NoAccess:
         text = {"msg046", "msg047", false};
+        break;
+    case StartFault::NoPermission:
+        text = {"msg054", "msg047", false};
         break;
     case StartFault::IoError:
         text = {"msg048", nullptr, false};

@@ -42,6 +42,7 @@ enum class StartFault {
     RecoveryBlocked, // a crash left a journal that can't be rolled back
     ReadOnly,        // the file must be written to open (an upgrade) but can't be
     NoAccess,
+    NoPermission, // the user may not read the file
     IoError,
     DiskFull,
     Corrupt,
@@ -70,8 +71,12 @@ StartFailure openFailure(const QString &path, const DbError &error);
 
 // Opens the live file at path on db and brings it to the current schema. A
 // file that lacks what the windows read is refused, and one that lacks what
-// the upgrade builds on before anything is written into it. Returns why it
-// could not (no fault when db is open), with db then left as the failure left it.
+// the upgrade builds on before anything is written into it. While a log lies
+// beside the file, one that is no database, is damaged, lacks tables or is held
+// by another program is found so by a look that changes neither the file nor
+// the log and its index. Returns why it could not (no fault when db is open),
+// with db then left as the failure left it; until db is accepted, closing it
+// leaves a log found beside the file where it is.
 StartFailure openLiveDatabase(Database &db, const QString &path);
 
 // The failure box's text in the interface language: what happened, the advice

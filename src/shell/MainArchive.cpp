@@ -46,6 +46,8 @@ QString restoreFailureText(const LanguageFile &lf, archive::Failure failure)
         return lf.text(Section, "msg013");
     case archive::Failure::ReadOnly:
         return twoLines(lf.text(Section, "msg050"), lf.text(Section, "msg045"));
+    case archive::Failure::NoAccess:
+        return twoLines(lf.text(Section, "msg054"), lf.text(Section, "msg047"));
     case archive::Failure::Locked:
         return lf.text(Section, "msg020");
     case archive::Failure::ArchiveUnreadable:
@@ -74,6 +76,7 @@ QString archiveFailureText(const LanguageFile &lf, archive::Failure failure)
     case archive::Failure::WrongLength:
     case archive::Failure::NotWritten:
     case archive::Failure::ReadOnly:
+    case archive::Failure::NoAccess:
     case archive::Failure::None:
         break;
     }
@@ -132,10 +135,26 @@ void TMDI_Korvalt::RestoreDatabase()
         result.detail = QString::fromUtf8(e.what());
     }
     if (!result.ok) {
-        // The live file is untouched; say so, then open it again.
+        // The live file and what lay beside it are as they were; say so, then
+        // open it again.
         const LanguageFile lf(LanguageCode);
-        dialogs::message(this, twoLines(lf.text(Section, "msg007"), restoreFailureText(lf, result.failure)),
-                         lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok, result.detail);
+        QString text = twoLines(lf.text(Section, "msg007"), restoreFailureText(lf, result.failure));
+        for (const archive::KeptFile &kept : std::as_const(result.kept))
+            text = twoLines(
+                text, lf.text(Section, "msg055")
+                          .arg(QDir::toNativeSeparators(kept.path), QDir::toNativeSeparators(kept.keptAs)));
+        if (!result.kept.isEmpty())
+            text = twoLines(text, lf.text(Section, "msg056"));
+        dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,
+                         result.detail);
+        // Unless a file beside it could not be put back: without it the live
+        // file would show an older or a half-written state, and the first write
+        // would lose the rest for good. It stays closed until that file is back
+        // under its name.
+        if (!result.kept.isEmpty()) {
+            setDatabaseMenusEnabled(false);
+            return;
+        }
         OpenDatabase();
         return;
     }

@@ -245,6 +245,8 @@ bool TMDI_Korvalt::OpenDatabase()
             failure = datastore::openLiveDatabase(m_db, path);
             if (!failure) {
                 RebuildMainMenus();
+                // Only now may a close play a log found beside the file into it.
+                m_db.accept();
                 setDatabaseMenusEnabled(true);
                 if (m_db.isReadOnly())
                     sayReadOnly();

@@ -27,7 +27,40 @@ int fullComparison(const QString &left, const QString &right)
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
+// A database whose last work is in a write-ahead log beside it, with the log's
+// index: what a writer killed in that mode leaves. Returns the file's path.
+QString logLeft(const QString &name)
+{
+    const QString dir = test::freshDir(name);
+    const QString scratch = dir + "/scratch.mdb";
+    const QString path = dir + "/left.mdb";
+    if (!schema::createDatabaseFile(scratch, schema::Version::Current))
+        return QString();
+    Database writer(name);
+    if (!writer.open(scratch))
+        return QString();
+    exec(writer.handle(), "PRAGMA journal_mode = WAL");
+    exec(writer.handle(), "PRAGMA wal_autocheckpoint = 0");
+    exec(writer.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (1, 'a', 'a')");
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::copy(scratch + QLatin1String(suffix), path + QLatin1String(suffix));
+    return path;
+}
+
+// The file, its log and the log's index, byte for byte.
+QByteArrayList filesAt(const QString &path)
+{
+    QByteArrayList files;
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        QFile file(path + QLatin1String(suffix));
+        files << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing"));
+    }
+    return files;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(korvalt::Database::Access)
 
 class TestDatabase : public QObject
 {
@@ -301,6 +334,56 @@ private Q_SLOTS:
             const QString right = prefix + text();
             QCOMPARE(compareUnicodeNoCase(left.toUtf8(), right.toUtf8()), fullComparison(left, right));
         }
+    }
+
+    // An opening that fails leaves the log it found beside the file where it is,
+    // and the file as it was: nothing played in, nothing removed. A look does not
+    // even rebuild the log's index.
+    void failedOpeningLeavesLog_data()
+    {
+        QTest::addColumn<Database::Access>("access");
+        QTest::newRow("work") << Database::Access::Work;
+        QTest::newRow("look") << Database::Access::Look;
+    }
+    void failedOpeningLeavesLog()
+    {
+        QFETCH(Database::Access, access);
+        const QString path = logLeft(test::uniqueName("log-left"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.write(QByteArray(16, 'x')) == 16);
+        file.close();
+        const QByteArrayList before = filesAt(path);
+        {
+            Database db(QStringLiteral("failing"));
+            QString error;
+            DbCause cause = DbCause::Other;
+            QVERIFY(!db.open(path, &error, &cause, access));
+            QCOMPARE(cause, DbCause::NotADatabase);
+        }
+        const QByteArrayList after = filesAt(path);
+        QCOMPARE(after.at(0), before.at(0));
+        QCOMPARE(after.at(1), before.at(1));
+        if (access == Database::Access::Look)
+            QCOMPARE(after.at(2), before.at(2));
+    }
+
+    // A connection keeps a log it found until it is accepted; then its close
+    // plays the log in and removes it, as SQLite does.
+    void acceptedOpeningPlaysLogIn()
+    {
+        const QString path = logLeft(test::uniqueName("log-accepted"));
+        for (bool accepted : {false, true}) {
+            Database db(QStringLiteral("accepting"));
+            QVERIFY(db.open(path));
+            QCOMPARE(intOr0(scalar(db.handle(), "SELECT count(*) FROM RACES")), 1);
+            if (accepted)
+                db.accept();
+            db.close();
+            QCOMPARE(QFileInfo::exists(path + "-wal"), !accepted);
+        }
+        Database check(QStringLiteral("accepted"));
+        QVERIFY(check.open(path));
+        QCOMPARE(intOr0(scalar(check.handle(), "SELECT count(*) FROM RACES")), 1);
     }
 
     void upgradeAppendsColumnsOnce()

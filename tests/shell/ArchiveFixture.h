@@ -24,9 +24,12 @@ inline bool makeDatabase(const QString &path, schema::Version version, int races
     Database db(QStringLiteral("fixture"));
     if (!db.open(path))
         return false;
+    // One transaction: thousands of rows in a moment.
+    Transaction transaction(db.handle());
     for (int id = 1; id <= races; ++id)
         exec(db.handle(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (?, ?, ?)",
              {id, QStringLiteral("Race %1").arg(id), QStringLiteral("Раса %1").arg(id)});
+    transaction.commit();
     return true;
 }
 

@@ -71,6 +71,49 @@ inline bool placeHotJournal(const QString &live)
     return copied;
 }
 
+// What a writer killed in write-ahead-log mode leaves: the file, its log with
+// committed work the file lacks (lastWork), and the log's index, taken while
+// that writer's connection is open.
+inline bool
+placeLogLeft(const QString &live,
+             const QString &lastWork = QStringLiteral("UPDATE RACES SET ENG = 'logged' WHERE ID_RACES = 2"))
+{
+    const QString scratch = test::freshDir(test::uniqueName("log")) + "/korvalt.mdb";
+    if (!test::makeShellFixture(scratch, 3, {"Alpha"}))
+        return false;
+    Database writer(test::uniqueName("writer"));
+    if (!writer.open(scratch))
+        return false;
+    exec(writer.handle(), "PRAGMA journal_mode = WAL");
+    exec(writer.handle(), "PRAGMA wal_autocheckpoint = 0");
+    exec(writer.handle(), lastWork);
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        if (!QFile::copy(scratch + QLatin1String(suffix), live + QLatin1String(suffix)))
+            return false;
+    }
+    return true;
+}
+
+// The file and what SQLite keeps beside it, byte for byte, each with its name
+// ("korvalt.mdb-wal missing" when there is none).
+inline QByteArrayList filesAt(const QString &live)
+{
+    QByteArrayList files;
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+        QFile file(live + QLatin1String(suffix));
+        const QByteArray name = QFileInfo(file.fileName()).fileName().toUtf8();
+        files << (file.open(QIODevice::ReadOnly) ? name + ": " + file.readAll() : name + " missing");
+    }
+    return files;
+}
+
+// Overwrites the first bytes of a file: the SQLite header is gone.
+inline bool overwriteHeader(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.write(QByteArray(16, 'x')) == 16;
+}
+
 // The live files the start sends to the archive, besides a missing one.
 enum class Spoiled {
     Overwritten,    // bytes 100 to 300 overwritten: the first page's tree is gone

@@ -8,6 +8,7 @@
 #include "base/Paths.h"
 #include "shell/Archive.h"
 #include "shell/MainKorvalt.h"
+#include "support/FileSizeLimit.h"
 #include "support/HeldToPermissions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -368,51 +369,134 @@ private Q_SLOTS:
         QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Kept"}));
     }
 
-    // A live file that may not be written is not replaced: the restore says
-    // why and how to put it right, and once it is, the restore goes through.
+    // A live file that may not be written or read is not replaced: the restore
+    // says why and how to put it right, and once it is, the restore goes through.
     void restoreOverReadOnlyFileSaysSo_data()
     {
-        QTest::addColumn<bool>("folder"); // the folder read-only, not the file
-        QTest::newRow("file read-only") << false;
-        QTest::newRow("folder read-only") << true;
+        QTest::addColumn<bool>("folder");                // the folder refused, not the file
+        QTest::addColumn<QFile::Permissions>("refused"); // what is left of the permissions
+        QTest::addColumn<QString>("atStart");
+        QTest::addColumn<QString>("why");
+        const QString damaged = QStringLiteral("Файл базы данных повреждён!\nВосстановите базу из архива.");
+        const QString readOnly = QStringLiteral("Файл базы данных или его папка доступны только для чтения.\n"
+                                                "Разрешите запись в файл базы данных и его папку и повторите "
+                                                "попытку.");
+        const QString unreadable = QStringLiteral("Нет прав на чтение файла базы данных.\n"
+                                                  "Проверьте права доступа к файлу и его папке.");
+        const QFile::Permissions readable = QFile::ReadOwner | QFile::ExeOwner;
+        QTest::newRow("file read-only") << false << readable << damaged << readOnly;
+        QTest::newRow("folder read-only") << true << readable << damaged << readOnly;
+        QTest::newRow("file may not be read") << false << QFile::Permissions() << unreadable << unreadable;
     }
     void restoreOverReadOnlyFileSaysSo()
     {
         QFETCH(bool, folder);
+        QFETCH(QFile::Permissions, refused);
+        QFETCH(QString, atStart);
+        QFETCH(QString, why);
         QVERIFY(placeLiveFile(test::Spoiled::Overwritten));
         const QString live = datastore::liveDatabasePath("Korvalt");
         const QString readOnly = folder ? QDir::cleanPath(datastore::dataDir("Korvalt")) : live;
         const QFile::Permissions writable = QFile::permissions(readOnly);
         const QString zip = goodArchive();
         QVERIFY(!zip.isEmpty());
-        const QString damaged = QStringLiteral("Файл базы данных повреждён!\nВосстановите базу из архива.");
         const QByteArray before = readBytes(live);
-        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(readOnly, refused));
         const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(readOnly, writable); });
         test::ScriptedDialogs dialogs;
         {
             const test::HeldToPermissions held;
             QVERIFY(held.holds());
-            dialogs.expectMessage(MsgAnswer::Ok, damaged);
+            dialogs.expectMessage(MsgAnswer::Ok, atStart);
             TMDI_Korvalt window;
             dialogs.expectFile(zip)
-                .expectMessage(MsgAnswer::Ok, "Не удалось восстановить базу из архива.\n"
-                                              "Файл базы данных или его папка доступны только для чтения.\n"
-                                              "Разрешите запись в файл базы данных и его папку и повторите "
-                                              "попытку.")
-                .expectMessage(MsgAnswer::Ok, damaged);
+                .expectMessage(MsgAnswer::Ok, "Не удалось восстановить базу из архива.\n" + why)
+                .expectMessage(MsgAnswer::Ok, atStart);
             item(window, "N17")->trigger();
             QVERIFY(dialogs.allUsed());
             QVERIFY(!window.database().isOpen());
+            QVERIFY(QFile::setPermissions(readOnly, writable));
             QVERIFY(readBytes(live) == before);
 
-            QVERIFY(QFile::setPermissions(readOnly, writable));
             dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, "База данных успешно восстановлена.");
             item(window, "N17")->trigger();
             QVERIFY(dialogs.allUsed());
             QVERIFY(window.database().isOpen());
             QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Kept"}));
         }
+    }
+
+    // A file that lay beside the live one and that the failed restore can't put
+    // back is named with where it is kept, and the database stays closed: the
+    // file without it would show an older state and lose the rest at the first
+    // write. The next start's sweep leaves it where it is.
+    void restoreKeepsWhatItCantPutBack()
+    {
+        QVERIFY(placeLiveFile(std::nullopt));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(test::placeLogLeft(live));
+        QVERIFY(test::overwriteHeader(live));
+        const QByteArrayList before = test::filesAt(live);
+        // A backup of several pieces, so that the copy goes on after the log is aside.
+        const QString source = test::freshDir("large-backup") + "/korvalt.mdb";
+        QVERIFY(test::makeShellFixture(source, 14, {"Kept"}));
+        QString zip;
+        {
+            Database backup(QStringLiteral("large-backup"));
+            QVERIFY(backup.open(source));
+            exec(backup.handle(), "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC) "
+                                  "SELECT 1, 'Filler', 1 FROM RACES, RACES, RACES, RACES");
+            const archive::Result made = archive::createArchive(backup.handle(), test::freshDir("large-zip"),
+                                                                "korvalt.mdb", QDateTime::currentDateTime());
+            QVERIFY2(made.ok, qPrintable(made.detail));
+            zip = made.archivePath;
+        }
+        QVERIFY(QFileInfo(source).size() > 4 * 64 * 1024);
+        const QString notADatabase = QStringLiteral("Файл не является базой данных.");
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, notADatabase);
+        {
+            TMDI_Korvalt window;
+            // Once the log is aside its name is taken by a folder, and the disk fills.
+            std::optional<test::FileSizeLimit> full;
+            QTimer meddler;
+            QObject::connect(&meddler, &QTimer::timeout, [&] {
+                if (!full && !QFileInfo::exists(live + "-wal") && QDir().mkdir(live + "-wal"))
+                    full.emplace(1024);
+            });
+            meddler.start(0);
+            dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, "Не удалось восстановить базу из архива.\n"
+                                                                 "Не удалось записать файл базы данных.\n"
+                                                                 "Файл " +
+                                                                     QDir::toNativeSeparators(live + "-wal") +
+                                                                     " не удалось вернуть на место, он "
+                                                                     "сохранён как ");
+            item(window, "N17")->trigger();
+            meddler.stop();
+            QVERIFY(full && full->holds());
+            full.reset();
+            QVERIFY(dialogs.allUsed());
+            QVERIFY(dialogs.last().text.endsWith(
+                "\nВерните этому файлу прежнее имя и запустите программу снова."));
+            QVERIFY(!window.database().isOpen());
+            for (const char *name : {"N0", "N4", "N16"})
+                QVERIFY2(!item(window, name)->isEnabled(), name);
+            QVERIFY(item(window, "N17")->isEnabled());
+        }
+        const QString text = dialogs.last().text;
+        const int at = text.indexOf(QStringLiteral("сохранён как ")) + 13;
+        const QString keptAs = text.mid(at, text.indexOf(QStringLiteral(".\n"), at) - at);
+        QVERIFY2(keptAs.contains("/.korvalt.mdb-wal.aside-"), qPrintable(text));
+
+        // Started again before it is put back: the sweep leaves it.
+        QVERIFY(QDir().rmdir(live + "-wal"));
+        dialogs.expectMessage(MsgAnswer::Ok, notADatabase);
+        {
+            TMDI_Korvalt window;
+        }
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(QFile::rename(keptAs, live + "-wal"));
+        QCOMPARE(test::filesAt(live), before);
     }
 
     void restoreWhileDatabaseMissing()

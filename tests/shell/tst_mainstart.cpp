@@ -36,6 +36,7 @@ enum class Setup {
     Empty, // a file of no bytes
     Damaged,
     Unreadable,
+    FolderClosed,       // the data folder may not be entered
     Locked,             // another connection holds the whole file
     WriteLockedUpgrade, // another connection writes while an older file needs its upgrade
     HotJournal,         // a crash's journal, the folder read-only
@@ -445,9 +446,17 @@ private Q_SLOTS:
             << "The file is not a database.\nRestore the database from an archive." << false;
         QTest::newRow("damaged") << Setup::Damaged << "RUS"
                                  << "Файл базы данных повреждён!" + restore << false;
-        QTest::newRow("unreadable")
+        QTest::newRow("may not be read")
             << Setup::Unreadable << "RUS"
-            << "Нет доступа к файлу базы данных.\nПроверьте права доступа к файлу и его папке." << false;
+            << "Нет прав на чтение файла базы данных.\nПроверьте права доступа к файлу и его папке." << false;
+        QTest::newRow("may not be read, english")
+            << Setup::Unreadable << "ENG"
+            << "You have no permission to read the database file.\nCheck the permissions of the file and its "
+               "folder."
+            << false;
+        QTest::newRow("folder may not be entered")
+            << Setup::FolderClosed << "RUS"
+            << "Нет прав на чтение файла базы данных.\nПроверьте права доступа к файлу и его папке." << false;
         QTest::newRow("locked by another program")
             << Setup::Locked << "RUS"
             << "Файл базы данных занят другой программой.\nЗакройте ту программу и повторите попытку."
@@ -526,6 +535,11 @@ private Q_SLOTS:
         case Setup::Unreadable:
             QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
             QVERIFY(QFile::setPermissions(live, QFile::Permissions()));
+            break;
+        case Setup::FolderClosed:
+            QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+            QVERIFY(QFile::setPermissions(folder, QFile::Permissions()));
+            folderClosed = true;
             break;
         case Setup::Locked:
             QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));

@@ -1,6 +1,7 @@
 // The restore and the archive beside what the program does not own: another
-// program in the live database, a live file that is damaged, empty, read-only
-// or no database at all, and a restore that fails once the file is held.
+// program in the live database, a live file that is damaged, empty, read-only,
+// unreadable or no database at all, a crash's journal or a log beside it, and a
+// restore that fails once the file is held.
 
 #include "ArchiveFixture.h"
 #include "ShellFixture.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include <optional>
+#include <stdexcept>
 
 using namespace korvalt;
 using namespace korvalt::test::zipfixture;
@@ -177,6 +179,7 @@ private Q_SLOTS:
         QTest::newRow("file read-only") << "file read-only" << archive::Failure::ReadOnly;
         QTest::newRow("damaged file read-only") << "damaged read-only" << archive::Failure::ReadOnly;
         QTest::newRow("folder read-only") << "folder read-only" << archive::Failure::ReadOnly;
+        QTest::newRow("file may not be read") << "unreadable" << archive::Failure::NoAccess;
     }
     void restoreRefusedOverLiveFile()
     {
@@ -207,6 +210,9 @@ private Q_SLOTS:
             exec(other, "BEGIN");
             exec(other, "SELECT count(*) FROM RACES");
             QVERIFY(QFile::resize(live, 2 * 4096));
+        } else if (setup == "unreadable") {
+            QVERIFY(test::makeShellFixture(live, 3, {}));
+            QVERIFY(QFile::setPermissions(live, QFile::Permissions()));
         } else {
             QVERIFY(setup == "damaged read-only" ? test::placeSpoiledFile(live, test::Spoiled::Cut)
                                                  : test::makeShellFixture(live, 3, {}));
@@ -227,55 +233,125 @@ private Q_SLOTS:
         QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden), QStringList{"korvalt.mdb"});
     }
 
-    // A restore that fails once the live file is held leaves it as it was: a
-    // crash's journal beside a good file rolled back by SQLite, beside a file
-    // SQLite can't read moved away and put back.
+    // A restore that fails once the live file is held, by a full disk or broken
+    // off, leaves the live file and what lay beside it byte for byte: SQLite
+    // neither rolled a crash's journal back nor played a log in, also into a file
+    // it can't read. The next opening then does, as after any crash.
     void failedRestoreLeavesLiveFile_data()
     {
-        QTest::addColumn<bool>("emptied"); // the file emptied after the crash
-        QTest::newRow("good file, a crash's journal beside") << false;
-        QTest::newRow("empty file, a crash's journal beside") << true;
+        QTest::addColumn<QString>("left");   // "-journal": a crash's journal; "-wal": a log and its index
+        QTest::addColumn<QString>("spoil");  // what became of the file since
+        QTest::addColumn<bool>("brokenOff"); // an exception, not a full disk
+        QTest::newRow("good file, a crash's journal beside") << "-journal" << QString() << false;
+        QTest::newRow("empty file, a crash's journal beside") << "-journal"
+                                                              << "empty" << false;
+        QTest::newRow("good file, a log left") << "-wal" << QString() << false;
+        QTest::newRow("header overwritten, a log left") << "-wal"
+                                                        << "header" << false;
+        QTest::newRow("good file, a log left, broken off") << "-wal" << QString() << true;
+        QTest::newRow("good file, a crash's journal beside, broken off") << "-journal" << QString() << true;
     }
     void failedRestoreLeavesLiveFile()
     {
-        QFETCH(bool, emptied);
-        const QString dataDir = test::freshDir("restore-fails-late");
+        QFETCH(QString, left);
+        QFETCH(QString, spoil);
+        QFETCH(bool, brokenOff);
+        const QString dataDir = test::freshDir(test::uniqueName("restore-fails-late"));
         const QString live = dataDir + "/korvalt.mdb";
-        QVERIFY(test::placeHotJournal(live));
-        if (emptied)
+        QVERIFY(left == "-journal" ? test::placeHotJournal(live) : test::placeLogLeft(live));
+        if (spoil == "empty")
             QVERIFY(QFile::resize(live, 0));
-        const QByteArray journal = readFile(live + "-journal");
-        QVERIFY(!journal.isEmpty());
+        if (spoil == "header")
+            QVERIFY(test::overwriteHeader(live));
+        const QByteArrayList before = test::filesAt(live);
+        QVERIFY(QFileInfo(live + left).size() > 0);
         const QString zipPath = test::freshDir("restore-fails-late-zip") + "/backup.zip";
         QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {databaseBytes(schema::Version::Current, 5000)}));
         archive::Result result;
+        bool thrown = false;
         {
-            // The disk fills once the journal is dealt with, while the new file is written.
+            // It fails once what lay beside the file is out of the way, while the
+            // new file is written.
+            std::optional<test::FileSizeLimit> full;
+            const archive::KeepResponsive failLate = [&] {
+                if (QFileInfo::exists(live + left))
+                    return;
+                if (brokenOff)
+                    throw std::runtime_error("broken off");
+                if (!full)
+                    full.emplace(1024);
+            };
+            try {
+                result = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb", failLate);
+            } catch (const std::runtime_error &) {
+                thrown = true;
+            }
+            QCOMPARE(thrown, brokenOff);
+            QVERIFY(brokenOff || (full && full->holds()));
+        }
+        if (!brokenOff) {
+            QVERIFY(!result.ok);
+            QCOMPARE(result.failure, archive::Failure::NotWritten);
+            QVERIFY(result.kept.isEmpty());
+        }
+        const QStringList files = QDir(dataDir).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(std::none_of(files.cbegin(), files.cend(),
+                              [](const QString &name) { return name.startsWith('.'); }),
+                 qPrintable(files.join(' ')));
+        QCOMPARE(test::filesAt(live), before);
+        if (spoil.isEmpty()) {
+            Database check(QStringLiteral("check"));
+            QVERIFY(check.open(live));
+            QCOMPARE(textOrEmpty(scalar(check.handle(), "PRAGMA quick_check")), QString("ok"));
+            if (left == "-wal") {
+                QCOMPARE(textOrEmpty(scalar(check.handle(), "SELECT ENG FROM RACES WHERE ID_RACES = 2")),
+                         QString("logged"));
+            } else {
+                QCOMPARE(intOr0(scalar(check.handle(), "SELECT count(*) FROM RACES WHERE ENG = ?",
+                                       {QString(200, 'c')})),
+                         0);
+                QCOMPARE(intOr0(scalar(check.handle(), "SELECT count(*) FROM RACES")), 1003);
+            }
+        }
+    }
+
+    // A file that lay beside the live one and can't be put back after a failed
+    // restore is kept under its hidden name, named in the result, and no start
+    // sweeps it away as a leftover.
+    void sideFileNotPutBackIsKept()
+    {
+        const QString dataDir = test::freshDir("restore-keeps");
+        const QString live = dataDir + "/korvalt.mdb";
+        QVERIFY(test::placeLogLeft(live));
+        QVERIFY(test::overwriteHeader(live));
+        const QByteArray log = readFile(live + "-wal");
+        const QString zipPath = test::freshDir("restore-keeps-zip") + "/backup.zip";
+        QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {databaseBytes(schema::Version::Current, 5000)}));
+        archive::Result result;
+        {
+            // Once the log is aside, its name is taken by a folder and the disk fills.
             std::optional<test::FileSizeLimit> full;
             result = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb", [&] {
-                if (!full && !QFileInfo::exists(live + "-journal"))
+                if (!full && !QFileInfo::exists(live + "-wal") && QDir().mkdir(live + "-wal"))
                     full.emplace(1024);
             });
             QVERIFY(full && full->holds());
         }
         QVERIFY(!result.ok);
         QCOMPARE(result.failure, archive::Failure::NotWritten);
-        const QStringList left = QDir(dataDir).entryList(QDir::Files | QDir::Hidden);
-        QVERIFY2(std::none_of(left.cbegin(), left.cend(),
-                              [](const QString &name) { return name.startsWith('.'); }),
-                 qPrintable(left.join(' ')));
-        if (emptied) {
-            QCOMPARE(QFileInfo(live).size(), 0);
-            QCOMPARE(readFile(live + "-journal"), journal);
-        } else {
-            Database check(QStringLiteral("check"));
-            QVERIFY(check.open(live));
-            QCOMPARE(textOrEmpty(scalar(check.handle(), "PRAGMA quick_check")), QString("ok"));
-            QCOMPARE(intOr0(scalar(check.handle(), "SELECT count(*) FROM RACES WHERE ENG = ?",
-                                   {QString(200, 'c')})),
-                     0);
-            QCOMPARE(intOr0(scalar(check.handle(), "SELECT count(*) FROM RACES")), 1003);
-        }
+        QCOMPARE(result.kept.size(), 1);
+        QCOMPARE(result.kept.first().path, live + "-wal");
+        const QString keptAs = result.kept.first().keptAs;
+        QCOMPARE(QFileInfo(keptAs).absolutePath(), QFileInfo(live).absolutePath());
+        QVERIFY2(result.detail.contains(QDir::toNativeSeparators(keptAs)), qPrintable(result.detail));
+        QCOMPARE(readFile(keptAs), log);
+
+        archive::removeStaleTemporaryFiles(dataDir, dataDir + "/Save", "korvalt.mdb");
+        QCOMPARE(readFile(keptAs), log);
+        QVERIFY(QDir().rmdir(live + "-wal"));
+        QVERIFY(QFile::rename(keptAs, live + "-wal"));
+        QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"korvalt.mdb", "korvalt.mdb-shm", "korvalt.mdb-wal"}));
     }
 };
 
