@@ -4,13 +4,13 @@
 #include "base/FileAccess.h"
 #include "base/SafeWrite.h"
 #include "base/Schema.h"
+#include "shell/FileNames.h"
 #include "shell/LiveFileHold.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <zip.h>
 
@@ -71,11 +71,6 @@ bool isPlainFileName(const QString &name)
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-QByteArray nativeName(const QString &path)
-{
-    return QFile::encodeName(QDir::toNativeSeparators(path));
-}
-
 QString zipErrorText(int code)
 {
     zip_error_t error;
@@ -106,18 +101,6 @@ public:
 private:
     QString m_path;
 };
-
-// Reserves a fresh, empty, hidden file in dir; empty text when that fails.
-QString reserveScratchFile(const QString &dir, const QString &pattern)
-{
-    QTemporaryFile file(QDir(dir).filePath(pattern));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    const QString path = file.fileName();
-    file.close();
-    return path;
-}
 
 // Why the snapshot of the open database for an archive failed.
 Failure copyFailure(DbCause cause)

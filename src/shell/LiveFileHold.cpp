@@ -2,12 +2,12 @@
 
 #include "base/Database.h"
 #include "base/FileAccess.h"
+#include "shell/FileNames.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -22,11 +22,6 @@ namespace {
 // How long a restore waits for another program to let go of the live file.
 constexpr int BusyWaitMs = 3000;
 
-QByteArray nativeName(const QString &path)
-{
-    return QFile::encodeName(QDir::toNativeSeparators(path));
-}
-
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -37,14 +32,8 @@ QString systemError()
 QString reserveAsideName(const QString &path)
 {
     const QFileInfo info(path);
-    QTemporaryFile file(
-        info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".aside-XXXXXX")));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    const QString reserved = file.fileName();
-    file.close();
-    return reserved;
+    return reserveScratchFile(info.path(),
+                              QLatin1Char('.') + info.fileName() + QStringLiteral(".aside-XXXXXX"));
 }
 
 } // namespace

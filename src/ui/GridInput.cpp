@@ -7,30 +7,12 @@
 #include "ui/Grid.h"
 
 #include "ui/GridModel.h"
+#include "ui/PressKey.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace korvalt::ui {
-
-namespace {
-
-bool isPressKey(const QKeyEvent *event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Select:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 void Grid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
@@ -68,7 +50,7 @@ void Grid::keyPressEvent(QKeyEvent *event)
     // Space or Enter on a check box is a click on it: the click names the row, the
     // toggle follows.
     const QModelIndex current = currentIndex();
-    if (isPressKey(event) && current.isValid() && togglesCheck(current.column(), current.row())) {
+    if (isPlainPressKey(event) && current.isValid() && togglesCheck(current.column(), current.row())) {
         onClicked(current);
         event->accept();
         return;

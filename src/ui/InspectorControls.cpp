@@ -7,6 +7,7 @@
 
 #include "ui/InspectorEntry.h"
 #include "ui/KeyMark.h"
+#include "ui/PressKey.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,29 +19,6 @@
 #include <algorithm>
 
 namespace korvalt::ui {
-
-namespace {
-
-bool isPressKey(const QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Select:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Keys with Ctrl, Alt or Meta are shortcuts of the window, not the control's.
-bool withCommandModifier(const QKeyEvent *event)
-{
-    return event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-}
-
-} // namespace
 
 // --- a toolbar's button ------------------------------------------------------------
 
@@ -225,7 +203,7 @@ bool Inspector::workControl(QKeyEvent *event)
     }
     if (e->kind == InspectorItemKind::Combo && e->combo && e->combo->isEnabled()) {
         const bool alt = event->modifiers() & Qt::AltModifier;
-        const bool opens = (isPressKey(event) && !withCommandModifier(event) && !(space && searching())) ||
+        const bool opens = (isPlainPressKey(event) && !(space && searching())) ||
                            (key == Qt::Key_F4 && !withCommandModifier(event)) ||
                            (alt && (key == Qt::Key_Down || key == Qt::Key_Up));
         if (!opens)

@@ -1,46 +1,31 @@
 // The test window's money totals on screen: whole credits past 2^31 in their
 // cells, and the pause at the edge of the 64-bit range.
 
-#include "TestRunFixture.h"
+#include "TestWindowFixture.h"
 
-#include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
-#include "testrun/TestWindow.h"
-#include "ui/Inspector.h"
 
 #include <QLocale>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
-#include <memory>
 #include <utility>
 
 using namespace korvalt;
 
-class TestComplexMoney : public QObject
+class TestComplexMoney : public QObject, test::TestWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<test::FakeShell> shell;
-    std::unique_ptr<TfrmComplex> window;
     QLocale previousLocale;
-
-    ui::Inspector *inspector(const char *name) const { return window->findChild<ui::Inspector *>(name); }
-    ui::Inspector *insLeft() const { return inspector("InsLeft"); }
-    QString left(const char *item) const { return insLeft()->value(insLeft()->indexOfName(item)); }
 
     // The test complex in its window, the run paused; the test drives the clock.
     void open()
     {
-        shell = std::make_unique<test::FakeShell>();
-        QVERIFY(shell->openFresh(QStringLiteral("complex-money")));
-        test::makeTestComplex(shell->database());
-        window = std::make_unique<TfrmComplex>(*shell, test::TestComplex);
-        window->timer()->stop();
-        window->show();
+        QVERIFY(openDatabase(QStringLiteral("complex-money")));
+        showWindow();
         window->activated();
     }
 
@@ -58,21 +43,6 @@ class TestComplexMoney : public QObject
         pressToolbar("tbStart", "start");
     }
 
-    void pressToolbar(const char *item, const char *button)
-    {
-        QWidget *bar = insLeft()->valueWidget(insLeft()->indexOfName(item));
-        QVERIFY(bar);
-        auto *b = bar->findChild<QToolButton *>(button);
-        QVERIFY(b);
-        b->click();
-    }
-
-    void ticks(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            window->TimerTimer();
-    }
-
     // A number as the Russian locale groups its digits: by a no-break space.
     static QString russianGroups(const char *number)
     {
@@ -88,8 +58,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        window.reset();
-        shell.reset();
+        closeWindow();
         QLocale::setDefault(previousLocale);
     }
 

@@ -1,10 +1,9 @@
 // The test window: opening a saved complex, its grids and inspectors, and the
 // run's state on screen as the core advances.
 
-#include "TestRunFixture.h"
+#include "TestWindowFixture.h"
 
 #include "base/Settings.h"
-#include "support/FakeShell.h"
 #include "support/HeldPanels.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -29,45 +28,25 @@
 
 using namespace korvalt;
 
-class TestComplexWindow : public QObject
+class TestComplexWindow : public QObject, test::TestWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<test::FakeShell> shell;
-    std::unique_ptr<TfrmComplex> window;
     int connection = 0;
 
-    ui::Grid *grid(const char *name) const { return window->findChild<ui::Grid *>(name); }
-    ui::Inspector *inspector(const char *name) const { return window->findChild<ui::Inspector *>(name); }
-    ui::Inspector *insLeft() const { return inspector("InsLeft"); }
-    QString left(const char *item) const { return insLeft()->value(insLeft()->indexOfName(item)); }
+    // Each open on a connection of its own.
+    bool openWindowDatabase()
+    {
+        return openDatabase(QStringLiteral("complex-window"),
+                            QStringLiteral("complex-window-%1").arg(++connection));
+    }
 
     void open(const QString &language = QStringLiteral("RUS"))
     {
-        window.reset();
-        shell = std::make_unique<test::FakeShell>(QStringLiteral("complex-window-%1").arg(++connection));
-        QVERIFY(shell->openFresh(QStringLiteral("complex-window")));
+        QVERIFY(openWindowDatabase());
         shell->language = language;
-        test::makeTestComplex(shell->database());
-        window = std::make_unique<TfrmComplex>(*shell, test::TestComplex);
-        window->timer()->stop(); // the test drives the clock
-        window->show();
+        showWindow();
         window->activated();
-    }
-
-    void pressToolbar(const char *item, const char *button)
-    {
-        QWidget *bar = insLeft()->valueWidget(insLeft()->indexOfName(item));
-        QVERIFY(bar);
-        auto *b = bar->findChild<QToolButton *>(button);
-        QVERIFY(b);
-        b->click();
-    }
-
-    void ticks(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            window->TimerTimer();
     }
 
     // The cell's text as the grid draws it: in its own font style, 3 pixels in
@@ -108,11 +87,7 @@ class TestComplexWindow : public QObject
 
 private Q_SLOTS:
     void init() { test::resetProfile(); }
-    void cleanup()
-    {
-        window.reset();
-        shell.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void opensTheSavedComplex()
     {
@@ -743,14 +718,9 @@ private Q_SLOTS:
     void stationThatCantRunIsNamedOnce()
     {
         test::ScriptedDialogs dialogs;
-        window.reset();
-        shell = std::make_unique<test::FakeShell>(QStringLiteral("complex-window-%1").arg(++connection));
-        QVERIFY(shell->openFresh(QStringLiteral("complex-window")));
-        test::makeTestComplex(shell->database());
+        QVERIFY(openWindowDatabase());
         exec(shell->database(), "UPDATE FABS_ID SET CICL = '00:00:00' WHERE ID = 30");
-        window = std::make_unique<TfrmComplex>(*shell, test::TestComplex);
-        window->timer()->stop();
-        window->show();
+        showWindow();
         dialogs.expectMessage(MsgAnswer::Ok,
                               QStringLiteral("Эти станции не могут работать: их цикл не задан или "
                                              "равен 00:00:00.\nОружейная"));

@@ -2,15 +2,11 @@
 // left inspector, and the check boxes of the three grids, with the list's and the
 // grid's keys going on afterwards.
 
-#include "TestRunFixture.h"
+#include "TestWindowFixture.h"
 
-#include "support/FakeShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
-#include "testrun/TestWindow.h"
-#include "ui/Grid.h"
-#include "ui/Inspector.h"
 
 #include <QApplication>
 #include <QTest>
@@ -22,36 +18,21 @@ using namespace korvalt;
 using korvalt::testrun::SaleMode;
 using korvalt::testrun::Section;
 
-class TestTestWindowKeys : public QObject
+class TestTestWindowKeys : public QObject, test::TestWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<test::FakeShell> shell;
-    std::unique_ptr<TfrmComplex> window;
     std::unique_ptr<test::ScriptedDialogs> dialogs; // no box is expected
     int connection = 0;
 
-    ui::Grid *grid(const QString &name) const { return window->findChild<ui::Grid *>(name); }
-    ui::Inspector *insLeft() const { return window->findChild<ui::Inspector *>("InsLeft"); }
-    QString left(const char *item) const { return insLeft()->value(insLeft()->indexOfName(item)); }
-
     void open()
     {
-        shell = std::make_unique<test::FakeShell>(QStringLiteral("window-keys-%1").arg(++connection));
-        QVERIFY(shell->openFresh(QStringLiteral("window-keys")));
-        test::makeTestComplex(shell->database());
-        window = std::make_unique<TfrmComplex>(*shell, test::TestComplex);
-        window->timer()->stop(); // the test drives the clock
-        window->show();
+        QVERIFY(
+            openDatabase(QStringLiteral("window-keys"), QStringLiteral("window-keys-%1").arg(++connection)));
+        showWindow();
         window->activated();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    void ticks(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            window->TimerTimer();
     }
 
 private Q_SLOTS:
@@ -62,8 +43,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        window.reset();
-        shell.reset();
+        closeWindow();
         dialogs.reset();
     }
 
