@@ -82,22 +82,12 @@ QVector<Choice> loadChoices(const QSqlDatabase &db, const QString &sql, const QV
 
 // The names the COMPLEX rows of a type carry: its Russian and English names, each
 // followed by a blank and the power class when it has one.
-QStringList stationNames(const QSqlDatabase &db, const FactoryType &type)
+QStringList stationNames(const QSqlDatabase &db, int nameId, const QString &powerClass)
 {
-    QStringList names;
-    if (!type.nameId)
-        return names;
-    QSqlQuery query =
-        exec(db, QStringLiteral("SELECT RUS, ENG FROM FABS_NAME WHERE ID_FABS = ?"), {*type.nameId});
+    QSqlQuery query = exec(db, QStringLiteral("SELECT RUS, ENG FROM FABS_NAME WHERE ID_FABS = ?"), {nameId});
     if (!query.next())
-        return names;
-    for (int i = 0; i < 2; ++i) {
-        const QString name = textOrEmpty(query.value(i));
-        if (name.isEmpty())
-            continue;
-        names << (type.powerClass.isEmpty() ? name : name + QLatin1Char(' ') + type.powerClass);
-    }
-    return names;
+        return {};
+    return editors::shownTexts(textOrEmpty(query.value(0)), textOrEmpty(query.value(1)), powerClass);
 }
 
 QStringList raceNames(const QSqlDatabase &db, const OptInt &raceId)
@@ -131,7 +121,7 @@ struct StationMatch
 StationMatch complexStations(const QSqlDatabase &db, const FactoryType &type, bool ownProductOnly = false)
 {
     StationMatch match;
-    const QStringList names = stationNames(db, type);
+    const QStringList names = type.nameId ? stationNames(db, *type.nameId, type.powerClass) : QStringList();
     const QStringList races = raceNames(db, type.raceId);
     if (names.isEmpty() || races.isEmpty())
         return match;
@@ -430,13 +420,8 @@ Rule validate(const QSqlDatabase &db, const SaveContext &context, FactoryForm &f
                     return Rule::TypeExists;
             }
             // A known name in a class its types don't have yet may read as another type.
-            QSqlQuery names =
-                exec(db, QStringLiteral("SELECT RUS, ENG FROM FABS_NAME WHERE ID_FABS = ?"), {nameId});
-            if (names.next() &&
-                editors::readsAsAnotherType(editors::loadShownNames(db),
-                                            editors::shownTexts(textOrEmpty(names.value(0)),
-                                                                textOrEmpty(names.value(1)), form.powerClass),
-                                            nameId))
+            if (editors::readsAsAnotherType(editors::loadShownNames(db),
+                                            stationNames(db, nameId, form.powerClass), nameId))
                 return Rule::ReadsAsAnother;
         }
     }
