@@ -85,6 +85,100 @@ private Q_SLOTS:
         QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Время окупаемости:"))),
                  QStringLiteral("124:33:44 час."));
     }
+
+    // The Ion Mine Fab makes 3 Ion Mines and the Tracker Mine Fab 6 Tracker
+    // Mines a 34:00 cycle, each from 510 energy cells: at the average prices
+    // (20,216 and 10,108 Cr) the two earn the same. Once the products followed
+    // the names but not their amounts, and one fab earned four times the other.
+    void mineFabsEarnAlike_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<int>("factory");
+        QTest::addColumn<QString>("ware");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("price");
+        QTest::newRow("Terran Conflict, Ion Mine Fab")
+            << QStringLiteral("korvalt.mdb") << 85 << QStringLiteral("Ионная мина") << 3 << 20216;
+        QTest::newRow("Terran Conflict, Tracker Mine Fab")
+            << QStringLiteral("korvalt.mdb") << 174 << QStringLiteral("Мина-преследователь") << 6 << 10108;
+        QTest::newRow("Reunion, Ion Mine Fab")
+            << QStringLiteral("korvaltr.mdb") << 78 << QStringLiteral("Ионная мина") << 3 << 20216;
+        QTest::newRow("Reunion, Tracker Mine Fab")
+            << QStringLiteral("korvaltr.mdb") << 159 << QStringLiteral("Мина-преследователь") << 6 << 10108;
+    }
+    void mineFabsEarnAlike()
+    {
+        QFETCH(QString, database);
+        QFETCH(int, factory);
+        QFETCH(QString, ware);
+        QFETCH(int, units);
+        QFETCH(int, price);
+        FakeShell shell;
+        QVERIFY(shell.openShipped(database));
+        fx::ScriptedDialogs dialogs;
+        auto w = openWindow(shell);
+        addByCatalogue(*w, factory, 1);
+        QVERIFY(dialogs.shown().isEmpty());
+
+        const int cycle = 34 * 60;
+        const ui::Grid *grid = gridPrice(*w);
+        const int mines = rowWith(grid, 2, ware);
+        QVERIFY(mines >= 0);
+        QCOMPARE(grid->cellText(3, mines), money(perHour(units, cycle)));
+        const double income = perHour(units, cycle) * price;
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Доходы:"))), money(income) + " кр/час");
+        // The same figure for either fab: 107,025.88 Cr an hour.
+        QCOMPARE(money(income), money(107025.88));
+        const double energy = perHour(510, cycle) * 16; // 900 cells an hour
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Прибыль:"))),
+                 money(income - energy) + " кр/час");
+    }
+
+    // The Gauss Cannon Ammunition Forge (Terran Conflict only): 4 crates a 14:00
+    // cycle from 210 energy cells, 35 ore and 140 Nostrop oil, at the estimated
+    // 6,400 Cr a crate; the forge costs 4,187,592 Cr.
+    void gaussForgeAsItsRowsGiveIt()
+    {
+        FakeShell shell;
+        QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
+        fx::ScriptedDialogs dialogs;
+        auto w = openWindow(shell);
+        addByCatalogue(*w, 217, 1);
+        QVERIFY(dialogs.shown().isEmpty());
+
+        const int cycle = 14 * 60;
+        const ui::Grid *grid = gridPrice(*w);
+        const int crates = rowWith(grid, 2, QStringLiteral("Боеприпасы для пушки Гаусса"));
+        QVERIFY(crates >= 0);
+        QCOMPARE(grid->cellText(3, crates), money(perHour(4, cycle)));
+        QCOMPARE(grid->cellText(6, crates), money(perHour(4, cycle) * 6400));
+        QCOMPARE(count(shell, "SELECT PRICE_WARE FROM PRICE WHERE ID_WARE = 19026"), 6400);
+        const struct
+        {
+            const char *name;
+            int units;
+            int price;
+        } bought[] = {{"Батареи", 210, 16}, {"Руда", 35, 128}, {"Масло ностроп", 140, 72}};
+        double expenses = 0;
+        for (const auto &ware : bought) {
+            const int row = rowWith(grid, 2, QString::fromUtf8(ware.name));
+            QVERIFY2(row >= 0, ware.name);
+            const double rate = perHour(ware.units, cycle); // 900, 150 and 600 an hour
+            QCOMPARE(grid->cellText(4, row), money(rate));
+            QCOMPARE(grid->cellText(5, row), money(rate * ware.price));
+            expenses += rate * ware.price;
+        }
+        const double income = perHour(4, cycle) * 6400; // 109,714.29
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Доходы:"))), money(income) + " кр/час");
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Расходы:"))), money(expenses) + " кр/час");
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Прибыль:"))),
+                 money(income - expenses) + " кр/час");
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Общие затраты:"))),
+                 money(4187592) + " кр.");
+        // 4,187,592 Cr at about 32,914.29 Cr an hour: 127.2272 hours.
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Время окупаемости:"))),
+                 QStringLiteral("127:13:37 час."));
+    }
 };
 
 KORVALT_TEST_MAIN(TestCalcShipped)
