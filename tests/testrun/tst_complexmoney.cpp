@@ -89,7 +89,8 @@ private Q_SLOTS:
     // the 64-bit range: a forge of 2147483647 weapons a batch at 2147483647 credits
     // each sells twice, and the third sale would leave the range. The timer's tick
     // shows the error box and the toolbar shows the run paused; no total has moved,
-    // and the income shows whole.
+    // the income shows whole, and the batch is in the warehouse. Started again, the
+    // run goes on until the next batch can't be sold either: it waits for room.
     void moneyOverflowShowsTheBoxAndPauses()
     {
         open();
@@ -121,14 +122,33 @@ private Q_SLOTS:
         QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx05"), 1),
                  russianGroups("9 223 372 028 264 839 058,00") + QStringLiteral(" кр."));
         QVERIFY(insLeft()->captionWidth() < 224); // the captions gave way to the totals
-        ticks(5);                                 // paused: nothing moves, no second box
+        ui::Grid *ware = grid("GridWare");
+        QCOMPARE(ware->cellText(6, 0), QStringLiteral("2147483647/2147483647"));
+        QCOMPARE(ware->cellText(17, 1), QStringLiteral("0"));
+        QCOMPARE(grid("GridSecond")->cellText(6, 0), QStringLiteral("7/150")); // the second ran on
+        ticks(5); // paused: nothing moves, no second box
         QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:31"));
         QCOMPARE(dialogs.shown().size(), 1);
+
+        pressToolbar("tbStart", "start");
+        ticks(28); // the forge makes its fourth batch from the mine's ore
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:59"));
+        QCOMPARE(left("tbStart"), QStringLiteral("start"));
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Испытание остановлено"));
+        window->timer()->start(0);
+        QTRY_COMPARE(dialogs.shown().size(), 2);
+        window->timer()->stop();
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:01:00"));
+        QCOMPARE(left("Nx03"), income);
+        QCOMPARE(ware->cellText(6, 0), QStringLiteral("2147483647/2147483647"));
+        QCOMPARE(ware->cellText(17, 1), QStringLiteral("2147483647"));
 
         pressToolbar("tbStart", "reset"); // the totals back at 0, the captions their width
         QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx03"), 1), QStringLiteral("0,00 кр."));
         QCOMPARE(insLeft()->captionWidth(), 224);
     }
+
 };
 
 KORVALT_TEST_MAIN(TestComplexMoney)
