@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <limits>
 #include <utility>
 
 using namespace korvalt;
@@ -149,6 +150,45 @@ private Q_SLOTS:
         QCOMPARE(insLeft()->captionWidth(), 224);
     }
 
+    // Enter on an add item whose purchase the expenses can't take, while the run
+    // runs: the box, the run paused and shown so, nothing put in and the amount
+    // still on the item. A smaller amount that fits goes in, once.
+    void refusedAdditionPausesAndKeepsTheAmount()
+    {
+        open();
+        window->ResetComplexTest();
+        pressToolbar("tbStart", "start");
+        ticks(2); // the hourly purchase: 1560 credits
+        const qint64 top = std::numeric_limits<qint64>::max();
+        const_cast<testrun::RunState &>(window->run().state()).money.purchase(1, top - 1560 - 1000);
+        ticks(1);
+        QCOMPARE(left("Nx04"), QString::number(top - 1000));
+
+        auto *spin = qobject_cast<QSpinBox *>(inspector("InsCenter")->valueWidget(2));
+        QVERIFY(spin);
+        spin->setValue(30); // 1500 credits of ore
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Расходы испытания"));
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY(!window->run().started());
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("0/100"));
+        QCOMPARE(spin->value(), 30);
+        QCOMPARE(left("Nx04"), QString::number(top - 1000));
+
+        spin->setValue(20); // 1000 credits: the expenses reach the top exactly
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("20/100"));
+        QCOMPARE(spin->value(), 0);
+        QCOMPARE(left("Nx04"), QString::number(top));
+        pressToolbar("tbStart", "start");
+        ticks(3); // it goes on
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:06"));
+        QCOMPARE(left("Nx04"), QString::number(top));
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("16/100")); // the forge took 4
+    }
 };
 
 KORVALT_TEST_MAIN(TestComplexMoney)
