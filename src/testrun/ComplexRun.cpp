@@ -137,6 +137,7 @@ void ComplexRun::setPlanAmount(PlanGroup group, int index, int amount)
 void ComplexRun::addToWarehouse(int additionIndex)
 {
     testrun::addToWarehouse(m_state, m_plan, additionIndex);
+    pauseOnRefusal();
 }
 
 void ComplexRun::recommendIntermediates(const QVector<ComplexRow> &rows)
@@ -157,11 +158,17 @@ void ComplexRun::step()
 {
     if (!m_started)
         return;
-    try {
-        secondOfRun();
-    } catch (const MoneyOverflow &) {
+    // A refused trade leaves its goods where they were; the rest of the second
+    // runs, so every unit and every hourly trade keeps to the clock.
+    secondOfRun();
+    pauseOnRefusal();
+}
+
+void ComplexRun::pauseOnRefusal()
+{
+    if (std::optional<MoneyOverflow> refusal = m_state.money.takeRefusal()) {
         m_started = false;
-        throw;
+        throw *refusal;
     }
 }
 
@@ -303,21 +310,19 @@ void ComplexRun::deliverCycleOutput(Unit &unit, ProductStock &product, bool endP
             sold = std::clamp<qint64>(
                 m_random(int(std::min<qint64>(amount, std::numeric_limits<int>::max()))), 0, amount - 1);
     }
-    if (amount - sold > product.capacity) {
-        // The batch waits for room; only units that are in the warehouse can be sold meanwhile.
+    // A batch that doesn't fit waits for room; only units that are in the
+    // warehouse can be sold meanwhile.
+    bool held = amount - sold > product.capacity;
+    if (held)
         sold = std::min(sold, have);
-        if (sold > 0)
-            m_state.money.sale(sold, *price);
-        product.stock = int(have - sold);
-        unit.started = false;
-        unit.heldBatch = int(batch);
-        return;
+    if (sold > 0 && !m_state.money.trySale(sold, *price)) {
+        // Not credited, not sold: the batch goes in as if it were not for sale.
+        sold = 0;
+        held = amount > product.capacity;
     }
-    if (sold > 0)
-        m_state.money.sale(sold, *price);
-    product.stock = int(amount - sold);
+    product.stock = int((held ? have : amount) - sold);
     unit.started = false;
-    unit.heldBatch = 0;
+    unit.heldBatch = held ? int(batch) : 0;
 }
 
 } // namespace korvalt::testrun

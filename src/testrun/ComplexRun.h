@@ -54,8 +54,9 @@ public:
     // The clock goes on from where it stands.
     void load(const TestSetup &setup);
 
-    // One simulated second; nothing while paused. A money total that would leave
-    // its range pauses the run and throws MoneyOverflow.
+    // One simulated second; nothing while paused. A trade whose money a total
+    // can't take is not made and the second goes on; at its end the run pauses
+    // and throws the first refusal's MoneyOverflow.
     void step();
 
     bool started() const { return m_started; }
@@ -74,7 +75,8 @@ public:
     void setUnitOn(Section section, int product, int unit, bool on);
     void setPurchase(int resource, bool on);
     void setPlanAmount(PlanGroup group, int index, int amount);
-    // Enter on an add item.
+    // Enter on an add item. A purchase the totals can't take adds nothing, pauses
+    // the run and throws MoneyOverflow.
     void addToWarehouse(int additionIndex);
     // The recommended amounts again, from the complex's rows as they are now.
     void recommendIntermediates(const QVector<ComplexRow> &rows);
@@ -82,6 +84,8 @@ public:
 
 private:
     void secondOfRun();
+    // Pauses the run and throws when a trade was refused.
+    void pauseOnRefusal();
     void unitStep(Unit &unit, ProductStock &product, bool endProduct);
     bool tryStartCycle(Unit &unit);
     bool takeComplexResources(Unit &unit, const std::array<bool, 3> &done);

@@ -15,49 +15,75 @@ QString credits(qint64 value)
     return QLocale().toString(value);
 }
 
-[[noreturn]] void leavesRange(qint64 total, const QString &change, const char *whatKey)
-{
-    throw MoneyOverflow(LanguageMessage{"frmComplex", whatKey, {credits(total), change}});
-}
-
 // whatKey: the total's message in [frmComplex], "%1 + %2" the total and the change.
-qint64 checkedSum(qint64 total, qint64 change, const char *whatKey)
+LanguageMessage leavesRange(qint64 total, const QString &change, const char *whatKey)
 {
-    qint64 sum = 0;
-    if (qAddOverflow(total, change, &sum))
-        leavesRange(total, credits(change), whatKey);
-    return sum;
-}
-
-// A trade's amount is at most a full warehouse and a batch (below 2^32) and a
-// price is 32-bit, so their product fits; the check keeps any other caller
-// sound, and the smallest value, which has no negative, is left out for -cost.
-qint64 valueOf(qint64 amount, qint64 price, qint64 total, const char *whatKey)
-{
-    qint64 value = 0;
-    if (qMulOverflow(amount, price, &value) || value == std::numeric_limits<qint64>::min())
-        leavesRange(total, credits(amount) + QStringLiteral(" × ") + credits(price), whatKey);
-    return value;
+    return LanguageMessage{"frmComplex", whatKey, {credits(total), change}};
 }
 
 } // namespace
 
+// A trade's amount is at most a full warehouse and a batch (below 2^32) and a
+// price is 32-bit, so their product fits; the check keeps any other caller
+// sound, and the smallest value, which has no negative, is left out for -cost.
+std::optional<LanguageMessage> MoneyTotals::trade(qint64 amount, qint64 price, bool sale)
+{
+    const char *whatKey = sale ? "txt107" : "txt108";
+    qint64 &total = sale ? m_income : m_expenses;
+    qint64 value = 0;
+    if (qMulOverflow(amount, price, &value) || value == std::numeric_limits<qint64>::min())
+        return leavesRange(total, credits(amount) + QStringLiteral(" × ") + credits(price), whatKey);
+    qint64 newTotal = 0;
+    if (qAddOverflow(total, value, &newTotal))
+        return leavesRange(total, credits(value), whatKey);
+    const qint64 change = sale ? value : -value;
+    qint64 newProfit = 0;
+    if (qAddOverflow(m_profit, change, &newProfit))
+        return leavesRange(m_profit, credits(change), "txt109");
+    total = newTotal;
+    m_profit = newProfit;
+    return std::nullopt;
+}
+
 void MoneyTotals::purchase(qint64 amount, qint64 price)
 {
-    const qint64 cost = valueOf(amount, price, m_expenses, "txt108");
-    const qint64 expenses = checkedSum(m_expenses, cost, "txt108");
-    const qint64 profit = checkedSum(m_profit, -cost, "txt109");
-    m_expenses = expenses;
-    m_profit = profit;
+    if (std::optional<LanguageMessage> refused = trade(amount, price, false))
+        throw MoneyOverflow(std::move(*refused));
 }
 
 void MoneyTotals::sale(qint64 amount, qint64 price)
 {
-    const qint64 proceeds = valueOf(amount, price, m_income, "txt107");
-    const qint64 income = checkedSum(m_income, proceeds, "txt107");
-    const qint64 profit = checkedSum(m_profit, proceeds, "txt109");
-    m_income = income;
-    m_profit = profit;
+    if (std::optional<LanguageMessage> refused = trade(amount, price, true))
+        throw MoneyOverflow(std::move(*refused));
+}
+
+bool MoneyTotals::tryTrade(qint64 amount, qint64 price, bool sale)
+{
+    std::optional<LanguageMessage> refused = trade(amount, price, sale);
+    if (!refused)
+        return true;
+    if (!m_refusal)
+        m_refusal = std::move(refused);
+    return false;
+}
+
+bool MoneyTotals::tryPurchase(qint64 amount, qint64 price)
+{
+    return tryTrade(amount, price, false);
+}
+
+bool MoneyTotals::trySale(qint64 amount, qint64 price)
+{
+    return tryTrade(amount, price, true);
+}
+
+std::optional<MoneyOverflow> MoneyTotals::takeRefusal()
+{
+    if (!m_refusal)
+        return std::nullopt;
+    MoneyOverflow refusal(std::move(*m_refusal));
+    m_refusal.reset();
+    return refusal;
 }
 
 ProductStock *RunState::intermediate(int wareId)

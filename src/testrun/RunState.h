@@ -7,13 +7,14 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
 #include <stdexcept>
 
 namespace korvalt::testrun {
 
 // A money total would leave the 64-bit range the run keeps its totals in (only
-// prices and amounts near the largest the database keeps get there). The run
-// pauses itself before this reaches the error box; no total has changed.
+// prices and amounts near the largest the database keeps get there). The trade
+// is not made; the run pauses itself before this reaches the error box.
 class MoneyOverflow : public Translated<std::overflow_error>
 {
 public:
@@ -22,7 +23,7 @@ public:
 
 // Income, expenses and profit in whole credits, 64-bit signed: a rich complex
 // passes 2^31 credits in days. Each trade checks all the totals it moves first
-// and changes them together, or throws MoneyOverflow and changes none.
+// and changes them together, or changes none.
 class MoneyTotals
 {
 public:
@@ -30,15 +31,28 @@ public:
     qint64 expenses() const { return m_expenses; }
     qint64 profit() const { return m_profit; }
 
-    // amount × price onto the expenses and off the profit.
+    // amount × price onto the expenses and off the profit; MoneyOverflow when a
+    // total would leave its range.
     void purchase(qint64 amount, qint64 price);
-    // amount × price onto the income and the profit.
+    // amount × price onto the income and the profit; MoneyOverflow likewise.
     void sale(qint64 amount, qint64 price);
 
+    // The run's trades: one that would take a total out of its range is refused
+    // (false, no total changed), so its goods stay where they are, and the first
+    // refusal is kept until takeRefusal().
+    bool tryPurchase(qint64 amount, qint64 price);
+    bool trySale(qint64 amount, qint64 price);
+    std::optional<MoneyOverflow> takeRefusal();
+
 private:
+    // The trade's message when a total would leave its range; else the totals moved.
+    std::optional<LanguageMessage> trade(qint64 amount, qint64 price, bool sale);
+    bool tryTrade(qint64 amount, qint64 price, bool sale);
+
     qint64 m_income = 0;
     qint64 m_expenses = 0;
     qint64 m_profit = 0;
+    std::optional<LanguageMessage> m_refusal;
 };
 
 // What a unit or a bought resource shows in its state column.

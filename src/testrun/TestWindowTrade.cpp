@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <climits>
@@ -220,8 +221,9 @@ void TfrmComplex::InsCenterKeyPress(int item)
     const PlanRef ref = m_centerItems[item];
     if (ref.group != PlanGroup::Additions || ref.index < 0)
         return;
+    // Also when the totals refuse the purchase: the run has paused.
+    const auto show = qScopeGuard([this] { showRun(); });
     m_run.addToWarehouse(ref.index);
-    showRun();
 }
 
 void TfrmComplex::N1Click()

@@ -32,12 +32,14 @@ qint64 roomLeft(const ProductStock &product)
     return std::max<qint64>(0, qint64(product.capacity) - product.stock);
 }
 
-// Puts amount into an intermediate's warehouse and pays for it.
-void buyIntermediate(RunState &state, ProductStock &product, int amount)
+// Puts amount into an intermediate's warehouse and pays for it; false, with
+// nothing bought, when the totals can't take the cost.
+bool buyIntermediate(RunState &state, ProductStock &product, int amount)
 {
-    if (const int *price = state.price(product.wareId))
-        state.money.purchase(amount, *price);
+    if (const int *price = state.price(product.wareId); price && !state.money.tryPurchase(amount, *price))
+        return false;
     product.stock += amount;
+    return true;
 }
 
 } // namespace
@@ -173,8 +175,8 @@ void sellSurplusHourly(RunState &state, const TradePlan &plan)
         ProductStock *product = state.intermediate(item.wareId);
         if (!product || qint64(product->stock) - item.amount <= 0)
             continue;
-        if (const int *price = state.price(item.wareId))
-            state.money.sale(item.amount, *price);
+        if (const int *price = state.price(item.wareId); price && !state.money.trySale(item.amount, *price))
+            continue;
         product->stock -= item.amount;
     }
 }
@@ -186,8 +188,9 @@ void buyResourcesHourly(RunState &state, const TradePlan &plan)
         if (!resource || !resource->purchase ||
             qint64(resource->available) + item.amount >= resource->capacity)
             continue;
-        if (const int *price = state.price(item.wareId))
-            state.money.purchase(item.amount, *price);
+        if (const int *price = state.price(item.wareId);
+            price && !state.money.tryPurchase(item.amount, *price))
+            continue;
         resource->available += item.amount;
     }
 }
@@ -203,8 +206,9 @@ void addToWarehouse(RunState &state, TradePlan &plan, int additionIndex)
     const qint64 room = roomLeft(*product);
     if (item.amount > room)
         item.amount = int(room);
-    buyIntermediate(state, *product, item.amount);
-    item.amount = 0;
+    // Refused, the amount stays on the item for another try.
+    if (buyIntermediate(state, *product, item.amount))
+        item.amount = 0;
 }
 
 } // namespace korvalt::testrun

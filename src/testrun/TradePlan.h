@@ -72,7 +72,9 @@ int purchaseLimit(const RunState &state, const ResourceStock &resource);
 // largest batch of one unit (at least 1), never below 0.
 int saleLimit(const ProductStock &product);
 
-// The hourly trade, run in this order at the top of each simulated hour.
+// The hourly trade, run in this order at the top of each simulated hour. A
+// trade whose money the totals can't take is not made (MoneyTotals keeps the
+// refusal); the others are.
 // Top-up: each amount is cut to the room left (and the item keeps the cut
 // amount), so the warehouse may fill exactly.
 void topUpIntermediatesHourly(RunState &state, TradePlan &plan);
@@ -83,7 +85,7 @@ void sellSurplusHourly(RunState &state, const TradePlan &plan);
 void buyResourcesHourly(RunState &state, const TradePlan &plan);
 
 // Puts an add item's amount into the warehouse at once (cut to the room left)
-// and sets the item back to 0.
+// and sets the item back to 0; a refused purchase leaves the item's amount.
 void addToWarehouse(RunState &state, TradePlan &plan, int additionIndex);
 
 } // namespace korvalt::testrun

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <limits>
 #include <utility>
 
 using namespace korvalt;
@@ -89,7 +90,8 @@ private Q_SLOTS:
     // the 64-bit range: a forge of 2147483647 weapons a batch at 2147483647 credits
     // each sells twice, and the third sale would leave the range. The timer's tick
     // shows the error box and the toolbar shows the run paused; no total has moved,
-    // and the income shows whole.
+    // the income shows whole, and the batch is in the warehouse. Started again, the
+    // run goes on until the next batch can't be sold either: it waits for room.
     void moneyOverflowShowsTheBoxAndPauses()
     {
         open();
@@ -121,13 +123,71 @@ private Q_SLOTS:
         QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx05"), 1),
                  russianGroups("9 223 372 028 264 839 058,00") + QStringLiteral(" кр."));
         QVERIFY(insLeft()->captionWidth() < 224); // the captions gave way to the totals
-        ticks(5);                                 // paused: nothing moves, no second box
+        ui::Grid *ware = grid("GridWare");
+        QCOMPARE(ware->cellText(6, 0), QStringLiteral("2147483647/2147483647"));
+        QCOMPARE(ware->cellText(17, 1), QStringLiteral("0"));
+        QCOMPARE(grid("GridSecond")->cellText(6, 0), QStringLiteral("7/150")); // the second ran on
+        ticks(5); // paused: nothing moves, no second box
         QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:31"));
         QCOMPARE(dialogs.shown().size(), 1);
+
+        pressToolbar("tbStart", "start");
+        ticks(28); // the forge makes its fourth batch from the mine's ore
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:59"));
+        QCOMPARE(left("tbStart"), QStringLiteral("start"));
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Испытание остановлено"));
+        window->timer()->start(0);
+        QTRY_COMPARE(dialogs.shown().size(), 2);
+        window->timer()->stop();
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:01:00"));
+        QCOMPARE(left("Nx03"), income);
+        QCOMPARE(ware->cellText(6, 0), QStringLiteral("2147483647/2147483647"));
+        QCOMPARE(ware->cellText(17, 1), QStringLiteral("2147483647"));
 
         pressToolbar("tbStart", "reset"); // the totals back at 0, the captions their width
         QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx03"), 1), QStringLiteral("0,00 кр."));
         QCOMPARE(insLeft()->captionWidth(), 224);
+    }
+
+    // Enter on an add item whose purchase the expenses can't take, while the run
+    // runs: the box, the run paused and shown so, nothing put in and the amount
+    // still on the item. A smaller amount that fits goes in, once.
+    void refusedAdditionPausesAndKeepsTheAmount()
+    {
+        open();
+        window->ResetComplexTest();
+        pressToolbar("tbStart", "start");
+        ticks(2); // the hourly purchase: 1560 credits
+        const qint64 top = std::numeric_limits<qint64>::max();
+        const_cast<testrun::RunState &>(window->run().state()).money.purchase(1, top - 1560 - 1000);
+        ticks(1);
+        QCOMPARE(left("Nx04"), QString::number(top - 1000));
+
+        auto *spin = qobject_cast<QSpinBox *>(inspector("InsCenter")->valueWidget(2));
+        QVERIFY(spin);
+        spin->setValue(30); // 1500 credits of ore
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Расходы испытания"));
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY(!window->run().started());
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("0/100"));
+        QCOMPARE(spin->value(), 30);
+        QCOMPARE(left("Nx04"), QString::number(top - 1000));
+
+        spin->setValue(20); // 1000 credits: the expenses reach the top exactly
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("20/100"));
+        QCOMPARE(spin->value(), 0);
+        QCOMPARE(left("Nx04"), QString::number(top));
+        pressToolbar("tbStart", "start");
+        ticks(3); // it goes on
+        QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:06"));
+        QCOMPARE(left("Nx04"), QString::number(top));
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("16/100")); // the forge took 4
     }
 };
 

@@ -79,6 +79,18 @@ class TestComplexRun : public QObject
             run.step();
     }
 
+    // A step that refuses a trade: the run pauses and the message's numbers are
+    // returned (none when the step went through).
+    static QStringList refusedStep(ComplexRun &run)
+    {
+        try {
+            run.step();
+        } catch (const MoneyOverflow &e) {
+            return e.message().args;
+        }
+        return {};
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -319,39 +331,46 @@ private Q_SLOTS:
         QCOMPARE(run->clock().secondOfDay(), 3602);
     }
 
-    // The hourly trade runs top-up, sale, purchase, in this order: a trade whose money
-    // would overflow stops the step, after the trades before it and before the ones
-    // after it. The forge's row eats ore every 10 s, so ore (1080 made, 1440 eaten an
-    // hour) is topped up and energy (1200 made, 540 eaten) sold. The mine and the
-    // forge are off: ore stays at 0 and the plant fills the energy warehouse (150)
-    // from the crystals bought in the first hour. The first hour trades nothing else;
-    // the second tops up 10 ore, sells 2 energy and buys 10 food, with the totals of
-    // a long rich run: the income 3e9, the expenses 1e10 below the top of their range.
+    // The hourly trade runs top-up, sale, purchase, in this order. A trade whose
+    // money a total can't take is not made and moves no goods; the others are, the
+    // units take their step, and at the end of the second the run pauses with the
+    // first refusal. The forge's row eats ore every 10 s, so ore (1080 made, 1440
+    // eaten an hour) is topped up and energy (1200 made, 540 eaten) sold. The mine
+    // and the forge are off: ore stays at 0 and the plant fills the energy warehouse
+    // (150) from the crystals bought in the first hour and holds its next batch. The
+    // first hour trades nothing else; the second tops up 10 ore, sells 12 energy
+    // (the plant's held batch then goes in, in the same second) and buys 10 food,
+    // with the totals of a long rich run: the income 3e9, the expenses 1e10 below
+    // the top of their range.
     void hourlyTradeOrder_data()
     {
-        QTest::addColumn<int>("dearWare"); // priced at 2 000 000 000 credits; 0: none
-        QTest::addColumn<bool>("overflows");
+        QTest::addColumn<QList<int>>("dearWares"); // priced at 2 000 000 000 credits
+        QTest::addColumn<QString>("refusal");      // the message's key; "" none
         QTest::addColumn<int>("ore");
         QTest::addColumn<int>("energy");
         QTest::addColumn<int>("food");
         QTest::addColumn<int>("moreExpenses");
-        QTest::newRow("all three") << 0 << false << 10 << 148 << 10 << 10 * 50 + 10 * 3;
-        QTest::newRow("top-up overflows: nothing traded") << 2023 << true << 0 << 150 << 0 << 0;
-        QTest::newRow("sale overflows: topped up only") << 2013 << true << 10 << 150 << 0 << 10 * 50;
-        QTest::newRow("purchase overflows: topped up and sold") << 1002 << true << 10 << 148 << 0 << 10 * 50;
+        QTest::newRow("all three") << QList<int>{} << "" << 10 << 148 << 10 << 10 * 50 + 10 * 3;
+        QTest::newRow("top-up refused") << QList<int>{2023} << "txt108" << 0 << 148 << 10 << 10 * 3;
+        QTest::newRow("sale refused") << QList<int>{2013} << "txt107" << 10 << 150 << 10 << 10 * 50 + 10 * 3;
+        QTest::newRow("purchase refused") << QList<int>{1002} << "txt108" << 10 << 148 << 0 << 10 * 50;
+        QTest::newRow("top-up and sale refused: the top-up named")
+            << QList<int>{2023, 2013} << "txt108" << 0 << 150 << 10 << 10 * 3;
+        QTest::newRow("sale and purchase refused: the sale named")
+            << QList<int>{2013, 1002} << "txt107" << 10 << 150 << 0 << 10 * 50;
     }
     void hourlyTradeOrder()
     {
-        QFETCH(int, dearWare);
-        QFETCH(bool, overflows);
+        QFETCH(QList<int>, dearWares);
+        QFETCH(QString, refusal);
         QFETCH(int, ore);
         QFETCH(int, energy);
         QFETCH(int, food);
         QFETCH(int, moreExpenses);
         exec(h(), "UPDATE COMPLEX SET CICL = '00:00:10' WHERE ID_FABS = 30");
         TestSetup s = setup();
-        if (dearWare != 0)
-            s.prices[dearWare] = 2000000000;
+        for (int ware : dearWares)
+            s.prices[ware] = 2000000000;
         ComplexRun run([](int) { return 0; });
         run.load(s);
         QCOMPARE(run.plan().topUps.size(), 1);
@@ -366,8 +385,10 @@ private Q_SLOTS:
         run.setUnitOn(Section::EndProducts, 0, 0, false);
         run.setStarted(true);
         steps(run, 3601); // to 01:00:01
+        const Unit &plant = product(run, Section::Intermediates, 2013).units[0];
         QCOMPARE(product(run, Section::Intermediates, 2023).stock, 0);
         QCOMPARE(product(run, Section::Intermediates, 2013).stock, 150);
+        QCOMPARE(plant.heldBatch, 10);
         QCOMPARE(resource(run, 1002).available, 0);
         QCOMPARE(run.state().money.expenses(), 120 * 10);
         const qint64 top = std::numeric_limits<qint64>::max();
@@ -378,23 +399,35 @@ private Q_SLOTS:
         const qint64 expenses = money.expenses();
 
         run.setPlanAmount(PlanGroup::TopUps, 0, 10);
-        run.setPlanAmount(PlanGroup::Sales, 0, 2);
+        run.setPlanAmount(PlanGroup::Sales, 0, 12);
         run.setPlanAmount(PlanGroup::Purchases, 0, 0);
         run.setPlanAmount(PlanGroup::Purchases, 1, 10);
-        if (overflows) {
-            QVERIFY_THROWS_EXCEPTION(MoneyOverflow, run.step());
-            QVERIFY(!run.started());
-        } else {
+        try {
             run.step();
+            QCOMPARE(QString(), refusal);
             QVERIFY(run.started());
+        } catch (const MoneyOverflow &e) {
+            QCOMPARE(QString::fromLatin1(e.message().key), refusal);
+            QVERIFY(!run.started());
         }
         QCOMPARE(run.clock().secondOfDay(), 3602);
         QCOMPARE(product(run, Section::Intermediates, 2023).stock, ore);
         QCOMPARE(product(run, Section::Intermediates, 2013).stock, energy);
+        QCOMPARE(plant.heldBatch, energy == 150 ? 10 : 0);
         QCOMPARE(resource(run, 1002).available, food);
         QCOMPARE(run.state().money.expenses(), expenses + moreExpenses);
         QCOMPARE(run.state().money.income(), income); // energy has no price but the dear one
         QCOMPARE(run.state().money.profit(), income - expenses - moreExpenses);
+
+        // Resumed, the run goes on; no trade of the hour is made again.
+        run.setStarted(true);
+        QCOMPARE(refusedStep(run), QStringList());
+        QVERIFY(run.started());
+        QCOMPARE(product(run, Section::Intermediates, 2023).stock, ore);
+        QCOMPARE(product(run, Section::Intermediates, 2013).stock, energy);
+        QCOMPARE(resource(run, 1002).available, food);
+        QCOMPARE(run.state().money.expenses(), expenses + moreExpenses);
+        QCOMPARE(run.state().money.income(), income);
     }
 
     void purchaseSwitchedOffBuysNothing()
@@ -599,29 +632,67 @@ private Q_SLOTS:
 
     // The totals are 64-bit; only a run of prices and batches near the largest the
     // database keeps leaves that range. A forge of 2147483647 weapons a batch at
-    // 2147483647 credits each sells twice; the third sale would overflow: the run
-    // pauses and no total has moved.
-    void moneyOverflowPausesTheRun()
+    // 2147483647 credits each sells twice; the third sale would overflow: it is not
+    // made, the batch goes into the warehouse (room for one batch), the rest of the
+    // second runs (the mine takes its energy) and the run pauses. Resumed, it goes
+    // on: the fourth batch, from the mine's ore, can't be sold either and waits for
+    // room; at 00:10:00 a random sale of 4 weapons still fits and is credited once,
+    // the next second's is refused. Every weapon made is stored, held or sold.
+    void moneyOverflowKeepsTheBatch()
     {
         exec(h(), "UPDATE FABS_ID SET SHTUK = 2147483647, SCLAD = 2147483647 WHERE ID = 30");
         exec(h(), "UPDATE PRICE SET PRICE_WARE = 2147483647 WHERE ID_WARE = 3001");
-        auto run = startedRun();
+        auto run = startedRun(4);
         run->setPlanAmount(PlanGroup::Additions, 1, 12); // ore for three cycles
         run->addToWarehouse(1);
         steps(*run, 30); // sold at seconds 11 and 21
-        const qint64 sale = Q_INT64_C(2147483647) * 2147483647;
+        const qint64 batch = 2147483647;
+        const qint64 price = 2147483647;
+        const qint64 sale = batch * price;
         const qint64 expenses = 12 * 50 + 120 * 10 + 120 * 3;
         QCOMPARE(run->state().money.income(), 2 * sale);
-        try {
-            run->step(); // the third batch, at second 31
-            QFAIL("the income left its range");
-        } catch (const MoneyOverflow &e) {
-            QCOMPARE(e.message().args, QStringList({QLocale().toString(2 * sale), QLocale().toString(sale)}));
-        }
+        const ProductStock &weapons = product(*run, Section::EndProducts, 3001);
+        const Unit &forge = weapons.units[0];
+        auto credits = [](qint64 value) { return QLocale().toString(value); };
+
+        QCOMPARE(refusedStep(*run), QStringList({credits(2 * sale), credits(sale)})); // second 31
         QVERIFY(!run->started());
         QCOMPARE(run->state().money.income(), 2 * sale);
         QCOMPARE(run->state().money.expenses(), expenses);
         QCOMPARE(run->state().money.profit(), 2 * sale - expenses);
+        QCOMPARE(weapons.stock, batch);
+        QCOMPARE(forge.heldBatch, 0);
+        QVERIFY(!forge.started);
+        QCOMPARE(forge.remaining, 10);
+        QCOMPARE(product(*run, Section::Intermediates, 2023).stock, 0);
+        QCOMPARE(product(*run, Section::Intermediates, 2013).stock, 7);
+        QVERIFY(product(*run, Section::Intermediates, 2023).units[0].started);
+
+        run->setStarted(true);
+        steps(*run, 28); // to 00:00:59; the forge takes the mine's ore at second 51
+        QVERIFY(run->started());
+        QCOMPARE(refusedStep(*run), QStringList({credits(2 * sale), credits(2 * sale)})); // second 60
+        QVERIFY(!run->started());
+        QCOMPARE(weapons.stock, batch);
+        QCOMPARE(forge.heldBatch, batch);
+        QCOMPARE(run->state().money.income(), 2 * sale);
+
+        run->setSaleMode(SaleMode::Random);
+        run->setStarted(true);
+        steps(*run, 540); // to 00:10:00: 4 sold of the stock, the batch still held
+        QVERIFY(run->started());
+        QCOMPARE(run->clock().secondOfDay(), 600);
+        QCOMPARE(run->state().money.income(), 2 * sale + 4 * price);
+        QCOMPARE(weapons.stock, batch - 4);
+        QCOMPARE(forge.heldBatch, batch);
+        QCOMPARE(refusedStep(*run), QStringList({credits(2 * sale + 4 * price), credits(4 * price)}));
+        QCOMPARE(run->state().money.income(), 2 * sale + 4 * price);
+        QCOMPARE(weapons.stock, batch - 4);
+        QCOMPARE(forge.heldBatch, batch);
+        QCOMPARE(run->state().money.expenses(), expenses);
+        // Four batches made: in the warehouse, held, or sold.
+        QCOMPARE(qint64(weapons.stock) + forge.heldBatch + run->state().money.income() / price, 4 * batch);
+        QCOMPARE(run->state().money.income() % price, 0);
     }
 
     // --- the clock -----------------------------------------------------------------

@@ -300,6 +300,84 @@ private Q_SLOTS:
         QCOMPARE(plan.additions[0].amount, 0);
     }
 
+    // A trade whose money a total can't take is refused: its goods stay where they
+    // are, no total moves, and the trade after it in the same list is made. The
+    // first refusal is kept once for the run to show. Intermediate 7 and resource
+    // 8 are dear (10 cr.), intermediate 9 and resource 6 cheap (1 cr.); the income
+    // is 5 and the expenses 100 credits below the top of their range.
+    void refusedTradeMovesNothing_data()
+    {
+        QTest::addColumn<PlanGroup>("group");
+        QTest::addColumn<QString>("refusal"); // the message's key
+        QTest::addColumn<int>("dearLeft");    // the dear item's amount afterwards
+        QTest::addColumn<int>("cheapLeft");
+        QTest::addColumn<int>("cheapStock"); // the cheap ware's stock afterwards, from 50
+        QTest::newRow("top-up") << PlanGroup::TopUps << "txt108" << 20 << 2 << 52;
+        QTest::newRow("sale") << PlanGroup::Sales << "txt107" << 20 << 2 << 48;
+        QTest::newRow("purchase") << PlanGroup::Purchases << "txt108" << 20 << 2 << 52;
+        QTest::newRow("add at once") << PlanGroup::Additions << "txt108" << 20 << 0 << 52;
+    }
+    void refusedTradeMovesNothing()
+    {
+        QFETCH(PlanGroup, group);
+        QFETCH(QString, refusal);
+        QFETCH(int, dearLeft);
+        QFETCH(int, cheapLeft);
+        QFETCH(int, cheapStock);
+        RunState s = state(50, 100, 50, 100);
+        ProductStock cheapProduct;
+        cheapProduct.wareId = 9;
+        cheapProduct.stock = 50;
+        cheapProduct.capacity = 100;
+        s.intermediates.push_back(cheapProduct);
+        ResourceStock cheapResource;
+        cheapResource.wareId = 6;
+        cheapResource.available = 50;
+        cheapResource.capacity = 100;
+        s.resources.push_back(cheapResource);
+        s.prices.insert(8, 10);
+        s.prices.insert(9, 1);
+        s.prices.insert(6, 1);
+        const qint64 top = std::numeric_limits<qint64>::max();
+        s.money.sale(1, top - 5);
+        s.money.purchase(1, top - 100);
+        const MoneyTotals before = s.money;
+
+        const bool resources = group == PlanGroup::Purchases;
+        TradePlan plan;
+        plan.items(group) = {{resources ? 8 : 7, QString(), 20}, {resources ? 6 : 9, QString(), 2}};
+        switch (group) {
+        case PlanGroup::TopUps:
+            topUpIntermediatesHourly(s, plan);
+            break;
+        case PlanGroup::Sales:
+            sellSurplusHourly(s, plan);
+            break;
+        case PlanGroup::Purchases:
+            buyResourcesHourly(s, plan);
+            break;
+        case PlanGroup::Additions:
+            addToWarehouse(s, plan, 0);
+            addToWarehouse(s, plan, 1);
+            break;
+        }
+        QCOMPARE(s.intermediates[0].stock, 50);
+        QCOMPARE(s.resources[0].available, 50);
+        QCOMPARE(resources ? s.resources[1].available : s.intermediates[1].stock, cheapStock);
+        QCOMPARE(resources ? s.intermediates[1].stock : s.resources[1].available, 50);
+        QCOMPARE(plan.items(group)[0].amount, dearLeft);
+        QCOMPARE(plan.items(group)[1].amount, cheapLeft);
+        const qint64 cheap = 2;
+        const bool sale = group == PlanGroup::Sales;
+        QCOMPARE(s.money.income(), before.income() + (sale ? cheap : 0));
+        QCOMPARE(s.money.expenses(), before.expenses() + (sale ? 0 : cheap));
+        QCOMPARE(s.money.profit(), before.profit() + (sale ? cheap : -cheap));
+        const std::optional<MoneyOverflow> refused = s.money.takeRefusal();
+        QVERIFY(refused);
+        QCOMPARE(QString::fromLatin1(refused->message().key), refusal);
+        QVERIFY(!s.money.takeRefusal());
+    }
+
     // The totals are 64-bit: a trade that would take one past that range changes none.
     void moneyOverflowChangesNothing()
     {
