@@ -235,6 +235,13 @@ QString TMDI_Korvalt::GetDataDir() const
 
 bool TMDI_Korvalt::OpenDatabase()
 {
+    // Not without the file a failed restore could not put back beside it.
+    if (m_keptAside.contains(GameVariant)) {
+        m_db.close();
+        sayKeptClosed(false);
+        setDatabaseMenusEnabled(false);
+        return false;
+    }
     datastore::StartFailure failure;
     datastore::firstStartCopy(GameVariant, &failure);
     const QString path = datastore::liveDatabasePath(GameVariant);
