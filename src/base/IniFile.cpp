@@ -347,6 +347,17 @@ int findLine(const Document &doc, const QString &section, const QString &key)
     return s ? findKey(doc, *s, key, keyHash(key)) : -1;
 }
 
+// The value as the reader takes it: after the first "=", without the blanks
+// around it; nothing when the section or key is missing.
+std::optional<QString> valueIn(const Document &doc, const QString &section, const QString &key)
+{
+    const int line = findLine(doc, section, key);
+    if (line < 0)
+        return std::nullopt;
+    const QStringView text = doc.line(line);
+    return text.sliced(text.indexOf(QLatin1Char('=')) + 1).trimmed().toString();
+}
+
 // Where each line starts, `unit(i)` giving the i-th of `count` code units (of
 // unitSize bytes): a line ends at CR LF, at LF or at CR alone, as Windows
 // editors end lines.
@@ -568,18 +579,25 @@ bool hasLineBreak(QStringView text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
+// Blanks at either end: the reader trims every white space there (a tab, a
+// no-break space, a wide space), of a section name, a key and a value alike.
+bool hasBlanksAround(QStringView text)
+{
+    return text.trimmed().size() != text.size();
+}
+
 // Whether the line a write makes reads back as that section, key and value: a
 // line break would end it early and make the rest a key or a section of its
-// own; the reader takes a key up to the first "=" and without the blanks around
-// it, a section name without its blanks, and a line that starts with ";" or "["
-// as a comment or a section header.
+// own; the reader takes a key up to the first "=", each text without the blanks
+// around it, and a line that starts with ";" or "[" as a comment or a section
+// header.
 bool readsBackAsWritten(QStringView section, QStringView key, QStringView value)
 {
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         return false;
-    if (section.trimmed().size() != section.size())
+    if (hasBlanksAround(section) || hasBlanksAround(value))
         return false;
-    return !key.isEmpty() && key.trimmed().size() == key.size() && !key.contains(QLatin1Char('=')) &&
+    return !key.isEmpty() && !hasBlanksAround(key) && !key.contains(QLatin1Char('=')) &&
            !key.startsWith(QLatin1Char(';')) && !key.startsWith(QLatin1Char('['));
 }
 
@@ -653,13 +671,7 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const
 {
     QMutexLocker lock(&cache().mutex);
-    const Document &doc = current(m_path);
-    const int line = findLine(doc, section, key);
-    if (line < 0)
-        return std::nullopt;
-    // Values are verbatim apart from the blanks around them.
-    const QStringView text = doc.line(line);
-    return text.sliced(text.indexOf(QLatin1Char('=')) + 1).trimmed().toString();
+    return valueIn(current(m_path), section, key);
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
@@ -689,7 +701,10 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     QMutexLocker lock(&cache().mutex);
     Document &doc = current(m_path);
     Document next;
-    return rewrite(doc, next, section, key, value) && save(m_path, doc, next);
+    // Read as the next start reads it: whatever the text or the file's encoding
+    // could not carry (a lone half of a UTF-16 pair outside a UTF-16 file) shows.
+    return rewrite(doc, next, section, key, value) && valueIn(next, section, key) == value &&
+           save(m_path, doc, next);
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -25,8 +25,11 @@ namespace korvalt {
 // leaves undefined can't be carried over, and such a write is refused. A write
 // replaces the file whole or, failing, leaves it as it was. A write that would
 // not read back as written is refused and leaves the file as it was: a line
-// break in the section, key or value; blanks around the section or key; a key
-// that is empty, holds "=" or starts with ";" or "[".
+// break in the section, key or value; blanks around the section, key or value
+// (any white space the reader trims: a blank, a tab, a no-break space; a value
+// of blanks alone too); a key that is empty, holds "=" or starts with ";" or
+// "["; a text the file's encoding can't carry (a lone half of a UTF-16 pair
+// outside a UTF-16 file). Quotes and every other character are kept as written.
 //
 // A file is parsed once and kept, shared by every IniFile of the same path,
 // until it changes: each operation first compares the file's size and times

@@ -196,7 +196,7 @@ StartFailure lookAt(const QString &path)
 
 } // namespace
 
-StartFailure openLiveDatabase(Database &db, const QString &path)
+StartFailure openLiveDatabase(Database &db, const QString &path, const std::function<void()> &firstRead)
 {
     // A file that can't be used is found so before SQLite may change anything
     // in it or beside it.
@@ -222,9 +222,12 @@ StartFailure openLiveDatabase(Database &db, const QString &path)
         if (!missing.isEmpty())
             return StartFailure{StartFault::SchemaIncomplete, path,
                                 QStringLiteral("The database lacks %1.").arg(missing)};
+        if (firstRead)
+            firstRead();
     } catch (const DbError &e) {
         return openFailure(path, e);
     }
+    db.accept();
     return StartFailure{};
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace korvalt {
@@ -69,15 +70,17 @@ bool firstStartCopy(const QString &gameVariant, StartFailure *failure = nullptr)
 // The fault behind a failed opening of the live file at path.
 StartFailure openFailure(const QString &path, const DbError &error);
 
-// Opens the live file at path on db and brings it to the current schema. A
-// file that lacks what the windows read is refused, and one that lacks what
-// the upgrade builds on before anything is written into it. While a log lies
-// beside the file, one that is no database, is damaged, lacks tables or is held
-// by another program is found so by a look that changes neither the file nor
-// the log and its index. Returns why it could not (no fault when db is open),
-// with db then left as the failure left it; until db is accepted, closing it
-// leaves a log found beside the file where it is.
-StartFailure openLiveDatabase(Database &db, const QString &path);
+// Opens the live file at path on db, brings it to the current schema and reads
+// it first as the windows will (firstRead: the main window's menus; DbError
+// from it counts as the file's failure). A file that lacks what the windows
+// read is refused, and one that lacks what the upgrade builds on before
+// anything is written into it. While a log lies beside the file, one that is no
+// database, is damaged, lacks tables or is held by another program is found so
+// by a look that changes neither the file nor the log and its index. Returns
+// why it could not (no fault when db is open), with db then left as the failure
+// left it: its close leaves a log found beside the file where it is. Only a
+// file that passed it all is accepted, so that its close plays such a log in.
+StartFailure openLiveDatabase(Database &db, const QString &path, const std::function<void()> &firstRead = {});
 
 // The failure box's text in the interface language: what happened, the advice
 // that fits it (a restore only for a file that is missing, damaged, empty, no

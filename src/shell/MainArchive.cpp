@@ -112,9 +112,37 @@ void TMDI_Korvalt::N17Click()
     RestoreDatabase();
 }
 
+QString TMDI_Korvalt::keptFilesText(const QList<archive::KeptFile> &kept) const
+{
+    const LanguageFile lf(LanguageCode);
+    QStringList lines;
+    for (const archive::KeptFile &file : kept)
+        lines << lf.text(Section, "msg055")
+                     .arg(QDir::toNativeSeparators(file.path), QDir::toNativeSeparators(file.keptAs));
+    lines << lf.text(Section, "msg056");
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TMDI_Korvalt::sayKeptClosed(bool restoring)
+{
+    const LanguageFile lf(LanguageCode);
+    QString text = lf.text(Section, "msg057");
+    if (restoring)
+        text = twoLines(text, lf.text(Section, "msg058"));
+    dialogs::message(this, twoLines(text, keptFilesText(m_keptAside.value(GameVariant))),
+                     lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok);
+}
+
 void TMDI_Korvalt::RestoreDatabase()
 {
     closeAllChildren();
+    // The restore would replace the file the kept one belongs to: that one could
+    // then never be put back, and given its name beside the new file it would be
+    // played into it.
+    if (m_keptAside.contains(GameVariant)) {
+        sayKeptClosed(true);
+        return;
+    }
     const QString saveDir = datastore::saveDir(GameVariant);
     QDir().mkpath(saveDir);
     const QString zipPath =
@@ -139,19 +167,14 @@ void TMDI_Korvalt::RestoreDatabase()
         // open it again.
         const LanguageFile lf(LanguageCode);
         QString text = twoLines(lf.text(Section, "msg007"), restoreFailureText(lf, result.failure));
-        for (const archive::KeptFile &kept : std::as_const(result.kept))
-            text = twoLines(
-                text, lf.text(Section, "msg055")
-                          .arg(QDir::toNativeSeparators(kept.path), QDir::toNativeSeparators(kept.keptAs)));
         if (!result.kept.isEmpty())
-            text = twoLines(text, lf.text(Section, "msg056"));
+            text = twoLines(text, keptFilesText(result.kept));
         dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,
                          result.detail);
-        // Unless a file beside it could not be put back: without it the live
-        // file would show an older or a half-written state, and the first write
-        // would lose the rest for good. It stays closed until that file is back
-        // under its name.
+        // Unless a file beside it could not be put back: then it stays closed
+        // until that file is back under its name and the program starts again.
         if (!result.kept.isEmpty()) {
+            m_keptAside.insert(GameVariant, result.kept);
             setDatabaseMenusEnabled(false);
             return;
         }

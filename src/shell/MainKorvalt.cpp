@@ -235,6 +235,13 @@ QString TMDI_Korvalt::GetDataDir() const
 
 bool TMDI_Korvalt::OpenDatabase()
 {
+    // Not without the file a failed restore could not put back beside it.
+    if (m_keptAside.contains(GameVariant)) {
+        m_db.close();
+        sayKeptClosed(false);
+        setDatabaseMenusEnabled(false);
+        return false;
+    }
     datastore::StartFailure failure;
     datastore::firstStartCopy(GameVariant, &failure);
     const QString path = datastore::liveDatabasePath(GameVariant);
@@ -242,18 +249,13 @@ bool TMDI_Korvalt::OpenDatabase()
     // A first start that could not copy has nothing to open: its own cause is the one to tell.
     if (!failure) {
         try {
-            failure = datastore::openLiveDatabase(m_db, path);
+            failure = datastore::openLiveDatabase(m_db, path, [this] { RebuildMainMenus(); });
             if (!failure) {
-                RebuildMainMenus();
-                // Only now may a close play a log found beside the file into it.
-                m_db.accept();
                 setDatabaseMenusEnabled(true);
                 if (m_db.isReadOnly())
                     sayReadOnly();
                 return true;
             }
-        } catch (const DbError &e) {
-            failure = datastore::openFailure(path, e);
         } catch (const std::exception &e) {
             failure = {datastore::StartFault::Other, path, QString::fromUtf8(e.what())};
         } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "base/Database.h"
 #include "base/ShellContext.h"
+#include "shell/Archive.h"
 #include "shell/WindowFactories.h"
 
 #include <QMainWindow>
@@ -42,7 +43,7 @@ public:
     QString GetDataDir() const;
     // First-start copy, connection, schema upgrade and menus; on failure the
     // error box and File, Editor and the archive command disabled. Returns
-    // whether the database is open.
+    // whether the database is open. A database kept closed is not opened.
     bool OpenDatabase();
     // Refills the race menus and the saved-complex menu; DbError escapes.
     void RebuildMainMenus();
@@ -122,6 +123,9 @@ private:
     void N16Click();
     void N17Click();
     void RestoreDatabase();
+    // The lines of a box that name the files kept aside and say how to put them back.
+    QString keptFilesText(const QList<korvalt::archive::KeptFile> &kept) const;
+    void sayKeptClosed(bool restoring);
     void N19Click();
     void N21Click();
     void N23Click();
@@ -150,4 +154,8 @@ private:
     QSize m_placedSize;         // the client size they were fitted to
     bool m_frameFitted = false; // fitted again with the window manager's frame
     QMap<WindowKind, WindowFactory> m_factories;
+    // By game: the files beside its database that a failed restore could not put
+    // back. Without them the database would show an older or half-written state
+    // and its first write would lose the rest, so it stays closed for the run.
+    QMap<QString, QList<korvalt::archive::KeptFile>> m_keptAside;
 };

@@ -165,9 +165,27 @@ private Q_SLOTS:
             {"key read as a comment", "MAIN", ";Left", "99"},
             {"key read as a section", "MAIN", "[OTHER", "]"},
             {"blanks around a section", " OTHER", "Top", "99"},
+            {"a tab after a section", "OTHER\t", "Top", "99"},
+            {"a no-break space before a key", "MAIN", "\u00A0Left", "99"},
+            {"blanks around a value", "MAIN", "Note", "  padded  "},
+            {"a value of blanks alone", "MAIN", "Note", "   "},
+            {"a blank before a value", "MAIN", "Note", " x"},
+            {"a tab after a value", "MAIN", "Note", "x\t"},
+            {"a no-break space before a value", "MAIN", "Note", "\u00A0x"},
+            {"a wide space after a value", "MAIN", "Note", "x\u3000"},
+            {"a line separator after a value", "MAIN", "Note", "x\u2028"},
+            {"blanks around the value of a new key", "MAIN", "New", " x "},
+            {"blanks around a value in a new section", "NEW", "Note", "x "},
         };
         for (const auto &row : rows)
             QTest::newRow(row.name) << QString(row.section) << QString(row.key) << QString(row.value);
+        // UTF-8 has no bytes for a lone half of a UTF-16 pair.
+        const QString half = QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b");
+        const QString main = QStringLiteral("MAIN");
+        QTest::newRow("a lone half of a pair in a value") << main << QStringLiteral("Note") << half;
+        QTest::newRow("a lone half of a pair in a key") << main << half << QStringLiteral("1");
+        QTest::newRow("a lone half of a pair in a section")
+            << half << QStringLiteral("Top") << QStringLiteral("1");
     }
     void writeThatWouldNotReadBackIsRefused()
     {
@@ -493,6 +511,11 @@ private Q_SLOTS:
                 utf16Mark, {"MAIN/LEFT=1"},
                 utf16Mark + utf16Units(QStringLiteral("[MAIN]\nLEFT=1\n"), little));
         }
+        // UTF-16 carries a lone half of a pair, so it reads back and is written.
+        const QString half = QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b");
+        row("utf-16, a lone half of a pair",
+            "\xFF\xFE" + utf16Units(QStringLiteral("[MAIN]\nLEFT=1\n"), true), {"MAIN/LEFT=" + half},
+            "\xFF\xFE" + utf16Units("[MAIN]\nLEFT=" + half + "\n", true));
         row("windows-1251, cr only", "; \xCC\xEE\xE8\r[MAIN]\rLEFT = 1\r",
             {"MAIN/LEFT=" + okno, "MAIN/TOP=5"}, "; \xCC\xEE\xE8\r[MAIN]\rLEFT = \xCE\xEA\xED\xEE\rTOP=5\r");
         // Without its only byte that is not UTF-8 the file would read as UTF-8: it

@@ -115,6 +115,47 @@ private Q_SLOTS:
         QCOMPARE(QDir(datastore::dataDir("Korvalt")).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"korvalt.mdb"});
     }
+
+    // A sound file beside a log of committed work a killed writer left: the
+    // windows see that work, and once the program ends it is in the file and
+    // nothing is left beside it.
+    void startPlaysCommittedLogIn_data()
+    {
+        QTest::addColumn<bool>("atSwitch"); // met at a game switch, not at the start
+        QTest::newRow("at the start") << false;
+        QTest::newRow("at a game switch") << true;
+    }
+    void startPlaysCommittedLogIn()
+    {
+        QFETCH(bool, atSwitch);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(QDir().mkpath(datastore::dataDir("Korvalt")));
+        settings::write(settings::MainFirstStartTC, false);
+        QVERIFY(test::placeLogLeft(live, QStringLiteral("INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, "
+                                                        "COL_VO_FABRIC) VALUES (1, 'Logged', 1)")));
+        QVERIFY(QFileInfo::exists(live + "-wal"));
+        test::ScriptedDialogs dialogs;
+        if (atSwitch) {
+            QVERIFY(test::placeLiveFixture("Korvalt R", 3, {"Beta"}));
+            settings::write(settings::MainGame, QStringLiteral("Korvalt R"));
+        }
+        {
+            TMDI_Korvalt window;
+            if (atSwitch) {
+                dialogs.expectMessage(MsgAnswer::Yes, "Будут закрыты все открытые окна.");
+                item(window, "nX3TC")->trigger();
+            }
+            QVERIFY(dialogs.allUsed());
+            QVERIFY(window.database().isOpen());
+            QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha", "Logged"}));
+        }
+        QCOMPARE(QDir(datastore::dataDir("Korvalt")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"korvalt.mdb"});
+        Database db(QStringLiteral("played-in"));
+        QVERIFY(db.open(live));
+        QCOMPARE(intOr0(scalar(db.handle(), "SELECT count(*) FROM COMPLEX WHERE COMPLEX_NAME = 'Logged'")),
+                 1);
+    }
 };
 
 KORVALT_TEST_MAIN(TestMainStartLive)

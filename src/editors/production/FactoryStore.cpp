@@ -376,21 +376,16 @@ Rule validate(const QSqlDatabase &db, const SaveContext &context, FactoryForm &f
 
     if (context.adding) {
         if (typedName) {
-            // 2: every name of every station type counts, in either language and
-            // whatever the case: the complexes find their stations by these names.
-            const int taken =
-                intOr0(scalar(db,
-                              QStringLiteral("SELECT count(*) FROM FABS_NAME WHERE RUS = ? COLLATE UNICASE "
-                                             "OR ENG = ? COLLATE UNICASE"),
-                              {form.name, form.name}));
-            if (taken > 0)
+            // 2: no station type's name, nor a text that reads as another type's:
+            // the complexes find their stations by these texts.
+            switch (editors::newNameClash(editors::loadShownNames(db), form.name, form.powerClass)) {
+            case editors::NewNameClash::Taken:
                 return Rule::NameTaken;
-            // Nor may it read as another type's name with its power class, alone or
-            // with the class chosen.
-            QStringList texts = editors::shownTexts(form.name, form.name, form.powerClass);
-            texts << form.name;
-            if (editors::readsAsAnotherType(editors::loadShownNames(db), texts, std::nullopt))
+            case editors::NewNameClash::ReadsAsAnother:
                 return Rule::ReadsAsAnother;
+            case editors::NewNameClash::None:
+                break;
+            }
         } else {
             const int nameId = *form.nameId;
             const QVariant firstClass =

@@ -31,11 +31,6 @@ bool hasClass(const QVariant &powerClass)
     return !textOrEmpty(powerClass).isEmpty();
 }
 
-bool sameName(const QVariant &stored, const QString &text)
-{
-    return !stored.isNull() && stored.toString().compare(text, Qt::CaseInsensitive) == 0;
-}
-
 bool sameId(const QVariant &stored, int id)
 {
     return !stored.isNull() && intOr0(stored) == id;
@@ -219,20 +214,18 @@ MineCheck checkMine(const MineForm &form, const QVector<NamedRow> &stationNames,
     QString trimmed;
     if (form.adding) {
         if (form.newName) {
-            // A new name differs from every station type name, in both languages.
             trimmed = form.nameText.trimmed();
             if (trimmed.isEmpty())
                 return refusal(MineRule::NoName, trimmed);
-            for (const NamedRow &name : stationNames) {
-                if (sameName(name.rus, trimmed) || sameName(name.eng, trimmed))
-                    return refusal(MineRule::NameTaken, trimmed);
-            }
-            // Nor may it read as another type's name with its power class, alone or
-            // with the class chosen.
-            QStringList texts = editors::shownTexts(trimmed, trimmed, form.powerClass.value_or(QString()));
-            texts << trimmed;
-            if (editors::readsAsAnotherType(shownNames, texts, std::nullopt))
+            // Neither a station type's name nor a text that reads as another type's.
+            switch (editors::newNameClash(shownNames, trimmed, form.powerClass.value_or(QString()))) {
+            case editors::NewNameClash::Taken:
+                return refusal(MineRule::NameTaken, trimmed);
+            case editors::NewNameClash::ReadsAsAnother:
                 return refusal(MineRule::ReadsAsAnother, trimmed);
+            case editors::NewNameClash::None:
+                break;
+            }
         } else if (!form.nameId.isNull()) {
             const int nameId = intOr0(form.nameId);
             const MineCheck check = checkKnownName(form, nameId, mines);

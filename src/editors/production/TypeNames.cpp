@@ -18,7 +18,7 @@ void addShown(QVector<ShownName> &shown, int nameId, const QVariant &name, const
 {
     const QString text = textOrEmpty(name);
     if (!text.isEmpty())
-        shown.append({nameId, withClass(text, powerClass)});
+        shown.append({nameId, withClass(text, powerClass), powerClass.isEmpty()});
 }
 
 } // namespace
@@ -67,6 +67,17 @@ bool readsAsAnotherType(const QVector<ShownName> &shown, const QStringList &text
         }
     }
     return false;
+}
+
+NewNameClash newNameClash(const QVector<ShownName> &shown, const QString &name, const QString &powerClass)
+{
+    for (const ShownName &other : shown) {
+        if (other.alone && sameUnicodeNoCase(other.text, name))
+            return NewNameClash::Taken;
+    }
+    QStringList texts = shownTexts(name, name, powerClass);
+    texts << name;
+    return readsAsAnotherType(shown, texts, std::nullopt) ? NewNameClash::ReadsAsAnother : NewNameClash::None;
 }
 
 RowCondition notOfAnotherType(const QVariant &nameId, const QString &powerClass, bool mine)

@@ -20,6 +20,7 @@ struct ShownName
 {
     int nameId = 0;
     QString text;
+    bool alone = false; // the name itself, without a power class
 };
 
 // Every station type name in both languages, alone and followed by each power
@@ -34,6 +35,12 @@ QStringList shownTexts(const QString &rus, const QString &eng, const QString &po
 // name other than ownNameId (nothing: a new name, which has none of its own).
 bool readsAsAnotherType(const QVector<ShownName> &shown, const QStringList &texts,
                         const std::optional<int> &ownNameId);
+
+// Why a new name can't be given to a station type: it is a type's name already,
+// in either language and whatever the case, or it reads as another type's text,
+// alone or with the power class chosen (empty: none).
+enum class NewNameClash { None, Taken, ReadsAsAnother };
+NewNameClash newNameClash(const QVector<ShownName> &shown, const QString &name, const QString &powerClass);
 
 // A condition on COMPLEX rows with its values, bound in order where it stands.
 struct RowCondition
