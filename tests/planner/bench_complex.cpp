@@ -24,6 +24,7 @@
 #include "planner/Prices.h"
 #include "planner/ReferenceData.h"
 #include "shell/KorvaltApplication.h"
+#include "support/BenchSpread.h"
 #include "support/FakeShell.h"
 #include "support/TestEnv.h"
 #include "ui/Inspector.h"
@@ -46,25 +47,18 @@ namespace {
 
 const QString Working = QStringLiteral("free");
 
-struct Spread
+// Timings in nanoseconds as a spread in milliseconds.
+test::Spread spread(const QVector<qint64> &ns)
 {
-    double median = 0;
-    double q1 = 0;
-    double q3 = 0;
-};
-
-Spread spread(QVector<qint64> ns)
-{
-    std::sort(ns.begin(), ns.end());
-    const auto at = [&ns](double f) {
-        return ns[std::min(int(ns.size()) - 1, int(f * (ns.size() - 1) + 0.5))] / 1e6;
-    };
-    return {at(0.5), at(0.25), at(0.75)};
+    QVector<double> ms;
+    for (const qint64 n : ns)
+        ms << n / 1e6;
+    return test::spreadOf(ms);
 }
 
-QString figure(const Spread &s)
+QString figure(const test::Spread &s)
 {
-    return QStringLiteral("%1 ms (%2–%3)").arg(s.median, 0, 'f', 2).arg(s.q1, 0, 'f', 2).arg(s.q3, 0, 'f', 2);
+    return test::figure(s, QStringLiteral("ms"));
 }
 
 // Every posted event, paint and deferred delete done: what the player waits for.
@@ -270,8 +264,8 @@ int main(int argc, char *argv[])
         }
         settle();
 
-        const Spread r = spread(refresh);
-        const Spread b = spread(bare);
+        const test::Spread r = spread(refresh);
+        const test::Spread b = spread(bare);
         out << "\n"
             << scenario.label << ": " << rows << " rows and " << prices
             << " price rows in the working complex, " << allRows << " COMPLEX rows in the file\n"

@@ -13,6 +13,7 @@
 #include "base/Schema.h"
 #include "planner/ComplexStore.h"
 #include "shell/KorvaltApplication.h"
+#include "support/BenchSpread.h"
 #include "support/FakeShell.h"
 #include "support/TestEnv.h"
 #include "testrun/ComplexRun.h"
@@ -30,27 +31,6 @@ using namespace korvalt::testrun;
 namespace {
 
 const QString Name = QStringLiteral("Bench");
-
-struct Spread
-{
-    double median = 0;
-    double q1 = 0;
-    double q3 = 0;
-};
-
-Spread spread(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto at = [&values](double f) {
-        return values[std::min(int(values.size()) - 1, int(f * (values.size() - 1) + 0.5))];
-    };
-    return {at(0.5), at(0.25), at(0.75)};
-}
-
-QString figure(const Spread &s)
-{
-    return QStringLiteral("%1 µs (%2–%3)").arg(s.median, 0, 'f', 2).arg(s.q1, 0, 'f', 2).arg(s.q3, 0, 'f', 2);
-}
 
 void buildComplex(const QSqlDatabase &db)
 {
@@ -127,13 +107,13 @@ int main(int argc, char *argv[])
         bareUs << t.nsecsElapsed() / 1e3 / seconds;
     }
 
-    const Spread step = spread(stepUs);
-    const Spread bare = spread(bareUs);
+    const test::Spread step = test::spreadOf(stepUs);
+    const test::Spread bare = test::spreadOf(bareUs);
     out << cycles.size() << " units in " << setup.endProducts.size() << " end products and "
         << setup.intermediates.size() << " intermediates, " << setup.resources.size() << " bought wares; "
         << rounds << " rounds of " << seconds << " s; per simulated second:\n"
-        << "  run step      " << figure(step) << "\n"
-        << "  bare walk     " << figure(bare) << "\n"
+        << "  run step      " << test::figure(step, QStringLiteral("µs")) << "\n"
+        << "  bare walk     " << test::figure(bare, QStringLiteral("µs")) << "\n"
         << "  step / walk   " << QString::number(step.median / bare.median, 'f', 1) << "x\n";
     return 0;
 }
