@@ -1,9 +1,9 @@
 // The grid's mouse and keys: the selection event after a click or a key, the
 // tree's boxes, and the check boxes, which a click toggles and so do Space and
-// Enter on the current cell. While the grid has the focus it keeps a current
-// cell, which shows the keys' mark, so the keys' place shows also where the
-// selection is not drawn; with no cell to mark, the mark goes round the grid's
-// whole area.
+// Enter on the current cell (once a press: a held key's repeats do nothing, as
+// on a check box). While the grid has the focus it keeps a current cell, which
+// shows the keys' mark, so the keys' place shows also where the selection is
+// not drawn; with no cell to mark, the mark goes round the grid's whole area.
 
 #include "ui/Grid.h"
 
@@ -55,10 +55,12 @@ void Grid::mousePressEvent(QMouseEvent *event)
 void Grid::keyPressEvent(QKeyEvent *event)
 {
     // Space or Enter on a check box is a click on it: the click names the row, the
-    // toggle follows.
+    // toggle follows. Held down, the key repeats: the box switches on the first
+    // press only, or it would end wherever the key happened to be let go.
     const QModelIndex current = currentIndex();
     if (isPlainPressKey(event) && current.isValid() && togglesCheck(current.column(), current.row())) {
-        onClicked(current);
+        if (!event->isAutoRepeat())
+            onClicked(current);
         event->accept();
         return;
     }

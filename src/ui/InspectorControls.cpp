@@ -1,8 +1,9 @@
 // The inspector's toolbars, and the keys on the items whose value is a control
 // of its own (a toolbar, a drop-down list). The list keeps the focus on such an
 // item, as on any other, so Up, Down and the typed captions keep working; the
-// keys that work the control are handed to it from here. Also where the list
-// shows that it has the keys.
+// keys that work the control are handed to it from here, each press once: a held
+// key's repeats press nothing, as on a button. Also where the list shows that it
+// has the keys.
 
 #include "ui/Inspector.h"
 
@@ -250,8 +251,9 @@ bool Inspector::workControl(QKeyEvent *event)
             return false;
         if (e->keyButton < 0 || e->keyButton >= e->buttons.size())
             setKeyButton(e, 0);
-        // As a click: the same signals, the same value.
-        e->buttons.at(e->keyButton)->click();
+        // As a click: the same signals, the same value; once a press.
+        if (!event->isAutoRepeat())
+            e->buttons.at(e->keyButton)->click();
         event->accept();
         return true;
     }
@@ -263,7 +265,9 @@ bool Inspector::workControl(QKeyEvent *event)
         if (!opens)
             return false;
         // The list's own keys choose in it; the choice is the user's, as a click's.
-        e->combo->showPopup();
+        // A repeat of the key that closed it does not open it again.
+        if (!event->isAutoRepeat())
+            e->combo->showPopup();
         event->accept();
         return true;
     }

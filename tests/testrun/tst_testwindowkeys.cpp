@@ -231,6 +231,14 @@ private Q_SLOTS:
                                       << QList<bool>{true, false} << QList<int>{0, 2};
         QTest::newRow("the arrows only move") << "GridResurs" << -1 << "Down Right Right Down Up"
                                               << QList<bool>{true, true} << QList<int>{0, 0};
+        // Held down, the key switches a box once, as on a check box.
+        QTest::newRow("unit off by a held space")
+            << "GridWare" << -1 << "Down Right Right Space*5" << QList<bool>{false} << QList<int>{2};
+        QTest::newRow("purchase off by a held enter")
+            << "GridResurs" << -1 << "Down Down Right Right Return*3" << QList<bool>{true, false}
+            << QList<int>{0, 2};
+        QTest::newRow("held, let go, held again") << "GridSecond" << -1 << "Down Right Right Space*3 Space*2"
+                                                  << QList<bool>{true, true} << QList<int>{1, 0};
     }
 
     void checkCellsByKeys()

@@ -229,6 +229,12 @@ private Q_SLOTS:
             << "Right Right Space" << QStringList{} << QList<bool>{false, false, false, false};
         QTest::newRow("with ctrl") << "Right Ctrl+Space" << QStringList{}
                                    << QList<bool>{false, false, false, false};
+        // A held key switches the box once, as a check box does, whatever its repeats.
+        QTest::newRow("space held down") << "Down Right Space*5" << QStringList{"click 1,1", "check 1"}
+                                         << QList<bool>{false, true, false, false};
+        QTest::newRow("return held down, then pressed again")
+            << "Right Return*4 Return" << QStringList{"click 1,0", "check 1", "click 1,0", "check 1"}
+            << QList<bool>{false, false, false, false};
     }
 
     void checkBoxByKeys()
