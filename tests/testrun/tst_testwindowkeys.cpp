@@ -5,6 +5,7 @@
 #include "TestWindowFixture.h"
 
 #include "support/ScriptedDialogs.h"
+#include "support/Shown.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
 
@@ -20,17 +21,6 @@
 using namespace korvalt;
 using korvalt::testrun::SaleMode;
 using korvalt::testrun::Section;
-
-namespace {
-
-// The style may shade a selected row a little: a colour within a few steps.
-bool near(const QColor &shown, const QColor &meant)
-{
-    return qAbs(shown.red() - meant.red()) <= 6 && qAbs(shown.green() - meant.green()) <= 6 &&
-           qAbs(shown.blue() - meant.blue()) <= 6;
-}
-
-} // namespace
 
 class TestTestWindowKeys : public QObject, test::TestWindowFixture
 {
@@ -112,7 +102,7 @@ class TestTestWindowKeys : public QObject, test::TestWindowFixture
         const bool empty = view->model()->rowCount() == 0;
         const QImage shown = view->viewport()->grab().toImage();
         const QColor dark = view->palette().color(QPalette::Active, QPalette::WindowText);
-        QCOMPARE(shown.pixelColor(0, shown.height() / 2) == dark, empty);
+        QCOMPARE(test::shownAt(shown, QPoint(0, view->viewport()->height() / 2)) == dark, empty);
     }
 
 private Q_SLOTS:
@@ -331,14 +321,16 @@ private Q_SLOTS:
         onlyLooksFocused(ins);
         const auto selectedRowColour = [ins] {
             const QRect row = ins->visualItemRect(ins->currentItem());
-            return ins->viewport()->grab().toImage().pixelColor(ins->captionWidth() - 4, row.center().y());
+            return test::shownAt(ins->viewport()->grab().toImage(),
+                                 QPoint(ins->captionWidth() - 4, row.center().y()));
         };
-        QVERIFY(near(selectedRowColour(), ins->palette().color(QPalette::Active, QPalette::Highlight)));
+        QVERIFY(test::nearColour(selectedRowColour(),
+                                 ins->palette().color(QPalette::Active, QPalette::Highlight)));
         for (int step = 0; step < 3 && focusedPane() == ins; ++step)
             test::pressKeys("Tab");
         QVERIFY(focusedPane() && focusedPane() != ins);
         onlyLooksFocused(focusedPane());
-        QVERIFY2(near(selectedRowColour(), ui::unfocusedSelectionColor(ins->palette())),
+        QVERIFY2(test::nearColour(selectedRowColour(), ui::unfocusedSelectionColor(ins->palette())),
                  qPrintable(selectedRowColour().name()));
     }
 };

@@ -1,3 +1,4 @@
+#include "support/Shown.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
 #include "ui/Grid.h"
@@ -395,20 +396,20 @@ private Q_SLOTS:
             QVERIFY(!grid.showsKeyFrame());
             const QRect cell =
                 grid.visualRect(grid.model()->index(row, column)).translated(grid.viewport()->pos());
-            QCOMPARE(shown.pixelColor(cell.left(), cell.center().y()), dark);
-            QVERIFY(shown.pixelColor(area.left(), area.bottom() - 4) != dark);
+            QCOMPARE(test::shownAt(shown, QPoint(cell.left(), cell.center().y())), dark);
+            QVERIFY(test::shownAt(shown, QPoint(area.left(), area.bottom() - 4)) != dark);
         } else {
             QVERIFY(grid.showsKeyFrame());
             for (const QPoint &edge :
                  {QPoint(area.left(), area.center().y()), QPoint(area.right(), area.center().y()),
                   QPoint(area.center().x(), area.bottom())})
-                QCOMPARE(shown.pixelColor(edge), dark);
+                QCOMPARE(test::shownAt(shown, edge), dark);
         }
 
         // Without the focus no mark; rows again bring the mark back with the focus.
         grid.clearFocus();
         QVERIFY(!grid.showsKeyFrame());
-        QVERIFY(grid.grab().toImage().pixelColor(area.left(), area.center().y()) != dark);
+        QVERIFY(test::shownAt(grid.grab().toImage(), QPoint(area.left(), area.center().y())) != dark);
         grid.setFocus(Qt::TabFocusReason);
         fill();
         QVERIFY(grid.currentIndex().isValid());
@@ -435,7 +436,7 @@ private Q_SLOTS:
         other->setFocus();
         grid->selectRow(1);
         const QPoint inRow = cellCentre(*grid, 0, 1) + grid->viewport()->pos() + QPoint(20, 0);
-        const auto shown = [grid, inRow] { return grid->grab().toImage().pixelColor(inRow); };
+        const auto shown = [grid, inRow] { return test::shownAt(grid->grab().toImage(), inRow); };
         const QColor grey = unfocusedSelectionColor(grid->palette());
         QVERIFY(grey != grid->selectionColor());
         QCOMPARE(grid->backgroundFor(0, 1, true), grid->selectionColor());

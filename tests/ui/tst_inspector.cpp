@@ -1,3 +1,4 @@
+#include "support/Shown.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
 #include "ui/Inspector.h"
@@ -37,13 +38,6 @@ QPoint inValue(const Inspector &ins, const QTreeWidgetItem *item, int fromRight 
     const int left = ins.header()->sectionViewportPosition(1);
     const int x = fromRight < 0 ? left + 8 : left + ins.header()->sectionSize(1) - fromRight;
     return QPoint(x, row.top() + (fromRight < 0 ? row.height() / 2 : 3));
-}
-
-// The style may shade a selected row a little: a colour within a few steps.
-bool near(const QColor &shown, const QColor &meant)
-{
-    return qAbs(shown.red() - meant.red()) <= 6 && qAbs(shown.green() - meant.green()) <= 6 &&
-           qAbs(shown.blue() - meant.blue()) <= 6;
 }
 
 void sendMouse(QWidget *to, QEvent::Type type, const QPoint &at, quint64 time)
@@ -242,18 +236,19 @@ private Q_SLOTS:
             QVERIFY(ins.topLevelItem(current)->isSelected());
             QVERIFY(!ins.showsKeyFrame());
             const QRect row = ins.visualItemRect(ins.topLevelItem(current));
-            QVERIFY(near(shown.pixelColor(ins.captionWidth() - 4, row.center().y()),
-                         ins.palette().color(QPalette::Active, QPalette::Highlight)));
+            QVERIFY(test::nearColour(test::shownAt(shown, QPoint(ins.captionWidth() - 4, row.center().y())),
+                                     ins.palette().color(QPalette::Active, QPalette::Highlight)));
         } else {
             QVERIFY(ins.showsKeyFrame());
             for (const QPoint &edge :
                  {QPoint(area.left(), area.center().y()), QPoint(area.right(), area.center().y()),
                   QPoint(area.center().x(), area.bottom())})
-                QCOMPARE(shown.pixelColor(edge), dark);
+                QCOMPARE(test::shownAt(shown, edge), dark);
         }
         ins.clearFocus();
         QVERIFY(!ins.showsKeyFrame());
-        QVERIFY(ins.viewport()->grab().toImage().pixelColor(area.left(), area.center().y()) != dark);
+        QVERIFY(test::shownAt(ins.viewport()->grab().toImage(), QPoint(area.left(), area.center().y())) !=
+                dark);
     }
 
     // Only the list with the keys shows its selection in the selection colour:
@@ -283,28 +278,29 @@ private Q_SLOTS:
         QVERIFY(focused != quiet);
         const auto colour = [](Inspector *ins, int item) {
             const QRect row = ins->visualItemRect(ins->topLevelItem(item));
-            return ins->viewport()->grab().toImage().pixelColor(ins->captionWidth() - 4, row.center().y());
+            return test::shownAt(ins->viewport()->grab().toImage(),
+                                 QPoint(ins->captionWidth() - 4, row.center().y()));
         };
 
         first->setFocus();
         first->selectItem(head);
         QVERIFY(first->showsFocusedSelection());
-        QVERIFY(near(colour(first, head), focused));
+        QVERIFY(test::nearColour(colour(first, head), focused));
         second->setFocus();
         QVERIFY(!first->showsFocusedSelection());
         QVERIFY(second->showsFocusedSelection());
-        QVERIFY(near(colour(first, head), quiet));
-        QVERIFY(near(colour(second, 0), focused));
+        QVERIFY(test::nearColour(colour(first, head), quiet));
+        QVERIFY(test::nearColour(colour(second, 0), focused));
 
         first->valueWidget(count)->setFocus();
         QCOMPARE(first->selectedItem(), count);
         QVERIFY(first->showsFocusedSelection());
         QVERIFY(!second->showsFocusedSelection());
-        QVERIFY(near(colour(first, count), focused));
-        QVERIFY(near(colour(second, 0), quiet));
+        QVERIFY(test::nearColour(colour(first, count), focused));
+        QVERIFY(test::nearColour(colour(second, 0), quiet));
 
         second->setFocus();
-        QVERIFY(near(colour(first, count), quiet));
+        QVERIFY(test::nearColour(colour(first, count), quiet));
         first->setFocus();
         first->selectItem(choice);
         auto *combo = qobject_cast<QComboBox *>(first->valueWidget(choice));
