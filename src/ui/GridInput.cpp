@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -128,9 +129,9 @@ void Grid::keepKeyCell()
     for (int r = 0; r < m_model->rowCount(); ++r) {
         if (isRowHidden(r))
             continue;
-        m_suppressSelect = true;
+        // Also called while a removal or a clearing holds the event back itself.
+        const QScopedValueRollback<bool> quiet(m_suppressSelect, true);
         selectionModel()->setCurrentIndex(m_model->index(r, keyColumn()), QItemSelectionModel::NoUpdate);
-        m_suppressSelect = false;
         return;
     }
 }

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -200,9 +201,8 @@ void Inspector::keepKeyItem()
         return;
     QTreeWidgetItem *current = currentItem();
     if (!current) {
-        m_suppressSelect = true;
+        const QScopedValueRollback<bool> quiet(m_suppressSelect, true);
         setCurrentItem(m_entries.front()->item);
-        m_suppressSelect = false;
     } else if (!current->isSelected()) {
         const QSignalBlocker block(this);
         current->setSelected(true);
