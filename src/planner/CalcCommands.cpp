@@ -216,7 +216,24 @@ bool TfrmCalc::GridComplexKeyDown(QKeyEvent *event)
     }
     if (!shift)
         return false;
-    switch (latinLetter(key)) {
+    const int letter = latinLetter(key);
+    // A command acts once a press: held down, Shift+G would switch the grouping
+    // back and forth, Shift+R write and open the report again and again.
+    if (event->isAutoRepeat()) {
+        switch (letter) {
+        case Qt::Key_S:
+        case Qt::Key_N:
+        case Qt::Key_R:
+        case Qt::Key_L:
+        case Qt::Key_G:
+        case Qt::Key_A:
+        case Qt::Key_E:
+            return true;
+        default:
+            return false;
+        }
+    }
+    switch (letter) {
     case Qt::Key_S:
         SaveComplex();
         return true;

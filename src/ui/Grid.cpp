@@ -2,6 +2,7 @@
 
 #include "ui/GridDelegate.h"
 #include "ui/GridModel.h"
+#include "ui/KeyMark.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -38,6 +39,12 @@ protected:
             Q_EMIT m_grid->cellDoubleClicked(index.column(), index.row());
     }
 
+    void paintEvent(QPaintEvent *event) override
+    {
+        QTableView::paintEvent(event);
+        m_grid->paintKeyFrame(this);
+    }
+
 private:
     Grid *m_grid;
 };
@@ -70,6 +77,11 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 
     connect(this, &QAbstractItemView::clicked, this, &Grid::onClicked);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &Grid::onHeaderClicked);
+    // Rows filled in, taken away or sorted while the grid has the focus.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::keepKeyCell);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &Grid::keepKeyCell);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &Grid::keepKeyCell);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &Grid::keepKeyCell);
     horizontalHeader()->viewport()->installEventFilter(this);
 }
 
@@ -500,7 +512,7 @@ void Grid::setHeaderCellStyle(bool on)
 QColor Grid::backgroundFor(int column, int row, bool selected) const
 {
     if (selected)
-        return selectionColor();
+        return m_selectionColorKept || hasFocus() ? selectionColor() : unfocusedSelectionColor(palette());
     if (m_rowNumberStripes)
         return row % 2 == 0 ? stripeLight() : stripeDark();
     const QColor own = cellColor(column, row);
@@ -519,7 +531,8 @@ CellFormatting Grid::formattingFor(int column, int row, bool selected, const QCo
 
 void Grid::styleFor(const CellFormatting &cell, CellStyle &style) const
 {
-    style.textColor = cell.selected ? selectionTextColor() : palette().color(QPalette::Text);
+    style.textColor = cell.selected && (m_selectionColorKept || hasFocus()) ? selectionTextColor()
+                                                                            : palette().color(QPalette::Text);
     if (m_headerCellStyle && cell.background.rgb() == headerGrey().rgb()) {
         style.textColor = Qt::white;
         style.bold = true;
@@ -556,6 +569,12 @@ void Grid::setSelectionPainted(bool painted)
     viewport()->update();
 }
 
+void Grid::setSelectionColorKept(bool kept)
+{
+    m_selectionColorKept = kept;
+    showKeyMark();
+}
+
 int Grid::firstVisibleColumn() const
 {
     for (int c = 0; c < m_model->columnCount(); ++c) {
@@ -569,7 +588,7 @@ void Grid::selectRow(int row)
 {
     if (!m_model->validRow(row) || m_model->columnCount() == 0)
         return;
-    const int column = currentIndex().isValid() ? currentIndex().column() : firstVisibleColumn();
+    const int column = currentIndex().isValid() ? currentIndex().column() : keyColumn();
     const QModelIndex target = m_model->index(row, column);
     m_suppressSelect = true;
     selectionModel()->setCurrentIndex(target,
@@ -679,6 +698,7 @@ void Grid::endUpdate()
     if (--m_updateDepth == 0) {
         setUpdatesEnabled(true);
         applyRowVisibility();
+        keepKeyCell();
         viewport()->update();
     }
 }

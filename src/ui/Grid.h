@@ -192,6 +192,9 @@ public:
     void setMultiSelect(bool multi);
     // Draw the selection (off: selected rows look like the others).
     void setSelectionPainted(bool painted);
+    // The selection keeps the selection colour while the grid has no focus (on by
+    // default); off, it then takes the quiet grey of a list without the keys.
+    void setSelectionColorKept(bool kept);
     // Selects the row alone and makes it current; raises selectCell like a click,
     // also when the row was already selected. Out of range: nothing.
     void selectRow(int row);
@@ -241,8 +244,11 @@ public:
     // Sorts the rows (children stay with their parents) by one column.
     void sortRows(int column, Qt::SortOrder order = Qt::AscendingOrder);
 
-    // The current cell shows the keys' mark: the grid has the focus.
+    // The current cell shows the keys' mark: the grid has the focus. While it has
+    // the focus the grid keeps a current cell, so the mark is there from the first
+    // moment on; a grid with no row to mark shows the mark around its whole area.
     bool showsKeyMark(int column, int row) const;
+    bool showsKeyFrame() const;
 
     // Internal: used by the drawing delegate.
     CellFormatting formattingFor(int column, int row, bool selected, const QColor &background) const;
@@ -271,6 +277,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -282,6 +289,15 @@ private:
     // An editable check box of an editable check column.
     bool togglesCheck(int column, int row) const;
     void showKeyMark();
+    // Gives the focused grid a current cell when it has none (after a refill, or
+    // when the focus came first), without selecting anything or raising selectCell.
+    void keepKeyCell();
+    // The column the keys start in: the first shown one, past a tree column's
+    // boxes, on which the mark would pass for the box's own frame.
+    int keyColumn() const;
+    // Draws the mark around the whole area in the view's viewport (the grid's own,
+    // or the fixed columns' over it) when the grid shows no cell to mark.
+    void paintKeyFrame(QAbstractItemView *view) const;
     void onHeaderClicked(int section);
     void applyRowVisibility();
     int firstVisibleColumn() const;
@@ -308,6 +324,7 @@ private:
     bool m_headerCellStyle = true;
     bool m_headerSpans = false;
     bool m_selectionPainted = true;
+    bool m_selectionColorKept = true;
     bool m_suppressSelect = false;
     int m_inputDepth = 0;
     bool m_pendingSelect = false;

@@ -1,16 +1,22 @@
 // The grid's mouse and keys: the selection event after a click or a key, the
 // tree's boxes, and the check boxes, which a click toggles and so do Space and
-// Enter on the current cell. While the grid has the focus its current cell
+// Enter on the current cell (once a press: a held key's repeats do nothing, as
+// on a check box). While the grid has the focus it keeps a current cell, which
 // shows the keys' mark, so the keys' place shows also where the selection is
-// not drawn.
+// not drawn; with no cell to mark, the mark goes round the grid's whole area.
 
 #include "ui/Grid.h"
 
 #include "ui/GridModel.h"
+#include "ui/KeyMark.h"
 #include "ui/PressKey.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace korvalt::ui {
 
@@ -43,15 +49,19 @@ void Grid::mousePressEvent(QMouseEvent *event)
     QTableView::mousePressEvent(event);
     --m_inputDepth;
     emitPendingSelect();
+    // A click below the last row, when the click gave the focus.
+    keepKeyCell();
 }
 
 void Grid::keyPressEvent(QKeyEvent *event)
 {
     // Space or Enter on a check box is a click on it: the click names the row, the
-    // toggle follows.
+    // toggle follows. Held down, the key repeats: the box switches on the first
+    // press only, or it would end wherever the key happened to be let go.
     const QModelIndex current = currentIndex();
     if (isPlainPressKey(event) && current.isValid() && togglesCheck(current.column(), current.row())) {
-        onClicked(current);
+        if (!event->isAutoRepeat())
+            onClicked(current);
         event->accept();
         return;
     }
@@ -64,6 +74,9 @@ void Grid::keyPressEvent(QKeyEvent *event)
 void Grid::focusInEvent(QFocusEvent *event)
 {
     // Taking the focus may make a row current without selecting it; that is no selection.
+    // A click makes its own cell current (mousePressEvent).
+    if (event->reason() != Qt::MouseFocusReason)
+        keepKeyCell();
     m_suppressSelect = true;
     QTableView::focusInEvent(event);
     m_suppressSelect = false;
@@ -88,6 +101,55 @@ bool Grid::showsKeyMark(int column, int row) const
 {
     const QModelIndex current = currentIndex();
     return hasFocus() && current.isValid() && current.column() == column && current.row() == row;
+}
+
+bool Grid::showsKeyFrame() const
+{
+    return hasFocus() && !currentIndex().isValid();
+}
+
+int Grid::keyColumn() const
+{
+    int first = -1;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        if (m_model->column(c).kind != ColumnKind::Tree)
+            return c;
+        if (first < 0)
+            first = c;
+    }
+    return std::max(first, 0);
+}
+
+void Grid::keepKeyCell()
+{
+    if (!hasFocus() || m_updateDepth > 0 || currentIndex().isValid() || m_model->columnCount() == 0)
+        return;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (isRowHidden(r))
+            continue;
+        // Also called while a removal or a clearing holds the event back itself.
+        const QScopedValueRollback<bool> quiet(m_suppressSelect, true);
+        selectionModel()->setCurrentIndex(m_model->index(r, keyColumn()), QItemSelectionModel::NoUpdate);
+        return;
+    }
+}
+
+void Grid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    paintKeyFrame(this);
+}
+
+void Grid::paintKeyFrame(QAbstractItemView *view) const
+{
+    if (!showsKeyFrame())
+        return;
+    QPainter painter(view->viewport());
+    const QRect area(view->viewport()->mapFrom(this, viewport()->mapTo(this, QPoint(0, 0))),
+                     viewport()->size());
+    paintKeyMark(painter, area, palette());
 }
 
 bool Grid::togglesCheck(int column, int row) const

@@ -4,6 +4,7 @@
 #include "ui/PasteBlocker.h"
 #include "ui/TextWidth.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -53,6 +54,7 @@ Inspector::Inspector(QWidget *parent) : QTreeWidget(parent)
                 if (!m_suppressSelect && current)
                     Q_EMIT itemSelected(indexOf(current));
             });
+    connect(qApp, &QApplication::focusChanged, this, &Inspector::focusMoved);
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int column) {
         const int index = indexOf(item);
         Q_EMIT itemDoubleClicked(index);
@@ -173,6 +175,9 @@ int Inspector::addItem(InspectorItemKind kind, const QString &caption, int paren
     e->item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     createEditor(position);
     refreshText(position);
+    block.unblock();
+    // Filled while it has the focus: the keys' place shows at once.
+    keepKeyItem();
     return position;
 }
 
@@ -208,6 +213,8 @@ void Inspector::removeItemsFrom(int index)
         delete e;
     }
     m_suppressSelect = false;
+    block.unblock();
+    keepKeyItem();
 }
 
 void Inspector::createEditor(int index)

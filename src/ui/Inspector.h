@@ -147,6 +147,13 @@ public:
     // Makes the item current; raises itemSelected as a click does.
     void selectItem(int index);
     int selectedItem() const; // -1 when none
+    // Where the keys are shows only in the list that has them. While the focus is in
+    // the list (or in an item's editor) the current item is drawn selected in the
+    // focused colour, from the moment the focus comes, also after a refill; with no
+    // item the mark goes round the list's whole area. Without the focus the
+    // selected item keeps a quiet colour.
+    bool showsFocusedSelection() const;
+    bool showsKeyFrame() const;
     // Held to the inspector as a drag is: the values keep their narrowest width in
     // view. The width asked for comes back when the inspector grows again.
     void setCaptionWidth(int width);
@@ -206,6 +213,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     // The list moves by rows: its current index stays on the caption. Works only
     // together with the constructor's currentItemChanged handler, which takes a
     // change of the column alone for no change of the item (Inspector.cpp).
@@ -256,6 +264,12 @@ private:
     void showKeyMarks();
     // A caption is being typed: a Space goes on with it.
     bool searching() const;
+    // Gives the focused list a current item, selected, when it has none or its
+    // current is not drawn selected; raises no itemSelected.
+    void keepKeyItem();
+    // The focus passing in or out of the list or an item's editor changes the
+    // selection's colour.
+    void focusMoved(QWidget *from, QWidget *to);
     int dividerX() const;
     int narrowestColumn() const;
     int widestCaption() const;

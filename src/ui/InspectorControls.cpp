@@ -1,7 +1,9 @@
 // The inspector's toolbars, and the keys on the items whose value is a control
 // of its own (a toolbar, a drop-down list). The list keeps the focus on such an
 // item, as on any other, so Up, Down and the typed captions keep working; the
-// keys that work the control are handed to it from here.
+// keys that work the control are handed to it from here, each press once: a held
+// key's repeats press nothing, as on a button. Also where the list shows that it
+// has the keys.
 
 #include "ui/Inspector.h"
 
@@ -15,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -153,7 +156,13 @@ void Inspector::showKeyMarks()
 
 void Inspector::focusInEvent(QFocusEvent *event)
 {
+    // The keys start on the first item, shown at once; a click makes its own item
+    // current (mousePressEvent). Taking the focus selects nothing for the window.
+    if (event->reason() != Qt::MouseFocusReason)
+        keepKeyItem();
+    m_suppressSelect = true;
     QTreeWidget::focusInEvent(event);
+    m_suppressSelect = false;
     showKeyMarks();
 }
 
@@ -161,6 +170,52 @@ void Inspector::focusOutEvent(QFocusEvent *event)
 {
     QTreeWidget::focusOutEvent(event);
     showKeyMarks();
+}
+
+bool Inspector::showsFocusedSelection() const
+{
+    // An item's editor (a spin box, a drop-down list and its pop-up) is the list's too.
+    for (const QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+    }
+    return false;
+}
+
+bool Inspector::showsKeyFrame() const
+{
+    return hasFocus() && !currentItem();
+}
+
+void Inspector::focusMoved(QWidget *from, QWidget *to)
+{
+    // The focus leaving or entering an item's editor passes the list by.
+    const auto mine = [this](const QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+    if (mine(from) || mine(to))
+        viewport()->update();
+}
+
+void Inspector::keepKeyItem()
+{
+    if (!hasFocus() || m_entries.empty())
+        return;
+    QTreeWidgetItem *current = currentItem();
+    if (!current) {
+        const QScopedValueRollback<bool> quiet(m_suppressSelect, true);
+        setCurrentItem(m_entries.front()->item);
+    } else if (!current->isSelected()) {
+        const QSignalBlocker block(this);
+        current->setSelected(true);
+    }
+}
+
+void Inspector::paintEvent(QPaintEvent *event)
+{
+    QTreeWidget::paintEvent(event);
+    if (!showsKeyFrame())
+        return;
+    QPainter painter(viewport());
+    paintKeyMark(painter, viewport()->rect(), palette());
 }
 
 void Inspector::keyboardSearch(const QString &search)
@@ -196,8 +251,9 @@ bool Inspector::workControl(QKeyEvent *event)
             return false;
         if (e->keyButton < 0 || e->keyButton >= e->buttons.size())
             setKeyButton(e, 0);
-        // As a click: the same signals, the same value.
-        e->buttons.at(e->keyButton)->click();
+        // As a click: the same signals, the same value; once a press.
+        if (!event->isAutoRepeat())
+            e->buttons.at(e->keyButton)->click();
         event->accept();
         return true;
     }
@@ -209,7 +265,9 @@ bool Inspector::workControl(QKeyEvent *event)
         if (!opens)
             return false;
         // The list's own keys choose in it; the choice is the user's, as a click's.
-        e->combo->showPopup();
+        // A repeat of the key that closed it does not open it again.
+        if (!event->isAutoRepeat())
+            e->combo->showPopup();
         event->accept();
         return true;
     }

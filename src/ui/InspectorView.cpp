@@ -5,6 +5,7 @@
 #include "ui/Inspector.h"
 
 #include "ui/InspectorEntry.h"
+#include "ui/KeyMark.h"
 #include "ui/PasteBlocker.h"
 #include "ui/TextWidth.h"
 
@@ -158,6 +159,10 @@ void Inspector::currentChanged(const QModelIndex &current, const QModelIndex &pr
         return;
     }
     QTreeWidget::currentChanged(current, previous);
+    // The current item taken away, or cleared from code, while the list has the
+    // focus: once the change is through, the keys go on from the first item.
+    if (!current.isValid() && hasFocus())
+        QMetaObject::invokeMethod(this, &Inspector::keepKeyItem, Qt::QueuedConnection);
 }
 
 QSpinBox *Inspector::openSpinEditor(Entry *entry)
@@ -419,10 +424,13 @@ void Inspector::mousePressEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     if (m_dividerMovable && event->button() == Qt::LeftButton && nearDivider(at)) {
         m_draggingDivider = true;
+        keepKeyItem();
         event->accept();
         return;
     }
     QTreeWidget::mousePressEvent(event);
+    // A press beside the items, when it gave the focus.
+    keepKeyItem();
     // A press on a painted box opened the real one under the pointer: it takes the
     // press as if it had been there (an arrow steps, the text takes the cursor).
     if (event->button() != Qt::LeftButton || !m_spin || !m_spin->geometry().contains(at) ||
@@ -497,7 +505,12 @@ void Inspector::mouseReleaseEvent(QMouseEvent *event)
 
 void Inspector::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QTreeWidget::drawRow(painter, option, index);
+    QStyleOptionViewItem row(option);
+    if (!showsFocusedSelection()) {
+        row.palette.setColor(QPalette::Highlight, unfocusedSelectionColor(palette()));
+        row.palette.setColor(QPalette::HighlightedText, palette().color(QPalette::Active, QPalette::Text));
+    }
+    QTreeWidget::drawRow(painter, row, index);
     if (!m_gridLines && !m_dividerMovable)
         return;
     painter->save();

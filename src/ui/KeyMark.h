@@ -1,5 +1,6 @@
 #pragma once
 
+class QColor;
 class QPainter;
 class QPalette;
 class QRect;
@@ -12,5 +13,10 @@ namespace korvalt::ui {
 // white or grey cell, on a selected row and on the dark face of a pressed button
 // alike.
 void paintKeyMark(QPainter &painter, const QRect &rect, const QPalette &palette);
+
+// The selection of a list that does not have the focus: a quiet grey with the
+// normal text colour, so that only the list with the focus shows the selection
+// colour of the keys.
+QColor unfocusedSelectionColor(const QPalette &palette);
 
 } // namespace korvalt::ui

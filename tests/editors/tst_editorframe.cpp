@@ -12,9 +12,12 @@
 #include "support/EditorHarness.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "ui/KeyMark.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 using namespace korvalt;
 
@@ -181,6 +184,33 @@ private Q_SLOTS:
         if (saves)
             QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
         QVERIFY(h.window()->isEditing());
+    }
+
+    // A selected grid row keeps the selection colour while another control has the
+    // keys, but in the race and rank editors, whose grids keep the grid's own look:
+    // there it greys, so that only the control with the keys looks focused.
+    void selectionWithoutTheFocus_data() { editorRows(); }
+
+    void selectionWithoutTheFocus()
+    {
+        QFETCH(QString, editor);
+        editorNamed(editor).open(h);
+        h.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window()));
+        ui::Grid *grid = h.grid();
+        for (QPushButton *button : h.window()->findChildren<QPushButton *>()) {
+            if (button->isEnabled() && button->isVisible()) {
+                button->setFocus();
+                break;
+            }
+        }
+        QVERIFY(QApplication::focusWidget() && !grid->hasFocus());
+        const bool kept = editor != QLatin1String("races") && editor != QLatin1String("ranks");
+        QCOMPARE(grid->backgroundFor(1, 0, true),
+                 kept ? grid->selectionColor() : ui::unfocusedSelectionColor(grid->palette()));
+        grid->setFocus();
+        QVERIFY(grid->hasFocus());
+        QCOMPARE(grid->backgroundFor(1, 0, true), grid->selectionColor());
     }
 
     // In the main window: only the factories editor, which maximises itself, offers

@@ -587,6 +587,14 @@ private Q_SLOTS:
         QTest::keyClick(gridComplex(*second), Qt::Key_G, Qt::ShiftModifier);
         QVERIFY(!settings::read(settings::CalcGroupMines));
         QCOMPARE(rowWith(gridComplex(*second), 0, "group"), -1);
+
+        // Held down, Shift+G switches once, whatever its repeats.
+        second->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(second.get()));
+        gridComplex(*second)->setFocus();
+        test::holdKey(Qt::Key_G, Qt::ShiftModifier, 3);
+        QVERIFY(settings::read(settings::CalcGroupMines));
+        QVERIFY(rowWith(gridComplex(*second), 0, "group") > 0);
     }
 
     void deleteHighlightedRowsAndAddByKey()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
@@ -37,19 +38,79 @@ inline void typeKeys(const QString &keys)
     }
 }
 
+namespace detail {
+
+// Where a key goes now: an open pop-up (a drop-down list), else the focus.
+inline QWidget *keyTarget()
+{
+    QWidget *to = QApplication::activePopupWidget();
+    if (to && to->focusWidget())
+        to = to->focusWidget();
+    return to ? to : QApplication::focusWidget();
+}
+
+// The text a held key repeats, as the keyboard gives it.
+inline QString keyText(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    default:
+        return QString();
+    }
+}
+
+} // namespace detail
+
+// A key held down: its press, then as many repeats as the keyboard sends while it
+// stays down (each a release and a press marked as repeated, as X11 gives them;
+// Windows sends the presses alone), then its release; each to where keys go then,
+// with the events in between handled, as between the keyboard's repeats.
+inline void holdKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats)
+{
+    // A pop-up just closed gives the keys back to its window a moment later.
+    const auto target = [] {
+        if (!QTest::qWaitFor([] { return detail::keyTarget() != nullptr; }, 1000))
+            return static_cast<QWidget *>(nullptr);
+        return detail::keyTarget();
+    };
+    QWidget *to = target();
+    QVERIFY(to);
+    QTest::keyPress(to, key, modifiers);
+    for (int i = 0; i < repeats; ++i) {
+        for (const bool press : {false, true}) {
+            QCoreApplication::processEvents();
+            to = target();
+            QVERIFY(to);
+            QTest::simulateEvent(to, press, key, modifiers, detail::keyText(key), true);
+        }
+    }
+    to = target();
+    QVERIFY(to);
+    QTest::keyRelease(to, key, modifiers);
+}
+
 // Presses keys by name as the user does, each to the widget that has the focus
 // then, or to an open pop-up (a drop-down list): "Left Left Space", "Alt+Down
-// Return" (names as QKeySequence reads them).
+// Return" (names as QKeySequence reads them). "Space*5" holds Space down through
+// five repeats.
 inline void pressKeys(const QString &keys)
 {
-    for (const QString &name : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QKeySequence sequence(name);
-        QVERIFY2(sequence.count() == 1 && sequence[0].key() != Qt::Key_unknown, qPrintable(name));
-        QWidget *to = QApplication::activePopupWidget();
-        if (to && to->focusWidget())
-            to = to->focusWidget();
-        if (!to)
-            to = QApplication::focusWidget();
+    for (const QString &step : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList held = step.split(QLatin1Char('*'));
+        const QKeySequence sequence(held.first());
+        QVERIFY2(sequence.count() == 1 && sequence[0].key() != Qt::Key_unknown, qPrintable(step));
+        if (held.size() > 1) {
+            bool ok = false;
+            const int repeats = held.at(1).toInt(&ok);
+            QVERIFY2(ok && held.size() == 2, qPrintable(step));
+            holdKey(sequence[0].key(), sequence[0].keyboardModifiers(), repeats);
+            continue;
+        }
+        QWidget *to = detail::keyTarget();
         QVERIFY(to);
         QTest::keyClick(to, sequence[0].key(), sequence[0].keyboardModifiers());
     }

@@ -5,10 +5,14 @@
 #include "TestWindowFixture.h"
 
 #include "support/ScriptedDialogs.h"
+#include "support/Shown.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
 
+#include "ui/KeyMark.h"
+
 #include <QApplication>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -25,14 +29,80 @@ class TestTestWindowKeys : public QObject, test::TestWindowFixture
     std::unique_ptr<test::ScriptedDialogs> dialogs; // no box is expected
     int connection = 0;
 
-    void open()
+    // A second complex: the forge alone, so no intermediate products, no trade in
+    // them and no bought resources.
+    const QString ForgeAlone = QStringLiteral("Кузница");
+
+    void open(const QString &complex = test::TestComplex)
     {
         QVERIFY(
             openDatabase(QStringLiteral("window-keys"), QStringLiteral("window-keys-%1").arg(++connection)));
-        showWindow();
+        test::insertStation(shell->database(), {30,
+                                                0,
+                                                QStringLiteral("Оружейная"),
+                                                QStringLiteral("Оружие"),
+                                                QStringLiteral("00:01:00"),
+                                                99,
+                                                2023,
+                                                1002,
+                                                3001,
+                                                1,
+                                                4,
+                                                2,
+                                                {},
+                                                ForgeAlone});
+        test::insertPrice(shell->database(), 3001, QStringLiteral("Оружие"), 100, 0, ForgeAlone);
+        window = std::make_unique<TfrmComplex>(*shell, complex);
+        window->timer()->stop();
+        window->show();
         window->activated();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // The pane shows where the keys are: a grid its marked cell or, empty, the mark
+    // round its area; an inspector its current item selected in the focused colour
+    // or, empty, the mark round its area.
+    static bool looksFocused(QWidget *pane)
+    {
+        if (auto *grid = qobject_cast<ui::Grid *>(pane)) {
+            const QModelIndex current = grid->currentIndex();
+            return grid->showsKeyFrame() ||
+                   (current.isValid() && grid->showsKeyMark(current.column(), current.row()));
+        }
+        auto *ins = qobject_cast<ui::Inspector *>(pane);
+        return ins->showsKeyFrame() ||
+               (ins->showsFocusedSelection() && ins->currentItem() && ins->currentItem()->isSelected());
+    }
+
+    QList<QWidget *> panes() const
+    {
+        return {grid("GridWare"),     grid("GridSecond"),     grid("GridResurs"),
+                inspector("InsLeft"), inspector("InsCenter"), inspector("InsRight")};
+    }
+
+    // The pane that holds the keys, or the editor of one of its items.
+    QWidget *focusedPane() const
+    {
+        for (QWidget *pane : panes()) {
+            if (pane == QApplication::focusWidget() || pane->isAncestorOf(QApplication::focusWidget()))
+                return pane;
+        }
+        return nullptr;
+    }
+
+    // The pane that holds the focus looks focused, and no other. An empty one shows
+    // the mark's dark line round its area.
+    void onlyLooksFocused(QWidget *focused)
+    {
+        for (QWidget *pane : panes())
+            QVERIFY2(looksFocused(pane) == (pane == focused), qPrintable(pane->objectName()));
+        auto *view = qobject_cast<QAbstractItemView *>(focused);
+        QVERIFY(view);
+        const bool empty = view->model()->rowCount() == 0;
+        const QImage shown = view->viewport()->grab().toImage();
+        const QColor dark = view->palette().color(QPalette::Active, QPalette::WindowText);
+        QCOMPARE(test::shownAt(shown, QPoint(0, view->viewport()->height() / 2)) == dark, empty);
     }
 
 private Q_SLOTS:
@@ -127,8 +197,9 @@ private Q_SLOTS:
         QCOMPARE(ins->markedToolbarButton(tbStart), 0);
     }
 
-    // From the grid's first cell, taken by Tab: the arrows lead to a check box, Space
-    // or Enter switches it as a click does, on the row the keys are on.
+    // From the grid's first cell past the tree's boxes, taken by Tab: the arrows lead
+    // to a check box, Space or Enter switches it as a click does, on the row the keys
+    // are on.
     void checkCellsByKeys_data()
     {
         QTest::addColumn<QString>("grid");
@@ -137,19 +208,27 @@ private Q_SLOTS:
         QTest::addColumn<QList<bool>>("on");   // the check boxes of the units or resources afterwards
         QTest::addColumn<QList<int>>("state"); // and their states
         QTest::newRow("unit off by space")
-            << "GridWare" << -1 << "Down Right Right Right Space" << QList<bool>{false} << QList<int>{2};
-        QTest::newRow("unit off and on by enter") << "GridWare" << -1 << "Down Right Right Right Return Enter"
-                                                  << QList<bool>{true} << QList<int>{1};
+            << "GridWare" << -1 << "Down Right Right Space" << QList<bool>{false} << QList<int>{2};
+        QTest::newRow("unit off and on by enter")
+            << "GridWare" << -1 << "Down Right Right Return Enter" << QList<bool>{true} << QList<int>{1};
         QTest::newRow("a group row's covered box")
-            << "GridWare" << -1 << "Right Right Right Space" << QList<bool>{true} << QList<int>{0};
-        QTest::newRow("intermediate unit off") << "GridSecond" << -1 << "Down Right Right Right Space"
-                                               << QList<bool>{false, true} << QList<int>{2, 0};
+            << "GridWare" << -1 << "Right Right Space" << QList<bool>{true} << QList<int>{0};
+        QTest::newRow("intermediate unit off")
+            << "GridSecond" << -1 << "Down Right Right Space" << QList<bool>{false, true} << QList<int>{2, 0};
         QTest::newRow("after a click on another row")
             << "GridSecond" << 1 << "Down Down Space" << QList<bool>{false, false} << QList<int>{2, 2};
-        QTest::newRow("purchase off") << "GridResurs" << -1 << "Down Down Right Right Right Space"
+        QTest::newRow("purchase off") << "GridResurs" << -1 << "Down Down Right Right Space"
                                       << QList<bool>{true, false} << QList<int>{0, 2};
-        QTest::newRow("the arrows only move") << "GridResurs" << -1 << "Down Right Right Right Down Up"
+        QTest::newRow("the arrows only move") << "GridResurs" << -1 << "Down Right Right Down Up"
                                               << QList<bool>{true, true} << QList<int>{0, 0};
+        // Held down, the key switches a box once, as on a check box.
+        QTest::newRow("unit off by a held space")
+            << "GridWare" << -1 << "Down Right Right Space*5" << QList<bool>{false} << QList<int>{2};
+        QTest::newRow("purchase off by a held enter")
+            << "GridResurs" << -1 << "Down Down Right Right Return*3" << QList<bool>{true, false}
+            << QList<int>{0, 2};
+        QTest::newRow("held, let go, held again") << "GridSecond" << -1 << "Down Right Right Space*3 Space*2"
+                                                  << QList<bool>{true, true} << QList<int>{1, 0};
     }
 
     void checkCellsByKeys()
@@ -165,7 +244,7 @@ private Q_SLOTS:
             QCOMPARE(g->currentIndex().row(), clicked);
         } else {
             g->setFocus(Qt::TabFocusReason);
-            QCOMPARE(g->currentIndex(), g->model()->index(0, 1));
+            QCOMPARE(g->currentIndex(), g->model()->index(0, 2));
         }
         test::pressKeys(keys);
         QCOMPARE(QApplication::focusWidget(), g);
@@ -203,6 +282,56 @@ private Q_SLOTS:
         test::pressKeys("Up");
         QCOMPARE(g->currentIndex().row(), std::max(0, row - 1));
         QVERIFY(g->showsKeyMark(g->currentIndex().column(), g->currentIndex().row()));
+    }
+
+    // Every pane that takes the focus shows it, and only that pane looks focused:
+    // from the moment the window opens, after a reset by the mouse (the focus stays
+    // where it was), on the panes with nothing in them, and with a row of the run's
+    // controls chosen before the focus moved on.
+    void onlyTheFocusedPaneLooksFocused()
+    {
+        open(ForgeAlone);
+        ui::Grid *wares = grid("GridWare");
+        QCOMPARE(QApplication::focusWidget(), wares);
+        QCOMPARE(wares->currentIndex(), wares->model()->index(0, 2));
+        onlyLooksFocused(wares);
+        pressToolbar("tbStart", "reset");
+        QCOMPARE(QApplication::focusWidget(), wares);
+        QCOMPARE(wares->currentIndex(), wares->model()->index(0, 2));
+        onlyLooksFocused(wares);
+
+        // Round the window by Tab: every pane in turn, the empty ones too.
+        QSet<QWidget *> seen;
+        for (int step = 0; step < 8; ++step) {
+            test::pressKeys("Tab");
+            QWidget *focused = focusedPane();
+            QVERIFY(focused);
+            onlyLooksFocused(focused);
+            seen.insert(focused);
+        }
+        QCOMPARE(seen.size(), panes().size());
+        QVERIFY(grid("GridSecond")->rowCount() == 0 && inspector("InsCenter")->itemCount() == 0);
+
+        // A row of the controls chosen by the mouse: in the focused colour while the
+        // controls have the keys, in the quiet grey once the keys went on.
+        ui::Inspector *ins = insLeft();
+        const QRect startRow = ins->visualItemRect(ins->topLevelItem(0)->child(1));
+        QTest::mouseClick(ins->viewport(), Qt::LeftButton, {}, QPoint(20, startRow.center().y()));
+        QCOMPARE(ins->selectedItem(), ins->indexOfName("tbStart"));
+        onlyLooksFocused(ins);
+        const auto selectedRowColour = [ins] {
+            const QRect row = ins->visualItemRect(ins->currentItem());
+            return test::shownAt(ins->viewport()->grab().toImage(),
+                                 QPoint(ins->captionWidth() - 4, row.center().y()));
+        };
+        QVERIFY(test::nearColour(selectedRowColour(),
+                                 ins->palette().color(QPalette::Active, QPalette::Highlight)));
+        for (int step = 0; step < 3 && focusedPane() == ins; ++step)
+            test::pressKeys("Tab");
+        QVERIFY(focusedPane() && focusedPane() != ins);
+        onlyLooksFocused(focusedPane());
+        QVERIFY2(test::nearColour(selectedRowColour(), ui::unfocusedSelectionColor(ins->palette())),
+                 qPrintable(selectedRowColour().name()));
     }
 };
 

@@ -1,6 +1,8 @@
+#include "support/Shown.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
 #include "ui/Grid.h"
+#include "ui/KeyMark.h"
 #include "ui/TextWidth.h"
 
 #include <QApplication>
@@ -228,6 +230,12 @@ private Q_SLOTS:
             << "Right Right Space" << QStringList{} << QList<bool>{false, false, false, false};
         QTest::newRow("with ctrl") << "Right Ctrl+Space" << QStringList{}
                                    << QList<bool>{false, false, false, false};
+        // A held key switches the box once, as a check box does, whatever its repeats.
+        QTest::newRow("space held down") << "Down Right Space*5" << QStringList{"click 1,1", "check 1"}
+                                         << QList<bool>{false, true, false, false};
+        QTest::newRow("return held down, then pressed again")
+            << "Right Return*4 Return" << QStringList{"click 1,0", "check 1", "click 1,0", "check 1"}
+            << QList<bool>{false, false, false, false};
     }
 
     void checkBoxByKeys()
@@ -305,6 +313,143 @@ private Q_SLOTS:
         grid.clearFocus();
         QVERIFY(!grid.showsKeyMark(0, 2));
         QVERIFY(cell(0, 2) == fixedUnfocused);
+    }
+
+    // A grid with the focus shows where the keys are from the first moment on: a
+    // current cell with the mark, past a tree column's boxes, also when its rows
+    // come after the focus or are filled anew; with no row, the mark goes round its
+    // whole area (over the fixed columns too). Selecting nothing and raising no
+    // selection event for it.
+    void focusedGridShowsTheKeys_data()
+    {
+        QTest::addColumn<QString>("change"); // made while the grid has the focus
+        QTest::addColumn<int>("row");        // the current cell afterwards (-1: none)
+        QTest::addColumn<int>("column");
+        QTest::newRow("focus on rows") << "" << 0 << 2;
+        QTest::newRow("rows after the focus") << "clear, add" << 0 << 2;
+        QTest::newRow("filled anew in an update") << "update" << 0 << 2;
+        QTest::newRow("rebuilt") << "rebuild" << 0 << 2;
+        // The view itself goes on to the next row, and selects it.
+        QTest::newRow("its row taken away") << "remove" << 0 << 2;
+        QTest::newRow("emptied") << "clear" << -1 << -1;
+        QTest::newRow("emptied, with fixed columns") << "fixed, clear" << -1 << -1;
+    }
+
+    void focusedGridShowsTheKeys()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, "ID");
+        grid.addColumn(ColumnKind::Tree, QString(), 14);
+        grid.addColumn(ColumnKind::Text, "A", 60);
+        grid.addColumn(ColumnKind::Text, "B", 60);
+        grid.setColumnHidden(0, true);
+        grid.setColumnSort(2, SortAs::Text);
+        grid.setSelectionPainted(false);
+        if (change.contains("fixed"))
+            grid.setFixedColumnCount(3);
+        const auto fill = [&grid] {
+            for (const char *name : {"c", "a", "b"}) {
+                const int r = grid.addRow();
+                grid.setCellText(2, r, name);
+                grid.setCellText(2, grid.addChildRow(r), QString(name) + "1");
+            }
+        };
+        fill();
+        grid.resize(250, 200);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QSignalSpy selected(&grid, &Grid::selectCell);
+        grid.setFocus(Qt::TabFocusReason);
+        if (change.contains("clear"))
+            grid.clearRows();
+        if (change.contains("add"))
+            fill();
+        if (change == "update") {
+            grid.beginUpdate();
+            grid.clearRows();
+            fill();
+            grid.endUpdate();
+        } else if (change == "rebuild") {
+            grid.beginRebuild();
+            fill();
+            grid.endRebuild();
+        } else if (change == "remove") {
+            grid.removeRow(0);
+        }
+        QApplication::processEvents();
+
+        QCOMPARE(grid.currentIndex().row(), row);
+        QCOMPARE(grid.currentIndex().column(), column);
+        QCOMPARE(selected.count(), 0);
+        if (change != "remove")
+            QVERIFY(grid.selectedRows().isEmpty());
+        // The mark is drawn: its dark outer line on the cell's, or the area's, edge.
+        const QImage shown = grid.grab().toImage();
+        const QColor dark = grid.palette().color(QPalette::Active, QPalette::WindowText);
+        const QRect area(grid.viewport()->pos(), grid.viewport()->size());
+        if (row >= 0) {
+            QVERIFY(grid.showsKeyMark(column, row));
+            QVERIFY(!grid.showsKeyFrame());
+            const QRect cell =
+                grid.visualRect(grid.model()->index(row, column)).translated(grid.viewport()->pos());
+            QCOMPARE(test::shownAt(shown, QPoint(cell.left(), cell.center().y())), dark);
+            QVERIFY(test::shownAt(shown, QPoint(area.left(), area.bottom() - 4)) != dark);
+        } else {
+            QVERIFY(grid.showsKeyFrame());
+            for (const QPoint &edge :
+                 {QPoint(area.left(), area.center().y()), QPoint(area.right(), area.center().y()),
+                  QPoint(area.center().x(), area.bottom())})
+                QCOMPARE(test::shownAt(shown, edge), dark);
+        }
+
+        // Without the focus no mark; rows again bring the mark back with the focus.
+        grid.clearFocus();
+        QVERIFY(!grid.showsKeyFrame());
+        QVERIFY(test::shownAt(grid.grab().toImage(), QPoint(area.left(), area.center().y())) != dark);
+        grid.setFocus(Qt::TabFocusReason);
+        fill();
+        QVERIFY(grid.currentIndex().isValid());
+        QVERIFY(!grid.showsKeyFrame());
+        QCOMPARE(selected.count(), 0);
+    }
+
+    // The selection keeps its colour without the focus unless the grid is told
+    // otherwise; then it greys while another control has the keys.
+    void selectionColourWithoutTheFocus()
+    {
+        QWidget window;
+        auto *grid = new Grid(&window);
+        grid->addColumn(ColumnKind::Text, "A", 60);
+        for (int i = 0; i < 3; ++i)
+            grid->setCellText(0, grid->addRow(), QString("row %1").arg(i));
+        auto *other = new QLineEdit(&window);
+        grid->setGeometry(0, 0, 200, 150);
+        other->setGeometry(0, 160, 200, 24);
+        window.resize(200, 190);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        grid->selectRow(1);
+        const QPoint inRow = cellCentre(*grid, 0, 1) + grid->viewport()->pos() + QPoint(20, 0);
+        const auto shown = [grid, inRow] { return test::shownAt(grid->grab().toImage(), inRow); };
+        const QColor grey = unfocusedSelectionColor(grid->palette());
+        QVERIFY(grey != grid->selectionColor());
+        QCOMPARE(grid->backgroundFor(0, 1, true), grid->selectionColor());
+        QCOMPARE(shown(), grid->selectionColor());
+
+        grid->setSelectionColorKept(false);
+        QCOMPARE(grid->backgroundFor(0, 1, true), grey);
+        QCOMPARE(shown(), grey);
+        grid->setFocus();
+        QCOMPARE(grid->backgroundFor(0, 1, true), grid->selectionColor());
+        QCOMPARE(shown(), grid->selectionColor());
+        other->setFocus();
+        QCOMPARE(shown(), grey);
     }
 
     void fixedColumnsStayAndSelect()

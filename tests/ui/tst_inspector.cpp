@@ -1,6 +1,8 @@
+#include "support/Shown.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
 #include "ui/Inspector.h"
+#include "ui/KeyMark.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -174,6 +176,140 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.last().at(0).toInt(), b);
         QCOMPARE(ins.selectedItem(), b);
+    }
+
+    // A list with the focus shows where the keys are from the first moment on: its
+    // current item selected in the selection colour, also when its items come after
+    // the focus or are filled anew; an empty list shows the mark round its whole
+    // area. Taking the focus selects nothing for the window (no itemSelected).
+    void focusedListShowsTheKeys_data()
+    {
+        QTest::addColumn<QString>("change"); // made while the list has the focus
+        QTest::addColumn<int>("current");    // the current item afterwards (-1: none)
+        QTest::newRow("focus on items") << "" << 0;
+        QTest::newRow("items after the focus") << "clear, add" << 0;
+        QTest::newRow("items after the focus on an empty list") << "empty, add" << 0;
+        QTest::newRow("the current item taken away") << "remove" << 1;
+        QTest::newRow("no current item from code") << "none" << 0;
+        QTest::newRow("emptied") << "clear" << -1;
+    }
+
+    void focusedListShowsTheKeys()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, current);
+        Inspector ins;
+        const auto fill = [&ins] {
+            for (const char *caption : {"Alpha", "Beta", "Gamma"})
+                ins.setValue(ins.addItem(InspectorItemKind::Text, caption), "1");
+        };
+        if (!change.contains("empty"))
+            fill();
+        ins.setCaptionWidth(120);
+        ins.resize(300, 200);
+        ins.show();
+        ins.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ins));
+        QSignalSpy selected(&ins, &Inspector::itemSelected);
+        ins.setFocus(Qt::TabFocusReason);
+        if (change.contains("clear"))
+            ins.clearItems();
+        if (change.contains("add"))
+            fill();
+        if (change == "remove") {
+            ins.setCurrentItem(ins.topLevelItem(2));
+            selected.clear();
+            ins.removeItemsFrom(2);
+        } else if (change == "none") {
+            ins.setCurrentItem(nullptr);
+            selected.clear();
+        }
+        QApplication::processEvents();
+
+        QCOMPARE(ins.selectedItem(), current);
+        QCOMPARE(selected.count(), 0);
+        QVERIFY(ins.showsFocusedSelection());
+        const QImage shown = ins.viewport()->grab().toImage();
+        const QRect area = ins.viewport()->rect();
+        const QColor dark = ins.palette().color(QPalette::Active, QPalette::WindowText);
+        if (current >= 0) {
+            QVERIFY(ins.topLevelItem(current)->isSelected());
+            QVERIFY(!ins.showsKeyFrame());
+            const QRect row = ins.visualItemRect(ins.topLevelItem(current));
+            QVERIFY(test::nearColour(test::shownAt(shown, QPoint(ins.captionWidth() - 4, row.center().y())),
+                                     ins.palette().color(QPalette::Active, QPalette::Highlight)));
+        } else {
+            QVERIFY(ins.showsKeyFrame());
+            for (const QPoint &edge :
+                 {QPoint(area.left(), area.center().y()), QPoint(area.right(), area.center().y()),
+                  QPoint(area.center().x(), area.bottom())})
+                QCOMPARE(test::shownAt(shown, edge), dark);
+        }
+        ins.clearFocus();
+        QVERIFY(!ins.showsKeyFrame());
+        QVERIFY(test::shownAt(ins.viewport()->grab().toImage(), QPoint(area.left(), area.center().y())) !=
+                dark);
+    }
+
+    // Only the list with the keys shows its selection in the selection colour:
+    // another list keeps its selected item in a quiet grey. The focus in an item's
+    // box (a spin box, a drop-down list open or not) is the list's own.
+    void onlyTheFocusedListLooksFocused()
+    {
+        QWidget window;
+        auto *first = new Inspector(&window);
+        auto *second = new Inspector(&window);
+        first->setGeometry(0, 0, 300, 120);
+        second->setGeometry(0, 130, 300, 120);
+        window.resize(300, 250);
+        const int head = first->addItem(InspectorItemKind::Text, "Head");
+        const int count = first->addItem(InspectorItemKind::Spin, "Count");
+        const int choice = first->addItem(InspectorItemKind::Combo, "Choice");
+        first->setComboItems(choice, {"one", "two"});
+        second->addItem(InspectorItemKind::Text, "X");
+        second->addItem(InspectorItemKind::Text, "Y");
+        for (Inspector *ins : {first, second})
+            ins->setCaptionWidth(120);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QColor focused = window.palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor quiet = unfocusedSelectionColor(window.palette());
+        QVERIFY(focused != quiet);
+        const auto colour = [](Inspector *ins, int item) {
+            const QRect row = ins->visualItemRect(ins->topLevelItem(item));
+            return test::shownAt(ins->viewport()->grab().toImage(),
+                                 QPoint(ins->captionWidth() - 4, row.center().y()));
+        };
+
+        first->setFocus();
+        first->selectItem(head);
+        QVERIFY(first->showsFocusedSelection());
+        QVERIFY(test::nearColour(colour(first, head), focused));
+        second->setFocus();
+        QVERIFY(!first->showsFocusedSelection());
+        QVERIFY(second->showsFocusedSelection());
+        QVERIFY(test::nearColour(colour(first, head), quiet));
+        QVERIFY(test::nearColour(colour(second, 0), focused));
+
+        first->valueWidget(count)->setFocus();
+        QCOMPARE(first->selectedItem(), count);
+        QVERIFY(first->showsFocusedSelection());
+        QVERIFY(!second->showsFocusedSelection());
+        QVERIFY(test::nearColour(colour(first, count), focused));
+        QVERIFY(test::nearColour(colour(second, 0), quiet));
+
+        second->setFocus();
+        QVERIFY(test::nearColour(colour(first, count), quiet));
+        first->setFocus();
+        first->selectItem(choice);
+        auto *combo = qobject_cast<QComboBox *>(first->valueWidget(choice));
+        combo->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QVERIFY(first->showsFocusedSelection());
+        combo->hidePopup();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(first->showsFocusedSelection());
     }
 
     void keysAndNames()

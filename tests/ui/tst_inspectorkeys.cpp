@@ -106,6 +106,12 @@ private Q_SLOTS:
         row("trade mode", "Mode", "Right Return", "100", "0", "random", {"random"}, 1, 5);
         row("with ctrl: the window's keys", "Start", "Ctrl+Space Ctrl+Return", "100", "0", "permanently", {},
             0, 2);
+        // A held key presses once, as on a button, whatever its repeats.
+        row("space held down", "Start", "Left Space*5", "100", "start", "permanently", {"start"}, 1, 2);
+        row("return held down on reset", "Start", "Right Right Return*4", "100", "0", "permanently",
+            {"reset"}, 1, 2);
+        row("held, let go, pressed again", "Mode", "Right Space*3 Left Space*3", "100", "0", "permanently",
+            {"random", "permanently"}, 2, 5);
     }
 
     void toolbarByKeys()
@@ -236,6 +242,22 @@ private Q_SLOTS:
         test::pressKeys("Up");
         QCOMPARE(p.ins.selectedItem(), p.mode);
         QCOMPARE(p.ins.value(p.sell), QString("keep"));
+    }
+
+    // Held down, the key that opens a drop-down list opens it once: a repeat that
+    // reaches the list after the list closed (Enter closes it) leaves it closed.
+    void heldKeyOpensTheListOnce()
+    {
+        Panel p;
+        QSignalSpy edited(&p.ins, &Inspector::edited);
+        QVERIFY(p.showOnTop());
+        p.ins.selectItem(p.sell);
+        test::pressKeys("Return*2");
+        QTest::qWait(50);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(p.ins.value(p.sell), QString("sell"));
+        QCOMPARE(edited.count(), 0);
+        QTRY_COMPARE(QApplication::focusWidget(), &p.ins);
     }
 };
 

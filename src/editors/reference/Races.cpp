@@ -35,6 +35,8 @@ TfrmRaces::TfrmRaces(ShellContext &shell, QWidget *parent)
     GridRaces->setColumnHidden(ColId, true);
     GridRaces->setColumnAutoSize(ColName, true);
     GridRaces->setHeaderAlignment(ColName, Qt::AlignHCenter);
+    // The grid's own look: its selection greys while the name box has the keys.
+    GridRaces->setSelectionColorKept(false);
 
     GrpRace = make<QGroupBox>(this, "GrpRace");
     GrpRace->setGeometry(8, 268, 164, 44);

@@ -56,6 +56,8 @@ void TfrmRanks::buildWindow()
     GridRanks->setColumnHidden(ColId, true);
     GridRanks->setColumnAutoSize(ColTitle, true);
     GridRanks->setFixedColumnCount(3);
+    // The grid's own look: its selection greys while an edit box has the keys.
+    GridRanks->setSelectionColorKept(false);
 
     GrpRanks = make<QGroupBox>(this, "GrpRanks");
     auto *box = new QGridLayout(GrpRanks);
