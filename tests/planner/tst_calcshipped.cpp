@@ -21,6 +21,29 @@ double perHour(int units, int cycleSeconds)
     return double(float(double(units) / cycleSeconds)) * 3600;
 }
 
+// A resource the station buys: its units a cycle and its average price.
+struct Bought
+{
+    const char *name;
+    int units;
+    int price;
+};
+
+// Checks each resource's row of the economics grid (units an hour and their
+// cost) and adds their cost an hour to expenses.
+void checkBought(const ui::Grid *grid, std::initializer_list<Bought> bought, int cycleSeconds,
+                 double &expenses)
+{
+    for (const Bought &ware : bought) {
+        const int row = rowWith(grid, 2, QString::fromUtf8(ware.name));
+        QVERIFY2(row >= 0, ware.name);
+        const double rate = perHour(ware.units, cycleSeconds);
+        QCOMPARE(grid->cellText(4, row), money(rate));
+        QCOMPARE(grid->cellText(5, row), money(rate * ware.price));
+        expenses += rate * ware.price;
+    }
+}
+
 } // namespace
 
 class TestCalcShipped : public QObject
@@ -53,7 +76,6 @@ private Q_SLOTS:
 
         const int cycle = 4 * 3600 + 16 * 60;
         const double shields = perHour(1, cycle);
-        const double energy = perHour(3840, cycle), ore = perHour(640, cycle), food = perHour(2560, cycle);
 
         const ui::Grid *grid = gridPrice(*w);
         const int shield = rowWith(grid, 2, QStringLiteral("Щит 2 ГДж"));
@@ -61,20 +83,10 @@ private Q_SLOTS:
         QCOMPARE(grid->cellText(3, shield), money(shields));
         QCOMPARE(grid->cellText(6, shield), money(shields * 747900));
         QCOMPARE(count(shell, "SELECT PRICE_WARE FROM PRICE WHERE ID_WARE = 19003"), 747900);
-        const struct
-        {
-            const char *name;
-            double rate;
-            int price;
-        } bought[] = {{"Батареи", energy, 16}, {"Руда", ore, 128}, {"Мясные кахуны", food, 72}};
         double expenses = 0;
-        for (const auto &ware : bought) {
-            const int row = rowWith(grid, 2, QString::fromUtf8(ware.name));
-            QVERIFY2(row >= 0, ware.name);
-            QCOMPARE(grid->cellText(4, row), money(ware.rate));
-            QCOMPARE(grid->cellText(5, row), money(ware.rate * ware.price));
-            expenses += ware.rate * ware.price;
-        }
+        checkBought(grid, {{"Батареи", 3840, 16}, {"Руда", 640, 128}, {"Мясные кахуны", 2560, 72}}, cycle,
+                    expenses);
+        QVERIFY(!QTest::currentTestFailed());
         const double income = shields * 747900;
         QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Доходы:"))), money(income) + " кр/час");
         QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Прибыль:"))),
@@ -153,24 +165,15 @@ private Q_SLOTS:
         QCOMPARE(grid->cellText(3, crates), money(perHour(4, cycle)));
         QCOMPARE(grid->cellText(6, crates), money(perHour(4, cycle) * 6400));
         QCOMPARE(count(shell, "SELECT PRICE_WARE FROM PRICE WHERE ID_WARE = 19026"), 6400);
-        const struct
-        {
-            const char *name;
-            int units;
-            int price;
-        } bought[] = {{"Батареи", 210, 16}, {"Руда", 35, 128}, {"Масло ностроп", 140, 72}};
+        // 900 cells, 150 ore and 600 oil an hour.
         double expenses = 0;
-        for (const auto &ware : bought) {
-            const int row = rowWith(grid, 2, QString::fromUtf8(ware.name));
-            QVERIFY2(row >= 0, ware.name);
-            const double rate = perHour(ware.units, cycle); // 900, 150 and 600 an hour
-            QCOMPARE(grid->cellText(4, row), money(rate));
-            QCOMPARE(grid->cellText(5, row), money(rate * ware.price));
-            expenses += rate * ware.price;
-        }
+        checkBought(grid, {{"Батареи", 210, 16}, {"Руда", 35, 128}, {"Масло ностроп", 140, 72}}, cycle,
+                    expenses);
+        QVERIFY(!QTest::currentTestFailed());
         const double income = perHour(4, cycle) * 6400; // 109,714.29
         QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Доходы:"))), money(income) + " кр/час");
-        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Расходы:"))), money(expenses) + " кр/час");
+        QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Расходы:"))),
+                 money(expenses) + " кр/час");
         QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Прибыль:"))),
                  money(income - expenses) + " кр/час");
         QCOMPARE(grid->cellText(3, rowWith(grid, 2, QStringLiteral("Общие затраты:"))),

@@ -85,6 +85,25 @@ inline void insertWareName(const QSqlDatabase &db, int key, int ware, const QStr
     exec(db, "INSERT INTO WARE_NAME (ID, ID_WARE, RUS, ENG) VALUES (?, ?, ?, ?)", {key, ware, rus, eng});
 }
 
+// The weapon forge's row of a complex: 99 weapons a minute by its row.
+inline StationInsert forgeRow(const QString &complex = TestComplex)
+{
+    return {30,
+            0,
+            QStringLiteral("Оружейная"),
+            QStringLiteral("Оружие"),
+            QStringLiteral("00:01:00"),
+            99,
+            2023,
+            1002,
+            3001,
+            1,
+            4,
+            2,
+            {},
+            complex};
+}
+
 // The catalogue and the saved complex described above.
 inline void makeTestComplex(const QSqlDatabase &db)
 {
@@ -100,19 +119,7 @@ inline void makeTestComplex(const QSqlDatabase &db)
     insertType(db, {20, 70, "01:00:00", 2023, 1, 60, 2013, 1, 50, {}, {}, {}});
     insertType(db, {30, 80, "00:00:10", 3001, 5, 20, 2023, 4, 40, 1002, 2, 1000});
 
-    insertStation(db, {30,
-                       0,
-                       QStringLiteral("Оружейная"),
-                       QStringLiteral("Оружие"),
-                       QStringLiteral("00:01:00"),
-                       99,
-                       2023,
-                       1002,
-                       3001,
-                       1,
-                       4,
-                       2,
-                       {}});
+    insertStation(db, forgeRow());
     insertStation(db, {20,
                        1,
                        QStringLiteral("Рудная шахта"),

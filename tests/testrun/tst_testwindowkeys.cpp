@@ -37,20 +37,7 @@ class TestTestWindowKeys : public QObject, test::TestWindowFixture
     {
         QVERIFY(
             openDatabase(QStringLiteral("window-keys"), QStringLiteral("window-keys-%1").arg(++connection)));
-        test::insertStation(shell->database(), {30,
-                                                0,
-                                                QStringLiteral("Оружейная"),
-                                                QStringLiteral("Оружие"),
-                                                QStringLiteral("00:01:00"),
-                                                99,
-                                                2023,
-                                                1002,
-                                                3001,
-                                                1,
-                                                4,
-                                                2,
-                                                {},
-                                                ForgeAlone});
+        test::insertStation(shell->database(), test::forgeRow(ForgeAlone));
         test::insertPrice(shell->database(), 3001, QStringLiteral("Оружие"), 100, 0, ForgeAlone);
         window = std::make_unique<TfrmComplex>(*shell, complex);
         window->timer()->stop();
