@@ -79,6 +79,8 @@ Inspector::Inspector(QWidget *parent) : QTreeWidget(parent)
 
 Inspector::~Inspector()
 {
+    // Closing the widget below moves the focus: by then this is no inspector.
+    disconnect(qApp, &QApplication::focusChanged, this, &Inspector::focusMoved);
     for (Entry *e : m_entries)
         delete e;
 }
