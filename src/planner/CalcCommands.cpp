@@ -216,51 +216,41 @@ bool TfrmCalc::GridComplexKeyDown(QKeyEvent *event)
     }
     if (!shift)
         return false;
-    const int letter = latinLetter(key);
-    // A command acts once a press: held down, Shift+G would switch the grouping
-    // back and forth, Shift+R write and open the report again and again.
-    if (event->isAutoRepeat()) {
-        switch (letter) {
-        case Qt::Key_S:
-        case Qt::Key_N:
-        case Qt::Key_R:
-        case Qt::Key_L:
-        case Qt::Key_G:
-        case Qt::Key_A:
-        case Qt::Key_E:
-            return true;
-        default:
-            return false;
-        }
-    }
-    switch (letter) {
+    void (TfrmCalc::*command)() = nullptr;
+    bool minesOnly = false; // the mine commands act only on a complex with mines
+    switch (latinLetter(key)) {
     case Qt::Key_S:
-        SaveComplex();
-        return true;
+        command = &TfrmCalc::SaveComplex;
+        break;
     case Qt::Key_N:
-        NewComplex();
-        return true;
+        command = &TfrmCalc::NewComplex;
+        break;
     case Qt::Key_R:
-        WriteComplexReport();
-        return true;
+        command = &TfrmCalc::WriteComplexReport;
+        break;
     case Qt::Key_L:
-        SelectSector();
-        return true;
+        command = &TfrmCalc::SelectSector;
+        break;
     case Qt::Key_G:
-        if (m_complexGrid->hasMine(false))
-            ToggleGroupMines();
-        return true;
+        command = &TfrmCalc::ToggleGroupMines;
+        minesOnly = true;
+        break;
     case Qt::Key_A:
-        if (m_complexGrid->hasMine(false))
-            SortMinesById();
-        return true;
+        command = &TfrmCalc::SortMinesById;
+        minesOnly = true;
+        break;
     case Qt::Key_E:
-        if (m_complexGrid->hasMine(false))
-            SortMinesByAsteroid();
-        return true;
+        command = &TfrmCalc::SortMinesByAsteroid;
+        minesOnly = true;
+        break;
     default:
         return false;
     }
+    // A command acts once a press: held down, Shift+G would switch the grouping
+    // back and forth, Shift+R write and open the report again and again.
+    if (!event->isAutoRepeat() && (!minesOnly || m_complexGrid->hasMine(false)))
+        (this->*command)();
+    return true;
 }
 
 void TfrmCalc::GridComplexMouseUp(QMouseEvent *event)

@@ -512,7 +512,7 @@ void Grid::setHeaderCellStyle(bool on)
 QColor Grid::backgroundFor(int column, int row, bool selected) const
 {
     if (selected)
-        return m_selectionColorKept || hasFocus() ? selectionColor() : unfocusedSelectionColor(palette());
+        return showsSelectionColor() ? selectionColor() : unfocusedSelectionColor(palette());
     if (m_rowNumberStripes)
         return row % 2 == 0 ? stripeLight() : stripeDark();
     const QColor own = cellColor(column, row);
@@ -531,8 +531,8 @@ CellFormatting Grid::formattingFor(int column, int row, bool selected, const QCo
 
 void Grid::styleFor(const CellFormatting &cell, CellStyle &style) const
 {
-    style.textColor = cell.selected && (m_selectionColorKept || hasFocus()) ? selectionTextColor()
-                                                                            : palette().color(QPalette::Text);
+    style.textColor =
+        cell.selected && showsSelectionColor() ? selectionTextColor() : palette().color(QPalette::Text);
     if (m_headerCellStyle && cell.background.rgb() == headerGrey().rgb()) {
         style.textColor = Qt::white;
         style.bold = true;
@@ -567,6 +567,11 @@ void Grid::setSelectionPainted(bool painted)
 {
     m_selectionPainted = painted;
     viewport()->update();
+}
+
+bool Grid::showsSelectionColor() const
+{
+    return m_selectionColorKept || hasFocus();
 }
 
 void Grid::setSelectionColorKept(bool kept)

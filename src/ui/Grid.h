@@ -289,6 +289,8 @@ private:
     // An editable check box of an editable check column.
     bool togglesCheck(int column, int row) const;
     void showKeyMark();
+    // Selected cells in the selection colour, not the quiet grey of a grid without the keys.
+    bool showsSelectionColor() const;
     // Gives the focused grid a current cell when it has none (after a refill, or
     // when the focus came first), without selecting anything or raising selectCell.
     void keepKeyCell();
