@@ -26,55 +26,38 @@ LanguageMessage leavesRange(qint64 total, const QString &change, const char *wha
 // A trade's amount is at most a full warehouse and a batch (below 2^32) and a
 // price is 32-bit, so their product fits; the check keeps any other caller
 // sound, and the smallest value, which has no negative, is left out for -cost.
-std::optional<LanguageMessage> MoneyTotals::trade(qint64 amount, qint64 price, bool sale)
+bool MoneyTotals::trade(qint64 amount, qint64 price, bool sale)
 {
     const char *whatKey = sale ? "txt107" : "txt108";
     qint64 &total = sale ? m_income : m_expenses;
+    const auto refuse = [this](qint64 shown, const QString &change, const char *key) {
+        if (!m_refusal)
+            m_refusal = leavesRange(shown, change, key);
+        return false;
+    };
     qint64 value = 0;
     if (qMulOverflow(amount, price, &value) || value == std::numeric_limits<qint64>::min())
-        return leavesRange(total, credits(amount) + QStringLiteral(" × ") + credits(price), whatKey);
+        return refuse(total, credits(amount) + QStringLiteral(" × ") + credits(price), whatKey);
     qint64 newTotal = 0;
     if (qAddOverflow(total, value, &newTotal))
-        return leavesRange(total, credits(value), whatKey);
+        return refuse(total, credits(value), whatKey);
     const qint64 change = sale ? value : -value;
     qint64 newProfit = 0;
     if (qAddOverflow(m_profit, change, &newProfit))
-        return leavesRange(m_profit, credits(change), "txt109");
+        return refuse(m_profit, credits(change), "txt109");
     total = newTotal;
     m_profit = newProfit;
-    return std::nullopt;
-}
-
-void MoneyTotals::purchase(qint64 amount, qint64 price)
-{
-    if (std::optional<LanguageMessage> refused = trade(amount, price, false))
-        throw MoneyOverflow(std::move(*refused));
-}
-
-void MoneyTotals::sale(qint64 amount, qint64 price)
-{
-    if (std::optional<LanguageMessage> refused = trade(amount, price, true))
-        throw MoneyOverflow(std::move(*refused));
-}
-
-bool MoneyTotals::tryTrade(qint64 amount, qint64 price, bool sale)
-{
-    std::optional<LanguageMessage> refused = trade(amount, price, sale);
-    if (!refused)
-        return true;
-    if (!m_refusal)
-        m_refusal = std::move(refused);
-    return false;
+    return true;
 }
 
 bool MoneyTotals::tryPurchase(qint64 amount, qint64 price)
 {
-    return tryTrade(amount, price, false);
+    return trade(amount, price, false);
 }
 
 bool MoneyTotals::trySale(qint64 amount, qint64 price)
 {
-    return tryTrade(amount, price, true);
+    return trade(amount, price, true);
 }
 
 std::optional<MoneyOverflow> MoneyTotals::takeRefusal()

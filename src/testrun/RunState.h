@@ -31,23 +31,16 @@ public:
     qint64 expenses() const { return m_expenses; }
     qint64 profit() const { return m_profit; }
 
-    // amount × price onto the expenses and off the profit; MoneyOverflow when a
-    // total would leave its range.
-    void purchase(qint64 amount, qint64 price);
-    // amount × price onto the income and the profit; MoneyOverflow likewise.
-    void sale(qint64 amount, qint64 price);
-
-    // The run's trades: one that would take a total out of its range is refused
-    // (false, no total changed), so its goods stay where they are, and the first
-    // refusal is kept until takeRefusal().
+    // The run's trades: amount × price onto the expenses and off the profit, or
+    // onto the income and the profit. One that would take a total out of its
+    // range is refused (false, no total changed), so its goods stay where they
+    // are, and the first refusal is kept until takeRefusal().
     bool tryPurchase(qint64 amount, qint64 price);
     bool trySale(qint64 amount, qint64 price);
     std::optional<MoneyOverflow> takeRefusal();
 
 private:
-    // The trade's message when a total would leave its range; else the totals moved.
-    std::optional<LanguageMessage> trade(qint64 amount, qint64 price, bool sale);
-    bool tryTrade(qint64 amount, qint64 price, bool sale);
+    bool trade(qint64 amount, qint64 price, bool sale);
 
     qint64 m_income = 0;
     qint64 m_expenses = 0;

@@ -160,7 +160,8 @@ private Q_SLOTS:
         pressToolbar("tbStart", "start");
         ticks(2); // the hourly purchase: 1560 credits
         const qint64 top = std::numeric_limits<qint64>::max();
-        const_cast<testrun::RunState &>(window->run().state()).money.purchase(1, top - 1560 - 1000);
+        QVERIFY(
+            const_cast<testrun::RunState &>(window->run().state()).money.tryPurchase(1, top - 1560 - 1000));
         ticks(1);
         QCOMPARE(left("Nx04"), QString::number(top - 1000));
 

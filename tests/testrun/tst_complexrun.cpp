@@ -393,8 +393,8 @@ private Q_SLOTS:
         QCOMPARE(run.state().money.expenses(), 120 * 10);
         const qint64 top = std::numeric_limits<qint64>::max();
         MoneyTotals &money = const_cast<RunState &>(run.state()).money;
-        money.sale(1, top - Q_INT64_C(3000000000));
-        money.purchase(1, top - Q_INT64_C(10000000000) - 120 * 10);
+        QVERIFY(money.trySale(1, top - Q_INT64_C(3000000000)));
+        QVERIFY(money.tryPurchase(1, top - Q_INT64_C(10000000000) - 120 * 10));
         const qint64 income = money.income();
         const qint64 expenses = money.expenses();
 

@@ -339,8 +339,8 @@ private Q_SLOTS:
         s.prices.insert(9, 1);
         s.prices.insert(6, 1);
         const qint64 top = std::numeric_limits<qint64>::max();
-        s.money.sale(1, top - 5);
-        s.money.purchase(1, top - 100);
+        QVERIFY(s.money.trySale(1, top - 5));
+        QVERIFY(s.money.tryPurchase(1, top - 100));
         const MoneyTotals before = s.money;
 
         const bool resources = group == PlanGroup::Purchases;
@@ -383,33 +383,35 @@ private Q_SLOTS:
     {
         const qint64 top = std::numeric_limits<qint64>::max();
         MoneyTotals money;
-        money.sale(1, top - 10);
-        money.sale(1, 10); // the top itself is in range
+        QVERIFY(money.trySale(1, top - 10));
+        QVERIFY(money.trySale(1, 10)); // the top itself is in range
         QCOMPARE(money.income(), top);
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, money.sale(1, 1)); // income
+        QVERIFY(!money.trySale(1, 1)); // income
         QCOMPARE(money.income(), top);
         QCOMPARE(money.profit(), top);
-        money.purchase(1, top);
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, money.purchase(1, 1)); // expenses
+        QVERIFY(money.tryPurchase(1, top));
+        QVERIFY(!money.tryPurchase(1, 1)); // expenses
         QCOMPARE(money.expenses(), top);
         QCOMPARE(money.profit(), 0);
 
         // A negative price (typed by the player) pays the complex for its purchase.
         MoneyTotals paid;
-        paid.purchase(1, -top);
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, paid.sale(1, 1)); // income fits, profit doesn't
+        QVERIFY(paid.tryPurchase(1, -top));
+        QVERIFY(!paid.trySale(1, 1)); // income fits, profit doesn't
         QCOMPARE(paid.income(), 0);
         QCOMPARE(paid.profit(), top);
 
         // The run's largest trade, a full warehouse and a batch at the dearest price, fits;
         // a product past the range, or one whose negative is, is refused.
         MoneyTotals largest;
-        largest.sale(Q_INT64_C(4294967294), std::numeric_limits<qint32>::min());
+        QVERIFY(largest.trySale(Q_INT64_C(4294967294), std::numeric_limits<qint32>::min()));
         QCOMPARE(largest.income(), Q_INT64_C(-9223372032559808512));
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, largest.sale(Q_INT64_C(4294967296), Q_INT64_C(2147483648)));
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, largest.purchase(1, std::numeric_limits<qint64>::min()));
+        QVERIFY(!largest.trySale(Q_INT64_C(4294967296), Q_INT64_C(2147483648)));
+        QVERIFY(!largest.tryPurchase(1, std::numeric_limits<qint64>::min()));
         QCOMPARE(largest.income(), Q_INT64_C(-9223372032559808512));
         QCOMPARE(largest.expenses(), 0);
+        for (MoneyTotals *refused : {&money, &paid, &largest})
+            QVERIFY(refused->takeRefusal());
     }
 };
 
