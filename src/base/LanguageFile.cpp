@@ -33,6 +33,15 @@ QString withArgs(const QString &text, const QStringList &args)
     return result;
 }
 
+// The key's text and the sentences after it, with the values filled in.
+template <class Text> QString sentences(const LanguageMessage &message, Text text)
+{
+    QString joined = text(message.section, message.key);
+    for (const char *next : message.followedBy)
+        joined += QLatin1Char(' ') + text(message.section, next);
+    return withArgs(joined, message.args);
+}
+
 } // namespace
 
 QString GetLanguageFile(const QString &languageCode)
@@ -79,14 +88,16 @@ QString LanguageMessage::in(const QString &languageCode) const
 {
     if (isEmpty())
         return QString();
-    return withArgs(LanguageFile(languageCode).text(section, key), args);
+    const LanguageFile file(languageCode);
+    return sentences(*this,
+                     [&file](const char *inSection, const char *name) { return file.text(inSection, name); });
 }
 
 QString LanguageMessage::builtInText() const
 {
     if (isEmpty())
         return details;
-    const QString text = withArgs(LanguageFile::builtIn(section, key), args);
+    const QString text = sentences(*this, &LanguageFile::builtIn);
     return details.isEmpty() ? text : twoLines(text, details);
 }
 

@@ -46,8 +46,9 @@ QString fixedText(const char *section, const char *key);
 QString twoLines(const QString &first, const QString &second);
 
 // A message of the language files to be shown later in the interface language:
-// its key, the values of its %1, %2 ... %9, and technical detail (the database's
-// or a library's own words) for the details part of the box, never its text.
+// its key, the sentences of its section that follow it, the values of its %1,
+// %2 ... %9, and technical detail (the database's or a library's own words) for
+// the details part of the box, never its text.
 struct LanguageMessage
 {
     LanguageMessage() = default;
@@ -60,6 +61,9 @@ struct LanguageMessage
     const char *key = nullptr;
     QStringList args;
     QString details;
+    // Whole sentences after the key's text, each after a blank, so that a message
+    // says only what holds in its case without a key for every combination.
+    QList<const char *> followedBy;
 
     bool isEmpty() const { return key == nullptr; }
     QString in(const QString &languageCode) const;

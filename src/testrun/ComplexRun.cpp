@@ -166,10 +166,15 @@ void ComplexRun::step()
 
 void ComplexRun::pauseOnRefusal()
 {
-    if (std::optional<MoneyOverflow> refusal = m_state.money.takeRefusal()) {
-        m_started = false;
-        throw *refusal;
-    }
+    const std::optional<MoneyOverflow> refusal = m_state.money.takeRefusal();
+    if (!refusal)
+        return;
+    // The box says the run has been paused only when this refusal paused it.
+    LanguageMessage message = refusal->message();
+    if (m_started)
+        message.followedBy.push_back("txt113");
+    m_started = false;
+    throw MoneyOverflow(std::move(message));
 }
 
 void ComplexRun::secondOfRun()

@@ -75,8 +75,8 @@ public:
     void setUnitOn(Section section, int product, int unit, bool on);
     void setPurchase(int resource, bool on);
     void setPlanAmount(PlanGroup group, int index, int amount);
-    // Enter on an add item. A purchase the totals can't take adds nothing, pauses
-    // the run and throws MoneyOverflow.
+    // Enter on an add item, whether the run runs or not. A purchase the totals
+    // can't take adds nothing, pauses a running run and throws MoneyOverflow.
     void addToWarehouse(int additionIndex);
     // The recommended amounts again, from the complex's rows as they are now.
     void recommendIntermediates(const QVector<ComplexRow> &rows);
@@ -84,7 +84,8 @@ public:
 
 private:
     void secondOfRun();
-    // Pauses the run and throws when a trade was refused.
+    // Pauses the run and throws when a trade was refused; the message adds that
+    // the run has been paused only when it was running.
     void pauseOnRefusal();
     void unitStep(Unit &unit, ProductStock &product, bool endProduct);
     bool tryStartCycle(Unit &unit);

@@ -15,10 +15,28 @@ QString credits(qint64 value)
     return QLocale().toString(value);
 }
 
-// whatKey: the total's message in [frmComplex], "%1 + %2" the total and the change.
-LanguageMessage leavesRange(qint64 total, const QString &change, const char *whatKey)
+// A change's size, shown like a total; the smallest value has one too.
+QString magnitude(qint64 value)
 {
-    return LanguageMessage{"frmComplex", whatKey, {credits(total), change}};
+    return QLocale().toString(value < 0 ? 0 - quint64(value) : quint64(value));
+}
+
+// What the total and a change would make, a negative change as a subtraction:
+// "X + Y", "X − Y", "X + A × P", "X − A × P".
+QString sum(qint64 total, bool subtract, const QString &change)
+{
+    return credits(total) + (subtract ? QStringLiteral(" \u2212 ") : QStringLiteral(" + ")) + change;
+}
+
+QString sum(qint64 total, qint64 change)
+{
+    return sum(total, change < 0, magnitude(change));
+}
+
+QString sum(qint64 total, qint64 amount, qint64 price)
+{
+    return sum(total, (amount < 0) != (price < 0) && amount != 0 && price != 0,
+               magnitude(amount) + QStringLiteral(" × ") + magnitude(price));
 }
 
 } // namespace
@@ -30,21 +48,25 @@ bool MoneyTotals::trade(qint64 amount, qint64 price, bool sale)
 {
     const char *whatKey = sale ? "txt107" : "txt108";
     qint64 &total = sale ? m_income : m_expenses;
-    const auto refuse = [this](qint64 shown, const QString &change, const char *key) {
-        if (!m_refusal)
-            m_refusal = leavesRange(shown, change, key);
+    // txt107 to txt109 name the total and what it would take, then the sale or
+    // the purchase was not made.
+    const auto refuse = [this, sale](const char *key, const QString &made) {
+        if (!m_refusal) {
+            m_refusal = LanguageMessage{"frmComplex", key, {made}};
+            m_refusal->followedBy = {sale ? "txt112" : "txt111"};
+        }
         return false;
     };
     qint64 value = 0;
     if (qMulOverflow(amount, price, &value) || value == std::numeric_limits<qint64>::min())
-        return refuse(total, credits(amount) + QStringLiteral(" × ") + credits(price), whatKey);
+        return refuse(whatKey, sum(total, amount, price));
     qint64 newTotal = 0;
     if (qAddOverflow(total, value, &newTotal))
-        return refuse(total, credits(value), whatKey);
+        return refuse(whatKey, sum(total, value));
     const qint64 change = sale ? value : -value;
     qint64 newProfit = 0;
     if (qAddOverflow(m_profit, change, &newProfit))
-        return refuse(m_profit, credits(change), "txt109");
+        return refuse("txt109", sum(m_profit, change));
     total = newTotal;
     m_profit = newProfit;
     return true;

@@ -34,7 +34,8 @@ public:
     // The run's trades: amount × price onto the expenses and off the profit, or
     // onto the income and the profit. One that would take a total out of its
     // range is refused (false, no total changed), so its goods stay where they
-    // are, and the first refusal is kept until takeRefusal().
+    // are, and the first refusal is kept until takeRefusal(): the total, the sum
+    // that would leave its range, and that the purchase or the sale was not made.
     bool tryPurchase(qint64 amount, qint64 price);
     bool trySale(qint64 amount, qint64 price);
     std::optional<MoneyOverflow> takeRefusal();

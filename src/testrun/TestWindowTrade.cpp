@@ -221,7 +221,7 @@ void TfrmComplex::InsCenterKeyPress(int item)
     const PlanRef ref = m_centerItems[item];
     if (ref.group != PlanGroup::Additions || ref.index < 0)
         return;
-    // Also when the totals refuse the purchase: the run has paused.
+    // Also when the totals refuse the purchase: a running run has paused.
     const auto show = qScopeGuard([this] { showRun(); });
     m_run.addToWarehouse(ref.index);
 }

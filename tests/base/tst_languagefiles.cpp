@@ -275,19 +275,21 @@ private Q_SLOTS:
         QCOMPARE(LanguageFile(LanguageEnglish).text("MDI_START", "txt001"), QStringLiteral("Файл"));
     }
 
+    // The values fill the key's text and the sentences after it in one pass: a
+    // value's own "%2" stays.
     void messageFillsItsValuesOnce()
     {
-        const LanguageMessage message("frmComplex", "txt107", {"1%2", "5"}, "detail");
-        QCOMPARE(
-            message.in(LanguageEnglish),
-            QStringLiteral("The income of the test run would leave the range of whole credits (1%2 + 5). "
-                           "The run has been paused."));
+        LanguageMessage message("frmComplex", "txt107", {"1%2", "5"}, "detail");
+        message.followedBy = {"txt112", "txt113"};
+        QCOMPARE(message.in(LanguageEnglish),
+                 QStringLiteral("The income of the test run would leave the range of whole credits (1%2). "
+                                "The sale was not made. The run has been paused."));
         QCOMPARE(message.in(LanguageRussian),
-                 QStringLiteral("Доходы испытания вышли бы за пределы целых кредитов (1%2 + 5). "
-                                "Испытание остановлено."));
+                 QStringLiteral("Доходы испытания вышли бы за пределы целых кредитов (1%2). "
+                                "Продажа не совершена. Испытание остановлено."));
         QCOMPARE(message.builtInText(),
-                 QStringLiteral("Доходы испытания вышли бы за пределы целых кредитов (1%2 + 5). "
-                                "Испытание остановлено.\ndetail"));
+                 QStringLiteral("Доходы испытания вышли бы за пределы целых кредитов (1%2). "
+                                "Продажа не совершена. Испытание остановлено.\ndetail"));
     }
 
     // The error box says what failed in the interface language; the database's

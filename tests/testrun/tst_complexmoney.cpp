@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +43,24 @@ class TestComplexMoney : public QObject, test::TestWindowFixture
         spin->setValue(ore);
         QTest::keyClick(spin, Qt::Key_Return);
         pressToolbar("tbStart", "start");
+    }
+
+    // Takes a total 100 credits short of an edge of its range by a trade, at a
+    // negative price where needed: "income" and "expenses" up to the top, "profit
+    // up" to the top (by way of 0) and "profit down" to the bottom.
+    void nearTheEdge(const QString &total)
+    {
+        testrun::MoneyTotals &money = const_cast<testrun::RunState &>(window->run().state()).money;
+        const qint64 top = std::numeric_limits<qint64>::max();
+        const qint64 bottom = std::numeric_limits<qint64>::min();
+        if (total == "income")
+            QVERIFY(money.trySale(1, top - 100 - money.income()));
+        else if (total == "expenses")
+            QVERIFY(money.tryPurchase(1, top - 100 - money.expenses()));
+        else if (total == "profit up")
+            QVERIFY(money.tryPurchase(1, money.profit()) && money.tryPurchase(1, 100 - top));
+        else
+            QVERIFY(money.trySale(1, bottom + 100 - money.profit()));
     }
 
     // A number as the Russian locale groups its digits: by a no-break space.
@@ -148,6 +167,101 @@ private Q_SLOTS:
         pressToolbar("tbStart", "reset"); // the totals back at 0, the captions their width
         QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx03"), 1), QStringLiteral("0,00 кр."));
         QCOMPARE(insLeft()->captionWidth(), 224);
+    }
+
+    // Every refusal's box names the total and what it would make, a negative change
+    // as a subtraction, says that the purchase or the sale was not made, and says
+    // that the run has been paused only when it ran: Enter on an add item (30 ore,
+    // 1500 credits) while the run runs, after a pause and before any start, the
+    // hourly purchase at 00:00:02 (crystals first, 1200 credits) and the sale of
+    // five weapons (500 credits) at the 11th second; a total stands 100 credits
+    // short of its edge.
+    void refusalBoxSaysWhatWasNotMade_data()
+    {
+        QTest::addColumn<QString>("total");    // nearTheEdge()
+        QTest::addColumn<QString>("trade");    // "add", "hourly" or "sale"
+        QTest::addColumn<QString>("run");      // "running", "paused" or "never started"
+        QTest::addColumn<QString>("sentence"); // the box's first words
+        QTest::addColumn<QString>("sign");
+        for (const char *run : {"running", "paused", "never started"}) {
+            QTest::addRow("expenses, add, %s", run) << "expenses"
+                                                    << "add" << run << "Расходы испытания вышли бы"
+                                                    << "+";
+            QTest::addRow("profit, add, %s", run) << "profit down"
+                                                  << "add" << run << "Прибыль испытания вышла бы"
+                                                  << "−";
+        }
+        QTest::newRow("expenses, hourly purchase") << "expenses"
+                                                   << "hourly"
+                                                   << "running"
+                                                   << "Расходы испытания вышли бы"
+                                                   << "+";
+        QTest::newRow("profit, hourly purchase") << "profit down"
+                                                 << "hourly"
+                                                 << "running"
+                                                 << "Прибыль испытания вышла бы"
+                                                 << "−";
+        QTest::newRow("income, sale") << "income"
+                                      << "sale"
+                                      << "running"
+                                      << "Доходы испытания вышли бы"
+                                      << "+";
+        QTest::newRow("profit, sale") << "profit up"
+                                      << "sale"
+                                      << "running"
+                                      << "Прибыль испытания вышла бы"
+                                      << "+";
+    }
+    void refusalBoxSaysWhatWasNotMade()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, trade);
+        QFETCH(QString, run);
+        QFETCH(QString, sentence);
+        QFETCH(QString, sign);
+        open();
+        if (trade == "sale") {
+            startWithOre(8);
+            ticks(10);
+        } else {
+            window->ResetComplexTest();
+            if (run != "never started") {
+                pressToolbar("tbStart", "start");
+                ticks(trade == "hourly" ? 1 : 2);
+            }
+            if (run == "paused")
+                pressToolbar("tbStart", "0");
+        }
+        nearTheEdge(total);
+        const testrun::MoneyTotals before = window->run().state().money;
+
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok);
+        if (trade == "add") {
+            auto *spin = qobject_cast<QSpinBox *>(inspector("InsCenter")->valueWidget(2));
+            QVERIFY(spin);
+            spin->setValue(30);
+            QTest::keyClick(spin, Qt::Key_Return);
+        } else {
+            window->timer()->start(0);
+            QTRY_COMPARE(dialogs.shown().size(), 1);
+            window->timer()->stop();
+        }
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY(!window->run().started());
+        QCOMPARE(left("tbStart"), QStringLiteral("0"));
+        QCOMPARE(window->run().state().money.income(), before.income());
+
+        const QString text = dialogs.last().text;
+        static const QRegularExpression box(QStringLiteral(
+            "^(.+) за пределы целых кредитов \\((-?[0-9\\x{00A0}]+) (\\S) ([0-9\\x{00A0}]+)\\)\\. "
+            "(\\S+) не совершена\\.(.*)$"));
+        const QRegularExpressionMatch match = box.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        QCOMPARE(match.captured(1), sentence);
+        QCOMPARE(match.captured(3), sign);
+        QCOMPARE(match.captured(5), trade == "sale" ? QStringLiteral("Продажа") : QStringLiteral("Покупка"));
+        QCOMPARE(match.captured(6), run == "running" ? QStringLiteral(" Испытание остановлено.") : QString());
     }
 
     // Enter on an add item whose purchase the expenses can't take, while the run

@@ -653,9 +653,11 @@ private Q_SLOTS:
         QCOMPARE(run->state().money.income(), 2 * sale);
         const ProductStock &weapons = product(*run, Section::EndProducts, 3001);
         const Unit &forge = weapons.units[0];
-        auto credits = [](qint64 value) { return QLocale().toString(value); };
+        auto plus = [](qint64 total, qint64 change) {
+            return QStringList{QLocale().toString(total) + " + " + QLocale().toString(change)};
+        };
 
-        QCOMPARE(refusedStep(*run), QStringList({credits(2 * sale), credits(sale)})); // second 31
+        QCOMPARE(refusedStep(*run), plus(2 * sale, sale)); // second 31
         QVERIFY(!run->started());
         QCOMPARE(run->state().money.income(), 2 * sale);
         QCOMPARE(run->state().money.expenses(), expenses);
@@ -671,7 +673,7 @@ private Q_SLOTS:
         run->setStarted(true);
         steps(*run, 28); // to 00:00:59; the forge takes the mine's ore at second 51
         QVERIFY(run->started());
-        QCOMPARE(refusedStep(*run), QStringList({credits(2 * sale), credits(2 * sale)})); // second 60
+        QCOMPARE(refusedStep(*run), plus(2 * sale, 2 * sale)); // second 60
         QVERIFY(!run->started());
         QCOMPARE(weapons.stock, batch);
         QCOMPARE(forge.heldBatch, batch);
@@ -685,7 +687,7 @@ private Q_SLOTS:
         QCOMPARE(run->state().money.income(), 2 * sale + 4 * price);
         QCOMPARE(weapons.stock, batch - 4);
         QCOMPARE(forge.heldBatch, batch);
-        QCOMPARE(refusedStep(*run), QStringList({credits(2 * sale + 4 * price), credits(4 * price)}));
+        QCOMPARE(refusedStep(*run), plus(2 * sale + 4 * price, 4 * price));
         QCOMPARE(run->state().money.income(), 2 * sale + 4 * price);
         QCOMPARE(weapons.stock, batch - 4);
         QCOMPARE(forge.heldBatch, batch);
@@ -693,6 +695,58 @@ private Q_SLOTS:
         // Four batches made: in the warehouse, held, or sold.
         QCOMPARE(qint64(weapons.stock) + forge.heldBatch + run->state().money.income() / price, 4 * batch);
         QCOMPARE(run->state().money.income() % price, 0);
+    }
+
+    // A refused purchase says that it was not made, and that the run has been
+    // paused only when the refusal paused it: the hourly purchase at 00:00:02 of a
+    // running run (the crystals first, 1200 credits), and Enter on an add item
+    // (ore, 600 credits) while the run runs, after a pause, and before any start.
+    // The expenses stand 100 credits below the top of their range.
+    void refusalSaysPausedOnlyWhenItPausedTheRun_data()
+    {
+        QTest::addColumn<bool>("hourly");
+        QTest::addColumn<int>("ranFor"); // seconds run before
+        QTest::addColumn<bool>("running");
+        QTest::newRow("hourly purchase, running") << true << 1 << true;
+        QTest::newRow("add, running") << false << 1 << true;
+        QTest::newRow("add, paused") << false << 1 << false;
+        QTest::newRow("add, never started") << false << 0 << false;
+    }
+    void refusalSaysPausedOnlyWhenItPausedTheRun()
+    {
+        QFETCH(bool, hourly);
+        QFETCH(int, ranFor);
+        QFETCH(bool, running);
+        auto run = startedRun();
+        run->setStarted(ranFor > 0);
+        steps(*run, ranFor);
+        run->setStarted(running);
+        MoneyTotals &money = const_cast<RunState &>(run->state()).money;
+        QVERIFY(money.tryPurchase(1, std::numeric_limits<qint64>::max() - money.expenses() - 100));
+        const MoneyTotals before = money;
+        run->setPlanAmount(PlanGroup::Additions, 1, 12);
+        QString english;
+        QString russian;
+        try {
+            if (hourly)
+                run->step();
+            else
+                run->addToWarehouse(1);
+            QFAIL("the purchase went through");
+        } catch (const MoneyOverflow &e) {
+            english = e.message().in(LanguageEnglish);
+            russian = e.message().in(LanguageRussian);
+        }
+        QVERIFY(!run->started());
+        QCOMPARE(money.expenses(), before.expenses());
+        QCOMPARE(product(*run, Section::Intermediates, 2023).stock, 0);
+        QCOMPARE(run->plan().additions[1].amount, 12);
+        const QString made =
+            QLocale().toString(before.expenses()) + " + " + QLocale().toString(hourly ? 1200 : 600);
+        QCOMPARE(english, "The expenses of the test run would leave the range of whole credits (" + made +
+                              "). The purchase was not made." + (running ? " The run has been paused." : ""));
+        QCOMPARE(russian, "Расходы испытания вышли бы за пределы целых кредитов (" + made +
+                              "). Покупка не совершена." + (running ? " Испытание остановлено." : ""));
     }
 
     // --- the clock -----------------------------------------------------------------

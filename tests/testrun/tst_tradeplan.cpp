@@ -1,9 +1,12 @@
 // The test run's rates, recommended amounts and hourly trade.
 
+#include "base/Game.h"
 #include "planner/Rates.h"
 #include "support/TestEnv.h"
 #include "testrun/TradePlan.h"
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <limits>
@@ -376,6 +379,90 @@ private Q_SLOTS:
         QVERIFY(refused);
         QCOMPARE(QString::fromLatin1(refused->message().key), refusal);
         QVERIFY(!s.money.takeRefusal());
+    }
+
+    // A refusal names the total and what it would make, a negative change as a
+    // subtraction, and says that the sale or the purchase was not made; the totals
+    // pause no run, so it says nothing of one. A first trade takes the totals near
+    // an edge of their range (top = 2^63 - 1); prices may be negative (typed by the
+    // player). The C locale shows the numbers without group separators.
+    void refusalSaysWhatWasNotMade_data()
+    {
+        QTest::addColumn<bool>("firstSale");
+        QTest::addColumn<qint64>("firstPrice");
+        QTest::addColumn<bool>("sale");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<qint64>("price");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("made");
+        const qint64 top = std::numeric_limits<qint64>::max();
+        const qint64 bottom = std::numeric_limits<qint64>::min();
+        QTest::newRow("income, sale") << true << top - 5 << true << qint64(1) << qint64(10) << "income"
+                                      << "9223372036854775802 + 10";
+        QTest::newRow("income, sale at a negative price")
+            << true << bottom + 5 << true << qint64(1) << qint64(-10) << "income"
+            << "-9223372036854775803 − 10";
+        QTest::newRow("expenses, purchase")
+            << false << top - 5 << false << qint64(1) << qint64(10) << "expenses"
+            << "9223372036854775802 + 10";
+        QTest::newRow("expenses, purchase at a negative price")
+            << false << bottom + 5 << false << qint64(1) << qint64(-10) << "expenses"
+            << "-9223372036854775803 − 10";
+        QTest::newRow("profit, purchase")
+            << true << bottom + 5 << false << qint64(1) << qint64(10) << "profit"
+            << "-9223372036854775803 − 10";
+        QTest::newRow("profit, purchase at a negative price")
+            << true << top - 5 << false << qint64(1) << qint64(-10) << "profit"
+            << "9223372036854775802 + 10";
+        QTest::newRow("profit, sale") << false << -(top - 5) << true << qint64(1) << qint64(10) << "profit"
+                                      << "9223372036854775802 + 10";
+        QTest::newRow("profit, sale at a negative price")
+            << false << top - 5 << true << qint64(2) << qint64(-5) << "profit"
+            << "-9223372036854775802 − 10";
+        QTest::newRow("income, amount × price past the range")
+            << true << qint64(0) << true << Q_INT64_C(4294967296) << Q_INT64_C(2147483648) << "income"
+            << "0 + 4294967296 × 2147483648";
+        QTest::newRow("expenses, amount × a negative price past the range")
+            << false << qint64(0) << false << Q_INT64_C(4294967296) << Q_INT64_C(-2147483649) << "expenses"
+            << "0 − 4294967296 × 2147483649";
+        QTest::newRow("expenses, the smallest amount × price")
+            << false << qint64(0) << false << qint64(1) << bottom << "expenses"
+            << "0 − 1 × 9223372036854775808";
+    }
+    void refusalSaysWhatWasNotMade()
+    {
+        QFETCH(bool, firstSale);
+        QFETCH(qint64, firstPrice);
+        QFETCH(bool, sale);
+        QFETCH(qint64, amount);
+        QFETCH(qint64, price);
+        QFETCH(QString, total);
+        QFETCH(QString, made);
+        const QLocale previous;
+        QLocale::setDefault(QLocale::c());
+        const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+        MoneyTotals money;
+        QVERIFY(firstSale ? money.trySale(1, firstPrice) : money.tryPurchase(1, firstPrice));
+        const MoneyTotals before = money;
+        QVERIFY(!(sale ? money.trySale(amount, price) : money.tryPurchase(amount, price)));
+        QCOMPARE(money.income(), before.income());
+        QCOMPARE(money.expenses(), before.expenses());
+        QCOMPARE(money.profit(), before.profit());
+        const std::optional<MoneyOverflow> refused = money.takeRefusal();
+        QVERIFY(refused);
+        QCOMPARE(refused->message().args, QStringList{made});
+        const QString text = refused->message().in(LanguageEnglish);
+        QCOMPARE(text, QStringLiteral("The %1 of the test run would leave the range of whole credits (%2). "
+                                      "The %3 was not made.")
+                           .arg(total, made, sale ? "sale" : "purchase"));
+        const QString russian = refused->message().builtInText();
+        QVERIFY2(russian.endsWith(sale ? "(" + made + "). Продажа не совершена."
+                                       : "(" + made + "). Покупка не совершена."),
+                 qPrintable(russian));
+        for (const QString &shown : {text, russian}) {
+            QVERIFY2(!shown.contains("+ -") && !shown.contains("- -"), qPrintable(shown));
+            QVERIFY2(!shown.contains("paused") && !shown.contains("остановлено"), qPrintable(shown));
+        }
     }
 
     // The totals are 64-bit: a trade that would take one past that range changes none.
