@@ -14,7 +14,7 @@ namespace korvalt::testrun {
 
 // A money total would leave the 64-bit range the run keeps its totals in (only
 // prices and amounts near the largest the database keeps get there). The trade
-// is not made; the run pauses itself before this reaches the error box.
+// is not made; a running run pauses itself before this reaches the error box.
 class MoneyOverflow : public Translated<std::overflow_error>
 {
 public:
