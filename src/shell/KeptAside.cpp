@@ -24,6 +24,7 @@ namespace korvalt::datastore {
 namespace {
 
 const QString NoFile = QStringLiteral("none");
+const QString UnderWay = QStringLiteral("restoring ");
 const QString PairSeparator = QStringLiteral(" -> ");
 
 const settings::TextKey &recordKey(const QString &gameVariant)
@@ -128,7 +129,8 @@ QString encodeKeptAside(const KeptAside &kept)
 {
     if (kept.isEmpty())
         return QString();
-    QStringList parts{kept.liveStamp.isEmpty() ? NoFile : kept.liveStamp};
+    QStringList parts{(kept.underWay ? UnderWay : QString()) +
+                      (kept.liveStamp.isEmpty() ? NoFile : kept.liveStamp)};
     for (const archive::KeptFile &file : kept.files)
         parts << encoded(file.path) + PairSeparator + encoded(file.keptAs);
     return parts.join(QStringLiteral("; "));
@@ -141,6 +143,9 @@ KeptAside decodeKeptAside(const QString &gameVariant, const QString &text)
     if (parts.size() < 2)
         return kept;
     kept.liveStamp = parts.first().trimmed();
+    kept.underWay = kept.liveStamp.startsWith(UnderWay);
+    if (kept.underWay)
+        kept.liveStamp = kept.liveStamp.mid(UnderWay.size()).trimmed();
     const QStringList sideFiles = sideFilesOf(gameVariant);
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QStringList pair = parts.at(i).trimmed().split(PairSeparator);
@@ -170,10 +175,10 @@ bool writeKeptAside(const QString &gameVariant, const KeptAside &kept)
 
 KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept)
 {
-    KeptAside left{kept.liveStamp, {}};
+    KeptAside left{kept.liveStamp, {}, kept.underWay};
     const bool sameFile = liveFileStamp(gameVariant) == kept.liveStamp;
     for (archive::KeptFile file : kept.files) {
-        if (!liesAt(file.keptAs))
+        if (!liesAt(file.keptAs) || (!sameFile && kept.underWay))
             continue;
         if (!sameFile) {
             file.reason = QStringLiteral("the database file has changed since");

@@ -196,16 +196,25 @@ void TMDI_Korvalt::RestoreDatabase()
 
     m_db.close();
     archive::Result result;
+    // A restore cut short between moving the files beside the live one aside
+    // and putting the new file in place would leave the old file without them:
+    // the next start learns of them from the settings.
+    const auto noteMovedAside = [this](const QList<archive::KeptFile> &moved) {
+        datastore::writeKeptAside(GameVariant, {datastore::liveFileStamp(GameVariant), moved, true});
+    };
     try {
         const BusyCopy busy;
         result = archive::restoreArchive(zipPath, GetDataDir(), gameRules(GameVariant).databaseFileName,
-                                         busy.keepResponsive());
+                                         busy.keepResponsive(), noteMovedAside);
     } catch (const std::exception &e) {
         // Whatever happened, the program must end with the database reopened or reported.
         result.ok = false;
         result.failure = archive::Failure::ArchiveUnreadable;
         result.detail = QString::fromUtf8(e.what());
     }
+    // Back in place, or gone with the replaced file: their note goes.
+    if (result.kept.isEmpty())
+        datastore::writeKeptAside(GameVariant, {});
     if (!result.ok) {
         // The live file and what lay beside it are as they were; say so, then
         // open it again.
@@ -213,7 +222,7 @@ void TMDI_Korvalt::RestoreDatabase()
         // while that file lies aside, this run and the next ones, which learn
         // of it from the settings.
         if (!result.kept.isEmpty()) {
-            const datastore::KeptAside kept{datastore::liveFileStamp(GameVariant), result.kept};
+            const datastore::KeptAside kept{datastore::liveFileStamp(GameVariant), result.kept, false};
             m_keptAside.insert(GameVariant, kept);
             if (datastore::writeKeptAside(GameVariant, kept))
                 m_keptUnnoted.remove(GameVariant);

@@ -295,12 +295,18 @@ private Q_SLOTS:
                  qPrintable(value));
         const datastore::KeptAside read = datastore::readKeptAside("Korvalt");
         QCOMPARE(read.liveStamp, kept.liveStamp);
+        QVERIFY(!read.underWay);
         QCOMPARE(read.files.size(), 2);
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(read.files.at(i).path, kept.files.at(i).path);
             QCOMPARE(read.files.at(i).keptAs, kept.files.at(i).keptAs);
         }
         QVERIFY(datastore::readKeptAside("Korvalt R").isEmpty());
+        datastore::KeptAside underWay = kept;
+        underWay.underWay = true;
+        QVERIFY(datastore::writeKeptAside("Korvalt", underWay));
+        QVERIFY(datastore::readKeptAside("Korvalt").underWay);
+        QCOMPARE(datastore::readKeptAside("Korvalt").liveStamp, kept.liveStamp);
 
         const QString dir = datastore::dataDir("Korvalt");
         const auto pair = [](const QString &path, const QString &keptAs) {
@@ -353,6 +359,12 @@ private Q_SLOTS:
         QVERIFY(!left.files.first().reason.isEmpty());
         QCOMPARE(read(keptAs), QByteArray("log"));
         QVERIFY(!QFileInfo::exists(live + "-wal"));
+        // Those of a restore cut short are the replaced file's: dropped, and left where they are.
+        kept.underWay = true;
+        QVERIFY(datastore::settleKeptAside("Korvalt", kept).isEmpty());
+        QCOMPARE(read(keptAs), QByteArray("log"));
+        QVERIFY(!QFileInfo::exists(live + "-wal"));
+        kept.underWay = false;
 
         // The name taken: nothing is replaced.
         kept.liveStamp = datastore::liveFileStamp("Korvalt");

@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace korvalt;
 using namespace korvalt::test::main_window;
 
@@ -373,7 +375,10 @@ private Q_SLOTS:
             if (refusal != Refusal::None)
                 expected += "\n" + NotNotedRu;
             QCOMPARE(text, expected);
-            QCOMPARE(datastore::readKeptAside("Korvalt").files.size(), refusal == Refusal::None ? 2 : 0);
+            // On the full disk the note the restore made before the copy stays.
+            const datastore::KeptAside noted = datastore::readKeptAside("Korvalt");
+            QCOMPARE(noted.files.size(), refusal == Refusal::ReadOnly ? 0 : 2);
+            QCOMPARE(noted.underWay, refusal == Refusal::DiskFull);
             kept = filesNow();
 
             // The next opening notes it once the settings take it.
@@ -422,6 +427,92 @@ private Q_SLOTS:
         QCOMPARE(mainKey("KEPTASIDE_TC"), QString());
         QCOMPARE(QDir(datastore::dataDir("Korvalt")).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"korvalt.mdb"});
+    }
+    // A restore cut short while it writes the new file (the program killed, the
+    // power gone) leaves the log and its index aside: the next start puts them
+    // back beside the old file and opens it with the log's work. Cut short once
+    // the new file is in place, they are the replaced file's: the next start
+    // opens the new file and leaves them where they are.
+    void restoreCutShort_data()
+    {
+        QTest::addColumn<bool>("newFileInPlace");
+        QTest::newRow("while the new file is written") << false;
+        QTest::newRow("once the new file is in place") << true;
+    }
+    void restoreCutShort()
+    {
+        QFETCH(bool, newFileInPlace);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString dataDir = datastore::dataDir("Korvalt");
+        QVERIFY(placeLiveWithLog(live, LoggedComplex));
+        const QString zip = largeArchive();
+        QVERIFY(!zip.isEmpty());
+        // What the disk holds when the program dies in the middle of the copy:
+        // the files linked, so that each stays the very file it was.
+        const QString cutDir = test::freshDir(test::uniqueName("cut-short"));
+        QStringList cutFiles;
+        QByteArray settingsAtCut;
+        const auto cutShort = [&] {
+            if (!cutFiles.isEmpty() || QFileInfo::exists(live + "-wal"))
+                return;
+            settingsAtCut = readBytes(settings::filePath());
+            cutFiles = QDir(dataDir).entryList(QDir::Files | QDir::Hidden);
+            for (const QString &name : std::as_const(cutFiles))
+                QVERIFY(::link(QFile::encodeName(dataDir + name).constData(),
+                               QFile::encodeName(cutDir + "/" + name).constData()) == 0);
+        };
+        test::ScriptedDialogs dialogs;
+        {
+            auto held = std::make_unique<archive::ExclusiveHold>(live);
+            QCOMPARE(held->state(), archive::ExclusiveHold::State::Held);
+            dialogs.expectMessage(MsgAnswer::Ok, "Файл базы данных занят другой программой.");
+            TMDI_Korvalt window;
+            held.reset();
+            dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, "База данных успешно восстановлена.");
+            QTimer cut;
+            QObject::connect(&cut, &QTimer::timeout, cutShort);
+            cut.start(0);
+            item(window, "N17")->trigger();
+            cut.stop();
+            QVERIFY(dialogs.allUsed());
+            QVERIFY(window.database().isOpen());
+            QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
+            QVERIFY(window.close());
+        }
+        QVERIFY2(settingsAtCut.contains("\nKEPTASIDE_TC=restoring "), settingsAtCut.constData());
+        QVERIFY(cutFiles.contains("korvalt.mdb"));
+        QCOMPARE(cutFiles.filter(".aside-").size(), 2);
+
+        // Put back as the cut left the disk.
+        for (const QString &name : QDir(dataDir).entryList(QDir::Files | QDir::Hidden)) {
+            if (!newFileInPlace)
+                QVERIFY(QFile::remove(dataDir + name));
+        }
+        QStringList left{"korvalt.mdb"};
+        for (const QString &name : std::as_const(cutFiles)) {
+            if (newFileInPlace && !name.contains(".aside-"))
+                continue;
+            QVERIFY(QFile::rename(cutDir + "/" + name, dataDir + name));
+            if (newFileInPlace)
+                left << name;
+        }
+        {
+            QFile file(settings::filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(settingsAtCut), settingsAtCut.size());
+        }
+        const qsizetype boxes = dialogs.shown().size();
+        {
+            TMDI_Korvalt window;
+            QVERIFY(window.database().isOpen());
+            QCOMPARE(captions(window.findChild<QMenu *>("N14")),
+                     newFileInPlace ? QStringList({"Filler", "Kept"}) : QStringList({"Alpha", "Logged"}));
+            QVERIFY(window.close());
+        }
+        QCOMPARE(dialogs.shown().size(), boxes);
+        QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
+        left.sort();
+        QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
     }
 };
 
