@@ -164,10 +164,10 @@ QString TMDI_Korvalt::keptFilesText(const QList<archive::KeptFile> &kept) const
 void TMDI_Korvalt::sayKeptClosed(bool restoring)
 {
     const LanguageFile lf(LanguageCode);
+    const QList<archive::KeptFile> kept = m_keptAside.value(GameVariant).files;
     QString text = lf.text(Section, "msg057");
     if (restoring)
-        text = twoLines(text, lf.text(Section, "msg058"));
-    const QList<archive::KeptFile> kept = m_keptAside.value(GameVariant).files;
+        text = twoLines(text, lf.text(Section, kept.size() == 1 ? "msg058" : "msg115"));
     dialogs::message(this, twoLines(text, keptFilesText(kept)), lf.text(Section, "msg004"), MsgIcon::Error,
                      MsgButtons::Ok, datastore::keptDetail(kept));
 }

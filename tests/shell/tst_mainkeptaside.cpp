@@ -406,6 +406,18 @@ private Q_SLOTS:
             for (const char *name : {"N0", "N4", "N16"})
                 QVERIFY2(!item(window, name)->isEnabled(), name);
             QVERIFY(item(window, "N17")->isEnabled());
+
+            // The restore asks for no archive.
+            const QString restoreRefused =
+                KeptClosedEn +
+                "\nA restore from an archive would replace it, and those files could never be put back.\n" +
+                keptLines(KeptLineEn, live, sides, keptAs) + "\n" + AdviceManyEn;
+            dialogs.expectMessage(MsgAnswer::Ok, restoreRefused);
+            item(window, "N17")->trigger();
+            QVERIFY(dialogs.allUsed());
+            QCOMPARE(dialogs.last().text, restoreRefused);
+            QCOMPARE(dialogs.fileRequests().size(), 1);
+            QVERIFY(!window.database().isOpen());
             QVERIFY(window.close());
         }
         QCOMPARE(filesNow(), kept);
