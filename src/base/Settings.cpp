@@ -28,19 +28,19 @@ QString read(const TextKey &key)
 }
 
 // A settings file that can't be written loses nothing but the new value.
-void write(const IntKey &key, int value)
+bool write(const IntKey &key, int value)
 {
-    IniFile(filePath()).writeInteger(QLatin1String(key.section), QLatin1String(key.key), value);
+    return IniFile(filePath()).writeInteger(QLatin1String(key.section), QLatin1String(key.key), value);
 }
 
-void write(const BoolKey &key, bool value)
+bool write(const BoolKey &key, bool value)
 {
-    IniFile(filePath()).writeBool(QLatin1String(key.section), QLatin1String(key.key), value);
+    return IniFile(filePath()).writeBool(QLatin1String(key.section), QLatin1String(key.key), value);
 }
 
-void write(const TextKey &key, const QString &value)
+bool write(const TextKey &key, const QString &value)
 {
-    IniFile(filePath()).writeString(QLatin1String(key.section), QLatin1String(key.key), value);
+    return IniFile(filePath()).writeString(QLatin1String(key.section), QLatin1String(key.key), value);
 }
 
 } // namespace korvalt::settings

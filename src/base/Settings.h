@@ -39,6 +39,11 @@ inline constexpr TextKey MainUserInterface{"MAIN", "USERINTERFACE", "RUS"};
 inline constexpr TextKey MainGame{"MAIN", "GAME", "Korvalt"};
 inline constexpr BoolKey MainFirstStartTC{"MAIN", "FIRSTSTART_TC", true};
 inline constexpr BoolKey MainFirstStartR{"MAIN", "FIRSTSTART_R", true};
+// The files beside the game's database that a failed restore could not put back:
+// the database file's stamp and "original -> kept" pairs, ";" between, each path
+// percent-encoded. Empty: none.
+inline constexpr TextKey MainKeptAsideTC{"MAIN", "KEPTASIDE_TC", ""};
+inline constexpr TextKey MainKeptAsideR{"MAIN", "KEPTASIDE_R", ""};
 
 // Planner.
 inline constexpr BoolKey CalcGroupMines{"frmCalc", "GroupMines", false};
@@ -82,9 +87,10 @@ int read(const IntKey &key);
 bool read(const BoolKey &key);
 QString read(const TextKey &key);
 
-void write(const IntKey &key, int value);
-void write(const BoolKey &key, bool value);
-void write(const TextKey &key, const QString &value);
+// False when the settings file refused the value (see IniFile).
+bool write(const IntKey &key, int value);
+bool write(const BoolKey &key, bool value);
+bool write(const TextKey &key, const QString &value);
 
 } // namespace settings
 } // namespace korvalt

@@ -466,7 +466,7 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
 }
 
 Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName,
-                      const KeepResponsive &keepResponsive)
+                      const KeepResponsive &keepResponsive, const NoteMovedAside &noteMovedAside)
 {
     if (!isPlainFileName(databaseFileName))
         return failure(Failure::NoDatabaseEntry,
@@ -562,6 +562,8 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     SideFilesAside aside;
     if (!aside.moveAside(sideFiles, &error))
         return withKept(failure(Failure::NotWritten, error, zipPath), aside.putBack());
+    if (noteMovedAside && !aside.moved().isEmpty())
+        noteMovedAside(aside.moved());
     // Whole or not at all, with the permissions of the live file; the hold
     // lasts until the new file is in place.
     if (!copyWholeFile(extracted.path(), linkPath, &error, keepResponsive))

@@ -47,14 +47,19 @@ struct Result
 {
     bool ok = false;
     Failure failure = Failure::None;
-    QString detail;      // the technical reason (libzip's, SQLite's, the system's); empty on success
-    QString archivePath; // the archive written or read
+    QString detail;       // the technical reason (libzip's, SQLite's, the system's); empty on success
+    QString archivePath;  // the archive written or read
     QList<KeptFile> kept; // after a failed restore, side files of the live one not put back
 };
 
 // Called now and then during a long copy so that the caller can keep its
 // windows painted.
 using KeepResponsive = std::function<void()>;
+
+// Told which files beside the live one a restore moved aside, and where, before
+// it writes the new file: a restore cut short (the program killed, the power
+// gone) leaves them there.
+using NoteMovedAside = std::function<void(const QList<KeptFile> &)>;
 
 // Copies the open database consistently into saveDir, zips the copy into
 // saveDir/archiveFileName(...) as one entry under the database's plain name
@@ -90,8 +95,9 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
 // and of what lay beside it as it was, and nothing of its own behind; a side
 // file that can't be put back then is kept under its hidden name and listed in
 // Result::kept. The caller closes its connection before and reopens after.
+// noteMovedAside, when given, hears of the files moved aside once they are.
 Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName,
-                      const KeepResponsive &keepResponsive = {});
+                      const KeepResponsive &keepResponsive = {}, const NoteMovedAside &noteMovedAside = {});
 
 // Removes what an archive or restore that never finished left behind: the
 // hidden temporary files of our own naming (".korvalt.mdb.restore-XXXXXX" in the

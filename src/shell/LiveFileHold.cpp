@@ -153,6 +153,14 @@ bool SideFilesAside::moveAside(const QStringList &paths, QString *error)
     return true;
 }
 
+QList<KeptFile> SideFilesAside::moved() const
+{
+    QList<KeptFile> files;
+    for (const Moved &moved : m_moved)
+        files.append(KeptFile{moved.path, moved.aside, QString()});
+    return files;
+}
+
 QList<KeptFile> SideFilesAside::putBack()
 {
     QList<KeptFile> kept;

@@ -71,6 +71,8 @@ public:
     // Moves each existing file of paths aside; false with the reason in *error
     // when one can't be (those moved before stay aside until put back).
     bool moveAside(const QStringList &paths, QString *error);
+    // The files moved aside so far and where they are.
+    QList<KeptFile> moved() const;
     // Puts every file back; the ones that can't be are listed with where they are kept.
     QList<KeptFile> putBack();
     // The new file is in place: the old one's side files go.

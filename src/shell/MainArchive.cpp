@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <algorithm>
 #include <exception>
 
 using namespace korvalt;
@@ -112,6 +113,40 @@ void TMDI_Korvalt::N17Click()
     RestoreDatabase();
 }
 
+bool TMDI_Korvalt::keepsDatabaseClosed()
+{
+    datastore::KeptAside kept = datastore::readKeptAside(GameVariant);
+    // What this run knows counts first: the settings may have refused it.
+    if (const auto known = m_keptAside.constFind(GameVariant); known != m_keptAside.cend()) {
+        datastore::KeptAside merged = *known;
+        for (const archive::KeptFile &file : std::as_const(kept.files)) {
+            const bool listed =
+                std::any_of(merged.files.cbegin(), merged.files.cend(),
+                            [&](const archive::KeptFile &own) { return own.path == file.path; });
+            if (!listed)
+                merged.files << file;
+        }
+        kept = merged;
+    }
+    if (!kept.isEmpty()) {
+        // Nothing may be open on the file while what belongs to it comes back.
+        m_db.close();
+        kept = datastore::settleKeptAside(GameVariant, kept);
+    }
+    const bool noted = datastore::writeKeptAside(GameVariant, kept);
+    if (kept.isEmpty()) {
+        m_keptAside.remove(GameVariant);
+        m_keptUnnoted.remove(GameVariant);
+        return false;
+    }
+    m_keptAside.insert(GameVariant, kept);
+    if (noted)
+        m_keptUnnoted.remove(GameVariant);
+    else
+        m_keptUnnoted.insert(GameVariant);
+    return true;
+}
+
 QString TMDI_Korvalt::keptFilesText(const QList<archive::KeptFile> &kept) const
 {
     const LanguageFile lf(LanguageCode);
@@ -119,27 +154,33 @@ QString TMDI_Korvalt::keptFilesText(const QList<archive::KeptFile> &kept) const
     for (const archive::KeptFile &file : kept)
         lines << lf.text(Section, "msg055")
                      .arg(QDir::toNativeSeparators(file.path), QDir::toNativeSeparators(file.keptAs));
-    lines << lf.text(Section, "msg056");
+    lines << lf.text(Section, kept.size() == 1 ? "msg056" : "msg113");
+    // Unnoted, the next start would open the database without them.
+    if (m_keptUnnoted.contains(GameVariant))
+        lines << lf.text(Section, "msg114");
     return lines.join(QLatin1Char('\n'));
 }
 
 void TMDI_Korvalt::sayKeptClosed(bool restoring)
 {
     const LanguageFile lf(LanguageCode);
+    const QList<archive::KeptFile> kept = m_keptAside.value(GameVariant).files;
     QString text = lf.text(Section, "msg057");
     if (restoring)
-        text = twoLines(text, lf.text(Section, "msg058"));
-    dialogs::message(this, twoLines(text, keptFilesText(m_keptAside.value(GameVariant))),
-                     lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok);
+        text = twoLines(text, lf.text(Section, kept.size() == 1 ? "msg058" : "msg115"));
+    dialogs::message(this, twoLines(text, keptFilesText(kept)), lf.text(Section, "msg004"), MsgIcon::Error,
+                     MsgButtons::Ok, datastore::keptDetail(kept));
 }
 
 void TMDI_Korvalt::RestoreDatabase()
 {
     closeAllChildren();
-    // The restore would replace the file the kept one belongs to: that one could
-    // then never be put back, and given its name beside the new file it would be
-    // played into it.
-    if (m_keptAside.contains(GameVariant)) {
+    // The restore would replace the file the kept ones belong to: they could
+    // then never be put back, and given their names beside the new file they
+    // would be played into it. Those back meanwhile leave the database closed
+    // until it opens again.
+    const bool wasKept = m_keptAside.contains(GameVariant);
+    if (wasKept && keepsDatabaseClosed()) {
         sayKeptClosed(true);
         return;
     }
@@ -147,34 +188,54 @@ void TMDI_Korvalt::RestoreDatabase()
     QDir().mkpath(saveDir);
     const QString zipPath =
         dialogs::openFileName(this, QString(), saveDir, fixedText(Section, "OpenDialogFilter"));
-    if (zipPath.isEmpty())
+    if (zipPath.isEmpty()) {
+        if (wasKept)
+            OpenDatabase();
         return;
+    }
 
     m_db.close();
     archive::Result result;
+    // A restore cut short between moving the files beside the live one aside
+    // and putting the new file in place would leave the old file without them:
+    // the next start learns of them from the settings.
+    const auto noteMovedAside = [this](const QList<archive::KeptFile> &moved) {
+        datastore::writeKeptAside(GameVariant, {datastore::liveFileStamp(GameVariant), moved, true});
+    };
     try {
         const BusyCopy busy;
         result = archive::restoreArchive(zipPath, GetDataDir(), gameRules(GameVariant).databaseFileName,
-                                         busy.keepResponsive());
+                                         busy.keepResponsive(), noteMovedAside);
     } catch (const std::exception &e) {
         // Whatever happened, the program must end with the database reopened or reported.
         result.ok = false;
         result.failure = archive::Failure::ArchiveUnreadable;
         result.detail = QString::fromUtf8(e.what());
     }
+    // Back in place, or gone with the replaced file: their note goes.
+    if (result.kept.isEmpty())
+        datastore::writeKeptAside(GameVariant, {});
     if (!result.ok) {
         // The live file and what lay beside it are as they were; say so, then
         // open it again.
+        // Unless a file beside it could not be put back: then it stays closed
+        // while that file lies aside, this run and the next ones, which learn
+        // of it from the settings.
+        if (!result.kept.isEmpty()) {
+            const datastore::KeptAside kept{datastore::liveFileStamp(GameVariant), result.kept, false};
+            m_keptAside.insert(GameVariant, kept);
+            if (datastore::writeKeptAside(GameVariant, kept))
+                m_keptUnnoted.remove(GameVariant);
+            else
+                m_keptUnnoted.insert(GameVariant);
+        }
         const LanguageFile lf(LanguageCode);
         QString text = twoLines(lf.text(Section, "msg007"), restoreFailureText(lf, result.failure));
         if (!result.kept.isEmpty())
-            text = twoLines(text, keptFilesText(result.kept));
+            text = twoLines(twoLines(text, lf.text(Section, "msg057")), keptFilesText(result.kept));
         dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,
                          result.detail);
-        // Unless a file beside it could not be put back: then it stays closed
-        // until that file is back under its name and the program starts again.
         if (!result.kept.isEmpty()) {
-            m_keptAside.insert(GameVariant, result.kept);
             setDatabaseMenusEnabled(false);
             return;
         }

@@ -235,8 +235,8 @@ QString TMDI_Korvalt::GetDataDir() const
 
 bool TMDI_Korvalt::OpenDatabase()
 {
-    // Not without the file a failed restore could not put back beside it.
-    if (m_keptAside.contains(GameVariant)) {
+    // Not without the files a failed restore could not put back beside it.
+    if (keepsDatabaseClosed()) {
         m_db.close();
         sayKeptClosed(false);
         setDatabaseMenusEnabled(false);

@@ -3,11 +3,13 @@
 #include "base/Database.h"
 #include "base/ShellContext.h"
 #include "shell/Archive.h"
+#include "shell/KeptAside.h"
 #include "shell/WindowFactories.h"
 
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 
 class QAction;
 class QLabel;
@@ -123,7 +125,11 @@ private:
     void N16Click();
     void N17Click();
     void RestoreDatabase();
-    // The lines of a box that name the files kept aside and say how to put them back.
+    // Puts back what it can of the files kept aside for the game (as the
+    // settings and this run know them) and notes what is left; true while any is.
+    bool keepsDatabaseClosed();
+    // The lines of a box that name the files kept aside and say how to put them
+    // back, and whether the settings know of them.
     QString keptFilesText(const QList<korvalt::archive::KeptFile> &kept) const;
     void sayKeptClosed(bool restoring);
     void N19Click();
@@ -156,6 +162,9 @@ private:
     QMap<WindowKind, WindowFactory> m_factories;
     // By game: the files beside its database that a failed restore could not put
     // back. Without them the database would show an older or half-written state
-    // and its first write would lose the rest, so it stays closed for the run.
-    QMap<QString, QList<korvalt::archive::KeptFile>> m_keptAside;
+    // and its first write would lose the rest, so it stays closed while they lie
+    // aside. The settings note them for the next start; this run knows them also
+    // when the settings file refused the note (the games in m_keptUnnoted).
+    QMap<QString, korvalt::datastore::KeptAside> m_keptAside;
+    QSet<QString> m_keptUnnoted;
 };

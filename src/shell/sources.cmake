@@ -3,6 +3,7 @@ target_sources(korvalt_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Archive.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LiveFileHold.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeptAside.cpp
 )
 target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/MainKorvalt.cpp

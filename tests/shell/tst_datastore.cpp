@@ -4,12 +4,15 @@
 #include "base/LayoutReset.h"
 #include "base/Paths.h"
 #include "planner/ComplexNames.h"
+#include "shell/KeptAside.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnv.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QUrl>
 
 using namespace korvalt;
 
@@ -269,6 +272,114 @@ private Q_SLOTS:
             count += int(layout::resetValues(section).size());
         QCOMPARE(count, 18);
         QVERIFY(layout::resetValues("MAIN").empty());
+    }
+    // The note of the files a failed restore kept aside reads back as written,
+    // whatever their paths hold (blanks at the ends, ";", "->", a line break,
+    // letters outside ASCII): the settings file gets none of it bare. A pair
+    // that is not a side file of the game beside its hidden name is not taken.
+    void keptAsideNoteReadsBack()
+    {
+        const QString folder = test::freshDir(QStringLiteral(" Папка; a -> b\nc "));
+        const QString target = folder + "/korvalt.mdb";
+        QVERIFY(test::makeShellFixture(target, 1, {}));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(QDir().mkpath(QFileInfo(live).absolutePath()));
+        QVERIFY(QFile::link(target, live));
+        const datastore::KeptAside kept{
+            datastore::liveFileStamp("Korvalt"),
+            {{target + "-wal", folder + "/.korvalt.mdb-wal.aside-Ab12Cd", QString()},
+             {live + "-shm", datastore::dataDir("Korvalt") + ".korvalt.mdb-shm.aside-x9Y8z7", QString()}}};
+        QVERIFY(datastore::writeKeptAside("Korvalt", kept));
+        const QString value = IniFile(settings::filePath()).readString("MAIN", "KEPTASIDE_TC", "");
+        QVERIFY2(!value.contains(QLatin1Char('\n')) && !value.contains(QStringLiteral("Папка")),
+                 qPrintable(value));
+        const datastore::KeptAside read = datastore::readKeptAside("Korvalt");
+        QCOMPARE(read.liveStamp, kept.liveStamp);
+        QVERIFY(!read.underWay);
+        QCOMPARE(read.files.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(read.files.at(i).path, kept.files.at(i).path);
+            QCOMPARE(read.files.at(i).keptAs, kept.files.at(i).keptAs);
+        }
+        QVERIFY(datastore::readKeptAside("Korvalt R").isEmpty());
+        datastore::KeptAside underWay = kept;
+        underWay.underWay = true;
+        QVERIFY(datastore::writeKeptAside("Korvalt", underWay));
+        QVERIFY(datastore::readKeptAside("Korvalt").underWay);
+        QCOMPARE(datastore::readKeptAside("Korvalt").liveStamp, kept.liveStamp);
+
+        const QString dir = datastore::dataDir("Korvalt");
+        const auto pair = [](const QString &path, const QString &keptAs) {
+            return QString::fromLatin1(QUrl::toPercentEncoding(path, "/") + " -> " +
+                                       QUrl::toPercentEncoding(keptAs, "/"));
+        };
+        const QStringList notOurs{
+            pair(dir + "notes.txt", dir + ".notes.txt.aside-Ab12Cd"),
+            pair(live + "-wal", folder + "/.korvalt.mdb-wal.aside-Ab12Cd"),
+            pair(live + "-wal", dir + ".korvalt.mdb-shm.aside-Ab12Cd"),
+            pair(live + "-wal", dir + "korvalt.mdb"),
+            pair(datastore::liveDatabasePath("Korvalt R") + "-wal", dir + ".korvalt.mdb-wal.aside-Ab12Cd"),
+        };
+        QVERIFY(settings::write(settings::MainKeptAsideTC, kept.liveStamp + "; " + notOurs.join("; ")));
+        QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
+
+        // Nothing kept: the note goes.
+        QVERIFY(datastore::writeKeptAside("Korvalt", {}));
+        QCOMPARE(IniFile(settings::filePath()).readString("MAIN", "KEPTASIDE_TC", "<none>"), QString());
+    }
+
+    // A file kept aside goes back only to a free name, and only beside the
+    // database file it was kept from; one no longer under its kept name is
+    // dropped.
+    void keptAsideGoesBackBesideItsFile()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 1, {}));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString keptAs = datastore::dataDir("Korvalt") + ".korvalt.mdb-wal.aside-Ab12Cd";
+        const auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        const auto read = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+        };
+        QVERIFY(write(keptAs, "log"));
+        datastore::KeptAside kept{datastore::liveFileStamp("Korvalt"), {{live + "-wal", keptAs, QString()}}};
+
+        // The database file changed since (another program wrote it, or it was replaced).
+        {
+            QFile file(live);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                     QFileDevice::FileModificationTime));
+        }
+        datastore::KeptAside left = datastore::settleKeptAside("Korvalt", kept);
+        QCOMPARE(left.files.size(), 1);
+        QVERIFY(!left.files.first().reason.isEmpty());
+        QCOMPARE(read(keptAs), QByteArray("log"));
+        QVERIFY(!QFileInfo::exists(live + "-wal"));
+        // Those of a restore cut short are the replaced file's: dropped, and left where they are.
+        kept.underWay = true;
+        QVERIFY(datastore::settleKeptAside("Korvalt", kept).isEmpty());
+        QCOMPARE(read(keptAs), QByteArray("log"));
+        QVERIFY(!QFileInfo::exists(live + "-wal"));
+        kept.underWay = false;
+
+        // The name taken: nothing is replaced.
+        kept.liveStamp = datastore::liveFileStamp("Korvalt");
+        QVERIFY(write(live + "-wal", "other"));
+        left = datastore::settleKeptAside("Korvalt", kept);
+        QCOMPARE(left.files.size(), 1);
+        QCOMPARE(read(live + "-wal"), QByteArray("other"));
+        QCOMPARE(read(keptAs), QByteArray("log"));
+
+        QVERIFY(QFile::remove(live + "-wal"));
+        QVERIFY(datastore::settleKeptAside("Korvalt", kept).isEmpty());
+        QCOMPARE(read(live + "-wal"), QByteArray("log"));
+        QVERIFY(!QFileInfo::exists(keptAs));
+        // Gone from its kept name: dropped.
+        QVERIFY(datastore::settleKeptAside("Korvalt", kept).isEmpty());
     }
 };
 

@@ -7,9 +7,7 @@
 #include "base/Game.h"
 #include "base/Paths.h"
 #include "shell/Archive.h"
-#include "shell/LiveFileHold.h"
 #include "shell/MainKorvalt.h"
-#include "support/FileSizeLimit.h"
 #include "support/HeldToPermissions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -22,7 +20,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
 #include <optional>
 
 using namespace korvalt;
@@ -57,57 +54,6 @@ bool placeLiveFile(std::optional<test::Spoiled> how)
     const QString live = datastore::liveDatabasePath("Korvalt");
     settings::write(settings::MainFirstStartTC, false);
     return QDir().mkpath(QFileInfo(live).absolutePath()) && (!how || test::placeSpoiledFile(live, *how));
-}
-
-// A good backup of several pieces, so that its copy goes on after the files
-// beside the live one are moved aside.
-QString largeArchive()
-{
-    const QString source = test::freshDir(test::uniqueName("large-backup")) + "/korvalt.mdb";
-    if (!test::makeShellFixture(source, 14, {"Kept"}))
-        return QString();
-    Database backup(test::uniqueName("large-backup"));
-    if (!backup.open(source))
-        return QString();
-    exec(backup.handle(), "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC) "
-                          "SELECT 1, 'Filler', 1 FROM RACES, RACES, RACES, RACES");
-    if (QFileInfo(source).size() <= 4 * 64 * 1024)
-        return QString();
-    const archive::Result made =
-        archive::createArchive(backup.handle(), test::freshDir(test::uniqueName("large-zip")), "korvalt.mdb",
-                               QDateTime::currentDateTime());
-    return made.ok ? made.archivePath : QString();
-}
-
-// Restores the large archive through the menu while, once the log beside live is
-// moved aside, a folder takes its name and the disk fills: the copy fails and
-// the log can't be put back. False when that did not happen.
-bool restoreThatKeepsTheLog(TMDI_Korvalt &window, const QString &live)
-{
-    std::optional<test::FileSizeLimit> full;
-    QTimer meddler;
-    QObject::connect(&meddler, &QTimer::timeout, [&] {
-        if (!full && !QFileInfo::exists(live + "-wal") && QDir().mkdir(live + "-wal"))
-            full.emplace(1024);
-    });
-    meddler.start(0);
-    item(window, "N17")->trigger();
-    meddler.stop();
-    return full && full->holds();
-}
-
-// The failed restore's box as it starts.
-QString restoreKeptTheLog(const QString &live)
-{
-    return "Не удалось восстановить базу из архива.\nНе удалось записать файл базы данных.\nФайл " +
-           QDir::toNativeSeparators(live + "-wal") + " не удалось вернуть на место, он сохранён как ";
-}
-
-// Where the box says the log is kept.
-QString keptAsIn(const QString &text, const QString &keptAs)
-{
-    const int at = text.indexOf(keptAs) + keptAs.size();
-    return text.mid(at, text.indexOf(QStringLiteral(".\n"), at) - at);
 }
 
 } // namespace
@@ -477,144 +423,6 @@ private Q_SLOTS:
             QVERIFY(window.database().isOpen());
             QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Kept"}));
         }
-    }
-
-    // A file that lay beside the live one and that the failed restore can't put
-    // back is named with where it is kept, and the database stays closed: the
-    // file without it would show an older state and lose the rest at the first
-    // write. The next start's sweep leaves it where it is.
-    void restoreKeepsWhatItCantPutBack()
-    {
-        QVERIFY(placeLiveFile(std::nullopt));
-        const QString live = datastore::liveDatabasePath("Korvalt");
-        QVERIFY(test::placeLogLeft(live));
-        QVERIFY(test::overwriteHeader(live));
-        const QByteArrayList before = test::filesAt(live);
-        const QString zip = largeArchive();
-        QVERIFY(!zip.isEmpty());
-        const QString notADatabase = QStringLiteral("Файл не является базой данных.");
-        test::ScriptedDialogs dialogs;
-        dialogs.expectMessage(MsgAnswer::Ok, notADatabase);
-        {
-            TMDI_Korvalt window;
-            dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, restoreKeptTheLog(live));
-            QVERIFY(restoreThatKeepsTheLog(window, live));
-            QVERIFY(dialogs.allUsed());
-            QVERIFY(dialogs.last().text.endsWith(
-                "\nВерните этому файлу прежнее имя и запустите программу снова."));
-            QVERIFY(!window.database().isOpen());
-            for (const char *name : {"N0", "N4", "N16"})
-                QVERIFY2(!item(window, name)->isEnabled(), name);
-            QVERIFY(item(window, "N17")->isEnabled());
-        }
-        const QString text = dialogs.last().text;
-        const QString keptAs = keptAsIn(text, QStringLiteral("сохранён как "));
-        QVERIFY2(keptAs.contains("/.korvalt.mdb-wal.aside-"), qPrintable(text));
-
-        // Started again before it is put back: the sweep leaves it.
-        QVERIFY(QDir().rmdir(live + "-wal"));
-        dialogs.expectMessage(MsgAnswer::Ok, notADatabase);
-        {
-            TMDI_Korvalt window;
-        }
-        QVERIFY(dialogs.allUsed());
-        QVERIFY(QFile::rename(keptAs, live + "-wal"));
-        QCOMPARE(test::filesAt(live), before);
-    }
-
-    // Once a restore could not put the log back, nothing of this run opens the
-    // database without it: neither the language switch, nor the game switch
-    // back, nor a restore over it (which would leave the log with no file to go
-    // with). The other game works; once the log has its name again, the next
-    // start opens the database with the log's work in it.
-    void databaseKeptClosedStaysClosed()
-    {
-        QVERIFY(placeLiveFile(std::nullopt));
-        const QString live = datastore::liveDatabasePath("Korvalt");
-        QVERIFY(test::placeLogLeft(live, "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC) "
-                                         "VALUES (1, 'Logged', 1)"));
-        QVERIFY(test::placeLiveFixture("Korvalt R", 3, {"Beta"}));
-        const QString zip = largeArchive();
-        QVERIFY(!zip.isEmpty());
-        test::ScriptedDialogs dialogs;
-        QString keptAs;
-        {
-            // Another program holds the file at the start, and lets go of it.
-            auto held = std::make_unique<archive::ExclusiveHold>(live);
-            QCOMPARE(held->state(), archive::ExclusiveHold::State::Held);
-            dialogs.expectMessage(MsgAnswer::Ok, "Файл базы данных занят другой программой.");
-            TMDI_Korvalt window;
-            registerProbes(window);
-            held.reset();
-            QVERIFY(dialogs.allUsed());
-
-            dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, restoreKeptTheLog(live));
-            QVERIFY(restoreThatKeepsTheLog(window, live));
-            QVERIFY(dialogs.allUsed());
-            keptAs = keptAsIn(dialogs.last().text, QStringLiteral("сохранён как "));
-            QVERIFY2(keptAs.contains("/.korvalt.mdb-wal.aside-"), qPrintable(dialogs.last().text));
-            QVERIFY(QDir().rmdir(live + "-wal"));
-            const QByteArrayList kept = test::filesAt(live) << readBytes(keptAs);
-
-            const QString keptClosed =
-                "The database stays closed: opened without a file that belongs to it, it would lose data.\n"
-                "The file " +
-                QDir::toNativeSeparators(live + "-wal") + " could not be put back; it is kept as " +
-                QDir::toNativeSeparators(keptAs) +
-                ".\nGive that file back its name, then start the program again.";
-            const auto staysClosed = [&] {
-                QVERIFY(!window.database().isOpen());
-                for (const char *name : {"N0", "N4", "N16"})
-                    QVERIFY2(!item(window, name)->isEnabled(), name);
-                QVERIFY(item(window, "N17")->isEnabled());
-                QCOMPARE(dialogs.last().text, keptClosed);
-                QCOMPARE(dialogs.last().caption, QString("Error!"));
-                QCOMPARE(dialogs.last().icon, MsgIcon::Error);
-                QCOMPARE(test::filesAt(live) << readBytes(keptAs), kept);
-            };
-            dialogs.expectMessage(MsgAnswer::Yes, "Будут закрыты все открытые окна.")
-                .expectMessage(MsgAnswer::Ok, keptClosed);
-            item(window, "nEnglish")->trigger();
-            QVERIFY(dialogs.allUsed());
-            staysClosed();
-            if (QTest::currentTestFailed())
-                return;
-
-            dialogs.expectMessage(MsgAnswer::Yes, "All open windows will be closed.");
-            item(window, "nX3R")->trigger();
-            QVERIFY(dialogs.allUsed());
-            QVERIFY(window.database().isOpen());
-            QVERIFY(item(window, "N0")->isEnabled());
-            QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Beta"}));
-
-            dialogs.expectMessage(MsgAnswer::Yes, "All open windows will be closed.")
-                .expectMessage(MsgAnswer::Ok, keptClosed);
-            item(window, "nX3TC")->trigger();
-            QVERIFY(dialogs.allUsed());
-            staysClosed();
-            if (QTest::currentTestFailed())
-                return;
-
-            // The restore asks for no archive.
-            dialogs.expectMessage(MsgAnswer::Ok, "A restore from an archive would replace it");
-            item(window, "N17")->trigger();
-            QVERIFY(dialogs.allUsed());
-            QCOMPARE(dialogs.fileRequests().size(), 1);
-            QVERIFY(!window.database().isOpen());
-            QVERIFY(!item(window, "N0")->isEnabled());
-            QCOMPARE(test::filesAt(live) << readBytes(keptAs), kept);
-        }
-
-        QVERIFY(QFile::rename(keptAs, live + "-wal"));
-        {
-            TMDI_Korvalt window;
-            QVERIFY(window.database().isOpen());
-            QVERIFY(item(window, "N0")->isEnabled());
-            QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha", "Logged"}));
-        }
-        QVERIFY(dialogs.allUsed());
-        QCOMPARE(QDir(datastore::dataDir("Korvalt")).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"korvalt.mdb"});
     }
 
     void restoreWhileDatabaseMissing()

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "shell/Archive.h"
+
+#include <QList>
+#include <QString>
+
+// The files beside a game's database that a failed restore could not put back,
+// noted in the settings so that no later start opens the database without them.
+namespace korvalt::datastore {
+
+struct KeptAside
+{
+    QString liveStamp; // the database file as it was when they were kept (liveFileStamp)
+    QList<archive::KeptFile> files;
+    // Moved aside by a restore still under way: noted so that one cut short
+    // leaves no database without them.
+    bool underWay = false;
+    bool isEmpty() const { return files.isEmpty(); }
+};
+
+// What tells one database file of the game from another (followed through a
+// link at its path): its inode, size and time of change; "none" when there is
+// no file.
+QString liveFileStamp(const QString &gameVariant);
+
+// One line for each file, with where it is kept and why it is not back.
+QString keptDetail(const QList<archive::KeptFile> &files);
+
+// The settings' text for kept and back: the stamp (after "restoring " while
+// underWay) and "original -> kept" pairs,
+// "; " between, each path percent-encoded so that no blank, line break or
+// character the settings file's encoding lacks reaches the value. Nothing kept
+// gives an empty text. A pair that is not one of the game's side files kept
+// beside it under a restore's hidden name is no pair of ours and is left out.
+QString encodeKeptAside(const KeptAside &kept);
+KeptAside decodeKeptAside(const QString &gameVariant, const QString &text);
+
+// The game's record in the settings (empty when none).
+KeptAside readKeptAside(const QString &gameVariant);
+// Records kept for the game (an empty one drops the record); true when the
+// settings file holds it afterwards, false when it refused the write.
+bool writeKeptAside(const QString &gameVariant, const KeptAside &kept);
+
+// What of kept still lies aside now. A file no longer under its kept name
+// (given its name again, or removed) is dropped. One whose name is free is put
+// back, never over anything, but only while the database file is the one it was
+// kept from: beside another file it would be played into that file. Beside
+// another file, those of a restore cut short are the replaced file's and are
+// dropped (left where they are). What stays aside carries why in its reason.
+KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept);
+
+} // namespace korvalt::datastore
