@@ -595,6 +595,10 @@ private Q_SLOTS:
         test::holdKey(Qt::Key_G, Qt::ShiftModifier, 3);
         QVERIFY(settings::read(settings::CalcGroupMines));
         QVERIFY(rowWith(gridComplex(*second), 0, "group") > 0);
+        // So also when X11's repeats come unmarked, each a release and a press at one time.
+        test::holdKey(Qt::Key_G, Qt::ShiftModifier, 3, test::Repeats::SameTime);
+        QVERIFY(!settings::read(settings::CalcGroupMines));
+        QCOMPARE(rowWith(gridComplex(*second), 0, "group"), -1);
     }
 
     void deleteHighlightedRowsAndAddByKey()
