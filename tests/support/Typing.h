@@ -88,14 +88,15 @@ inline ulong nextKeyTime()
 // A key event as the platform hands it on: with its time, to the window, which
 // passes it to its focus or to an open pop-up; a press is first offered to the
 // shortcuts.
-inline void sendTimedKey(QWidget *to, bool press, Qt::Key key, Qt::KeyboardModifiers modifiers, ulong time)
+inline void sendTimedKey(QWidget *to, bool press, Qt::Key key, Qt::KeyboardModifiers modifiers, ulong time,
+                         bool flagged)
 {
     QWindow *window = to->window()->windowHandle();
     QVERIFY(window);
     const QString text = keyText(key);
-    if (press && qt_sendShortcutOverrideEvent(window, time, key, modifiers, text, false))
+    if (press && qt_sendShortcutOverrideEvent(window, time, key, modifiers, text, flagged))
         return;
-    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text, false);
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text, flagged);
     event.setTimestamp(time);
     QSpontaneKeyEvent::setSpontaneous(&event);
     QApplication::instance()->notify(window, &event);
@@ -104,8 +105,9 @@ inline void sendTimedKey(QWidget *to, bool press, Qt::Key key, Qt::KeyboardModif
 } // namespace detail
 
 // A key held down: its press, then as many repeats as the keyboard sends while it
-// stays down, then its release; each to where keys go then, with the events in
-// between handled, as between the keyboard's repeats.
+// stays down (each a release and a press at one time), then its release; each
+// to where keys go then, with the events in between handled, as between the
+// keyboard's repeats.
 inline void holdKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
                     Repeats style = Repeats::Flagged)
 {
@@ -117,35 +119,20 @@ inline void holdKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
     };
     QWidget *to = target();
     QVERIFY(to);
-    if (style == Repeats::SameTime) {
-        detail::sendTimedKey(to, true, key, modifiers, detail::nextKeyTime());
-        for (int i = 0; i < repeats; ++i) {
-            const ulong time = detail::nextKeyTime();
-            for (const bool press : {false, true}) {
-                QCoreApplication::processEvents();
-                to = target();
-                QVERIFY(to);
-                detail::sendTimedKey(to, press, key, modifiers, time);
-            }
-        }
-        QCoreApplication::processEvents();
-        to = target();
-        QVERIFY(to);
-        detail::sendTimedKey(to, false, key, modifiers, detail::nextKeyTime());
-        return;
-    }
-    QTest::keyPress(to, key, modifiers);
+    detail::sendTimedKey(to, true, key, modifiers, detail::nextKeyTime(), false);
     for (int i = 0; i < repeats; ++i) {
+        const ulong time = detail::nextKeyTime();
         for (const bool press : {false, true}) {
             QCoreApplication::processEvents();
             to = target();
             QVERIFY(to);
-            QTest::simulateEvent(to, press, key, modifiers, detail::keyText(key), true);
+            detail::sendTimedKey(to, press, key, modifiers, time, style == Repeats::Flagged);
         }
     }
+    QCoreApplication::processEvents();
     to = target();
     QVERIFY(to);
-    QTest::keyRelease(to, key, modifiers);
+    detail::sendTimedKey(to, false, key, modifiers, detail::nextKeyTime(), false);
 }
 
 // Presses keys by name as the user does, each to the widget that has the focus
