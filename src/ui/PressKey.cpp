@@ -1,6 +1,6 @@
 // The keyboard's repeats as the whole application sees them: one filter on the
 // application, there from the application object's start, notes every key's
-// release and press before any window or control gets them.
+// release and press as the window gets them, before it hands them to a control.
 
 #include "ui/PressKey.h"
 
