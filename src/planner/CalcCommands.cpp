@@ -18,6 +18,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/Inspector.h"
+#include "ui/PressKey.h"
 
 #include <QActionGroup>
 #include <QKeyEvent>
@@ -248,7 +249,7 @@ bool TfrmCalc::GridComplexKeyDown(QKeyEvent *event)
     }
     // A command acts once a press: held down, Shift+G would switch the grouping
     // back and forth, Shift+R write and open the report again and again.
-    if (!event->isAutoRepeat() && (!minesOnly || m_complexGrid->hasMine(false)))
+    if (!ui::isKeyRepeat(event) && (!minesOnly || m_complexGrid->hasMine(false)))
         (this->*command)();
     return true;
 }

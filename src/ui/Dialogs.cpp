@@ -3,6 +3,7 @@
 #include "base/Database.h"
 #include "base/Game.h"
 #include "base/LanguageFile.h"
+#include "ui/PressKey.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -139,8 +140,10 @@ DialogHandler *&currentHandler()
     return handler;
 }
 
+// Every box and dialog comes here: a key that brought one is not retried by its repeats.
 DialogHandler &handler()
 {
+    ui::holdBackPressedKey();
     DialogHandler *h = currentHandler();
     return h ? *h : realDialogs();
 }

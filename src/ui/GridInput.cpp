@@ -60,7 +60,7 @@ void Grid::keyPressEvent(QKeyEvent *event)
     // press only, or it would end wherever the key happened to be let go.
     const QModelIndex current = currentIndex();
     if (isPlainPressKey(event) && current.isValid() && togglesCheck(current.column(), current.row())) {
-        if (!event->isAutoRepeat())
+        if (!isKeyRepeat(event))
             onClicked(current);
         event->accept();
         return;

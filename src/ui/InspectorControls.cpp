@@ -252,7 +252,7 @@ bool Inspector::workControl(QKeyEvent *event)
         if (e->keyButton < 0 || e->keyButton >= e->buttons.size())
             setKeyButton(e, 0);
         // As a click: the same signals, the same value; once a press.
-        if (!event->isAutoRepeat())
+        if (!isKeyRepeat(event))
             e->buttons.at(e->keyButton)->click();
         event->accept();
         return true;
@@ -266,7 +266,7 @@ bool Inspector::workControl(QKeyEvent *event)
             return false;
         // The list's own keys choose in it; the choice is the user's, as a click's.
         // A repeat of the key that closed it does not open it again.
-        if (!event->isAutoRepeat())
+        if (!isKeyRepeat(event))
             e->combo->showPopup();
         event->accept();
         return true;

@@ -31,4 +31,18 @@ inline bool isPlainPressKey(const QKeyEvent *event)
     return isPressKey(event) && !withCommandModifier(event);
 }
 
+// Whether a key press is the keyboard repeating a held key rather than a new
+// press. X11 repeats a held key as a release and a press with the same
+// timestamp; Qt flags the pair only when the press has already arrived while it
+// handles the release, so an unflagged press at the time of the same key's
+// release just before it is a repeat too (no hand lets go and presses again
+// within the millisecond). A timestamp of 0 is unknown and proves nothing.
+// Every key that acts once a press asks here.
+bool isKeyRepeat(const QKeyEvent *event);
+
+// A box is being shown: the key whose press is being handled (if any) showed it,
+// so its repeats are dropped until it is let go; held down, it would otherwise
+// try again and show the box once a repeat. The dialog seam calls this.
+void holdBackPressedKey();
+
 } // namespace korvalt::ui

@@ -18,6 +18,7 @@ target_sources(korvalt_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/InspectorView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InspectorControls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KeyMark.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PressKey.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditControls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FindAsYouType.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorWindow.cpp

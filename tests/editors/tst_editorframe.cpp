@@ -12,6 +12,7 @@
 #include "support/EditorHarness.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 #include "ui/KeyMark.h"
 
 #include <QApplication>
@@ -183,6 +184,38 @@ private Q_SLOTS:
         QCOMPARE(dialogs.shown().size(), saves ? 1 : 0);
         if (saves)
             QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
+        QVERIFY(h.window()->isEditing());
+    }
+
+    // Held down, Enter that the form's check refuses shows its box once, whatever
+    // the keyboard's repeats: each would be refused again. Let go and pressed
+    // again, it checks again.
+    void heldEnterShowsOneBox_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("keys");
+        for (const Editor &editor : allEditors()) {
+            const QString name = QString::fromLatin1(editor.name);
+            QTest::addRow("%s, repeats marked", editor.name) << name << "Return*3";
+            QTest::addRow("%s, repeats unmarked", editor.name) << name << "Return~3";
+        }
+    }
+
+    void heldEnterShowsOneBox()
+    {
+        QFETCH(QString, keys);
+        const Editor &e = openEditing();
+        h.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window()));
+        QVERIFY(QApplication::focusWidget());
+        test::ScriptedDialogs dialogs; // a box more fails the test
+        dialogs.expectMessage(MsgAnswer::Ok, e.refusedOnEnter);
+        test::pressKeys(keys);
+        QCOMPARE(dialogs.shown().size(), 1);
+        dialogs.expectMessage(MsgAnswer::Ok, e.refusedOnEnter);
+        test::pressKeys(QStringLiteral("Return"));
+        QCOMPARE(dialogs.shown().size(), 2);
+        QVERIFY(dialogs.allUsed());
         QVERIFY(h.window()->isEditing());
     }
 

@@ -557,6 +557,40 @@ private Q_SLOTS:
         QVERIFY(dialogs.allUsed());
     }
 
+    // Held down, the keypad's plus that the complex's cost refuses shows its box
+    // once, whatever the keyboard's repeats; let go and pressed again, it tries again.
+    void heldPlusRefusedShowsOneBox_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("repeats marked") << true;
+        QTest::newRow("repeats unmarked") << false;
+    }
+
+    void heldPlusRefusedShowsOneBox()
+    {
+        QFETCH(bool, marked);
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        exec(shell.database(), "UPDATE FABS_ID SET PRICE_FAB = 999999999 WHERE ID = ?", {int(fx::WheatFarm)});
+        addByCatalogue(*w, fx::WheatFarm, 2);
+        ui::Grid *grid = gridComplex(*w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        grid->setFocus();
+        grid->selectRow(rowWith(grid, 3, "2x Аргон Пшеничная ферма M"));
+        ScriptedDialogs dialogs; // a box more fails the test
+        dialogs.expectMessage(MsgAnswer::Ok);
+        test::holdKey(Qt::Key_Plus, Qt::KeypadModifier, 3,
+                      marked ? test::Repeats::Flagged : test::Repeats::SameTime);
+        QCOMPARE(dialogs.shown().size(), 1);
+        dialogs.expectMessage(MsgAnswer::Ok);
+        test::holdKey(Qt::Key_Plus, Qt::KeypadModifier, 0);
+        QCOMPARE(dialogs.shown().size(), 2);
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX"), 2);
+    }
+
     void groupingToggleIsStored()
     {
         FakeShell shell;
@@ -595,6 +629,10 @@ private Q_SLOTS:
         test::holdKey(Qt::Key_G, Qt::ShiftModifier, 3);
         QVERIFY(settings::read(settings::CalcGroupMines));
         QVERIFY(rowWith(gridComplex(*second), 0, "group") > 0);
+        // So also when X11's repeats come unmarked, each a release and a press at one time.
+        test::holdKey(Qt::Key_G, Qt::ShiftModifier, 3, test::Repeats::SameTime);
+        QVERIFY(!settings::read(settings::CalcGroupMines));
+        QCOMPARE(rowWith(gridComplex(*second), 0, "group"), -1);
     }
 
     void deleteHighlightedRowsAndAddByKey()

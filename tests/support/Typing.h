@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace korvalt::test {
 
@@ -65,11 +66,50 @@ inline QString keyText(int key)
 
 } // namespace detail
 
+// How the keyboard's repeats of a held key arrive.
+enum class Repeats {
+    // Each a release and a press marked as repeated, as X11 gives them when Qt
+    // sees the pair (Windows sends the presses alone).
+    Flagged,
+    // Each a release and a press with the same time, neither marked: X11's pair
+    // when its press had not arrived yet as Qt took the release.
+    SameTime,
+};
+
+namespace detail {
+
+// Key times as the platform gives them: never 0 (unknown), and later each time.
+inline ulong nextKeyTime()
+{
+    static ulong time = 1000;
+    return time += 30;
+}
+
+// A key event as the platform hands it on: with its time, to the window, which
+// passes it to its focus or to an open pop-up; a press is first offered to the
+// shortcuts.
+inline void sendTimedKey(QWidget *to, bool press, Qt::Key key, Qt::KeyboardModifiers modifiers, ulong time,
+                         bool flagged)
+{
+    QWindow *window = to->window()->windowHandle();
+    QVERIFY(window);
+    const QString text = keyText(key);
+    if (press && qt_sendShortcutOverrideEvent(window, time, key, modifiers, text, flagged))
+        return;
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text, flagged);
+    event.setTimestamp(time);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(window, &event);
+}
+
+} // namespace detail
+
 // A key held down: its press, then as many repeats as the keyboard sends while it
-// stays down (each a release and a press marked as repeated, as X11 gives them;
-// Windows sends the presses alone), then its release; each to where keys go then,
-// with the events in between handled, as between the keyboard's repeats.
-inline void holdKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats)
+// stays down (each a release and a press at one time), then its release; each
+// to where keys go then, with the events in between handled, as between the
+// keyboard's repeats.
+inline void holdKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
+                    Repeats style = Repeats::Flagged)
 {
     // A pop-up just closed gives the keys back to its window a moment later.
     const auto target = [] {
@@ -79,35 +119,39 @@ inline void holdKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats)
     };
     QWidget *to = target();
     QVERIFY(to);
-    QTest::keyPress(to, key, modifiers);
+    detail::sendTimedKey(to, true, key, modifiers, detail::nextKeyTime(), false);
     for (int i = 0; i < repeats; ++i) {
+        const ulong time = detail::nextKeyTime();
         for (const bool press : {false, true}) {
             QCoreApplication::processEvents();
             to = target();
             QVERIFY(to);
-            QTest::simulateEvent(to, press, key, modifiers, detail::keyText(key), true);
+            detail::sendTimedKey(to, press, key, modifiers, time, style == Repeats::Flagged);
         }
     }
+    QCoreApplication::processEvents();
     to = target();
     QVERIFY(to);
-    QTest::keyRelease(to, key, modifiers);
+    detail::sendTimedKey(to, false, key, modifiers, detail::nextKeyTime(), false);
 }
 
 // Presses keys by name as the user does, each to the widget that has the focus
 // then, or to an open pop-up (a drop-down list): "Left Left Space", "Alt+Down
 // Return" (names as QKeySequence reads them). "Space*5" holds Space down through
-// five repeats.
+// five repeats Qt marked as such, "Space~5" through five it could not mark.
 inline void pressKeys(const QString &keys)
 {
     for (const QString &step : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList held = step.split(QLatin1Char('*'));
+        const bool sameTime = step.contains(QLatin1Char('~'));
+        const QStringList held = step.split(QLatin1Char(sameTime ? '~' : '*'));
         const QKeySequence sequence(held.first());
         QVERIFY2(sequence.count() == 1 && sequence[0].key() != Qt::Key_unknown, qPrintable(step));
         if (held.size() > 1) {
             bool ok = false;
             const int repeats = held.at(1).toInt(&ok);
             QVERIFY2(ok && held.size() == 2, qPrintable(step));
-            holdKey(sequence[0].key(), sequence[0].keyboardModifiers(), repeats);
+            holdKey(sequence[0].key(), sequence[0].keyboardModifiers(), repeats,
+                    sameTime ? Repeats::SameTime : Repeats::Flagged);
             continue;
         }
         QWidget *to = detail::keyTarget();

@@ -5,7 +5,9 @@
 
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/Typing.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -303,6 +305,50 @@ private Q_SLOTS:
         QCOMPARE(left("Nx02"), QStringLiteral("0д. 00:00:06"));
         QCOMPARE(left("Nx04"), QString::number(top));
         QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("16/100")); // the forge took 4
+    }
+
+    // Held down on an add item whose purchase the expenses can't take, Enter
+    // shows its box once, whatever the keyboard's repeats: the pause keeps, and
+    // each repeat would refuse again. Let go and pressed again, it tries again.
+    void heldEnterOnARefusedAdditionShowsOneBox_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("repeats marked") << "Return*4";
+        QTest::newRow("repeats unmarked") << "Return~4";
+        QTest::newRow("keypad enter, repeats unmarked") << "Enter~3";
+    }
+
+    void heldEnterOnARefusedAdditionShowsOneBox()
+    {
+        QFETCH(QString, keys);
+        open();
+        window->ResetComplexTest();
+        pressToolbar("tbStart", "start");
+        ticks(2);
+        const qint64 top = std::numeric_limits<qint64>::max();
+        QVERIFY(
+            const_cast<testrun::RunState &>(window->run().state()).money.tryPurchase(1, top - 1560 - 1000));
+        ticks(1);
+        auto *spin = qobject_cast<QSpinBox *>(inspector("InsCenter")->valueWidget(2));
+        QVERIFY(spin);
+        spin->setValue(30); // 1500 credits of ore
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        spin->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), spin);
+
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok);
+        test::pressKeys(keys);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY(!window->run().started());
+        QCOMPARE(grid("GridSecond")->cellText(6, 2), QStringLiteral("0/100"));
+        QCOMPARE(spin->value(), 30);
+
+        dialogs.expectMessage(MsgAnswer::Ok);
+        test::pressKeys(QStringLiteral("Return"));
+        QCOMPARE(dialogs.shown().size(), 2);
+        QVERIFY(dialogs.allUsed());
     }
 };
 

@@ -216,6 +216,15 @@ private Q_SLOTS:
             << QList<int>{0, 2};
         QTest::newRow("held, let go, held again") << "GridSecond" << -1 << "Down Right Right Space*3 Space*2"
                                                   << QList<bool>{true, true} << QList<int>{1, 0};
+        // X11's repeats that came unmarked, each a release and a press at one time.
+        QTest::newRow("unit off by a held space, repeats unmarked")
+            << "GridWare" << -1 << "Down Right Right Space~5" << QList<bool>{false} << QList<int>{2};
+        QTest::newRow("purchase off by a held enter, repeats unmarked")
+            << "GridResurs" << -1 << "Down Down Right Right Return~3" << QList<bool>{true, false}
+            << QList<int>{0, 2};
+        QTest::newRow("held, let go, held again, repeats unmarked")
+            << "GridSecond" << -1 << "Down Right Right Space~3 Space~2" << QList<bool>{true, true}
+            << QList<int>{1, 0};
     }
 
     void checkCellsByKeys()

@@ -236,6 +236,13 @@ private Q_SLOTS:
         QTest::newRow("return held down, then pressed again")
             << "Right Return*4 Return" << QStringList{"click 1,0", "check 1", "click 1,0", "check 1"}
             << QList<bool>{false, false, false, false};
+        // X11's repeats that came unmarked: a release and a press at one time.
+        QTest::newRow("space held down, repeats unmarked")
+            << "Down Right Space~5" << QStringList{"click 1,1", "check 1"}
+            << QList<bool>{false, true, false, false};
+        QTest::newRow("enter held down, repeats unmarked, then pressed again")
+            << "Right Enter~4 Enter" << QStringList{"click 1,0", "check 1", "click 1,0", "check 1"}
+            << QList<bool>{false, false, false, false};
     }
 
     void checkBoxByKeys()

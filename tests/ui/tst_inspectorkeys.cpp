@@ -112,6 +112,11 @@ private Q_SLOTS:
             {"reset"}, 1, 2);
         row("held, let go, pressed again", "Mode", "Right Space*3 Left Space*3", "100", "0", "permanently",
             {"random", "permanently"}, 2, 5);
+        // X11's repeats that came unmarked: a release and a press at one time.
+        row("space held down, repeats unmarked", "Start", "Left Space~5", "100", "start", "permanently",
+            {"start"}, 1, 2);
+        row("held, let go, pressed again, repeats unmarked", "Mode", "Right Space~3 Left Space~3", "100", "0",
+            "permanently", {"random", "permanently"}, 2, 5);
     }
 
     void toolbarByKeys()
@@ -246,13 +251,21 @@ private Q_SLOTS:
 
     // Held down, the key that opens a drop-down list opens it once: a repeat that
     // reaches the list after the list closed (Enter closes it) leaves it closed.
+    void heldKeyOpensTheListOnce_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("repeats marked") << "Return*2";
+        QTest::newRow("repeats unmarked") << "Return~2";
+    }
+
     void heldKeyOpensTheListOnce()
     {
+        QFETCH(QString, keys);
         Panel p;
         QSignalSpy edited(&p.ins, &Inspector::edited);
         QVERIFY(p.showOnTop());
         p.ins.selectItem(p.sell);
-        test::pressKeys("Return*2");
+        test::pressKeys(keys);
         QTest::qWait(50);
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(p.ins.value(p.sell), QString("sell"));
