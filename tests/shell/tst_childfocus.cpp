@@ -123,8 +123,8 @@ private Q_SLOTS:
             {"test window", "N14/0", "GridWare"},
         };
         for (const auto &w : windows) {
-            for (const char *path :
-                 {"opened", "window menu", "its menu item", "the other closed", "frame clicked"})
+            for (const char *path : {"opened", "window menu", "its menu item", "the other closed",
+                                     "frame clicked", "layout reset", "language switched"})
                 QTest::addRow("%s, %s", w.name, path) << w.opener << w.firstControl << path;
         }
     }
@@ -165,6 +165,25 @@ private Q_SLOTS:
         QVERIFY2(next && next != first && child->isAncestorOf(next), qPrintable(describe(next)));
         if (path == "opened")
             return;
+        if (path == "layout reset") {
+            // The reset restores the window in front, which hides and shows it.
+            mainItem(window, "N19")->trigger();
+            QTRY_COMPARE(describe(QApplication::focusWidget()), describe(next));
+            return;
+        }
+        if (path == "language switched") {
+            // Every window closes; the new ones start on their first controls.
+            dialogs.expectMessage(MsgAnswer::Yes, QStringLiteral("Будут закрыты все открытые окна."));
+            mainItem(window, "nEnglish")->trigger();
+            QVERIFY(window.childWindows().isEmpty());
+            open(window, otherOpener);
+            open(window, opener);
+            MdiChild *reopened = window.activeChild();
+            QVERIFY(reopened && reopened != window.childWindows().first());
+            QTRY_COMPARE(describe(QApplication::focusWidget()),
+                         describe(reopened->findChild<QWidget *>(firstControl)));
+            return;
+        }
 
         open(window, otherOpener);
         QCOMPARE(window.activeChild(), other);
