@@ -126,24 +126,8 @@ void MdiChild::focusMoved(QWidget *, QWidget *now)
 {
     // What happens to the controls while the window opens, minimises or reloads
     // is no choice of the user's.
-    if (!m_inFront || m_inActivation || m_closed || !now)
-        return;
-    if (now != this && isAncestorOf(now)) {
+    if (m_inFront && !m_inActivation && !m_closed && now && now != this && isAncestorOf(now))
         m_keys = now;
-        return;
-    }
-    // A click on the frame takes the keys from the controls. The sub-window's own
-    // handling of its focus comes after this and would take them back: they move
-    // on once it is done.
-    if (now == subWindow())
-        QMetaObject::invokeMethod(this, &MdiChild::takeKeysFromFrame, Qt::QueuedConnection);
-}
-
-void MdiChild::takeKeysFromFrame()
-{
-    const QMdiSubWindow *sub = subWindow();
-    if (m_inFront && sub && sub->hasFocus())
-        giveKeys();
 }
 
 void MdiChild::giveKeys()

@@ -111,7 +111,6 @@ private:
     QWidget *keysControl() const;
     void focusMoved(QWidget *old, QWidget *now);
     void giveKeys();
-    void takeKeysFromFrame();
 
     QString m_kind;
     QString m_windowKey;

@@ -123,8 +123,9 @@ private Q_SLOTS:
             {"test window", "N14/0", "GridWare"},
         };
         for (const auto &w : windows) {
-            for (const char *path : {"opened", "window menu", "its menu item", "the other closed",
-                                     "frame clicked", "layout reset", "language switched"})
+            for (const char *path :
+                 {"opened", "window menu", "its menu item", "the other closed", "frame clicked",
+                  "frame clicked in front", "layout reset", "language switched"})
                 QTest::addRow("%s, %s", w.name, path) << w.opener << w.firstControl << path;
         }
     }
@@ -165,6 +166,15 @@ private Q_SLOTS:
         QVERIFY2(next && next != first && child->isAncestorOf(next), qPrintable(describe(next)));
         if (path == "opened")
             return;
+        if (path == "frame clicked in front") {
+            // The frame takes the focus from the controls; the keys stay where they were.
+            QMdiSubWindow *sub = child->subWindow();
+            const QPoint title(sub->width() / 2, 8);
+            QTest::mouseMove(sub, title);
+            QTest::mouseClick(sub, Qt::LeftButton, {}, title);
+            QTRY_COMPARE(describe(QApplication::focusWidget()), describe(next));
+            return;
+        }
         if (path == "layout reset") {
             // The reset restores the window in front, which hides and shows it.
             mainItem(window, "N19")->trigger();
