@@ -120,6 +120,7 @@ QGridLayout *EditorWindow::placeButtonGrid(QWidget *container)
     buttons->addWidget(m_cmdEdit, 0, 1);
     buttons->addWidget(m_cmdOK, 1, 0);
     buttons->addWidget(m_cmdCancDel, 1, 1);
+    chainButtons(container, {m_cmdAdd, m_cmdEdit, m_cmdOK, m_cmdCancDel});
     return buttons;
 }
 
@@ -132,7 +133,35 @@ QVBoxLayout *EditorWindow::placeButtonColumn(QWidget *container)
     buttons->addWidget(m_cmdCancDel);
     buttons->addWidget(m_cmdOK);
     buttons->addStretch(1);
+    chainButtons(container, {m_cmdEdit, m_cmdCancDel, m_cmdOK});
     return buttons;
+}
+
+// The buttons are made before the window's own controls, so Tab would reach
+// them first and a new window would give them the keys: they take the place of
+// their container in the Tab order, so that the keys go the way the eye does. A
+// container not yet in the window keeps them behind the controls made before
+// it when it is put in.
+void EditorWindow::chainButtons(QWidget *container, const QList<QWidget *> &buttons)
+{
+    if (!isAncestorOf(container))
+        return;
+    QWidget *before = container->previousInFocusChain();
+    while (before != this && (before->focusPolicy() == Qt::NoFocus || buttons.contains(before) ||
+                              before == m_cmdAdd || !isAncestorOf(before)))
+        before = before->previousInFocusChain();
+    if (before == this)
+        return;
+    // The order is a ring: with nothing after the container that takes the keys,
+    // Qt sees the buttons already following the control before it. The window
+    // takes part for a moment, so that the buttons move from its front.
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    for (QWidget *button : buttons) {
+        setTabOrder(before, button);
+        before = button;
+    }
+    setFocusPolicy(policy);
 }
 
 QString EditorWindow::cancelText() const

@@ -196,6 +196,7 @@ protected:
 
 private:
     void setControlColours(bool editing);
+    void chainButtons(QWidget *container, const QList<QWidget *> &buttons);
     QString messageCaption() const;
     void placeInMainWindow();
 

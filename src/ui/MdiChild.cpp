@@ -5,6 +5,7 @@
 #include "ui/ScreenFit.h"
 #include "ui/UsableSize.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QSplitter>
@@ -13,9 +14,29 @@
 #include <numeric>
 #include <utility>
 
+namespace {
+
+// A control the keys can go to now: shown, enabled and taking the focus (by
+// Tab, when byTab).
+bool takesKeys(const QWidget *control, const QWidget *window, bool byTab)
+{
+    const Qt::FocusPolicy policy = control->focusPolicy();
+    return control->isVisibleTo(window) && control->isEnabled() &&
+           (byTab ? (policy & Qt::TabFocus) != 0 : policy != Qt::NoFocus);
+}
+
+} // namespace
+
 MdiChild::MdiChild(const QString &kind, QWidget *parent) : QWidget(parent), m_kind(kind)
 {
     setObjectName(kind);
+    connect(qApp, &QApplication::focusChanged, this, &MdiChild::focusMoved);
+}
+
+MdiChild::~MdiChild()
+{
+    // The controls going with the window move the focus: by then this is no child window.
+    disconnect(qApp, &QApplication::focusChanged, this, &MdiChild::focusMoved);
 }
 
 QSize MdiChild::sizeHint() const
@@ -63,6 +84,11 @@ void MdiChild::activated()
         fitToWorkArea();
     });
     m_inActivation = false;
+    m_inFront = !m_closed;
+    // Qt gives the keys to the frame of a sub-window that was minimised when it
+    // became active, and the reload may have disabled or replaced the control
+    // that had them.
+    giveKeys();
 }
 
 void MdiChild::deactivated()
@@ -70,6 +96,7 @@ void MdiChild::deactivated()
     if (m_inActivation || m_closed)
         return;
     m_inActivation = true;
+    m_inFront = false;
     korvalt::guarded(this, [this] { formDeactivate(); });
     QMdiSubWindow *sub = subWindow();
     if (sub && !m_closed && !sub->isMinimized())
@@ -77,6 +104,40 @@ void MdiChild::deactivated()
     if (sub && !m_closed && !sub->isMinimized())
         sub->showMinimized();
     m_inActivation = false;
+}
+
+QWidget *MdiChild::keysControl() const
+{
+    // A control hidden or disabled since passes the keys to the nearest of its
+    // parents that takes them (an inspector's value box to its list).
+    for (QWidget *control = m_keys; control && control != this; control = control->parentWidget()) {
+        if (takesKeys(control, this, false))
+            return control;
+    }
+    for (QWidget *control = nextInFocusChain(); control && control != this;
+         control = control->nextInFocusChain()) {
+        if (isAncestorOf(control) && takesKeys(control, this, true))
+            return control;
+    }
+    return nullptr;
+}
+
+void MdiChild::focusMoved(QWidget *, QWidget *now)
+{
+    // What happens to the controls while the window opens, minimises or reloads
+    // is no choice of the user's.
+    if (m_inFront && !m_inActivation && !m_closed && now && now != this && isAncestorOf(now))
+        m_keys = now;
+}
+
+void MdiChild::giveKeys()
+{
+    const QMdiSubWindow *sub = subWindow();
+    if (m_closed || !sub || sub->isMinimized() || !isVisible())
+        return;
+    QWidget *control = keysControl();
+    if (control && !control->hasFocus())
+        control->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MdiChild::rememberPanelSizes()
@@ -148,13 +209,19 @@ bool MdiChild::event(QEvent *event)
     // Before the first layout, so that no panel is ever laid out below its views.
     if (event->type() == QEvent::Polish)
         korvalt::ui::usable::holdViews(this);
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // A sub-window restored before it became active shows its controls only
+    // after the activation: the keys go to them then.
+    if (event->type() == QEvent::Show && m_inFront)
+        giveKeys();
+    return handled;
 }
 
 void MdiChild::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
         m_closed = true;
+        m_inFront = false;
         korvalt::guarded(this, [this] { formClose(); });
         Q_EMIT windowClosed(this);
     }

@@ -14,10 +14,12 @@ struct IntKey;
 // The base of every child window of the main window. It carries the window key
 // by which the main window finds an open window, minimises itself when it loses
 // the focus, maximises itself on activation when asked to, and lets the window
-// reload its data on every activation. Its panels keep their sizes across the
-// minimise and the way back, and never less than what they show needs: its
-// views keep their usable size (ui/UsableSize.h), and a window at its own size
-// fits the main window's work area.
+// reload its data on every activation. Each activation gives the keys back to
+// the control that had them last (the first control of the Tab order the first
+// time), never leaving them on the sub-window's frame. Its panels keep their
+// sizes across the minimise and the way back, and never less than what they
+// show needs: its views keep their usable size (ui/UsableSize.h), and a window
+// at its own size fits the main window's work area.
 class MdiChild : public QWidget
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
     // kind: the window's instance name prefix ("frmCalc", "frmFabs", ...); it tells
     // windows with the same key apart.
     explicit MdiChild(const QString &kind, QWidget *parent = nullptr);
+    ~MdiChild() override;
 
     QString kind() const { return m_kind; }
 
@@ -102,12 +105,22 @@ private:
 
     void rememberPanelSizes();
     void restorePanelSizes();
+    // The control that gets the keys when the window becomes active: the one that
+    // had them last while it was in front, or the first control of the Tab order
+    // that takes them when that one is gone, hidden or disabled.
+    QWidget *keysControl() const;
+    void focusMoved(QWidget *old, QWidget *now);
+    void giveKeys();
 
     QString m_kind;
     QString m_windowKey;
     bool m_maximizeOnActivate = false;
     bool m_closed = false;
     bool m_inActivation = false;
+    // Between the end of an activation and the next deactivation.
+    bool m_inFront = false;
     // The splitters' sizes when the window last lost the focus at its working size.
     QList<PanelSizes> m_panelSizes;
+    // The control that had the keys last; minimising and reloading lose Qt's own note of it.
+    QPointer<QWidget> m_keys;
 };

@@ -430,6 +430,48 @@ private Q_SLOTS:
         QCOMPARE(picker.isVisible(), stillOpen);
     }
 
+    // The picker gives the keys to its first control, the grid, with the mark on
+    // its current row; in front again after another window, to the control that
+    // had them last.
+    void keysOnOpeningAndComingBack()
+    {
+        ScriptedDialogs boxes;
+        QWidget owner;
+        owner.resize(800, 600);
+        owner.show();
+        QApplication::setActiveWindow(&owner);
+
+        bool driven = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *picker = owner.findChild<TfrmSelSector *>(QStringLiteral("frmSelSector"));
+            if (!picker || !picker->isVisible()) {
+                if (QWidget *other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            const auto closePicker = qScopeGuard([picker] { picker->close(); });
+            QVERIFY(QTest::qWaitForWindowExposed(picker));
+            QApplication::setActiveWindow(picker);
+            ui::Grid *g = grid(picker);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+            QVERIFY(g->showsKeyMark(g->currentIndex().column(), g->currentIndex().row()));
+            const int row = g->currentIndex().row();
+            QTest::keyClick(g, Qt::Key_Down);
+            QCOMPARE(g->currentIndex().row(), row + 1);
+
+            find(picker)->setFocus(Qt::TabFocusReason);
+            QWidget elsewhere;
+            elsewhere.show();
+            QApplication::setActiveWindow(&elsewhere);
+            QVERIFY(!find(picker)->hasFocus());
+            QApplication::setActiveWindow(picker);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(find(picker)));
+            driven = true;
+        });
+        TfrmSelSector::pickSector(*shell, &owner);
+        QVERIFY(driven);
+    }
+
     void pickSectorReturnsTheChoice_data()
     {
         QTest::addColumn<QString>("how");

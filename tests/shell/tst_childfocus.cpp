@@ -1,0 +1,227 @@
+// Where the keys are when a child window comes to the front: every kind of
+// child window, however it becomes active, gives the keys to the control that
+// had them last, or to its first control when it opens, with the mark showing.
+
+#include "MainWindowFixture.h"
+#include "ShellFixture.h"
+
+#include "shell/MainKorvalt.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+#include "ui/Grid.h"
+#include "ui/Inspector.h"
+#include "ui/MdiChild.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+using namespace korvalt;
+using namespace korvalt::test::main_window;
+
+namespace {
+
+// The shipped database as the live one, with a saved complex for the test window.
+bool placeShippedWithComplex()
+{
+    const QString live = datastore::liveDatabasePath("Korvalt");
+    QDir().mkpath(QFileInfo(live).absolutePath());
+    settings::write(settings::MainFirstStartTC, false);
+    if (!test::copyShippedDatabase("korvalt.mdb", live))
+        return false;
+    Database db(QStringLiteral("child-focus"));
+    if (!db.open(live))
+        return false;
+    exec(db.handle(), "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC, CICL) "
+                      "SELECT ID, 'Alpha', 1, CICL FROM FABS_ID WHERE ID = 1");
+    return true;
+}
+
+// An item of the main menu; a child window may hold items of the same names.
+QAction *mainItem(const TMDI_Korvalt &window, const QString &name)
+{
+    const QList<QMenu *> menus = window.menuBar()->findChildren<QMenu *>();
+    for (const QMenu *menu : menus) {
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == name)
+                return action;
+        }
+    }
+    qFatal("no main menu item %s", qPrintable(name));
+    return nullptr;
+}
+
+// Opens (or brings back) a window: a menu item, or "menu/n" for the n-th item of a list.
+void open(TMDI_Korvalt &window, const QString &opener)
+{
+    const QStringList parts = opener.split(QLatin1Char('/'));
+    if (parts.size() == 1) {
+        mainItem(window, parts.first())->trigger();
+        return;
+    }
+    auto *list = window.findChild<QMenu *>(parts.first());
+    Q_EMIT list->aboutToShow();
+    list->actions().at(parts.at(1).toInt())->trigger();
+}
+
+QString describe(const QWidget *widget)
+{
+    return widget ? QLatin1String(widget->metaObject()->className()) + QLatin1Char(':') + widget->objectName()
+                  : QStringLiteral("nothing");
+}
+
+// The keys' mark where a grid or a list with the focus draws it.
+bool showsMark(const QWidget *control)
+{
+    if (const auto *grid = qobject_cast<const ui::Grid *>(control)) {
+        const QModelIndex current = grid->currentIndex();
+        return current.isValid() ? grid->showsKeyMark(current.column(), current.row())
+                                 : grid->showsKeyFrame();
+    }
+    if (const auto *inspector = qobject_cast<const ui::Inspector *>(control))
+        return inspector->showsFocusedSelection() || inspector->showsKeyFrame();
+    return control->hasFocus();
+}
+
+// Where Down leaves the keys in a grid or a list.
+int keyPlace(const QWidget *control)
+{
+    if (const auto *grid = qobject_cast<const ui::Grid *>(control))
+        return grid->currentIndex().row();
+    if (const auto *inspector = qobject_cast<const ui::Inspector *>(control))
+        return inspector->selectedItem();
+    return -1;
+}
+
+} // namespace
+
+class TestChildFocus : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { test::resetProfile(); }
+
+    void keysComeBack_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("firstControl");
+        QTest::addColumn<QString>("path");
+        const struct
+        {
+            const char *name;
+            const char *opener;
+            const char *firstControl;
+        } windows[] = {
+            {"races", "N5", "GridRaces"},         {"sectors", "N6", "GridSector"},
+            {"wares", "N7", "GridWare"},          {"solar cycles", "N12", "GridSolar"},
+            {"mines", "N13", "GridMines"},        {"ranks", "N8/0", "GridRanks"},
+            {"factories", "N11/0", "GridFabs"},   {"planner", "N1", "InsFabs"},
+            {"test window", "N14/0", "GridWare"},
+        };
+        for (const auto &w : windows) {
+            for (const char *path :
+                 {"opened", "window menu", "its menu item", "the other closed", "frame clicked",
+                  "frame clicked in front", "layout reset", "language switched"})
+                QTest::addRow("%s, %s", w.name, path) << w.opener << w.firstControl << path;
+        }
+    }
+
+    // Another window is open in front first, as in Races then Sectors. The new
+    // window has the keys on its first control, Down and Tab work there; the
+    // control Tab reached has them again when the window comes back.
+    void keysComeBack()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, firstControl);
+        QFETCH(QString, path);
+        QVERIFY(placeShippedWithComplex());
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+
+        const QString otherOpener = opener == "N5" ? "N6" : "N5";
+        open(window, otherOpener);
+        MdiChild *other = window.activeChild();
+        open(window, opener);
+        MdiChild *child = window.activeChild();
+        QVERIFY(child && child != other);
+
+        auto *first = child->findChild<QWidget *>(firstControl);
+        QVERIFY(first);
+        QTRY_COMPARE(describe(QApplication::focusWidget()), describe(first));
+        QVERIFY(showsMark(first));
+        const int place = keyPlace(first);
+        QTest::keyClick(first, Qt::Key_Down);
+        QVERIFY(keyPlace(first) > place);
+        QVERIFY(showsMark(first));
+
+        QTest::keyClick(first, Qt::Key_Tab);
+        QWidget *next = QApplication::focusWidget();
+        QVERIFY2(next && next != first && child->isAncestorOf(next), qPrintable(describe(next)));
+        if (path == "opened")
+            return;
+        if (path == "frame clicked in front") {
+            // The frame takes the focus from the controls; the keys stay where they were.
+            QMdiSubWindow *sub = child->subWindow();
+            const QPoint title(sub->width() / 2, 8);
+            QTest::mouseMove(sub, title);
+            QTest::mouseClick(sub, Qt::LeftButton, {}, title);
+            QTRY_COMPARE(describe(QApplication::focusWidget()), describe(next));
+            return;
+        }
+        if (path == "layout reset") {
+            // The reset restores the window in front, which hides and shows it.
+            mainItem(window, "N19")->trigger();
+            QTRY_COMPARE(describe(QApplication::focusWidget()), describe(next));
+            return;
+        }
+        if (path == "language switched") {
+            // Every window closes; the new ones start on their first controls.
+            dialogs.expectMessage(MsgAnswer::Yes, QStringLiteral("Будут закрыты все открытые окна."));
+            mainItem(window, "nEnglish")->trigger();
+            QVERIFY(window.childWindows().isEmpty());
+            open(window, otherOpener);
+            open(window, opener);
+            MdiChild *reopened = window.activeChild();
+            QVERIFY(reopened && reopened != window.childWindows().first());
+            QTRY_COMPARE(describe(QApplication::focusWidget()),
+                         describe(reopened->findChild<QWidget *>(firstControl)));
+            return;
+        }
+
+        open(window, otherOpener);
+        QCOMPARE(window.activeChild(), other);
+        QVERIFY(child->subWindow()->isMinimized());
+        if (path == "window menu") {
+            auto *list = window.findChild<QMenu *>("WindowMenu");
+            Q_EMIT list->aboutToShow();
+            list->actions().at(2 + window.childWindows().indexOf(child))->trigger();
+        } else if (path == "its menu item") {
+            open(window, opener);
+        } else if (path == "the other closed") {
+            mainItem(window, "N26")->trigger();
+        } else {
+            QMdiSubWindow *sub = child->subWindow();
+            const QPoint title(sub->width() / 2, 8);
+            QTest::mouseMove(sub, title);
+            QTest::mouseClick(sub, Qt::LeftButton, {}, title);
+        }
+        QCOMPARE(window.activeChild(), child);
+        QTRY_COMPARE(describe(QApplication::focusWidget()), describe(next));
+        QTest::qWait(20); // nothing deferred takes them away
+        QCOMPARE(describe(QApplication::focusWidget()), describe(next));
+
+        QTest::keyClick(next, Qt::Key_Backtab);
+        QCOMPARE(describe(QApplication::focusWidget()), describe(first));
+        QVERIFY(showsMark(first));
+    }
+};
+
+KORVALT_TEST_MAIN(TestChildFocus)
+#include "tst_childfocus.moc"
