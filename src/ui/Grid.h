@@ -258,6 +258,9 @@ public:
     bool selectionPainted() const { return m_selectionPainted; }
     QIcon imageAt(int column, int index) const;
     void applyEdit(int column, int row, const QVariant &value);
+    // The figure a cell of the kind draws in its middle (a picture, a check box,
+    // a tree's box); empty for the others.
+    QSize figureSize(ColumnKind kind) const;
 
 Q_SIGNALS:
     // The selected cell changed (click, keys, or selectRow from code).
@@ -305,6 +308,9 @@ private:
     int firstVisibleColumn() const;
     void emitPendingSelect();
     void updateFrozenView();
+    // The width a column of pictures or check boxes needs for the keys' mark
+    // beside its figures, grid line included; 0 for the other kinds (GridFit.cpp).
+    int figureColumnWidth(ColumnKind kind) const;
     // Header captions running on over empty cells (GridFit.cpp).
     void updateSpans();
     void updateRowSpans(int row, bool cleared = false);
