@@ -101,7 +101,8 @@ public:
     ~Grid() override;
 
     // --- columns ---------------------------------------------------------------
-    // Appends a column; returns its position. width < 0 keeps the default width.
+    // Appends a column; returns its position. width < 0 keeps the default width;
+    // a column of pictures or check boxes gets at least the keys' mark's room.
     int addColumn(ColumnKind kind, const QString &header = QString(), int width = -1);
     int columnCount() const;
     ColumnKind columnKind(int column) const;
