@@ -98,7 +98,7 @@ int Grid::addColumn(ColumnKind kind, const QString &header, int width)
         c.cellAlignment = Qt::AlignCenter;
     const int column = m_model->addColumn(c);
     if (width >= 0)
-        setColumnWidth(column, width);
+        setColumnWidth(column, std::max(width, figureColumnWidth(kind)));
     return column;
 }
 

@@ -101,7 +101,8 @@ public:
     ~Grid() override;
 
     // --- columns ---------------------------------------------------------------
-    // Appends a column; returns its position. width < 0 keeps the default width.
+    // Appends a column; returns its position. width < 0 keeps the default width;
+    // a column of pictures or check boxes gets at least the keys' mark's room.
     int addColumn(ColumnKind kind, const QString &header = QString(), int width = -1);
     int columnCount() const;
     ColumnKind columnKind(int column) const;
@@ -258,6 +259,9 @@ public:
     bool selectionPainted() const { return m_selectionPainted; }
     QIcon imageAt(int column, int index) const;
     void applyEdit(int column, int row, const QVariant &value);
+    // The figure a cell of the kind draws in its middle (a picture, a check box,
+    // a tree's box); empty for the others.
+    QSize figureSize(ColumnKind kind) const;
 
 Q_SIGNALS:
     // The selected cell changed (click, keys, or selectRow from code).
@@ -305,6 +309,9 @@ private:
     int firstVisibleColumn() const;
     void emitPendingSelect();
     void updateFrozenView();
+    // The width a column of pictures or check boxes needs for the keys' mark
+    // beside its figures, grid line included; 0 for the other kinds (GridFit.cpp).
+    int figureColumnWidth(ColumnKind kind) const;
     // Header captions running on over empty cells (GridFit.cpp).
     void updateSpans();
     void updateRowSpans(int row, bool cleared = false);

@@ -49,18 +49,19 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
     const GridColumn &c = m_model->column(column);
     const QRect rect = option.rect;
+    QRect figure;
     switch (c.kind) {
     case ColumnKind::Image:
-        paintImage(painter, rect, c, row, column);
+        figure = paintImage(painter, rect, c, row, column);
         break;
     case ColumnKind::Tree:
-        paintTree(painter, rect, row, style.textColor);
+        figure = paintTree(painter, rect, row, style.textColor);
         break;
     case ColumnKind::CheckBox:
-        paintCheck(painter, option, rect, m_model->row(row).cells[column].value.toBool());
+        figure = paintCheck(painter, option, rect, m_model->row(row).cells[column].value.toBool());
         break;
     case ColumnKind::Progress:
-        paintProgress(painter, option, rect, m_model->row(row).cells[column].value.toInt());
+        figure = paintProgress(painter, option, rect, m_model->row(row).cells[column].value.toInt());
         break;
     default: {
         const QRect textRect = rect.adjusted(3, 0, -3, 0);
@@ -79,7 +80,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
     // Over whatever the window drew: a covered cell may be current too.
     if (m_grid->showsKeyMark(column, row))
-        paintKeyMark(*painter, rect, m_grid->palette());
+        paintKeyMark(*painter, rect, m_grid->palette(), figure);
 }
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -148,32 +149,37 @@ bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const Q
     return true;
 }
 
-void GridDelegate::paintImage(QPainter *painter, const QRect &rect, const GridColumn &c, int row,
-                              int column) const
+QRect GridDelegate::paintImage(QPainter *painter, const QRect &rect, const GridColumn &c, int row,
+                               int column) const
 {
     bool ok = false;
     const int i = m_model->row(row).cells[column].value.toInt(&ok);
     if (!ok || i < 0 || i >= c.images.size())
-        return;
-    const QSize size(16, 16);
+        return QRect();
+    const QSize size = m_grid->figureSize(ColumnKind::Image);
     const QRect target(rect.x() + (rect.width() - size.width()) / 2,
                        rect.y() + (rect.height() - size.height()) / 2, size.width(), size.height());
     c.images.at(i).paint(painter, target);
+    return target;
 }
 
-void GridDelegate::paintTree(QPainter *painter, const QRect &rect, int row, const QColor &lineColor) const
+QRect GridDelegate::paintTree(QPainter *painter, const QRect &rect, int row, const QColor &lineColor) const
 {
     const QPoint centre = rect.center();
     if (m_model->hasChildren(row)) {
-        const QRect box(centre.x() - 4, centre.y() - 4, 8, 8);
-        painter->setPen(lineColor);
-        painter->setBrush(Qt::white);
-        painter->drawRect(box);
-        painter->setPen(Qt::black);
-        painter->drawLine(box.left() + 2, centre.y(), box.right() - 2, centre.y());
+        // Filled rather than stroked, as the keys' mark: in place on every scale.
+        const QSize size = m_grid->figureSize(ColumnKind::Tree);
+        const QRect box(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
+                        size.height());
+        painter->fillRect(box, lineColor.isValid() ? lineColor : QColor(Qt::black));
+        painter->fillRect(box.adjusted(1, 1, -1, -1), Qt::white);
+        const int arm = size.width() / 2 - 2;
+        painter->fillRect(QRect(centre.x() - arm, centre.y(), 2 * arm + 1, 1), Qt::black);
         if (!m_model->row(row).expanded)
-            painter->drawLine(centre.x(), box.top() + 2, centre.x(), box.bottom() - 2);
-    } else if (m_model->row(row).parent >= 0) {
+            painter->fillRect(QRect(centre.x(), centre.y() - arm, 1, 2 * arm + 1), Qt::black);
+        return box;
+    }
+    if (m_model->row(row).parent >= 0) {
         // A child: a line from the parent down and across to the row.
         const bool last = row + 1 >= m_model->rowCount() || m_model->level(row + 1) < m_model->level(row);
         QPen pen(lineColor.isValid() ? lineColor : QColor(Qt::gray));
@@ -182,10 +188,12 @@ void GridDelegate::paintTree(QPainter *painter, const QRect &rect, int row, cons
         painter->drawLine(centre.x(), rect.top(), centre.x(), last ? centre.y() : rect.bottom());
         painter->drawLine(centre.x(), centre.y(), rect.right(), centre.y());
     }
+    // The lines run on into the rows above and below: the mark crosses them at the edge.
+    return QRect();
 }
 
-void GridDelegate::paintCheck(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
-                              bool checked) const
+QRect GridDelegate::paintCheck(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
+                               bool checked) const
 {
     QStyle *style = option.widget ? option.widget->style() : QApplication::style();
     QStyleOptionButton box;
@@ -194,14 +202,17 @@ void GridDelegate::paintCheck(QPainter *painter, const QStyleOptionViewItem &opt
     box.rect = QRect(rect.x() + (rect.width() - w) / 2, rect.y() + (rect.height() - h) / 2, w, h);
     box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, option.widget);
+    return box.rect;
 }
 
-void GridDelegate::paintProgress(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
-                                 int percent) const
+QRect GridDelegate::paintProgress(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
+                                  int percent) const
 {
     QStyle *style = option.widget ? option.widget->style() : QApplication::style();
     QStyleOptionProgressBar bar;
-    bar.rect = rect.adjusted(1, 2, -1, -2);
+    // The bar all but fills the row's height: the mark stands beside it.
+    constexpr int Side = KeyMarkWidth + 1;
+    bar.rect = rect.adjusted(Side, 2, -Side, -2);
     bar.minimum = 0;
     bar.maximum = 100;
     bar.progress = std::clamp(percent, 0, 100);
@@ -210,6 +221,8 @@ void GridDelegate::paintProgress(QPainter *painter, const QStyleOptionViewItem &
     bar.textAlignment = Qt::AlignCenter;
     bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
     style->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
+    // A style may draw the bar's frame a pixel out of its rectangle.
+    return bar.rect.adjusted(-1, -1, 1, 1);
 }
 
 } // namespace korvalt::ui

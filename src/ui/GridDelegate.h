@@ -26,12 +26,14 @@ public:
                    const QModelIndex &index) override;
 
 private:
-    void paintImage(QPainter *painter, const QRect &rect, const GridColumn &c, int row, int column) const;
-    void paintTree(QPainter *painter, const QRect &rect, int row, const QColor &lineColor) const;
-    void paintCheck(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
-                    bool checked) const;
-    void paintProgress(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
-                       int percent) const;
+    // Each returns the rectangle of the figure it drew (empty: none), which the
+    // keys' mark leaves whole.
+    QRect paintImage(QPainter *painter, const QRect &rect, const GridColumn &c, int row, int column) const;
+    QRect paintTree(QPainter *painter, const QRect &rect, int row, const QColor &lineColor) const;
+    QRect paintCheck(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
+                     bool checked) const;
+    QRect paintProgress(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
+                        int percent) const;
 
     Grid *m_grid;
     GridModel *m_model;

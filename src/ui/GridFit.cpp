@@ -1,8 +1,10 @@
-// How much room the grid's texts get: section captions that run on over the
-// empty cells of their row, and columns fitted to what they show.
+// How much room the grid's texts and figures get: section captions that run on
+// over the empty cells of their row, columns fitted to what they show, and
+// picture columns that leave the keys' mark room beside a figure.
 #include "ui/Grid.h"
 
 #include "ui/GridModel.h"
+#include "ui/KeyMark.h"
 #include "ui/TextWidth.h"
 
 #include <QHash>
@@ -16,7 +18,34 @@ namespace korvalt::ui {
 namespace {
 // The delegate draws a cell's text 3 pixels in from each side.
 constexpr int TextMargins = 6;
+// The pictures of an image column, and the box of a tree's row with children.
+constexpr int PictureSize = 16;
+constexpr int TreeBoxSize = 9;
 } // namespace
+
+QSize Grid::figureSize(ColumnKind kind) const
+{
+    switch (kind) {
+    case ColumnKind::Image:
+        return QSize(PictureSize, PictureSize);
+    case ColumnKind::CheckBox:
+        return QSize(style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this),
+                     style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this));
+    case ColumnKind::Tree:
+        return QSize(TreeBoxSize, TreeBoxSize);
+    default:
+        return QSize();
+    }
+}
+
+int Grid::figureColumnWidth(ColumnKind kind) const
+{
+    // A picture or a check box all but fills the row's height: the mark stands
+    // beside it. A tree's narrow column keeps its width, the mark its edges.
+    if (kind != ColumnKind::Image && kind != ColumnKind::CheckBox)
+        return 0;
+    return figureSize(kind).width() + 2 * KeyMarkWidth + (showGrid() ? 1 : 0);
+}
 
 void Grid::setHeaderCaptionsSpanEmptyCells(bool on)
 {
@@ -114,12 +143,12 @@ int Grid::columnTextWidth(int column, const QStringList &moreTexts, bool moreBol
 {
     if (!m_model->validColumn(column))
         return 0;
-    int width = 0;
+    int width = figureColumnWidth(m_model->column(column).kind);
     const QString header = headerText(column);
     if (!header.isEmpty() && horizontalHeader()->isVisible()) {
         const QHeaderView *view = horizontalHeader();
         const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
-        width = textAdvance(view->font(), header) + 2 * margin;
+        width = std::max(width, textAdvance(view->font(), header) + 2 * margin);
     }
     // Rows repeat their texts (cycles, counts): each is measured once per font style.
     QHash<QString, int> measured[FontStyles];

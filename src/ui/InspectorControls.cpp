@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -33,13 +35,41 @@ void InspectorButton::setKeyMark(bool shown)
     update();
 }
 
-void InspectorButton::paintEvent(QPaintEvent *event)
+void InspectorButton::paintEvent(QPaintEvent *)
 {
-    QToolButton::paintEvent(event);
-    if (!m_keyMark)
-        return;
-    QPainter painter(this);
-    paintKeyMark(painter, rect(), palette());
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const QRect picture = pictureRect();
+    if (picture.isValid()) {
+        // The style draws the face, the picture goes where the mark leaves it room.
+        option.icon = QIcon();
+        option.text.clear();
+    }
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    if (picture.isValid()) {
+        const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : QIcon::Normal;
+        icon().paint(&painter, picture, Qt::AlignCenter, mode, isChecked() ? QIcon::On : QIcon::Off);
+    }
+    if (m_keyMark)
+        paintKeyMark(painter, rect(), palette(), picture);
+}
+
+QRect InspectorButton::pictureRect() const
+{
+    if (icon().isNull() || toolButtonStyle() == Qt::ToolButtonTextOnly)
+        return QRect();
+    // Inside the button's frame, and the whole mark's width and a pixel in from
+    // either side: a picture fills the button's height, so the mark stands beside it.
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    constexpr int Side = KeyMarkWidth + 1;
+    const QRect room = rect().adjusted(Side, frame, -Side, -frame);
+    QSize size = iconSize();
+    if (size.width() > room.width() || size.height() > room.height())
+        size.scale(room.size(), Qt::KeepAspectRatio);
+    return QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size, room);
 }
 
 // --- Toolbar -----------------------------------------------------------------------

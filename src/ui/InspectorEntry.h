@@ -50,7 +50,8 @@ struct Inspector::Entry
 
 // A toolbar's button, which never takes the focus: the list keeps it, and the
 // button that the keys work on shows the mark (its picture covers the whole
-// button, so a style's own focus frame would not show).
+// button, so a style's own focus frame would not show). The mark goes over the
+// button's frame and beside its picture, never over the picture.
 class InspectorButton : public QToolButton
 {
 public:
@@ -63,6 +64,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where the button draws its picture (empty: a text button).
+    QRect pictureRect() const;
+
     bool m_keyMark = false;
 };
 

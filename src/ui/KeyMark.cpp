@@ -3,12 +3,18 @@
 #include <QColor>
 #include <QPainter>
 #include <QPalette>
-#include <QRect>
+#include <QRegion>
 
 namespace korvalt::ui {
 
-void paintKeyMark(QPainter &painter, const QRect &rect, const QPalette &palette)
+void paintKeyMark(QPainter &painter, const QRect &rect, const QPalette &palette, const QRect &figure)
 {
+    painter.save();
+    // With a pixel round the figure: a style draws a frame a pixel out of its
+    // rectangle, and a screen's scale rounds both the figure's and the bands' edges.
+    const QRect spared = figure.adjusted(-1, -1, 1, 1);
+    if (figure.isValid() && spared.intersects(rect))
+        painter.setClipRegion(QRegion(rect).subtracted(QRegion(spared)), Qt::IntersectClip);
     // Filled bands rather than stroked lines: they keep their width and place on
     // every screen scale, where a stroked line moves by half a pixel.
     const auto band = [&painter](const QRect &r, int width, const QColor &colour) {
@@ -17,8 +23,11 @@ void paintKeyMark(QPainter &painter, const QRect &rect, const QPalette &palette)
         painter.fillRect(QRect(r.left(), r.top(), width, r.height()), colour);
         painter.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), colour);
     };
-    band(rect, 2, palette.color(QPalette::Active, QPalette::WindowText));
-    band(rect.adjusted(2, 2, -2, -2), 1, palette.color(QPalette::Active, QPalette::HighlightedText));
+    constexpr int Dark = KeyMarkWidth - 1;
+    band(rect, Dark, palette.color(QPalette::Active, QPalette::WindowText));
+    band(rect.adjusted(Dark, Dark, -Dark, -Dark), 1,
+         palette.color(QPalette::Active, QPalette::HighlightedText));
+    painter.restore();
 }
 
 QColor unfocusedSelectionColor(const QPalette &palette)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QRect>
+
 class QColor;
 class QPainter;
 class QPalette;
-class QRect;
 
 namespace korvalt::ui {
 
@@ -12,7 +13,16 @@ namespace korvalt::ui {
 // presses): a dark frame with a light line inside it, so that it shows on a
 // white or grey cell, on a selected row and on the dark face of a pressed button
 // alike.
-void paintKeyMark(QPainter &painter, const QRect &rect, const QPalette &palette);
+//
+// A cell's figure (a picture, a check box, a tree's box, a bar) stays whole: the
+// mark keeps a pixel away from it, so it goes round a figure with room round it
+// and stands beside one that fills the cell's height. KeyMarkWidth free beside
+// a figure leaves the mark's dark band whole there.
+void paintKeyMark(QPainter &painter, const QRect &rect, const QPalette &palette,
+                  const QRect &figure = QRect());
+
+// How far into its rectangle the mark reaches: the dark band and the light line.
+inline constexpr int KeyMarkWidth = 3;
 
 // The selection of a list that does not have the focus: a quiet grey with the
 // normal text colour, so that only the list with the focus shows the selection

@@ -3,11 +3,13 @@
 #include "support/Typing.h"
 #include "ui/Grid.h"
 #include "ui/KeyMark.h"
+#include "ui/StationIcons.h"
 #include "ui/TextWidth.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -422,6 +424,90 @@ private Q_SLOTS:
         QVERIFY(grid.currentIndex().isValid());
         QVERIFY(!grid.showsKeyFrame());
         QCOMPARE(selected.count(), 0);
+    }
+
+    // The keys' mark goes round a cell's figure, or beside it where the figure
+    // fills the row's height, and never over it: every pixel of the figure shows
+    // the same with the mark as without it, and the mark is there at both sides.
+    void keyMarkLeavesTheFigureWhole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("value"); // the figure cell's value (a tree: the row's children)
+        QTest::addColumn<int>("width");      // the column's width as the windows give it
+        QTest::newRow("station picture") << int(ColumnKind::Image) << QVariant(4) << 20;
+        QTest::newRow("state picture") << int(ColumnKind::Image) << QVariant(0) << 24;
+        QTest::newRow("check box, checked") << int(ColumnKind::CheckBox) << QVariant(true) << 24;
+        QTest::newRow("check box, unchecked") << int(ColumnKind::CheckBox) << QVariant(false) << 24;
+        QTest::newRow("tree box, open") << int(ColumnKind::Tree) << QVariant(true) << 14;
+        QTest::newRow("tree box, closed") << int(ColumnKind::Tree) << QVariant(false) << 14;
+        QTest::newRow("bar") << int(ColumnKind::Progress) << QVariant(40) << 96;
+    }
+
+    void keyMarkLeavesTheFigureWhole()
+    {
+        QFETCH(int, kind);
+        QFETCH(QVariant, value);
+        QFETCH(int, width);
+        Grid grid;
+        grid.addColumn(ColumnKind(kind), QString(), width);
+        grid.addColumn(ColumnKind::Text, "A", 60);
+        grid.setImageList(0, station_icons::stationList());
+        grid.setSelectionPainted(false);
+        const int row = grid.addRow();
+        if (ColumnKind(kind) == ColumnKind::Tree) {
+            grid.setCellText(1, grid.addChildRow(row), "child");
+            grid.setExpanded(row, value.toBool());
+        } else {
+            grid.setCellValue(0, row, value);
+        }
+        // Covered, the cell shows no figure: what differs from that is the figure.
+        bool covered = false;
+        grid.setCustomDrawHandler(
+            [&covered](QPainter &painter, const QRect &rect, const CellFormatting &cell) {
+                if (covered)
+                    painter.fillRect(rect, cell.background);
+            },
+            {0});
+        grid.resize(250, 150);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus(Qt::TabFocusReason);
+        grid.selectionModel()->setCurrentIndex(grid.model()->index(row, 0), QItemSelectionModel::NoUpdate);
+        QVERIFY(grid.showsKeyMark(0, row));
+        const QRect cell = grid.visualRect(grid.model()->index(row, 0)).translated(grid.viewport()->pos());
+        const QImage marked = grid.grab(cell).toImage();
+        grid.clearFocus();
+        QVERIFY(!grid.showsKeyMark(0, row));
+        const QImage plain = grid.grab(cell).toImage();
+        covered = true;
+        grid.viewport()->update();
+        const QImage bare = grid.grab(cell).toImage();
+
+        const QRect figure = test::figureBox(plain, bare);
+        QVERIFY(!figure.isEmpty());
+        const QPoint over = test::firstDifference(marked, plain, figure);
+        QVERIFY2(over == QPoint(-1, -1),
+                 qPrintable(QString("the mark covers the figure at device pixel %1, %2 "
+                                    "of the cell; the figure spans %3, %4 to %5, %6")
+                                .arg(over.x())
+                                .arg(over.y())
+                                .arg(figure.left())
+                                .arg(figure.top())
+                                .arg(figure.right())
+                                .arg(figure.bottom())));
+        // The mark's dark band shows at both sides of the cell (inside the grid
+        // line), or above and below the figure where the column is too narrow.
+        const QColor dark = grid.palette().color(QPalette::Active, QPalette::WindowText);
+        const auto band = [&marked, &dark](const QPoint &outer, const QPoint &inner) {
+            return test::shownAt(marked, outer) == dark && test::shownAt(marked, inner) == dark;
+        };
+        const QPoint middle(cell.width() / 2, cell.height() / 2);
+        const bool sides = band(QPoint(0, middle.y()), QPoint(1, middle.y())) &&
+                           band(QPoint(cell.width() - 1, middle.y()), QPoint(cell.width() - 2, middle.y()));
+        const bool ends = band(QPoint(middle.x(), 0), QPoint(middle.x(), 1)) &&
+                          band(QPoint(middle.x(), cell.height() - 1), QPoint(middle.x(), cell.height() - 2));
+        QVERIFY(sides || ends);
     }
 
     // The selection keeps its colour without the focus unless the grid is told

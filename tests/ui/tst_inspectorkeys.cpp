@@ -1,12 +1,14 @@
 // The inspector's toolbars and drop-down lists worked by keys, as by the mouse,
 // with the keys of the list going on as before.
 
+#include "support/Shown.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
 #include "ui/Inspector.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -65,6 +67,22 @@ struct Panel
         return const_cast<Inspector &>(ins).valueWidget(item)->findChild<QToolButton *>(text);
     }
 };
+
+// A picture that covers its button, as the test window's do: a face in a frame,
+// and another look for the pressed button.
+QIcon buttonPicture(const QColor &face, const QColor &frame, int width)
+{
+    QIcon icon;
+    for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+        QPixmap pixmap(width, 16);
+        pixmap.fill(frame);
+        QPainter painter(&pixmap);
+        painter.fillRect(1, 1, width - 2, 14, state == QIcon::On ? face.darker() : face);
+        painter.end();
+        icon.addPixmap(pixmap, QIcon::Normal, state);
+    }
+    return icon;
+}
 
 } // namespace
 
@@ -197,6 +215,59 @@ private Q_SLOTS:
         test::pressKeys("Space");
         QCOMPARE(p.ins.value(p.speed), QString("10"));
         QCOMPARE(pressed.count(), 2);
+    }
+
+    // The mark stands beside a button's picture and leaves it whole: every pixel
+    // of the picture shows the same with the mark as without it.
+    void markLeavesThePictureWhole_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("markKeys");   // from the pressed button to this one
+        QTest::addColumn<QString>("unmarkKeys"); // and away from it
+        QTest::newRow("pressed button") << "0"
+                                        << ""
+                                        << "Left";
+        QTest::newRow("button not pressed") << "start"
+                                            << "Left"
+                                            << "Right";
+    }
+
+    void markLeavesThePictureWhole()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, markKeys);
+        QFETCH(QString, unmarkKeys);
+        Panel p;
+        const auto pictures = [&p](const QColor &face, const QColor &frame) {
+            for (int b = 0; b < 3; ++b)
+                p.ins.setToolbarIcon(p.start, b, buttonPicture(face, frame, 56));
+        };
+        pictures(Qt::blue, Qt::yellow);
+        QVERIFY(p.showOnTop());
+        p.ins.selectItem(p.start);
+        QToolButton *target = p.button(p.start, qPrintable(button));
+        QVERIFY(target);
+        const int index = QStringList{"start", "0", "reset"}.indexOf(button);
+        test::pressKeys(markKeys);
+        QCOMPARE(p.ins.markedToolbarButton(p.start), index);
+        const QImage marked = target->grab().toImage();
+        test::pressKeys(unmarkKeys);
+        QVERIFY(p.ins.markedToolbarButton(p.start) != index);
+        const QImage plain = target->grab().toImage();
+        // Other colours in every pixel of the picture: what changes is the picture.
+        pictures(Qt::red, Qt::green);
+        const QRect picture = test::figureBox(plain, target->grab().toImage());
+        QVERIFY(!picture.isEmpty());
+        const QPoint over = test::firstDifference(marked, plain, picture);
+        QVERIFY2(
+            over == QPoint(-1, -1),
+            qPrintable(
+                QString("the mark covers the picture at device pixel %1, %2").arg(over.x()).arg(over.y())));
+        // The mark is there, at both sides.
+        const QColor dark = target->palette().color(QPalette::Active, QPalette::WindowText);
+        const int middle = target->height() / 2;
+        QCOMPARE(test::shownAt(marked, QPoint(0, middle)), dark);
+        QCOMPARE(test::shownAt(marked, QPoint(target->width() - 1, middle)), dark);
     }
 
     // A blank in a caption being typed goes on with the caption.
