@@ -39,6 +39,24 @@ protected:
     }
 };
 
+// In front, with the keys.
+bool showFocused(Counter &counter)
+{
+    counter.resize(100, 50);
+    counter.show();
+    counter.activateWindow();
+    if (!QTest::qWaitForWindowActive(&counter))
+        return false;
+    counter.setFocus();
+    return true;
+}
+
+void expectRefusals(test::ScriptedDialogs &dialogs, int boxes)
+{
+    for (int i = 0; i < boxes; ++i)
+        dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("refused"));
+}
+
 std::unique_ptr<QKeyEvent> timedKey(QEvent::Type type, int key, ulong time, bool flagged = false)
 {
     auto event = std::make_unique<QKeyEvent>(type, key, Qt::NoModifier, QString(), flagged);
@@ -106,14 +124,9 @@ private Q_SLOTS:
         QFETCH(int, boxes);
         Counter counter;
         counter.refuses = refuses;
-        counter.resize(100, 50);
-        counter.show();
-        counter.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&counter));
-        counter.setFocus();
+        QVERIFY(showFocused(counter));
         test::ScriptedDialogs dialogs;
-        for (int i = 0; i < boxes; ++i)
-            dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("refused"));
+        expectRefusals(dialogs, boxes);
         test::pressKeys(keys);
         QTEST(counter.presses, "presses");
         QCOMPARE(int(dialogs.shown().size()), boxes);
@@ -144,14 +157,9 @@ private Q_SLOTS:
             dialogs::message(&counter, QStringLiteral("refused"), QStringLiteral("Counter"),
                              MsgIcon::Warning);
         });
-        counter.resize(100, 50);
-        counter.show();
-        counter.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&counter));
-        counter.setFocus();
+        QVERIFY(showFocused(counter));
         test::ScriptedDialogs dialogs;
-        for (int i = 0; i < boxes; ++i)
-            dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("refused"));
+        expectRefusals(dialogs, boxes);
         test::pressKeys(keys);
         QCOMPARE(triggered, boxes);
         QCOMPARE(int(dialogs.shown().size()), boxes);
