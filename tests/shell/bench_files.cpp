@@ -9,15 +9,20 @@
 //     plain QSaveFile write of the same bytes;
 //   - the start's opening of the live database (opened, its tables checked
 //     before and after the upgrade) beside a plain SQLite open that reads the
-//     schema.
+//     schema;
+//   - the check every opening makes first, whether files a failed restore kept
+//     aside hold the database closed (nothing kept: the record read, nothing
+//     written), beside one plain settings read.
 // Each is run 15 times; the median and the spread (first to third quartile) are
 // printed. Run by hand: build-dir/tests/bench_files   (offscreen)
 
 #include "base/Database.h"
 #include "base/IniFile.h"
 #include "base/Schema.h"
+#include "base/Settings.h"
 #include "shell/Archive.h"
 #include "shell/DataStore.h"
+#include "shell/KeptAside.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>
@@ -212,5 +217,13 @@ int main(int argc, char *argv[])
         QSqlDatabase::removeDatabase(name);
     });
     report(out, "opening", openOurs, openBare);
+
+    const QString game = QStringLiteral("Korvalt");
+    const Spread keptOurs = measure([&] {
+        const datastore::KeptAside kept = datastore::readKeptAside(game);
+        must(kept.isEmpty() && datastore::writeKeptAside(game, kept), "kept-aside check");
+    });
+    const Spread keptBare = measure([] { settings::read(settings::MainGame); });
+    report(out, "kept-aside check", keptOurs, keptBare);
     return 0;
 }
