@@ -75,6 +75,9 @@ TMDI_Korvalt::TMDI_Korvalt(QWidget *parent) : QMainWindow(parent)
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     // Each child decides on activation whether it maximises.
     m_mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // Closing the window in front brings back the one in front before it, not
+    // the first one opened.
+    m_mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TMDI_Korvalt::subWindowActivated);
 

@@ -221,6 +221,55 @@ private Q_SLOTS:
         QCOMPARE(describe(QApplication::focusWidget()), describe(first));
         QVERIFY(showsMark(first));
     }
+
+    void closingBringsBackTheWindowBefore_data()
+    {
+        QTest::addColumn<bool>("byFrame");
+        QTest::newRow("Window, Close") << false;
+        QTest::newRow("the frame's close button") << true;
+    }
+
+    // Closing the window in front brings back the one that was in front before
+    // it, not the first or the last one opened, and that one has the keys.
+    void closingBringsBackTheWindowBefore()
+    {
+        QFETCH(bool, byFrame);
+        QVERIFY(placeShippedWithComplex());
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+
+        open(window, "N5");
+        MdiChild *races = window.activeChild();
+        open(window, "N1");
+        MdiChild *planner = window.activeChild();
+        open(window, "N7");
+        MdiChild *wares = window.activeChild();
+        open(window, "N6");
+        MdiChild *sectors = window.activeChild();
+        open(window, "N1");
+        QCOMPARE(window.activeChild(), planner);
+        open(window, "N14/0");
+        MdiChild *run = window.activeChild();
+        QVERIFY(run && run != planner);
+
+        const auto closeFront = [&] {
+            if (byFrame)
+                window.activeChild()->subWindow()->close();
+            else
+                mainItem(window, "N26")->trigger();
+        };
+        for (MdiChild *expected : {planner, sectors, wares, races}) {
+            closeFront();
+            QTRY_COMPARE(window.activeChild(), expected);
+            QVERIFY(!expected->subWindow()->isMinimized());
+            QTRY_VERIFY(expected->isAncestorOf(QApplication::focusWidget()));
+        }
+        closeFront();
+        QTRY_VERIFY(window.childWindows().isEmpty());
+    }
 };
 
 KORVALT_TEST_MAIN(TestChildFocus)
