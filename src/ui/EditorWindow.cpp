@@ -13,7 +13,9 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -274,6 +276,9 @@ void EditorWindow::setControlColours(bool editing)
 
 void EditorWindow::setBrowseState()
 {
+    // The top-level window's focus, active or not: a message box may be in front.
+    const QPointer<QWidget> keys = window()->focusWidget();
+    const bool keysInside = keys && (keys == this || isAncestorOf(keys));
     m_editing = false;
     setControlColours(false);
     for (QWidget *container : m_containers)
@@ -293,6 +298,33 @@ void EditorWindow::setBrowseState()
         m_cmdCancDel->setEnabled(true);
     }
     browseStateSet();
+    keepKeys(keys, keysInside);
+}
+
+// Disabling the editing box takes the keys from the control inside it, and Qt
+// gives them to nothing: no key would reach the window until a Tab. A control
+// that stays usable (Cancel pressed by Space) keeps them.
+void EditorWindow::keepKeys(const QPointer<QWidget> &keys, bool keysInside)
+{
+    if (!m_grid || !m_grid->isEnabled() || !m_grid->isVisibleTo(this) || m_grid->hasFocus())
+        return;
+    const bool lost = keysInside && (!keys || !keys->isEnabled() || !keys->isVisibleTo(this));
+    if (lost || (keysNowhere() && isActiveChild()))
+        m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+// The keys are on no control: on nothing, or on the frame round the window.
+bool EditorWindow::keysNowhere() const
+{
+    const QWidget *now = window()->focusWidget();
+    return !now || (now != this && now->isAncestorOf(this));
+}
+
+bool EditorWindow::isActiveChild() const
+{
+    if (const QMdiSubWindow *sub = subWindow())
+        return sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub;
+    return isActiveWindow();
 }
 
 void EditorWindow::setEditState()

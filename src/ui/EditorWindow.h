@@ -32,6 +32,7 @@
 #include "ui/MdiChild.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSqlDatabase>
 
 #include <functional>
@@ -196,6 +197,11 @@ protected:
 
 private:
     void setControlColours(bool editing);
+    // After the browse state: the grid takes the keys when the control that had
+    // them is no longer usable, or when they are on nothing in the active child.
+    void keepKeys(const QPointer<QWidget> &keys, bool keysInside);
+    bool keysNowhere() const;
+    bool isActiveChild() const;
     void chainButtons(QWidget *container, const QList<QWidget *> &buttons);
     QString messageCaption() const;
     void placeInMainWindow();

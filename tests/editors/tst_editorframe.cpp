@@ -20,6 +20,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace korvalt;
 
 namespace {
@@ -108,6 +110,66 @@ void editorRows()
         QTest::newRow(editor.name) << QString::fromLatin1(editor.name);
 }
 
+// Every editor on the shipped data, with a row to edit that is not the grid's last.
+struct ShippedEditor
+{
+    const char *name;
+    OpenEditor open;
+    int key;   // the row that Edit opens
+    bool adds; // the window has Add
+};
+
+QList<ShippedEditor> shippedEditors()
+{
+    const auto shipped = [](test::EditorHarness &h) { h.openShipped(QStringLiteral("korvalt.mdb")); };
+    return {
+        {"races",
+         [shipped](test::EditorHarness &h) {
+             shipped(h);
+             // Races of the user's own: only those are renamed.
+             exec(h.db(), "INSERT INTO RACES (ID_RACES, ENG, RUS) VALUES (90, 'Aa', 'Аа'), (91, 'Ab', 'Аб')");
+             return h.openWindow<TfrmRaces>();
+         },
+         90, true},
+        {"ranks",
+         [shipped](test::EditorHarness &h) {
+             shipped(h);
+             return h.openWindow<TfrmRanks>(QStringLiteral("1"));
+         },
+         0, false},
+        {"sectors",
+         [shipped](test::EditorHarness &h) {
+             shipped(h);
+             return h.openWindow<TfrmSectors>();
+         },
+         2, true},
+        {"wares",
+         [shipped](test::EditorHarness &h) {
+             shipped(h);
+             return h.openWindow<TfrmWare>();
+         },
+         2, true},
+        {"factories",
+         [shipped](test::EditorHarness &h) {
+             shipped(h);
+             return h.openWindow<TfrmFabs>(QStringLiteral("1"));
+         },
+         1, true},
+        {"mines",
+         [shipped](test::EditorHarness &h) {
+             shipped(h);
+             return h.openWindow<TfrmMines>();
+         },
+         40, true},
+        {"solar cycles",
+         [shipped](test::EditorHarness &h) {
+             shipped(h);
+             return h.openWindow<TfrmSolar>();
+         },
+         13, false},
+    };
+}
+
 } // namespace
 
 class TestEditorFrame : public QObject
@@ -185,6 +247,78 @@ private Q_SLOTS:
         if (saves)
             QCOMPARE(dialogs.last().icon, MsgIcon::Warning);
         QVERIFY(h.window()->isEditing());
+    }
+
+    // However the box closes (Escape, Enter's save, Cancel or OK clicked), the keys
+    // come back to the grid when the control that had them is disabled with the
+    // box: left to Qt they are on nothing and no key reaches the window until a
+    // Tab (or, from OK, on the Delete button). A control that stays usable keeps
+    // them.
+    void keysBackAfterTheBox_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<QString>("close"); // Escape, Enter, Click (Cancel) or OK
+        for (const ShippedEditor &editor : shippedEditors()) {
+            const QString name = QString::fromLatin1(editor.name);
+            QTest::addRow("%s, Edit, OK", editor.name) << name << false << "OK";
+            for (const char *close : {"Escape", "Enter", "Click"}) {
+                QTest::addRow("%s, Edit, %s", editor.name, close) << name << false << close;
+                // An add that saves needs the values of a new row: the race's name only.
+                if (editor.adds && (qstrcmp(close, "Enter") != 0 || name == QLatin1String("races")))
+                    QTest::addRow("%s, Add, %s", editor.name, close) << name << true << close;
+            }
+        }
+    }
+
+    void keysBackAfterTheBox()
+    {
+        QFETCH(QString, editor);
+        QFETCH(bool, add);
+        QFETCH(QString, close);
+        const QList<ShippedEditor> all = shippedEditors();
+        const auto e = std::find_if(all.begin(), all.end(),
+                                    [&](const ShippedEditor &s) { return editor == QLatin1String(s.name); });
+        QVERIFY(e != all.end());
+        e->open(h);
+        h.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window()));
+        if (e->key)
+            h.selectRow(e->key);
+        (add ? h.window()->cmdAdd() : h.window()->cmdEdit())->click();
+        QVERIFY(h.window()->isEditing());
+        QWidget *box = QApplication::focusWidget();
+        QVERIFY(box && h.window()->isAncestorOf(box));
+        if (add && editor == QLatin1String("races"))
+            h.setText("txtRace", QStringLiteral("Ав"));
+
+        test::ScriptedDialogs dialogs; // a box fails the test
+        QPushButton *cancel = h.window()->cmdCancDel();
+        if (close == QLatin1String("Escape"))
+            test::typeKeys(QStringLiteral("\x1b"));
+        else if (close == QLatin1String("Enter"))
+            test::typeKeys(QStringLiteral("\n"));
+        else if (close == QLatin1String("OK"))
+            QTest::mouseClick(h.window()->cmdOK(), Qt::LeftButton);
+        else
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(dialogs.shown().isEmpty());
+        QVERIFY(!h.window()->isEditing());
+
+        QWidget *keys = QApplication::focusWidget();
+        QVERIFY2(keys && h.window()->isAncestorOf(keys), "the keys are on nothing");
+        if (close == QLatin1String("Click") && cancel->isEnabled()) {
+            QCOMPARE(keys, cancel); // clicked, it took the keys, and Delete stays usable
+            return;
+        }
+        ui::Grid *grid = h.grid();
+        QCOMPARE(keys, grid);
+        const int row = grid->currentIndex().row();
+        QVERIFY(row >= 0);
+        QVERIFY(grid->showsKeyMark(grid->currentIndex().column(), row));
+        const bool last = row == grid->rowCount() - 1;
+        QTest::keyClick(QApplication::focusWidget(), last ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), last ? row - 1 : row + 1);
     }
 
     // Held down, Enter that the form's check refuses shows its box once, whatever
