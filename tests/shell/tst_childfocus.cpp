@@ -41,6 +41,16 @@ bool placeShippedWithComplex()
     return true;
 }
 
+// The main window shown and active, as the user has it.
+bool showInFront(TMDI_Korvalt &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    QApplication::setActiveWindow(&window);
+    return true;
+}
+
 // An item of the main menu; a child window may hold items of the same names.
 QAction *mainItem(const TMDI_Korvalt &window, const QString &name)
 {
@@ -141,9 +151,7 @@ private Q_SLOTS:
         QVERIFY(placeShippedWithComplex());
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
+        QVERIFY(showInFront(window));
 
         const QString otherOpener = opener == "N5" ? "N6" : "N5";
         open(window, otherOpener);
@@ -237,9 +245,7 @@ private Q_SLOTS:
         QVERIFY(placeShippedWithComplex());
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
+        QVERIFY(showInFront(window));
 
         open(window, "N5");
         MdiChild *races = window.activeChild();
