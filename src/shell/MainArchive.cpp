@@ -133,18 +133,23 @@ bool TMDI_Korvalt::keepsDatabaseClosed()
         m_db.close();
         kept = datastore::settleKeptAside(GameVariant, kept);
     }
+    noteKeptAside(kept);
+    return !kept.isEmpty();
+}
+
+void TMDI_Korvalt::noteKeptAside(const datastore::KeptAside &kept)
+{
     const bool noted = datastore::writeKeptAside(GameVariant, kept);
     if (kept.isEmpty()) {
         m_keptAside.remove(GameVariant);
         m_keptUnnoted.remove(GameVariant);
-        return false;
+        return;
     }
     m_keptAside.insert(GameVariant, kept);
     if (noted)
         m_keptUnnoted.remove(GameVariant);
     else
         m_keptUnnoted.insert(GameVariant);
-    return true;
 }
 
 QString TMDI_Korvalt::keptFilesText(const QList<archive::KeptFile> &kept) const
@@ -221,14 +226,8 @@ void TMDI_Korvalt::RestoreDatabase()
         // Unless a file beside it could not be put back: then it stays closed
         // while that file lies aside, this run and the next ones, which learn
         // of it from the settings.
-        if (!result.kept.isEmpty()) {
-            const datastore::KeptAside kept{datastore::liveFileStamp(GameVariant), result.kept, false};
-            m_keptAside.insert(GameVariant, kept);
-            if (datastore::writeKeptAside(GameVariant, kept))
-                m_keptUnnoted.remove(GameVariant);
-            else
-                m_keptUnnoted.insert(GameVariant);
-        }
+        if (!result.kept.isEmpty())
+            noteKeptAside({datastore::liveFileStamp(GameVariant), result.kept, false});
         const LanguageFile lf(LanguageCode);
         QString text = twoLines(lf.text(Section, "msg007"), restoreFailureText(lf, result.failure));
         if (!result.kept.isEmpty())

@@ -128,6 +128,9 @@ private:
     // Puts back what it can of the files kept aside for the game (as the
     // settings and this run know them) and notes what is left; true while any is.
     bool keepsDatabaseClosed();
+    // Notes what lies aside for the game in this run and in the settings (an
+    // empty one drops the note), and whether the settings took it.
+    void noteKeptAside(const korvalt::datastore::KeptAside &kept);
     // The lines of a box that name the files kept aside and say how to put them
     // back, and whether the settings know of them.
     QString keptFilesText(const QList<korvalt::archive::KeptFile> &kept) const;
