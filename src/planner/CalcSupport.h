@@ -18,6 +18,11 @@ namespace korvalt::calc {
 // captions and values the player moves.
 ui::Inspector *plannerInspector(QWidget *window, const char *name, int captionWidth);
 
+// The tree column of the complex and economics grids. The grid widens their
+// pictures by the keys' mark beside them; the tree's boxes give them those
+// pixels, so the other columns keep their room and the two grids line up.
+inline constexpr int TreeColumnWidth = 11;
+
 // The built-in Russian text of a key of the planner's language section [frmCalc]:
 // the captions of the window's layout before it reads its texts.
 QString defaultText(const char *key);

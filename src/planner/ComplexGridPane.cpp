@@ -33,9 +33,6 @@ enum Column {
 };
 
 constexpr int HeaderBandHeight = 8;
-// The grid widens the pictures by the keys' mark beside them; the tree's boxes
-// give them those pixels, so the other columns keep their room.
-constexpr int TreeWidth = 11;
 // The narrowest a fitted column gets, empty or not.
 constexpr int MinimumColumnWidth = 40;
 // The narrowest the products get to leave the section captions their room.
@@ -66,7 +63,7 @@ void ComplexGridPane::setup()
 {
     ui::Grid *g = m_grid;
     g->addColumn(ui::ColumnKind::Text, QStringLiteral("ID_Record"), 40);
-    g->addColumn(ui::ColumnKind::Tree, QString(), TreeWidth);
+    g->addColumn(ui::ColumnKind::Tree, QString(), calc::TreeColumnWidth);
     g->addColumn(ui::ColumnKind::Image, QString(), 20);
     g->addColumn(ui::ColumnKind::Text, QString(), 225);
     g->addColumn(ui::ColumnKind::Text, QString(), 170);

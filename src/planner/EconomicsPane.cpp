@@ -1,5 +1,6 @@
 #include "planner/EconomicsPane.h"
 
+#include "planner/CalcSupport.h"
 #include "ui/Grid.h"
 #include "ui/StationIcons.h"
 #include "ui/TextWidth.h"
@@ -13,9 +14,6 @@ namespace korvalt::planner {
 namespace {
 
 constexpr int HeaderBandHeight = 8;
-// The grid widens the pictures by the keys' mark beside them; the tree's boxes
-// give them those pixels, so the other columns keep their room.
-constexpr int TreeWidth = 11;
 // The grid's text margins and the grid line beside a cell's text.
 constexpr int CellPadding = 7;
 
@@ -31,14 +29,14 @@ EconomicsPane::EconomicsPane(QObject *parent)
 void EconomicsPane::setup()
 {
     ui::Grid *g = m_grid;
-    g->addColumn(ui::ColumnKind::Tree, QString(), TreeWidth); // gpTree01
-    g->addColumn(ui::ColumnKind::Image, QString(), 20);       // gpImage
-    g->addColumn(ui::ColumnKind::Text, QString(), 169);       // gpTxt00
-    g->addColumn(ui::ColumnKind::Text, QString(), 136);       // gpTxt02
-    g->addColumn(ui::ColumnKind::Text, QString(), 118);       // gpTxt03
-    g->addColumn(ui::ColumnKind::Text, QString(), 112);       // gpTxt04
-    g->addColumn(ui::ColumnKind::Text, QString(), 106);       // gpTxt05
-    g->addColumn(ui::ColumnKind::Text, QString());            // gpTxt06: the row tag
+    g->addColumn(ui::ColumnKind::Tree, QString(), calc::TreeColumnWidth); // gpTree01
+    g->addColumn(ui::ColumnKind::Image, QString(), 20);                   // gpImage
+    g->addColumn(ui::ColumnKind::Text, QString(), 169);                   // gpTxt00
+    g->addColumn(ui::ColumnKind::Text, QString(), 136);                   // gpTxt02
+    g->addColumn(ui::ColumnKind::Text, QString(), 118);                   // gpTxt03
+    g->addColumn(ui::ColumnKind::Text, QString(), 112);                   // gpTxt04
+    g->addColumn(ui::ColumnKind::Text, QString(), 106);                   // gpTxt05
+    g->addColumn(ui::ColumnKind::Text, QString());                        // gpTxt06: the row tag
     g->setColumnHidden(GpTag, true);
     g->setColumnFixedSize(GpTree, true);
     g->setColumnFixedSize(GpImage, true);
