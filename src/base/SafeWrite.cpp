@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
@@ -70,6 +71,20 @@ QString linkTarget(const QString &path)
         info.setFile(info.symLinkTarget());
     }
     return info.filePath() == path ? path : info.absoluteFilePath();
+}
+
+void removeUnfinishedWrites(const QString &path)
+{
+    const QFileInfo file(linkTarget(path));
+    // QSaveFile's own naming: the file's name, a dot and six random letters or digits.
+    const QRegularExpression unfinished(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(file.fileName())));
+    const QFileInfoList entries =
+        QDir(file.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isFile() && !entry.isSymLink() && unfinished.match(entry.fileName()).hasMatch())
+            QFile::remove(entry.absoluteFilePath());
+    }
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)

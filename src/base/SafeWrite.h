@@ -22,6 +22,12 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error
 bool copyWholeFile(const QString &from, const QString &to, QString *error = nullptr,
                    const std::function<void()> &progress = {});
 
+// Removes what a write of path cut short (the program killed, the power gone)
+// left beside the file it names in the end: the temporary files those writes
+// make, named after it with "." and six letters or digits. Plain files only;
+// nothing else of that folder is touched.
+void removeUnfinishedWrites(const QString &path);
+
 // The file a path names in the end: path itself, or the target of the
 // symbolic link(s) at path (absolute), even when that file does not exist yet.
 QString linkTarget(const QString &path);

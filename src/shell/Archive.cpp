@@ -384,7 +384,24 @@ bool isUsableDatabase(const QString &path, QString *error)
     return ok;
 }
 
+std::function<void()> &restoreStepWatch()
+{
+    static std::function<void()> watch;
+    return watch;
+}
+
+void stepDone()
+{
+    if (restoreStepWatch())
+        restoreStepWatch()();
+}
+
 } // namespace
+
+void setRestoreStepWatch(std::function<void()> watch)
+{
+    restoreStepWatch() = std::move(watch);
+}
 
 QString archiveFileName(const QString &databaseFileName, const QDateTime &now)
 {
@@ -505,6 +522,7 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
             refusesWriting(liveDir) ? Failure::ReadOnly : Failure::NotWritten,
             QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(liveDir)),
             zipPath);
+    stepDone();
     Extraction extraction;
     {
         QFile out(extracted.path());
@@ -520,6 +538,8 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
                        zipPath);
     zip_discard(archive.archive);
     archive.archive = nullptr;
+
+    stepDone();
 
     QString error;
     if (!isUsableDatabase(extracted.path(), &error))
@@ -560,10 +580,19 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     QStringList sideFiles = sqliteSideFiles(livePath) + sqliteSideFiles(linkPath);
     sideFiles.removeDuplicates();
     SideFilesAside aside;
-    if (!aside.moveAside(sideFiles, &error))
+    // Noted before anything moves: cut short after a move, the next start must
+    // know where the old file's side files are.
+    const QList<KeptFile> toMove = aside.plan(sideFiles);
+    if (!toMove.isEmpty() && noteMovedAside) {
+        if (!noteMovedAside(toMove))
+            return failure(
+                Failure::NotNoted,
+                QStringLiteral("The settings file did not take the note of the files to move aside."),
+                zipPath);
+        stepDone();
+    }
+    if (!aside.moveAside(&error, stepDone))
         return withKept(failure(Failure::NotWritten, error, zipPath), aside.putBack());
-    if (noteMovedAside && !aside.moved().isEmpty())
-        noteMovedAside(aside.moved());
     // Whole or not at all, with the permissions of the live file; the hold
     // lasts until the new file is in place.
     if (!copyWholeFile(extracted.path(), linkPath, &error, keepResponsive))
@@ -572,7 +601,8 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
                                     .arg(QDir::toNativeSeparators(livePath), error),
                                 zipPath),
                         aside.putBack());
-    aside.discard();
+    stepDone();
+    aside.discard(stepDone);
 
     Result result;
     result.ok = true;

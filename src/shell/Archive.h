@@ -32,6 +32,7 @@ enum class Failure {
     Locked,            // another program holds the live database
     Damaged,           // the open database can't be read whole
     OwnLock,           // a read of the program's own is still under way on the connection
+    NotNoted,          // the settings did not take the note of the files a restore would move aside
 };
 
 // A file that lay beside the live database and could not be put back after a
@@ -56,10 +57,17 @@ struct Result
 // windows painted.
 using KeepResponsive = std::function<void()>;
 
-// Told which files beside the live one a restore moved aside, and where, before
-// it writes the new file: a restore cut short (the program killed, the power
-// gone) leaves them there.
-using NoteMovedAside = std::function<void(const QList<KeptFile> &)>;
+// Told which files beside the live one a restore is about to move aside, and
+// where, before it moves any: a restore cut short (the program killed, the
+// power gone) then leaves nothing aside that no note names. False when the note
+// could not be made: the restore then moves nothing and fails as NotNoted.
+using NoteMovedAside = std::function<bool(const QList<KeptFile> &)>;
+
+// For tests that cut a restore short after each of its steps: called after
+// every step that changes a file (the new file extracted, the note made, each
+// file moved aside, the new file in place, each old side file removed). None
+// by default.
+void setRestoreStepWatch(std::function<void()> watch);
 
 // Copies the open database consistently into saveDir, zips the copy into
 // saveDir/archiveFileName(...) as one entry under the database's plain name
@@ -95,7 +103,7 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
 // and of what lay beside it as it was, and nothing of its own behind; a side
 // file that can't be put back then is kept under its hidden name and listed in
 // Result::kept. The caller closes its connection before and reopens after.
-// noteMovedAside, when given, hears of the files moved aside once they are.
+// noteMovedAside, when given, hears of the files to move aside before they are.
 Result restoreArchive(const QString &zipPath, const QString &dataDir, const QString &databaseFileName,
                       const KeepResponsive &keepResponsive = {}, const NoteMovedAside &noteMovedAside = {});
 

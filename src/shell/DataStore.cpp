@@ -9,6 +9,7 @@
 #include "base/Schema.h"
 #include "base/Settings.h"
 #include "shell/Archive.h"
+#include "shell/KeptAside.h"
 
 #include <QDir>
 #include <QFile>
@@ -308,8 +309,13 @@ QString startFailureText(const StartFailure &failure, const QString &languageCod
 
 void removeStaleTemporaryFiles()
 {
-    for (const QString &game : {GameTerranConflict, GameReunion})
+    for (const QString &game : {GameTerranConflict, GameReunion}) {
         archive::removeStaleTemporaryFiles(dataDir(game), saveDir(game), gameRules(game).databaseFileName);
+        removeUnfinishedWrites(liveDatabasePath(game));
+        removeUnnotedEmptyAside(game);
+    }
+    removeUnfinishedWrites(settings::filePath());
+    removeUnfinishedWrites(joinPath(documentsDir(), QStringLiteral("X3report.txt")));
 }
 
 std::vector<RaceItem> raceMenuItems(const QSqlDatabase &db, const QString &languageCode)

@@ -88,7 +88,9 @@ StartFailure openLiveDatabase(Database &db, const QString &path, const std::func
 QString startFailureText(const StartFailure &failure, const QString &languageCode);
 
 // Removes, for both games, the temporary files an archive or restore that never
-// finished left in the data folder and its Save folder.
+// finished left in the data folder and its Save folder, and what a write cut
+// short left beside the databases, the settings file and the report; only by
+// the program's own names.
 void removeStaleTemporaryFiles();
 
 // One item of the race menus.

@@ -6,18 +6,13 @@
 #include "base/Settings.h"
 #include "shell/DataStore.h"
 #include "shell/FileNames.h"
+#include "shell/LiveFileHold.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace korvalt::datastore {
 
@@ -30,11 +25,6 @@ const QString PairSeparator = QStringLiteral(" -> ");
 const settings::TextKey &recordKey(const QString &gameVariant)
 {
     return isReunion(gameVariant) ? settings::MainKeptAsideR : settings::MainKeptAsideTC;
-}
-
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 QString encoded(const QString &path)
@@ -53,6 +43,14 @@ QStringList sideFilesOf(const QString &gameVariant)
     return paths;
 }
 
+const QString AsidePattern = QStringLiteral("^%1\\.aside-[A-Za-z0-9]{6}$");
+
+QRegularExpression asideNameOf(const QString &sideFile)
+{
+    return QRegularExpression(
+        AsidePattern.arg(QRegularExpression::escape(QLatin1Char('.') + QFileInfo(sideFile).fileName())));
+}
+
 // A pair the restore made: a side file of the game's database and its hidden
 // name beside it. Anything else in the record is not ours to rename.
 bool isOurPair(const QStringList &sideFiles, const archive::KeptFile &file)
@@ -61,58 +59,15 @@ bool isOurPair(const QStringList &sideFiles, const archive::KeptFile &file)
         return false;
     const QFileInfo original(file.path);
     const QFileInfo kept(file.keptAs);
-    static const QString Pattern = QStringLiteral("^%1\\.aside-[A-Za-z0-9]{6}$");
     return kept.absolutePath() == original.absolutePath() &&
-           QRegularExpression(Pattern.arg(QRegularExpression::escape(QLatin1Char('.') + original.fileName())))
-               .match(kept.fileName())
-               .hasMatch();
-}
-
-// Renames from to to unless something lies at to already; false with the
-// system's words in *reason.
-bool renameNoReplace(const QString &from, const QString &to, QString *reason)
-{
-    const QByteArray source = archive::nativeName(from);
-    const QByteArray target = archive::nativeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    const int code = errno;
-    if (code != EINVAL && code != ENOSYS && code != ENOTSUP) {
-        *reason = systemError(code);
-        return false;
-    }
-    // A file system without that rename: the program is the only one to put
-    // these names back, so a look first does.
-    struct stat status;
-    if (::lstat(target.constData(), &status) == 0) {
-        *reason = systemError(EEXIST);
-        return false;
-    }
-    if (std::rename(source.constData(), target.constData()) != 0) {
-        *reason = systemError(errno);
-        return false;
-    }
-    return true;
-}
-
-bool liesAt(const QString &path)
-{
-    struct stat status;
-    return ::lstat(archive::nativeName(path).constData(), &status) == 0;
+           asideNameOf(file.path).match(kept.fileName()).hasMatch();
 }
 
 } // namespace
 
 QString liveFileStamp(const QString &gameVariant)
 {
-    struct stat status;
-    if (::stat(archive::nativeName(linkTarget(liveDatabasePath(gameVariant))).constData(), &status) != 0)
-        return NoFile;
-    return QStringLiteral("%1:%2:%3.%4")
-        .arg(quint64(status.st_ino))
-        .arg(qint64(status.st_size))
-        .arg(qint64(status.st_mtim.tv_sec))
-        .arg(qint64(status.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+    return archive::fileStamp(linkTarget(liveDatabasePath(gameVariant)));
 }
 
 QString keptDetail(const QList<archive::KeptFile> &files)
@@ -175,10 +130,18 @@ bool writeKeptAside(const QString &gameVariant, const KeptAside &kept)
 
 KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept)
 {
-    KeptAside left{kept.liveStamp, {}, kept.underWay};
     const bool sameFile = liveFileStamp(gameVariant) == kept.liveStamp;
+    // Cut short once the new file was in place: they are the replaced file's.
+    if (kept.underWay && !sameFile)
+        return {};
+    // What this start can't put back is kept like any other from now on: a
+    // later change of the file must not drop it.
+    KeptAside left{kept.liveStamp, {}, false};
+    left.changed = !sameFile;
     for (archive::KeptFile file : kept.files) {
-        if (!liesAt(file.keptAs) || (!sameFile && kept.underWay))
+        // Only a plain file is one the program moved aside; a folder or a link
+        // found at that name is not, and is left alone.
+        if (!archive::isRegularFile(file.keptAs))
             continue;
         if (!sameFile) {
             file.reason = QStringLiteral("the database file has changed since");
@@ -186,12 +149,33 @@ KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept)
             continue;
         }
         QString reason;
-        if (renameNoReplace(file.keptAs, file.path, &reason))
+        if (archive::renameNoReplace(file.keptAs, file.path, &reason))
             continue;
         file.reason = reason;
         left.files << file;
     }
     return left;
+}
+
+void removeUnnotedEmptyAside(const QString &gameVariant)
+{
+    QStringList noted;
+    for (const archive::KeptFile &file : readKeptAside(gameVariant).files)
+        noted << file.keptAs;
+    QStringList sideFiles = sideFilesOf(gameVariant);
+    sideFiles.removeDuplicates();
+    for (const QString &sideFile : std::as_const(sideFiles)) {
+        const QFileInfo side(sideFile);
+        const QRegularExpression ours = asideNameOf(sideFile);
+        const QFileInfoList entries =
+            QDir(side.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        for (const QFileInfo &entry : entries) {
+            const QString path = QDir::cleanPath(entry.absoluteFilePath());
+            if (ours.match(entry.fileName()).hasMatch() && entry.size() == 0 && !noted.contains(path) &&
+                archive::isRegularFile(path))
+                QFile::remove(path);
+        }
+    }
 }
 
 } // namespace korvalt::datastore

@@ -16,6 +16,9 @@ struct KeptAside
     // Moved aside by a restore still under way: noted so that one cut short
     // leaves no database without them.
     bool underWay = false;
+    // The database file has been written or replaced since they were kept:
+    // they no longer fit it. Worked out when settled, not recorded.
+    bool changed = false;
     bool isEmpty() const { return files.isEmpty(); }
 };
 
@@ -43,11 +46,18 @@ KeptAside readKeptAside(const QString &gameVariant);
 bool writeKeptAside(const QString &gameVariant, const KeptAside &kept);
 
 // What of kept still lies aside now. A file no longer under its kept name
-// (given its name again, or removed) is dropped. One whose name is free is put
-// back, never over anything, but only while the database file is the one it was
-// kept from: beside another file it would be played into that file. Beside
-// another file, those of a restore cut short are the replaced file's and are
-// dropped (left where they are). What stays aside carries why in its reason.
+// (given its name again, or removed), or something other than a plain file
+// there, is dropped. One whose name is free is put back, never over anything,
+// but only while the database file is the one it was kept from: beside another
+// file it would be played into that file. Beside another file, those of a
+// restore cut short are the replaced file's and are dropped (left where they
+// are). What stays aside carries why in its reason, and is no longer under way.
 KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept);
+
+// Removes the empty files at a restore's hidden names beside the game's
+// database that its record does not name: what an older restore cut short
+// between picking such a name and moving a file onto it left. A file with
+// anything in it is left: it may be the user's data.
+void removeUnnotedEmptyAside(const QString &gameVariant);
 
 } // namespace korvalt::datastore

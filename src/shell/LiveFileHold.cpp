@@ -8,12 +8,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace korvalt::archive {
 
@@ -27,13 +32,25 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// A fresh, empty, hidden file beside path to move path onto; empty text when
-// none can be made.
-QString reserveAsideName(const QString &path)
+// A hidden name beside path to move path onto, free when picked; the move
+// itself never replaces anything. Picked, not reserved: an empty file made to
+// hold the name would be left behind by a restore cut short.
+QString pickAsideName(const QString &path)
 {
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const QFileInfo info(path);
-    return reserveScratchFile(info.path(),
-                              QLatin1Char('.') + info.fileName() + QStringLiteral(".aside-XXXXXX"));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString random;
+        for (int i = 0; i < 6; ++i)
+            random += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+        const QString aside =
+            QDir(info.path())
+                .filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".aside-") + random);
+        struct stat status;
+        if (::lstat(nativeName(aside).constData(), &status) != 0 && errno == ENOENT)
+            return aside;
+    }
+    return QString();
 }
 
 } // namespace
@@ -134,21 +151,33 @@ SideFilesAside::~SideFilesAside()
     putBack();
 }
 
-bool SideFilesAside::moveAside(const QStringList &paths, QString *error)
+QList<KeptFile> SideFilesAside::plan(const QStringList &paths)
 {
+    m_planned.clear();
+    QList<KeptFile> planned;
     for (const QString &path : paths) {
         if (!QFileInfo(path).isFile())
             continue;
-        const QString aside = reserveAsideName(path);
-        if (aside.isEmpty() ||
-            std::rename(nativeName(path).constData(), nativeName(aside).constData()) != 0) {
+        const QString aside = pickAsideName(path);
+        m_planned.append(Moved{path, aside});
+        planned.append(KeptFile{path, aside, QString()});
+    }
+    return planned;
+}
+
+bool SideFilesAside::moveAside(QString *error, const std::function<void()> &step)
+{
+    const QList<Moved> planned = std::exchange(m_planned, {});
+    for (const Moved &file : planned) {
+        QString reason = QStringLiteral("no hidden name is free beside it");
+        if (file.aside.isEmpty() || !renameNoReplace(file.path, file.aside, &reason)) {
             *error = QStringLiteral("%1 could not be moved aside: %2")
-                         .arg(QDir::toNativeSeparators(path), systemError());
-            if (!aside.isEmpty())
-                QFile::remove(aside);
+                         .arg(QDir::toNativeSeparators(file.path), reason);
             return false;
         }
-        m_moved.append(Moved{path, aside});
+        m_moved.append(file);
+        if (step)
+            step();
     }
     return true;
 }
@@ -165,18 +194,65 @@ QList<KeptFile> SideFilesAside::putBack()
 {
     QList<KeptFile> kept;
     for (const Moved &moved : std::as_const(m_moved)) {
-        if (std::rename(nativeName(moved.aside).constData(), nativeName(moved.path).constData()) != 0)
-            kept.append(KeptFile{moved.path, moved.aside, systemError()});
+        QString reason;
+        if (!renameNoReplace(moved.aside, moved.path, &reason))
+            kept.append(KeptFile{moved.path, moved.aside, reason});
     }
     m_moved.clear();
     return kept;
 }
 
-void SideFilesAside::discard()
+void SideFilesAside::discard(const std::function<void()> &step)
 {
-    for (const Moved &moved : std::as_const(m_moved))
+    for (const Moved &moved : std::as_const(m_moved)) {
         QFile::remove(moved.aside);
+        if (step)
+            step();
+    }
     m_moved.clear();
+}
+
+bool renameNoReplace(const QString &from, const QString &to, QString *reason)
+{
+    const QByteArray source = nativeName(from);
+    const QByteArray target = nativeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    const int code = errno;
+    if (code != EINVAL && code != ENOSYS && code != ENOTSUP) {
+        *reason = QString::fromLocal8Bit(std::strerror(code));
+        return false;
+    }
+    // A file system without that rename: the program is the only one to give
+    // these names, so a look first does.
+    struct stat status;
+    if (::lstat(target.constData(), &status) == 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(EEXIST));
+        return false;
+    }
+    if (std::rename(source.constData(), target.constData()) != 0) {
+        *reason = systemError();
+        return false;
+    }
+    return true;
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat status;
+    return ::lstat(nativeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+QString fileStamp(const QString &path)
+{
+    struct stat status;
+    if (::stat(nativeName(path).constData(), &status) != 0)
+        return QStringLiteral("none");
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(quint64(status.st_ino))
+        .arg(qint64(status.st_size))
+        .arg(qint64(status.st_mtim.tv_sec))
+        .arg(qint64(status.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
 }
 
 } // namespace korvalt::archive

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_file;
 
@@ -56,10 +58,13 @@ private:
 // What lies beside the live file (a crash's journal, a log and its index),
 // moved under hidden names ("." + its own name + ".aside-" + six letters or
 // digits) while the new file is put in place, so that nothing of the old file
-// is played into the new one. The files go only once the new file is in place
-// (discard); until then they are the old file's and are put back, by putBack
-// after a failure or else when the holder ends. One that can't be put back
-// stays under its hidden name, which no sweep of leftovers takes.
+// is played into the new one. The names are chosen first (plan), so that they
+// can be noted before anything moves: a restore cut short between the moves
+// and that note would leave the old file without them and nobody knowing. The
+// files go only once the new file is in place (discard); until then they are
+// the old file's and are put back, by putBack after a failure or else when the
+// holder ends. One that can't be put back stays under its hidden name, which
+// no sweep of leftovers takes.
 class SideFilesAside
 {
 public:
@@ -68,15 +73,19 @@ public:
     SideFilesAside(const SideFilesAside &) = delete;
     SideFilesAside &operator=(const SideFilesAside &) = delete;
 
-    // Moves each existing file of paths aside; false with the reason in *error
-    // when one can't be (those moved before stay aside until put back).
-    bool moveAside(const QStringList &paths, QString *error);
+    // Picks a free hidden name for each existing file of paths, and moves
+    // nothing yet; the files and the names they will have.
+    QList<KeptFile> plan(const QStringList &paths);
+    // Moves the planned files, never over anything; false with the reason in
+    // *error when one can't be (those moved before stay aside until put back).
+    // `step` (when given) hears of each file moved.
+    bool moveAside(QString *error, const std::function<void()> &step = {});
     // The files moved aside so far and where they are.
     QList<KeptFile> moved() const;
     // Puts every file back; the ones that can't be are listed with where they are kept.
     QList<KeptFile> putBack();
     // The new file is in place: the old one's side files go.
-    void discard();
+    void discard(const std::function<void()> &step = {});
 
 private:
     struct Moved
@@ -84,7 +93,19 @@ private:
         QString path;
         QString aside;
     };
+    QList<Moved> m_planned;
     QList<Moved> m_moved;
 };
+
+// Renames from to to unless something lies at to already (also a dangling
+// link); false with the system's words in *reason.
+bool renameNoReplace(const QString &from, const QString &to, QString *reason);
+
+// Whether a plain file (not a folder, not a link) lies at path.
+bool isRegularFile(const QString &path);
+
+// What tells one file from another at path (followed through a link): its inode,
+// size and time of change; "none" when there is no file.
+QString fileStamp(const QString &path);
 
 } // namespace korvalt::archive

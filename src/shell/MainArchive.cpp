@@ -51,6 +51,8 @@ QString restoreFailureText(const LanguageFile &lf, archive::Failure failure)
         return twoLines(lf.text(Section, "msg054"), lf.text(Section, "msg047"));
     case archive::Failure::Locked:
         return lf.text(Section, "msg020");
+    case archive::Failure::NotNoted:
+        return lf.text(Section, "msg118");
     case archive::Failure::ArchiveUnreadable:
     case archive::Failure::Damaged:
     case archive::Failure::OwnLock:
@@ -78,6 +80,7 @@ QString archiveFailureText(const LanguageFile &lf, archive::Failure failure)
     case archive::Failure::NotWritten:
     case archive::Failure::ReadOnly:
     case archive::Failure::NoAccess:
+    case archive::Failure::NotNoted:
     case archive::Failure::None:
         break;
     }
@@ -152,14 +155,20 @@ void TMDI_Korvalt::noteKeptAside(const datastore::KeptAside &kept)
         m_keptUnnoted.insert(GameVariant);
 }
 
-QString TMDI_Korvalt::keptFilesText(const QList<archive::KeptFile> &kept) const
+QString TMDI_Korvalt::keptFilesText(const datastore::KeptAside &kept) const
 {
     const LanguageFile lf(LanguageCode);
     QStringList lines;
-    for (const archive::KeptFile &file : kept)
+    for (const archive::KeptFile &file : kept.files)
         lines << lf.text(Section, "msg055")
                      .arg(QDir::toNativeSeparators(file.path), QDir::toNativeSeparators(file.keptAs));
-    lines << lf.text(Section, kept.size() == 1 ? "msg056" : "msg113");
+    // Beside a file written or replaced since, their names given back would
+    // play them into a file they don't belong to: only moving them away is safe.
+    const bool one = kept.files.size() == 1;
+    if (kept.changed)
+        lines << lf.text(Section, one ? "msg116" : "msg117");
+    else
+        lines << lf.text(Section, one ? "msg056" : "msg113");
     // Unnoted, the next start would open the database without them.
     if (m_keptUnnoted.contains(GameVariant))
         lines << lf.text(Section, "msg114");
@@ -169,12 +178,12 @@ QString TMDI_Korvalt::keptFilesText(const QList<archive::KeptFile> &kept) const
 void TMDI_Korvalt::sayKeptClosed(bool restoring)
 {
     const LanguageFile lf(LanguageCode);
-    const QList<archive::KeptFile> kept = m_keptAside.value(GameVariant).files;
+    const datastore::KeptAside kept = m_keptAside.value(GameVariant);
     QString text = lf.text(Section, "msg057");
     if (restoring)
-        text = twoLines(text, lf.text(Section, kept.size() == 1 ? "msg058" : "msg115"));
+        text = twoLines(text, lf.text(Section, kept.files.size() == 1 ? "msg058" : "msg115"));
     dialogs::message(this, twoLines(text, keptFilesText(kept)), lf.text(Section, "msg004"), MsgIcon::Error,
-                     MsgButtons::Ok, datastore::keptDetail(kept));
+                     MsgButtons::Ok, datastore::keptDetail(kept.files));
 }
 
 void TMDI_Korvalt::RestoreDatabase()
@@ -203,9 +212,9 @@ void TMDI_Korvalt::RestoreDatabase()
     archive::Result result;
     // A restore cut short between moving the files beside the live one aside
     // and putting the new file in place would leave the old file without them:
-    // the next start learns of them from the settings.
-    const auto noteMovedAside = [this](const QList<archive::KeptFile> &moved) {
-        datastore::writeKeptAside(GameVariant, {datastore::liveFileStamp(GameVariant), moved, true});
+    // the next start learns of them from the settings, noted before they move.
+    const auto noteMovedAside = [this](const QList<archive::KeptFile> &toMove) {
+        return datastore::writeKeptAside(GameVariant, {datastore::liveFileStamp(GameVariant), toMove, true});
     };
     try {
         const BusyCopy busy;
@@ -226,12 +235,13 @@ void TMDI_Korvalt::RestoreDatabase()
         // Unless a file beside it could not be put back: then it stays closed
         // while that file lies aside, this run and the next ones, which learn
         // of it from the settings.
-        if (!result.kept.isEmpty())
-            noteKeptAside({datastore::liveFileStamp(GameVariant), result.kept, false});
+        const datastore::KeptAside kept{datastore::liveFileStamp(GameVariant), result.kept, false};
+        if (!kept.isEmpty())
+            noteKeptAside(kept);
         const LanguageFile lf(LanguageCode);
         QString text = twoLines(lf.text(Section, "msg007"), restoreFailureText(lf, result.failure));
-        if (!result.kept.isEmpty())
-            text = twoLines(twoLines(text, lf.text(Section, "msg057")), keptFilesText(result.kept));
+        if (!kept.isEmpty())
+            text = twoLines(twoLines(text, lf.text(Section, "msg057")), keptFilesText(kept));
         dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,
                          result.detail);
         if (!result.kept.isEmpty()) {

@@ -133,7 +133,7 @@ private:
     void noteKeptAside(const korvalt::datastore::KeptAside &kept);
     // The lines of a box that name the files kept aside and say how to put them
     // back, and whether the settings know of them.
-    QString keptFilesText(const QList<korvalt::archive::KeptFile> &kept) const;
+    QString keptFilesText(const korvalt::datastore::KeptAside &kept) const;
     void sayKeptClosed(bool restoring);
     void N19Click();
     void N21Click();

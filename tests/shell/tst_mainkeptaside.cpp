@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -96,7 +97,8 @@ QString largeArchive()
 // are moved aside, folders take the names of those with the given suffixes and
 // the disk fills: the copy fails and those files can't be put back. False when
 // that did not happen.
-bool restoreThatKeeps(TMDI_Korvalt &window, const QString &live, const QStringList &suffixes)
+bool restoreThatKeeps(TMDI_Korvalt &window, const QString &live, const QStringList &suffixes,
+                      const std::function<void()> &meddleMore = {})
 {
     std::optional<test::FileSizeLimit> full;
     QTimer meddler;
@@ -111,6 +113,8 @@ bool restoreThatKeeps(TMDI_Korvalt &window, const QString &live, const QStringLi
             if (!QDir().mkdir(live + suffix))
                 return;
         }
+        if (meddleMore)
+            meddleMore();
         full.emplace(1024);
     });
     meddler.start(0);
@@ -148,6 +152,53 @@ QString keptLines(const char *line, const QString &live, const QStringList &suff
 
 const char *const KeptLineRu = "Файл %1 не удалось вернуть на место, он сохранён как %2.";
 const char *const KeptLineEn = "The file %1 could not be put back; it is kept as %2.";
+
+const QString ChangedOneEn = QStringLiteral(
+    "The database file has been written or replaced since that file was kept, so it no longer fits: it holds "
+    "work the database file does not have, and given back its name it would damage the database. Move it out "
+    "of the data folder or remove it, then start the program again: the database opens as it is now, without "
+    "that work.");
+const QString ChangedManyRu = QStringLiteral(
+    "Файл базы данных с тех пор был изменён или заменён, и сохранённые файлы ему больше не подходят: в них "
+    "работа, которой в базе нет, а с прежними именами они повредили бы базу. Перенесите их из папки данных "
+    "или "
+    "удалите и запустите программу снова: база откроется такой, какая она сейчас, без этой работы.");
+const QString ChangedManyEn = QStringLiteral(
+    "The database file has been written or replaced since these files were kept, so they no longer fit: they "
+    "hold work the database file does not have, and given back their names they would damage the database. "
+    "Move them out of the data folder or remove them, then start the program again: the database opens as it "
+    "is now, without that work.");
+
+// Moves the files with the given suffixes beside live under a restore's hidden
+// names, as a restore does, and notes them as kept (or as a restore's under
+// way); where each is kept now.
+QStringList keepAside(const QString &live, const QStringList &suffixes, bool underWay = false)
+{
+    QStringList keptAs;
+    datastore::KeptAside kept{datastore::liveFileStamp("Korvalt"), {}, underWay};
+    for (const QString &suffix : suffixes) {
+        const QString path = live + suffix;
+        const QString hidden = QFileInfo(live).absolutePath() + "/." + QFileInfo(path).fileName() +
+                               ".aside-Kept" + suffix.right(2);
+        if (!QFile::rename(path, hidden))
+            return {};
+        keptAs << hidden;
+        kept.files << archive::KeptFile{path, hidden, QString()};
+    }
+    return datastore::writeKeptAside("Korvalt", kept) ? keptAs : QStringList();
+}
+
+// Another program writes the database file, which has no log beside it now.
+bool writeByAnother(const QString &live)
+{
+    Database other(test::uniqueName("other"));
+    if (!other.open(live))
+        return false;
+    exec(other.handle(),
+         "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC) VALUES (1, 'Written', 1)");
+    other.close();
+    return true;
+}
 
 // Why the settings file refuses a note.
 enum class Refusal {
@@ -355,13 +406,16 @@ private Q_SLOTS:
 
             dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, restoreFailedText());
             {
+                // Read-only once the restore has noted the files and moved them.
                 std::optional<test::HeldToPermissions> heldTo;
                 if (refusal == Refusal::ReadOnly) {
                     heldTo.emplace();
                     QVERIFY(heldTo->holds());
-                    QVERIFY(QFile::setPermissions(settingsFolder, QFile::ReadOwner | QFile::ExeOwner));
                 }
-                QVERIFY(restoreThatKeeps(window, live, sides));
+                QVERIFY(restoreThatKeeps(window, live, sides, [&] {
+                    if (refusal == Refusal::ReadOnly)
+                        QFile::setPermissions(settingsFolder, QFile::ReadOwner | QFile::ExeOwner);
+                }));
                 QVERIFY(QFile::setPermissions(settingsFolder, writable));
             }
             QVERIFY(dialogs.allUsed());
@@ -375,10 +429,10 @@ private Q_SLOTS:
             if (refusal != Refusal::None)
                 expected += "\n" + NotNotedRu;
             QCOMPARE(text, expected);
-            // On the full disk the note the restore made before the copy stays.
+            // Refused, the note the restore made before the moves stays.
             const datastore::KeptAside noted = datastore::readKeptAside("Korvalt");
-            QCOMPARE(noted.files.size(), refusal == Refusal::ReadOnly ? 0 : 2);
-            QCOMPARE(noted.underWay, refusal == Refusal::DiskFull);
+            QCOMPARE(noted.files.size(), 2);
+            QCOMPARE(noted.underWay, refusal != Refusal::None);
             kept = filesNow();
 
             // The next opening notes it once the settings take it.
@@ -440,6 +494,129 @@ private Q_SLOTS:
         QCOMPARE(QDir(datastore::dataDir("Korvalt")).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"korvalt.mdb"});
     }
+    // Kept beside a file written or replaced since: the box says so, in the
+    // interface language, and advises only moving them away; followed, that
+    // advice opens the file as it is now, with no box.
+    void keptBesideAChangedFile_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("written, Russian") << false << "RUS";
+        QTest::newRow("replaced by the shipped file, English") << true << "ENG";
+    }
+    void keptBesideAChangedFile()
+    {
+        QFETCH(bool, replaced);
+        QFETCH(QString, language);
+        settings::write(settings::MainUserInterface, language);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(placeLiveWithLog(live, LoggedComplex));
+        const QStringList sides{"-wal", "-shm"};
+        const QStringList keptAs = keepAside(live, sides);
+        QCOMPARE(keptAs.size(), 2);
+        if (replaced)
+            QVERIFY(QFile::remove(live) && test::copyShippedDatabase("korvalt.mdb", live));
+        else
+            QVERIFY(writeByAnother(live));
+
+        const bool russian = language == "RUS";
+        const QString expected = (russian ? KeptClosedRu : KeptClosedEn) + "\n" +
+                                 keptLines(russian ? KeptLineRu : KeptLineEn, live, sides, keptAs) + "\n" +
+                                 (russian ? ChangedManyRu : ChangedManyEn);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, expected);
+        {
+            TMDI_Korvalt window;
+            QVERIFY(dialogs.allUsed());
+            QCOMPARE(dialogs.last().text, expected);
+            QVERIFY(!window.database().isOpen());
+        }
+        QCOMPARE(datastore::readKeptAside("Korvalt").files.size(), 2);
+
+        const QString away = test::freshDir(test::uniqueName("away"));
+        for (const QString &path : keptAs)
+            QVERIFY(QFile::rename(path, away + "/" + QFileInfo(path).fileName()));
+        const qsizetype boxes = dialogs.shown().size();
+        {
+            TMDI_Korvalt window;
+            QVERIFY(window.database().isOpen());
+            if (!replaced)
+                QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha", "Written"}));
+            QVERIFY(window.close());
+        }
+        QCOMPARE(dialogs.shown().size(), boxes);
+        QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
+    }
+
+    // A restore's files that a start found beside the old file and could not
+    // put back are kept like any other: a later change of the file does not
+    // drop them, it only changes the advice.
+    void cutShortNotPutBackStaysKept()
+    {
+        settings::write(settings::MainUserInterface, QStringLiteral("ENG"));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(placeLiveWithLog(live, LoggedComplex));
+        const QStringList keptAs = keepAside(live, {"-wal"}, true);
+        QCOMPARE(keptAs.size(), 1);
+        QVERIFY(QDir().mkdir(live + "-wal"));
+        const QString lines = keptLines(KeptLineEn, live, {"-wal"}, keptAs);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, KeptClosedEn + "\n" + lines + "\n" + AdviceOneEn);
+        {
+            TMDI_Korvalt window;
+            QVERIFY(!window.database().isOpen());
+        }
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(!datastore::readKeptAside("Korvalt").underWay);
+
+        QVERIFY(QDir().rmdir(live + "-wal"));
+        QVERIFY(writeByAnother(live));
+        dialogs.expectMessage(MsgAnswer::Ok, KeptClosedEn + "\n" + lines + "\n" + ChangedOneEn);
+        {
+            TMDI_Korvalt window;
+            QVERIFY(!window.database().isOpen());
+        }
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(QFileInfo(keptAs.first()).isFile());
+    }
+
+    // Only a plain file at a hidden name is one the program moved aside: a
+    // folder or a link found there is left where it is, never given the log's
+    // name.
+    void onlyItsOwnFilesPutBack_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("a folder") << false;
+        QTest::newRow("a link to a log") << true;
+    }
+    void onlyItsOwnFilesPutBack()
+    {
+        QFETCH(bool, link);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(placeLiveWithLog(live, LoggedComplex));
+        const QStringList keptAs = keepAside(live, {"-wal"});
+        QCOMPARE(keptAs.size(), 1);
+        const QString log = test::freshDir(test::uniqueName("log")) + "/log";
+        QVERIFY(QFile::rename(keptAs.first(), log));
+        const QByteArray logBytes = readBytes(log);
+        if (link)
+            QVERIFY(QFile::link(log, keptAs.first()));
+        else
+            QVERIFY(QDir().mkdir(keptAs.first()));
+        test::ScriptedDialogs dialogs;
+        {
+            TMDI_Korvalt window;
+            QVERIFY(window.database().isOpen());
+            QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
+            QVERIFY(window.close());
+        }
+        QVERIFY(dialogs.shown().isEmpty());
+        QCOMPARE(QFileInfo(keptAs.first()).isSymLink(), link);
+        QCOMPARE(QFileInfo(keptAs.first()).isDir(), !link);
+        QCOMPARE(readBytes(log), logBytes);
+        QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
+    }
+
     // A restore cut short while it writes the new file (the program killed, the
     // power gone) leaves the log and its index aside: the next start puts them
     // back beside the old file and opens it with the log's work. Cut short once
