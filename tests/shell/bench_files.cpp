@@ -225,5 +225,13 @@ int main(int argc, char *argv[])
     });
     const Spread keptBare = measure([] { settings::read(settings::MainGame); });
     report(out, "kept-aside check", keptOurs, keptBare);
+
+    // The clean-up every start makes, beside a bare listing of the data folder.
+    QDir().mkpath(datastore::saveDir(game));
+    must(test::copyShippedDatabase(DbName, datastore::liveDatabasePath(game)), "game database");
+    const Spread sweepOurs = measure([] { datastore::removeStaleTemporaryFiles(); });
+    const QString gameDir = datastore::dataDir(game);
+    const Spread sweepBare = measure([&] { QDir(gameDir).entryInfoList(QDir::Files | QDir::Hidden); });
+    report(out, "start-up clean-up", sweepOurs, sweepBare);
     return 0;
 }
