@@ -107,6 +107,22 @@ int keyPlace(const QWidget *control)
     return -1;
 }
 
+// The column captions that the shown grids of a window cut.
+QStringList cutCaptions(const QWidget *window)
+{
+    QStringList cut;
+    const QList<ui::Grid *> grids = window->findChildren<ui::Grid *>();
+    for (const ui::Grid *grid : grids) {
+        if (!grid->isVisible())
+            continue;
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            if (!grid->isColumnHidden(column) && !grid->cutOffHeaderText(column).isEmpty())
+                cut << grid->objectName() + QLatin1Char(':') + grid->headerText(column);
+        }
+    }
+    return cut;
+}
+
 } // namespace
 
 class TestChildFocus : public QObject
@@ -228,6 +244,59 @@ private Q_SLOTS:
         QTest::keyClick(next, Qt::Key_Backtab);
         QCOMPARE(describe(QApplication::focusWidget()), describe(first));
         QVERIFY(showsMark(first));
+    }
+
+    void captionsWholeWhenBack_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("path");
+        const struct
+        {
+            const char *name;
+            const char *opener;
+        } windows[] = {
+            {"sectors", "N6"},      {"wares", "N7"},          {"mines", "N13"},
+            {"factories", "N11/0"}, {"solar cycles", "N12"},  {"races", "N5"},
+            {"ranks", "N8/0"},      {"test window", "N14/0"}, {"planner", "N1"},
+        };
+        for (const auto &w : windows) {
+            for (const char *path : {"window menu", "its menu item", "the other closed"})
+                QTest::addRow("%s, %s", w.name, path) << w.opener << path;
+        }
+    }
+
+    // A window that comes back measures its column captions as it shows them:
+    // none is cut that showed whole when it opened.
+    void captionsWholeWhenBack()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, path);
+        QVERIFY(placeShippedWithComplex());
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(showInFront(window));
+
+        const QString otherOpener = opener == "N5" ? "N6" : "N5";
+        open(window, otherOpener);
+        open(window, opener);
+        MdiChild *child = window.activeChild();
+        QVERIFY(child);
+        QTRY_COMPARE(cutCaptions(child), QStringList());
+
+        open(window, otherOpener);
+        QVERIFY(child->subWindow()->isMinimized());
+        if (path == "window menu") {
+            auto *list = window.findChild<QMenu *>("WindowMenu");
+            Q_EMIT list->aboutToShow();
+            list->actions().at(2 + window.childWindows().indexOf(child))->trigger();
+        } else if (path == "its menu item") {
+            open(window, opener);
+        } else {
+            mainItem(window, "N26")->trigger();
+        }
+        QTRY_COMPARE(window.activeChild(), child);
+        QTest::qWait(20);
+        QCOMPARE(cutCaptions(child), QStringList());
     }
 
     void closingBringsBackTheWindowBefore_data()
