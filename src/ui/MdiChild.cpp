@@ -5,6 +5,7 @@
 #include "ui/ScreenFit.h"
 #include "ui/UsableSize.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -23,6 +24,18 @@ bool takesKeys(const QWidget *control, const QWidget *window, bool byTab)
     const Qt::FocusPolicy policy = control->focusPolicy();
     return control->isVisibleTo(window) && control->isEnabled() &&
            (byTab ? (policy & Qt::TabFocus) != 0 : policy != Qt::NoFocus);
+}
+
+// What keeps the keys of a control: the grid or list whose cell editor or item
+// value box it is (the box goes when the edit ends or the list is refilled, the
+// list stays), or the control itself.
+QWidget *keysHolder(QWidget *control, const QWidget *window)
+{
+    for (QWidget *outer = control->parentWidget(); outer && outer != window; outer = outer->parentWidget()) {
+        if (qobject_cast<QAbstractItemView *>(outer) && outer->focusPolicy() != Qt::NoFocus)
+            return outer;
+    }
+    return control;
 }
 
 } // namespace
@@ -109,7 +122,7 @@ void MdiChild::deactivated()
 QWidget *MdiChild::keysControl() const
 {
     // A control hidden or disabled since passes the keys to the nearest of its
-    // parents that takes them (an inspector's value box to its list).
+    // parents that takes them.
     for (QWidget *control = m_keys; control && control != this; control = control->parentWidget()) {
         if (takesKeys(control, this, false))
             return control;
@@ -127,7 +140,7 @@ void MdiChild::focusMoved(QWidget *, QWidget *now)
     // What happens to the controls while the window opens, minimises or reloads
     // is no choice of the user's.
     if (m_inFront && !m_inActivation && !m_closed && now && now != this && isAncestorOf(now))
-        m_keys = now;
+        m_keys = keysHolder(now, this);
 }
 
 void MdiChild::giveKeys()

@@ -12,8 +12,10 @@
 #include "ui/Inspector.h"
 #include "ui/MdiChild.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -38,6 +40,9 @@ bool placeShippedWithComplex()
         return false;
     exec(db.handle(), "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC, CICL) "
                       "SELECT ID, 'Alpha', 1, CICL FROM FABS_ID WHERE ID = 1");
+    // Its product and the resources it buys, each with a plan to work in.
+    exec(db.handle(), "INSERT INTO PRICE (ID_WARE, PRICE_WARE, RESURS, COMPLEX_NAME) VALUES "
+                      "(2043, 100, 0, 'Alpha'), (2013, 16, 1, 'Alpha'), (2173, 50, 1, 'Alpha')");
     return true;
 }
 
@@ -105,6 +110,41 @@ int keyPlace(const QWidget *control)
     if (const auto *inspector = qobject_cast<const ui::Inspector *>(control))
         return inspector->selectedItem();
     return -1;
+}
+
+// Puts the keys into an editing box of a grid or a list: a cell's editor, or
+// an item's value box. Returns the box, nullptr when the view has none.
+QWidget *keysIntoEditingBox(QAbstractItemView *view)
+{
+    view->setFocus(Qt::OtherFocusReason);
+    if (auto *inspector = qobject_cast<ui::Inspector *>(view)) {
+        for (int item = 0; item < inspector->itemCount(); ++item) {
+            const ui::InspectorItemKind kind = inspector->itemKind(item);
+            if (kind != ui::InspectorItemKind::Spin && kind != ui::InspectorItemKind::Combo)
+                continue;
+            if (inspector->isReadOnly(item))
+                continue;
+            inspector->selectItem(item);
+            QWidget *box = inspector->valueWidget(item);
+            box->setFocus(Qt::OtherFocusReason);
+            return box;
+        }
+        return nullptr;
+    }
+    auto *grid = qobject_cast<ui::Grid *>(view);
+    // A row's cells may be editable only while it is selected (a mine's yield).
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        grid->selectRow(row);
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QModelIndex cell = grid->model()->index(row, column);
+            if (grid->isColumnHidden(column) || !(grid->model()->flags(cell) & Qt::ItemIsEditable))
+                continue;
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            return QApplication::focusWidget();
+        }
+    }
+    return nullptr;
 }
 
 // The column captions that the shown grids of a window cut.
@@ -244,6 +284,83 @@ private Q_SLOTS:
         QTest::keyClick(next, Qt::Key_Backtab);
         QCOMPARE(describe(QApplication::focusWidget()), describe(first));
         QVERIFY(showsMark(first));
+    }
+
+    void keysBackOnTheListOfAnEditingBox_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("path");
+        const struct
+        {
+            const char *name;
+            const char *opener;
+            const char *list;
+        } boxes[] = {
+            {"planner, a mine's yield", "N1", "GridComplex"},
+            {"planner, a price", "N1", "InsPrice"},
+            {"planner, the sunlight", "N1", "InsDetals"},
+            {"test window, a product's choice", "N14/0", "InsLeft"},
+            {"test window, a purchase", "N14/0", "InsRight"},
+            {"factories, a row's sectors", "N11/0", "GridFabs"},
+            {"mines, a row's sectors", "N13", "GridMines"},
+        };
+        for (const auto &b : boxes) {
+            for (const char *path : {"window menu", "its menu item"})
+                QTest::addRow("%s, %s", b.name, path) << b.opener << b.list << path;
+        }
+    }
+
+    // The keys in a cell's editing box or an item's value box when the window
+    // goes behind another: they come back to the grid or the list that box
+    // belonged to, which the window has refilled since.
+    void keysBackOnTheListOfAnEditingBox()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, list);
+        QFETCH(QString, path);
+        QVERIFY(placeShippedWithComplex());
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(showInFront(window));
+
+        open(window, opener);
+        MdiChild *child = window.activeChild();
+        QVERIFY(child);
+        if (opener == "N1") {
+            // A factory and a mine in the working complex: prices, details and a yield.
+            auto *catalogue = child->findChild<ui::Inspector *>("InsFabs");
+            for (const char *type : {"1", "39"}) {
+                int item = 0;
+                while (item < catalogue->itemCount() && catalogue->tagString(item) != QLatin1String(type))
+                    ++item;
+                QVERIFY(item < catalogue->itemCount());
+                Q_EMIT catalogue->itemDoubleClicked(item);
+            }
+        }
+        auto *view = child->findChild<QAbstractItemView *>(list);
+        QVERIFY(view);
+        QWidget *box = keysIntoEditingBox(view);
+        QVERIFY(box);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QVERIFY(box != view && view->isAncestorOf(box));
+        if (qobject_cast<QLineEdit *>(box) || qobject_cast<QAbstractSpinBox *>(box))
+            QTest::keyClick(box, Qt::Key_1);
+
+        open(window, "N5");
+        QVERIFY(child->subWindow()->isMinimized());
+        QTest::qWait(20); // the closed box goes, as it does between two clicks
+        if (path == "window menu") {
+            auto *windows = window.findChild<QMenu *>("WindowMenu");
+            Q_EMIT windows->aboutToShow();
+            windows->actions().at(2 + window.childWindows().indexOf(child))->trigger();
+        } else {
+            open(window, opener);
+        }
+        QCOMPARE(window.activeChild(), child);
+        QTRY_COMPARE(describe(QApplication::focusWidget()), describe(view));
+        QTest::qWait(20);
+        QCOMPARE(describe(QApplication::focusWidget()), describe(view));
     }
 
     void captionsWholeWhenBack_data()
