@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <numeric>
@@ -123,7 +125,8 @@ QWidget *MdiChild::keysControl() const
 {
     // A control hidden or disabled since passes the keys to the nearest of its
     // parents that takes them.
-    for (QWidget *control = m_keys; control && control != this; control = control->parentWidget()) {
+    for (QWidget *control = keysOnReturn(m_keys); control && control != this;
+         control = control->parentWidget()) {
         if (takesKeys(control, this, false))
             return control;
     }
@@ -220,14 +223,28 @@ void MdiChild::fitToWorkArea()
 bool MdiChild::event(QEvent *event)
 {
     // Before the first layout, so that no panel is ever laid out below its views.
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Polish) {
         korvalt::ui::usable::holdViews(this);
+        passTabOn();
+    }
     const bool handled = QWidget::event(event);
     // A sub-window restored before it became active shows its controls only
     // after the activation: the keys go to them then.
     if (event->type() == QEvent::Show && m_inFront)
         giveKeys();
     return handled;
+}
+
+// Tab and Shift+Tab go on from a multi-line field to the controls around it,
+// as from every other control; a tab character has no use in any of them.
+void MdiChild::passTabOn()
+{
+    const QList<QPlainTextEdit *> plain = findChildren<QPlainTextEdit *>();
+    for (QPlainTextEdit *field : plain)
+        field->setTabChangesFocus(true);
+    const QList<QTextEdit *> rich = findChildren<QTextEdit *>();
+    for (QTextEdit *field : rich)
+        field->setTabChangesFocus(true);
 }
 
 void MdiChild::closeEvent(QCloseEvent *event)

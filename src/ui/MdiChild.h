@@ -20,7 +20,8 @@ struct IntKey;
 // them on the sub-window's frame. Its panels keep their
 // sizes across the minimise and the way back, and never less than what they
 // show needs: its views keep their usable size (ui/UsableSize.h), and a window
-// at its own size fits the main window's work area.
+// at its own size fits the main window's work area. Tab leaves its multi-line
+// fields as it leaves every other control.
 class MdiChild : public QWidget
 {
     Q_OBJECT
@@ -93,6 +94,9 @@ protected:
     virtual void formDeactivate() {}
     // Write the window's settings; runs once when the window closes.
     virtual void formClose() {}
+    // The control that gets the keys when the window comes back, given the one
+    // that had them last: that one, unless the reload changed what it does.
+    virtual QWidget *keysOnReturn(QWidget *last) const { return last; }
 
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
@@ -104,6 +108,7 @@ private:
         QList<int> sizes;
     };
 
+    void passTabOn();
     void rememberPanelSizes();
     void restorePanelSizes();
     // The control that gets the keys when the window becomes active: the one that

@@ -8,6 +8,7 @@
 #include "shell/MainKorvalt.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "ui/EditorWindow.h"
 #include "ui/Grid.h"
 #include "ui/Inspector.h"
 #include "ui/MdiChild.h"
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 using namespace korvalt;
@@ -361,6 +363,60 @@ private Q_SLOTS:
         QTRY_COMPARE(describe(QApplication::focusWidget()), describe(view));
         QTest::qWait(20);
         QCOMPARE(describe(QApplication::focusWidget()), describe(view));
+    }
+
+    void keysLeaveCancelThatNowDeletes_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("grid");
+        const struct
+        {
+            const char *name;
+            const char *opener;
+            const char *grid;
+        } editors[] = {
+            {"races", "N5", "GridRaces"},       {"sectors", "N6", "GridSector"},
+            {"wares", "N7", "GridWare"},        {"solar cycles", "N12", "GridSolar"},
+            {"mines", "N13", "GridMines"},      {"ranks", "N8/0", "GridRanks"},
+            {"factories", "N11/0", "GridFabs"},
+        };
+        for (const auto &e : editors)
+            QTest::newRow(e.name) << e.opener << e.grid;
+    }
+
+    // An edit with the keys on Cancel, the window behind another and back: the
+    // reload ends the edit, the button under the keys now deletes, and the keys
+    // are on the grid instead, where a Space asks nothing.
+    void keysLeaveCancelThatNowDeletes()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, grid);
+        QVERIFY(placeShippedWithComplex());
+        test::ScriptedDialogs dialogs; // a box fails the test
+        TMDI_Korvalt window;
+        QVERIFY(showInFront(window));
+
+        const QString otherOpener = opener == "N5" ? "N6" : "N5";
+        open(window, opener);
+        auto *editor = qobject_cast<ui::EditorWindow *>(window.activeChild());
+        QVERIFY(editor);
+        // A row that may be edited (the races built in may not).
+        auto *list = editor->findChild<ui::Grid *>(grid);
+        for (int row = 0; row < list->rowCount() && !editor->cmdEdit()->isEnabled(); ++row)
+            list->selectRow(row);
+        QTest::mouseClick(editor->cmdEdit(), Qt::LeftButton);
+        QVERIFY(editor->isEditing());
+        for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != editor->cmdCancDel(); ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), editor->cmdCancDel());
+
+        open(window, otherOpener);
+        open(window, opener);
+        QCOMPARE(window.activeChild(), editor);
+        QVERIFY(!editor->isEditing());
+        QTRY_COMPARE(describe(QApplication::focusWidget()), describe(list));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(dialogs.shown().isEmpty());
     }
 
     void captionsWholeWhenBack_data()
