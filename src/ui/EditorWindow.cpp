@@ -57,11 +57,15 @@ EditorWindow::EditorWindow(ShellContext &shell, const QString &kind, const char 
     connect(m_cmdCancDel, &QPushButton::clicked, this, [this] { run([this] { cmdCancDelClick(); }); });
     // The window sees every key before the control that has the focus.
     qApp->installEventFilter(this);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *, QWidget *now) { noteKeysOnButton(now); });
 }
 
 EditorWindow::~EditorWindow()
 {
     qApp->removeEventFilter(this);
+    // The controls going with the window move the focus: by then this is no editor.
+    disconnect(m_focusWatch);
 }
 
 QSqlDatabase EditorWindow::db() const
@@ -302,15 +306,41 @@ void EditorWindow::setBrowseState()
 }
 
 // Disabling the editing box takes the keys from the control inside it, and Qt
-// gives them to nothing: no key would reach the window until a Tab. A control
-// that stays usable (Cancel pressed by Space) keeps them.
+// gives them to nothing: no key would reach the window until a Tab. A button
+// that now does something else (Cancel pressed by Space, now Delete) would
+// take the next Space for the other action. The grid takes them from both; a
+// control that stays usable as it was keeps them.
 void EditorWindow::keepKeys(const QPointer<QWidget> &keys, bool keysInside)
 {
     if (!m_grid || !m_grid->isEnabled() || !m_grid->isVisibleTo(this) || m_grid->hasFocus())
         return;
     const bool lost = keysInside && (!keys || !keys->isEnabled() || !keys->isVisibleTo(this));
-    if (lost || (keysNowhere() && isActiveChild()))
+    const bool changed = keysInside && keys && keys->hasFocus() && changedAction(keys);
+    if (lost || changed || (keysNowhere() && isActiveChild()))
         m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+bool EditorWindow::changedAction(const QWidget *control) const
+{
+    return control && control == m_keysButton && m_keysButton->text() != m_keysButtonText;
+}
+
+void EditorWindow::noteKeysOnButton(QWidget *now)
+{
+    for (QPushButton *button : {m_cmdAdd, m_cmdEdit, m_cmdOK, m_cmdCancDel}) {
+        if (now == button) {
+            m_keysButton = button;
+            m_keysButtonText = button->text();
+            return;
+        }
+    }
+}
+
+// The reload on the way back ends an add or an edit: a button that had the
+// keys then may read otherwise now.
+QWidget *EditorWindow::keysOnReturn(QWidget *last) const
+{
+    return changedAction(last) && m_grid ? m_grid : last;
 }
 
 // The keys are on no control: on nothing, or on the frame round the window.

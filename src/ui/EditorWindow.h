@@ -191,6 +191,7 @@ protected:
     virtual void cmdCancDelClick();
 
     void formActivate() override;
+    QWidget *keysOnReturn(QWidget *last) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -201,6 +202,11 @@ private:
     // them is no longer usable, or when they are on nothing in the active child.
     void keepKeys(const QPointer<QWidget> &keys, bool keysInside);
     bool keysNowhere() const;
+    // A button that reads otherwise than when it got the keys: it now does
+    // something else (Cancel became Delete), and a key meant for the one would
+    // set off the other.
+    bool changedAction(const QWidget *control) const;
+    void noteKeysOnButton(QWidget *now);
     bool isActiveChild() const;
     void chainButtons(QWidget *container, const QList<QWidget *> &buttons);
     QString messageCaption() const;
@@ -228,6 +234,10 @@ private:
     bool m_adding = false;
     bool m_cancelOnly = false;
     bool m_placed = false;
+    // The button that got the keys last, and what it read then.
+    QPointer<QPushButton> m_keysButton;
+    QString m_keysButtonText;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace korvalt::ui

@@ -145,7 +145,9 @@ int Grid::columnTextWidth(int column, const QStringList &moreTexts, bool moreBol
         return 0;
     int width = figureColumnWidth(m_model->column(column).kind);
     const QString header = headerText(column);
-    if (!header.isEmpty() && horizontalHeader()->isVisible()) {
+    // Whether the grid shows its header, not whether it is on screen now: a window
+    // coming back fills its grids before it is shown again.
+    if (!header.isEmpty() && horizontalHeader()->isVisibleTo(this)) {
         const QHeaderView *view = horizontalHeader();
         const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
         width = std::max(width, textAdvance(view->font(), header) + 2 * margin);

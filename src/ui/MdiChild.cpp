@@ -5,10 +5,13 @@
 #include "ui/ScreenFit.h"
 #include "ui/UsableSize.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <numeric>
@@ -23,6 +26,18 @@ bool takesKeys(const QWidget *control, const QWidget *window, bool byTab)
     const Qt::FocusPolicy policy = control->focusPolicy();
     return control->isVisibleTo(window) && control->isEnabled() &&
            (byTab ? (policy & Qt::TabFocus) != 0 : policy != Qt::NoFocus);
+}
+
+// What keeps the keys of a control: the grid or list whose cell editor or item
+// value box it is (the box goes when the edit ends or the list is refilled, the
+// list stays), or the control itself.
+QWidget *keysHolder(QWidget *control, const QWidget *window)
+{
+    for (QWidget *outer = control->parentWidget(); outer && outer != window; outer = outer->parentWidget()) {
+        if (qobject_cast<QAbstractItemView *>(outer) && outer->focusPolicy() != Qt::NoFocus)
+            return outer;
+    }
+    return control;
 }
 
 } // namespace
@@ -109,8 +124,9 @@ void MdiChild::deactivated()
 QWidget *MdiChild::keysControl() const
 {
     // A control hidden or disabled since passes the keys to the nearest of its
-    // parents that takes them (an inspector's value box to its list).
-    for (QWidget *control = m_keys; control && control != this; control = control->parentWidget()) {
+    // parents that takes them.
+    for (QWidget *control = keysOnReturn(m_keys); control && control != this;
+         control = control->parentWidget()) {
         if (takesKeys(control, this, false))
             return control;
     }
@@ -127,7 +143,7 @@ void MdiChild::focusMoved(QWidget *, QWidget *now)
     // What happens to the controls while the window opens, minimises or reloads
     // is no choice of the user's.
     if (m_inFront && !m_inActivation && !m_closed && now && now != this && isAncestorOf(now))
-        m_keys = now;
+        m_keys = keysHolder(now, this);
 }
 
 void MdiChild::giveKeys()
@@ -207,14 +223,28 @@ void MdiChild::fitToWorkArea()
 bool MdiChild::event(QEvent *event)
 {
     // Before the first layout, so that no panel is ever laid out below its views.
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Polish) {
         korvalt::ui::usable::holdViews(this);
+        passTabOn();
+    }
     const bool handled = QWidget::event(event);
     // A sub-window restored before it became active shows its controls only
     // after the activation: the keys go to them then.
     if (event->type() == QEvent::Show && m_inFront)
         giveKeys();
     return handled;
+}
+
+// Tab and Shift+Tab go on from a multi-line field to the controls around it,
+// as from every other control; a tab character has no use in any of them.
+void MdiChild::passTabOn()
+{
+    const QList<QPlainTextEdit *> plain = findChildren<QPlainTextEdit *>();
+    for (QPlainTextEdit *field : plain)
+        field->setTabChangesFocus(true);
+    const QList<QTextEdit *> rich = findChildren<QTextEdit *>();
+    for (QTextEdit *field : rich)
+        field->setTabChangesFocus(true);
 }
 
 void MdiChild::closeEvent(QCloseEvent *event)

@@ -15,11 +15,13 @@ struct IntKey;
 // by which the main window finds an open window, minimises itself when it loses
 // the focus, maximises itself on activation when asked to, and lets the window
 // reload its data on every activation. Each activation gives the keys back to
-// the control that had them last (the first control of the Tab order the first
-// time), never leaving them on the sub-window's frame. Its panels keep their
+// the control that had them last (the grid or list of an editing box in one of
+// its cells; the first control of the Tab order the first time), never leaving
+// them on the sub-window's frame. Its panels keep their
 // sizes across the minimise and the way back, and never less than what they
 // show needs: its views keep their usable size (ui/UsableSize.h), and a window
-// at its own size fits the main window's work area.
+// at its own size fits the main window's work area. Tab leaves its multi-line
+// fields as it leaves every other control.
 class MdiChild : public QWidget
 {
     Q_OBJECT
@@ -92,6 +94,9 @@ protected:
     virtual void formDeactivate() {}
     // Write the window's settings; runs once when the window closes.
     virtual void formClose() {}
+    // The control that gets the keys when the window comes back, given the one
+    // that had them last: that one, unless the reload changed what it does.
+    virtual QWidget *keysOnReturn(QWidget *last) const { return last; }
 
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
@@ -103,6 +108,7 @@ private:
         QList<int> sizes;
     };
 
+    void passTabOn();
     void rememberPanelSizes();
     void restorePanelSizes();
     // The control that gets the keys when the window becomes active: the one that
@@ -121,6 +127,7 @@ private:
     bool m_inFront = false;
     // The splitters' sizes when the window last lost the focus at its working size.
     QList<PanelSizes> m_panelSizes;
-    // The control that had the keys last; minimising and reloading lose Qt's own note of it.
+    // The control that had the keys last (for a cell's or an item's editing box,
+    // its grid or list); minimising and reloading lose Qt's own note of it.
     QPointer<QWidget> m_keys;
 };

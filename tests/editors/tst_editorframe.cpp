@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -190,6 +191,15 @@ class TestEditorFrame : public QObject
         return e;
     }
 
+    // Tab from the editing box to a button, and a key pressed there.
+    static void pressFromTheButtons(QPushButton *button, int key)
+    {
+        for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != button; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key(key));
+    }
+
 private Q_SLOTS:
     void init() { test::resetProfile(); }
 
@@ -208,6 +218,34 @@ private Q_SLOTS:
         h.press(h.grid(), Qt::Key_Escape);
         QVERIFY(!h.window()->isEditing());
         QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // Tab goes from the editing box's fields to the buttons and Shift+Tab back,
+    // a multi-line field too: none of them takes a Tab as a character.
+    void tabGoesOnToTheButtons_data() { editorRows(); }
+
+    void tabGoesOnToTheButtons()
+    {
+        openEditing();
+        h.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window()));
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY(first && h.window()->isAncestorOf(first));
+        QList<QWidget *> passed{first};
+        while (QApplication::focusWidget() != h.window()->cmdOK() && passed.size() < 60) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            QVERIFY2(now != passed.last(), qPrintable(now->objectName() + " keeps the Tab"));
+            passed << now;
+        }
+        QCOMPARE(QApplication::focusWidget(), h.window()->cmdOK());
+        for (qsizetype i = passed.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), passed.at(i));
+        }
+        const QList<QPlainTextEdit *> fields = h.window()->findChildren<QPlainTextEdit *>();
+        for (const QPlainTextEdit *field : fields)
+            QVERIFY(!field->toPlainText().contains(QLatin1Char('\t')));
     }
 
     // Enter saves once, whatever control has the focus and whatever parents the key
@@ -249,20 +287,20 @@ private Q_SLOTS:
         QVERIFY(h.window()->isEditing());
     }
 
-    // However the box closes (Escape, Enter's save, Cancel or OK clicked), the keys
-    // come back to the grid when the control that had them is disabled with the
-    // box: left to Qt they are on nothing and no key reaches the window until a
-    // Tab (or, from OK, on the Delete button). A control that stays usable keeps
-    // them.
+    // However the box closes (Escape, Enter's save, Cancel clicked or pressed by
+    // Space, OK), the keys come back to the grid: the control that had them is
+    // disabled with the box (left to Qt they are on nothing, and no key reaches
+    // the window until a Tab), or the button under them now deletes, and a
+    // second Space would ask to.
     void keysBackAfterTheBox_data()
     {
         QTest::addColumn<QString>("editor");
         QTest::addColumn<bool>("add");
-        QTest::addColumn<QString>("close"); // Escape, Enter, Click (Cancel) or OK
+        QTest::addColumn<QString>("close"); // Escape, Enter, Click or Space (Cancel), OK
         for (const ShippedEditor &editor : shippedEditors()) {
             const QString name = QString::fromLatin1(editor.name);
             QTest::addRow("%s, Edit, OK", editor.name) << name << false << "OK";
-            for (const char *close : {"Escape", "Enter", "Click"}) {
+            for (const char *close : {"Escape", "Enter", "Click", "Space"}) {
                 QTest::addRow("%s, Edit, %s", editor.name, close) << name << false << close;
                 // An add that saves needs the values of a new row: the race's name only.
                 if (editor.adds && (qstrcmp(close, "Enter") != 0 || name == QLatin1String("races")))
@@ -300,19 +338,20 @@ private Q_SLOTS:
             test::typeKeys(QStringLiteral("\n"));
         else if (close == QLatin1String("OK"))
             QTest::mouseClick(h.window()->cmdOK(), Qt::LeftButton);
-        else
+        else if (close == QLatin1String("Click"))
             QTest::mouseClick(cancel, Qt::LeftButton);
+        else
+            pressFromTheButtons(cancel, Qt::Key_Space);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(dialogs.shown().isEmpty());
         QVERIFY(!h.window()->isEditing());
 
         QWidget *keys = QApplication::focusWidget();
         QVERIFY2(keys && h.window()->isAncestorOf(keys), "the keys are on nothing");
-        if (close == QLatin1String("Click") && cancel->isEnabled()) {
-            QCOMPARE(keys, cancel); // clicked, it took the keys, and Delete stays usable
-            return;
-        }
         ui::Grid *grid = h.grid();
         QCOMPARE(keys, grid);
+        QTest::keyClick(keys, Qt::Key_Space); // no delete asked
         const int row = grid->currentIndex().row();
         QVERIFY(row >= 0);
         QVERIFY(grid->showsKeyMark(grid->currentIndex().column(), row));

@@ -7,6 +7,7 @@
 #include "ui/TextWidth.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -661,6 +662,43 @@ private Q_SLOTS:
         QVERIFY(grid.textWidthNeeded(0, header) > grid.textWidthNeeded(0, row));
         grid.fitColumnToTexts(0, 500);
         QCOMPARE(grid.columnWidth(0), 500);
+    }
+
+    void columnsFitTheirCaptions_data()
+    {
+        QTest::addColumn<bool>("shownBefore");
+        QTest::addColumn<bool>("headerShown");
+        QTest::newRow("never shown") << false << true;
+        QTest::newRow("shown, then hidden") << true << true;
+        QTest::newRow("without a header") << false << false;
+    }
+
+    // A column fitted while its window is hidden (a window filled on its way
+    // back) makes room for its caption all the same; a grid that shows no
+    // header needs none.
+    void columnsFitTheirCaptions()
+    {
+        QFETCH(bool, shownBefore);
+        QFETCH(bool, headerShown);
+        QWidget window;
+        auto *grid = new Grid(&window);
+        grid->addColumn(ColumnKind::Text, QString(), 30);
+        grid->setHeaderText(0, "Освещенность");
+        grid->setCellText(0, grid->addRow(), "100");
+        grid->horizontalHeader()->setVisible(headerShown);
+        if (shownBefore) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.hide();
+        }
+        grid->fitColumnToTexts(0);
+        const int cell = grid->textWidthNeeded(0, 0);
+        if (headerShown) {
+            QVERIFY(grid->columnWidth(0) > cell);
+            QCOMPARE(grid->cutOffHeaderText(0), QString());
+        } else {
+            QCOMPARE(grid->columnWidth(0), cell);
+        }
     }
 
     void numberEditCutsFractionAndClamps()
