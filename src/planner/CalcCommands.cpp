@@ -76,6 +76,19 @@ int latinLetter(int key)
     }
 }
 
+// Taking rows away, and with the last row the complex, takes a press of its own:
+// a held key's repeats may lower a count but never remove a row. And once a press
+// has removed one, the rest of its hold is dropped, or the repeats would go on
+// into the row that takes the selection, and the one after it. (The keys that
+// ask first get the same from their box.)
+bool removesOnThisPress(const QKeyEvent *event)
+{
+    if (ui::isKeyRepeat(event))
+        return false;
+    ui::holdBackPressedKey();
+    return true;
+}
+
 planner::StationRef stationRef(const ComplexGridRow &row)
 {
     return row.kind == GridRowKind::MineGroup ? planner::StationRef::mines(row.group)
@@ -194,7 +207,8 @@ bool TfrmCalc::GridComplexKeyDown(QKeyEvent *event)
         return true;
     }
     if (key == Qt::Key_Minus || (shift && key == Qt::Key_Underscore)) {
-        if (stationRow)
+        // A row of one station (every mine) goes with it.
+        if (stationRow && (row->count > 1 || removesOnThisPress(event)))
             removeOneStationByKey();
         return true;
     }

@@ -40,9 +40,10 @@ inline bool isPlainPressKey(const QKeyEvent *event)
 // Every key that acts once a press asks here.
 bool isKeyRepeat(const QKeyEvent *event);
 
-// A box is being shown: the key whose press is being handled (if any) showed it,
-// so its repeats are dropped until it is let go; held down, it would otherwise
-// try again and show the box once a repeat. The dialog seam calls this.
+// A box is being shown, or a press has taken something away: the key whose press
+// is being handled (if any) did it, so its repeats are dropped until it is let go;
+// held down, it would otherwise try again once a repeat, on what is selected then.
+// The dialog seam calls this, and every key that removes without asking.
 void holdBackPressedKey();
 
 } // namespace korvalt::ui
