@@ -166,22 +166,38 @@ private Q_SLOTS:
     // the archive's file from then on; never a mix, never without its log, with
     // no box, and nothing of the restore's left but, once the new file is in
     // place, the replaced file's side files under their hidden names.
+    void everyStep_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("a log and its index") << false;
+        QTest::newRow("a crash's journal") << true;
+    }
     void everyStep()
     {
+        QFETCH(bool, journal);
         const QString live = datastore::liveDatabasePath("Korvalt");
         const QString dataDir = datastore::dataDir("Korvalt");
-        QVERIFY(placeLiveWithLog(live));
+        // Beside the old file: a log with a saved complex the file lacks, or a
+        // journal that rolls back a write half done.
+        const auto placeLive = [&] {
+            if (!journal)
+                return placeLiveWithLog(live);
+            settings::write(settings::MainFirstStartTC, false);
+            return QDir().mkpath(dataDir) && test::placeHotJournal(live);
+        };
+        const QStringList oldComplexes = journal ? QStringList{"Alpha"} : OldComplexes;
+        QVERIFY(placeLive());
         QString zip = backupArchive();
         QVERIFY(!zip.isEmpty());
         const int steps = restoreThroughMenu(zip, 0, nullptr);
-        // The scratch file, the new file extracted, the note, two moves, the new
-        // file in place, two removals.
-        QCOMPARE(steps, 8);
+        // The scratch file, the new file extracted, the note, a move for each
+        // side file, the new file in place, a removal for each.
+        QCOMPARE(steps, journal ? 6 : 8);
 
         for (int cut = 1; cut <= steps; ++cut) {
             const QByteArray row = "cut after step " + QByteArray::number(cut);
             test::resetProfile();
-            QVERIFY(placeLiveWithLog(live));
+            QVERIFY(placeLive());
             zip = backupArchive();
             const QString oldStamp = datastore::liveFileStamp("Korvalt");
             DiskAtCut disk;
@@ -201,7 +217,12 @@ private Q_SLOTS:
                 QVERIFY2(window.database().isOpen(), row);
                 QVERIFY2(dialogs.shown().isEmpty(), row);
                 QCOMPARE(captions(window.findChild<QMenu *>("N14")),
-                         replaced ? ArchivedComplexes : OldComplexes);
+                         replaced ? ArchivedComplexes : oldComplexes);
+                // Rolled back, the half-done write is gone.
+                if (journal && !replaced)
+                    QCOMPARE(
+                        scalar(window.database(), "SELECT count(*) FROM RACES WHERE ENG LIKE 'ccc%'").toInt(),
+                        0);
                 window.close();
             }
             QVERIFY2(datastore::readKeptAside("Korvalt").isEmpty(), row);
