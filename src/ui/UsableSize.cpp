@@ -1,5 +1,7 @@
 #include "ui/UsableSize.h"
 
+#include "ui/Grid.h"
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QListView>
@@ -64,8 +66,12 @@ int scrollBarExtent(const QScrollBar *bar, Qt::ScrollBarPolicy policy, Qt::Orien
 QSize viewSize(const QAbstractScrollArea *view)
 {
     const int frame = 2 * view->frameWidth();
+    int across = Characters * view->fontMetrics().averageCharWidth();
+    // A grid shows its fixed columns and the beginning of its names beside them.
+    if (const auto *grid = qobject_cast<const Grid *>(view))
+        across = std::max(across, grid->leastContentWidth());
     const int width =
-        Characters * view->fontMetrics().averageCharWidth() + frame +
+        across + frame +
         scrollBarExtent(view->verticalScrollBar(), view->verticalScrollBarPolicy(), Qt::Vertical);
     const int height =
         contentHeight(view) + frame +
