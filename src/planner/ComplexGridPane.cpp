@@ -207,6 +207,12 @@ void ComplexGridPane::fitColumns()
         if (data && data->kind == GridRowKind::Header && m_grid->cellSpan(NxTextColumn1, r) <= 1)
             m_captionsWidth = std::max(m_captionsWidth, m_grid->textWidthNeeded(NxTextColumn1, r));
     }
+    // However narrow the grid, the section captions show whole and the stations
+    // their beginning; the columns beside them scroll.
+    m_grid->setColumnLeastWidth(NxTextColumn1, m_grid->leastTextWidth(NxTextColumn1, [this](int r) {
+        const ComplexGridRow *data = row(r);
+        return data && data->kind == GridRowKind::Header;
+    }));
     leaveCaptionsRoom();
 }
 

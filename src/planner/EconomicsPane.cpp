@@ -16,6 +16,8 @@ namespace {
 constexpr int HeaderBandHeight = 8;
 // The grid's text margins and the grid line beside a cell's text.
 constexpr int CellPadding = 7;
+// The row tag of a ware's row; the other rows are captions.
+const QLatin1String WareRowTag("1");
 
 } // namespace
 
@@ -109,6 +111,11 @@ void EconomicsPane::fitColumns(const EconomicsTexts &texts)
     }
     for (int column = GpProduction; column <= GpIncome; ++column)
         m_grid->setColumnWidth(column, widest[column] + CellPadding);
+    // However narrow the grid, the captions show whole and the wares their
+    // beginning; the figures beside them scroll.
+    m_grid->setColumnLeastWidth(GpName, m_grid->leastTextWidth(GpName, [this](int row) {
+        return m_grid->cellText(GpTag, row) != WareRowTag;
+    }));
 }
 
 } // namespace korvalt::planner

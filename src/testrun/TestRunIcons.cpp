@@ -32,13 +32,15 @@ void paintCross(QPainter &p)
 
 // A word in bold, shrunk to fit the picture when it is too long: black on white,
 // and white on dark blue for the pressed button, so that the button that is down
-// shows at a glance even though the picture covers the whole button.
-QPixmap labelPixmap(const QString &text, int width, const QColor &ink, const QColor &paper)
+// shows at a glance even though the picture covers the whole button. Drawn for
+// a screen of the given scale, pixel for pixel.
+QPixmap labelPixmap(const QString &text, int width, const QColor &ink, const QColor &paper, qreal scale)
 {
-    QPixmap pixmap(width, 16);
+    QPixmap pixmap(qRound(width * scale), qRound(16 * scale));
     pixmap.fill(paper);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
     QFont font(QStringLiteral("Tahoma"));
     font.setBold(true);
     int pixels = 11;
@@ -56,12 +58,15 @@ QPixmap labelPixmap(const QString &text, int width, const QColor &ink, const QCo
 
 QIcon label(const QString &text, int width)
 {
-    const QPixmap up = labelPixmap(text, width, Qt::black, Qt::white);
-    const QPixmap down = labelPixmap(text, width, Qt::white, QColor(32, 74, 135));
     QIcon icon;
-    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected}) {
-        icon.addPixmap(up, mode, QIcon::Off);
-        icon.addPixmap(down, mode, QIcon::On);
+    // The picture's own size first: the button shows it at that size.
+    for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+        const QPixmap up = labelPixmap(text, width, Qt::black, Qt::white, scale);
+        const QPixmap down = labelPixmap(text, width, Qt::white, QColor(32, 74, 135), scale);
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected}) {
+            icon.addPixmap(up, mode, QIcon::Off);
+            icon.addPixmap(down, mode, QIcon::On);
+        }
     }
     return icon;
 }

@@ -77,6 +77,11 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 
     connect(this, &QAbstractItemView::clicked, this, &Grid::onClicked);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &Grid::onHeaderClicked);
+    // Another column widened or narrowed: the auto-size columns take up the rest.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (m_model->validColumn(column) && !m_model->column(column).autoSize)
+            fitAutoSizeColumns();
+    });
     // Rows filled in, taken away or sorted while the grid has the focus.
     connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::keepKeyCell);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &Grid::keepKeyCell);
@@ -152,9 +157,16 @@ void Grid::setColumnFixedSize(int column, bool fixed)
 
 void Grid::setColumnAutoSize(int column, bool autoSize)
 {
-    if (m_model->validColumn(column))
-        horizontalHeader()->setSectionResizeMode(column,
-                                                 autoSize ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (!m_model->validColumn(column))
+        return;
+    // Sized by the grid, not stretched by the header: a stretched section has no
+    // least width and keeps whatever width it last had once the others fill the
+    // viewport, down to a few pixels.
+    m_model->column(column).autoSize = autoSize;
+    horizontalHeader()->setSectionResizeMode(column,
+                                             autoSize ? QHeaderView::Fixed : QHeaderView::Interactive);
+    fitAutoSizeColumns();
+    holdLeastContentWidth();
 }
 
 void Grid::setFixedColumnCount(int count)
@@ -187,7 +199,11 @@ void Grid::setFixedColumnCount(int count)
         m_frozen->horizontalHeader()->viewport()->installEventFilter(this);
         connect(m_frozen, &QAbstractItemView::clicked, this, &Grid::onClicked);
         connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &Grid::onHeaderClicked);
-        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateFrozenView(); });
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+            updateFrozenView();
+            if (column < m_fixedColumns)
+                holdLeastContentWidth();
+        });
         connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
                 &QAbstractSlider::setValue);
         connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
@@ -196,6 +212,7 @@ void Grid::setFixedColumnCount(int count)
     if (m_frozen)
         m_frozen->setVisible(m_fixedColumns > 0);
     updateFrozenView();
+    holdLeastContentWidth();
 }
 
 void Grid::updateFrozenView()
@@ -753,12 +770,15 @@ void Grid::onHeaderClicked(int section)
 
 void Grid::resizeEvent(QResizeEvent *event)
 {
+    // Also the viewport's: a scroll bar shown or hidden changes its width.
+    fitAutoSizeColumns();
     QTableView::resizeEvent(event);
     updateFrozenView();
 }
 
 void Grid::updateGeometries()
 {
+    fitAutoSizeColumns();
     QTableView::updateGeometries();
     updateFrozenView();
 }

@@ -112,8 +112,21 @@ public:
     void setCellAlignment(int column, Qt::Alignment alignment);
     // The user can't resize the column.
     void setColumnFixedSize(int column, bool fixed);
-    // The column takes the width left over by the others.
+    // The column takes the width left over by the others, but never less than
+    // its least width: a grid too narrow for both scrolls sideways instead.
     void setColumnAutoSize(int column, bool autoSize);
+    // An auto-size column's least width; by default the room for the beginning
+    // of a name (GridFit.cpp). The grid is held at least as wide as its fixed
+    // columns and the least widths beside them (leastContentWidth).
+    void setColumnLeastWidth(int column, int width);
+    int columnLeastWidth(int column) const;
+    // The width that shows every text of the column whole where `whole` says (a
+    // caption), and at least the beginning of the others; texts running on over
+    // the cells after them are left out (GridFit.cpp).
+    int leastTextWidth(int column, const std::function<bool(int row)> &whole) const;
+    // What the grid's viewport needs across at least: its fixed columns and the
+    // least widths of its auto-size columns.
+    int leastContentWidth() const;
     // The first count columns stay in place while the grid scrolls sideways.
     void setFixedColumnCount(int count);
     int fixedColumnCount() const { return m_fixedColumns; }
@@ -309,6 +322,11 @@ private:
     int firstVisibleColumn() const;
     void emitPendingSelect();
     void updateFrozenView();
+    // The auto-size columns share what the others leave, each at least its least
+    // width (GridFit.cpp).
+    void fitAutoSizeColumns();
+    // A held grid (one with a minimum width) keeps room for leastContentWidth.
+    void holdLeastContentWidth();
     // The width a column of pictures or check boxes needs for the keys' mark
     // beside its figures, grid line included; 0 for the other kinds (GridFit.cpp).
     int figureColumnWidth(ColumnKind kind) const;
@@ -332,6 +350,7 @@ private:
     bool m_rowNumberStripes = false;
     bool m_headerCellStyle = true;
     bool m_headerSpans = false;
+    bool m_fittingAutoSize = false;
     bool m_selectionPainted = true;
     bool m_selectionColorKept = true;
     bool m_suppressSelect = false;

@@ -6,9 +6,11 @@
 #include "ui/GridModel.h"
 #include "ui/KeyMark.h"
 #include "ui/TextWidth.h"
+#include "ui/UsableSize.h"
 
 #include <QHash>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include <algorithm>
@@ -21,6 +23,8 @@ constexpr int TextMargins = 6;
 // The pictures of an image column, and the box of a tree's row with children.
 constexpr int PictureSize = 16;
 constexpr int TreeBoxSize = 9;
+// The beginning of a name that tells it from the others: in average characters.
+constexpr int BeginningCharacters = 10;
 } // namespace
 
 QSize Grid::figureSize(ColumnKind kind) const
@@ -172,6 +176,88 @@ int Grid::columnTextWidth(int column, const QStringList &moreTexts, bool moreBol
     for (const QString &text : moreTexts)
         width = std::max(width, textAdvance(moreFont, text) + padding);
     return width;
+}
+
+void Grid::setColumnLeastWidth(int column, int width)
+{
+    if (!m_model->validColumn(column) || m_model->column(column).leastWidth == width)
+        return;
+    m_model->column(column).leastWidth = width;
+    fitAutoSizeColumns();
+    holdLeastContentWidth();
+}
+
+int Grid::columnLeastWidth(int column) const
+{
+    if (!m_model->validColumn(column))
+        return 0;
+    const int least = m_model->column(column).leastWidth;
+    if (least >= 0)
+        return least;
+    return BeginningCharacters * fontMetrics().averageCharWidth() + TextMargins + (showGrid() ? 1 : 0);
+}
+
+int Grid::leastTextWidth(int column, const std::function<bool(int row)> &whole) const
+{
+    if (!m_model->validColumn(column))
+        return 0;
+    const int beginning = columnLeastWidth(column);
+    int width = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (columnSpan(row, column) > 1)
+            continue;
+        const int needed = textWidthNeeded(column, row);
+        width = std::max(width, whole(row) ? needed : std::min(needed, beginning));
+    }
+    return width;
+}
+
+int Grid::leastContentWidth() const
+{
+    int width = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (isColumnHidden(column))
+            continue;
+        if (column < m_fixedColumns)
+            width += columnWidth(column);
+        else if (m_model->column(column).autoSize)
+            width += columnLeastWidth(column);
+    }
+    return width;
+}
+
+void Grid::fitAutoSizeColumns()
+{
+    if (m_fittingAutoSize)
+        return;
+    QList<int> autoSized;
+    int others = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (isColumnHidden(column))
+            continue;
+        if (m_model->column(column).autoSize)
+            autoSized << column;
+        else
+            others += columnWidth(column);
+    }
+    if (autoSized.isEmpty())
+        return;
+    const QScopedValueRollback<bool> fitting(m_fittingAutoSize, true);
+    const int room = std::max(0, viewport()->width() - others);
+    const int count = int(autoSized.size());
+    for (int i = 0; i < count; ++i) {
+        const int share = room / count + (i < room % count ? 1 : 0);
+        const int width = std::max({share, columnLeastWidth(autoSized[i]), 1});
+        if (columnWidth(autoSized[i]) != width)
+            setColumnWidth(autoSized[i], width);
+    }
+}
+
+void Grid::holdLeastContentWidth()
+{
+    // Only a grid its window holds to a usable size: the others are sized freely.
+    if (minimumWidth() > 0)
+        setMinimumWidth(usable::viewSize(this).width());
 }
 
 void Grid::fitColumnToTexts(int column, int minimum, const QStringList &moreTexts, bool moreBold)

@@ -26,6 +26,10 @@ struct GridColumn
     QString prefix;
     QString emptyCaption;
     bool hideWhenEmpty = false;
+    // Takes the width the other columns leave, not below leastWidth (-1: the
+    // room for the beginning of a name).
+    bool autoSize = false;
+    int leastWidth = -1;
 };
 
 struct GridCell

@@ -158,6 +158,9 @@ public:
     // view. The width asked for comes back when the inspector grows again.
     void setCaptionWidth(int width);
     int captionWidth() const;
+    // What the viewport needs across at least: the narrowest captions and beside
+    // them the widest toolbar whole.
+    int leastContentWidth() const;
     // The user may drag the line between captions and values (off by default).
     void setCaptionDividerMovable(bool movable);
     bool isCaptionDividerMovable() const { return m_dividerMovable; }

@@ -55,17 +55,29 @@ void InspectorButton::paintEvent(QPaintEvent *)
         paintKeyMark(painter, rect(), palette(), picture);
 }
 
-QRect InspectorButton::pictureRect() const
+QMargins InspectorButton::pictureMargins() const
 {
-    if (icon().isNull() || toolButtonStyle() == Qt::ToolButtonTextOnly)
-        return QRect();
     // Inside the button's frame, and the whole mark's width and a pixel in from
     // either side: a picture fills the button's height, so the mark stands beside it.
     QStyleOptionToolButton option;
     initStyleOption(&option);
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
     constexpr int Side = KeyMarkWidth + 1;
-    const QRect room = rect().adjusted(Side, frame, -Side, -frame);
+    return QMargins(Side, frame, Side, frame);
+}
+
+QSize InspectorButton::sizeHint() const
+{
+    if (icon().isNull() || toolButtonStyle() == Qt::ToolButtonTextOnly)
+        return QToolButton::sizeHint();
+    return iconSize().grownBy(pictureMargins());
+}
+
+QRect InspectorButton::pictureRect() const
+{
+    if (icon().isNull() || toolButtonStyle() == Qt::ToolButtonTextOnly)
+        return QRect();
+    const QRect room = rect().marginsRemoved(pictureMargins());
     QSize size = iconSize();
     if (size.width() > room.width() || size.height() > room.height())
         size.scale(room.size(), Qt::KeepAspectRatio);
@@ -82,6 +94,7 @@ void Inspector::setToolbarButtons(int index, const QStringList &texts, int butto
     qDeleteAll(e->buttons);
     e->buttons.clear();
     e->keyButton = -1;
+    e->buttonWidth = buttonWidth;
     auto *layout = static_cast<QHBoxLayout *>(e->toolbar->layout());
     auto *group = e->toolbar->findChild<QButtonGroup *>();
     if (!group) {
@@ -117,20 +130,33 @@ void Inspector::setToolbarButtons(int index, const QStringList &texts, int butto
     }
     setValue(index, e->pressed);
     followToolbar(m_entryOfItem.value(currentItem()));
+    fitCaptionWidth();
 }
 
 void Inspector::setToolbarIcon(int index, int button, const QIcon &icon)
 {
     if (!valid(index) || button < 0 || button >= m_entries[size_t(index)]->buttons.size())
         return;
-    QToolButton *b = m_entries[size_t(index)]->buttons.at(button);
+    const Entry *e = m_entries[size_t(index)];
+    QToolButton *b = e->buttons.at(button);
     b->setIcon(icon);
     if (!icon.isNull()) {
         const QList<QSize> sizes = icon.availableSizes();
         if (!sizes.isEmpty())
             b->setIconSize(sizes.first());
+        // Its row as high as the picture needs: the other rows keep their height.
+        if (uniformRowHeights())
+            setUniformRowHeights(false);
     }
     b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    // A picture is drawn at its own size, never shrunk into a narrower button:
+    // the button widens, and the captions give way to the toolbar.
+    const int width = std::max(e->buttonWidth, icon.isNull() ? 0 : b->sizeHint().width());
+    if (width > 0)
+        b->setFixedWidth(width);
+    b->updateGeometry();
+    scheduleDelayedItemsLayout();
+    fitCaptionWidth();
 }
 
 int Inspector::toolbarKeyButton(int index) const

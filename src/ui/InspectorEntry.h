@@ -43,6 +43,7 @@ struct Inspector::Entry
     // Toolbar items.
     QWidget *toolbar = nullptr;
     QList<QToolButton *> buttons;
+    int buttonWidth = -1; // as asked; a picture may need more
     QString pressed;
     // The button that Space and Enter press while the item is current (-1: none).
     int keyButton = -1;
@@ -59,6 +60,10 @@ public:
 
     void setKeyMark(bool shown);
     bool hasKeyMark() const { return m_keyMark; }
+    // A button with a picture: the picture at its own size inside the frame, with
+    // the mark's room on either side.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,6 +71,8 @@ protected:
 private:
     // Where the button draws its picture (empty: a text button).
     QRect pictureRect() const;
+    // What the frame and the mark take around the picture.
+    QMargins pictureMargins() const;
 
     bool m_keyMark = false;
 };

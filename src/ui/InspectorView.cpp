@@ -320,7 +320,8 @@ void Inspector::setWrapCaptions(bool on)
     m_wrapCaptions = on;
     // A wrapped row is as high as its caption's lines: the rows differ in height,
     // and are measured again whenever the columns' widths change.
-    setUniformRowHeights(!on);
+    if (on)
+        setUniformRowHeights(false);
     if (on) {
         connect(header(), &QHeaderView::sectionResized, this, &Inspector::scheduleDelayedItemsLayout,
                 Qt::UniqueConnection);
@@ -372,6 +373,16 @@ int Inspector::narrowestColumn() const
     return std::max(NarrowestColumn, header()->minimumSectionSize());
 }
 
+int Inspector::leastContentWidth() const
+{
+    int toolbars = 0;
+    for (const Entry *e : m_entries) {
+        if (e->toolbar)
+            toolbars = std::max(toolbars, e->toolbar->minimumSizeHint().width());
+    }
+    return narrowestColumn() + toolbars;
+}
+
 int Inspector::widestCaption() const
 {
     // Both columns stay in view: the values keep at least their narrowest width.
@@ -387,6 +398,11 @@ int Inspector::valuesWidth() const
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const Entry *e = m_entries[i];
+        // A toolbar's buttons stand whole side by side.
+        if (e->toolbar) {
+            width = std::max(width, e->toolbar->minimumSizeHint().width());
+            continue;
+        }
         if (!m_wrapCaptions) {
             if (e->kind == InspectorItemKind::Number)
                 width = std::max(width, textAdvance(textFont(int(i), 1), e->item->text(1)) + 2 * margin);
@@ -395,8 +411,6 @@ int Inspector::valuesWidth() const
         // A box keeps the size it is first asked for: an empty one is not asked.
         if (e->combo && e->combo->count() > 0)
             width = std::max(width, e->combo->minimumSizeHint().width());
-        else if (e->toolbar)
-            width = std::max(width, e->toolbar->minimumSizeHint().width());
         else if (!e->combo && !e->item->isFirstColumnSpanned())
             width = std::max(width, textAdvance(textFont(int(i), 1), e->item->text(1)) + 2 * margin);
     }

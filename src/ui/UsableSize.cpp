@@ -1,5 +1,8 @@
 #include "ui/UsableSize.h"
 
+#include "ui/Grid.h"
+#include "ui/Inspector.h"
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QListView>
@@ -64,8 +67,15 @@ int scrollBarExtent(const QScrollBar *bar, Qt::ScrollBarPolicy policy, Qt::Orien
 QSize viewSize(const QAbstractScrollArea *view)
 {
     const int frame = 2 * view->frameWidth();
+    int across = Characters * view->fontMetrics().averageCharWidth();
+    // A grid shows its fixed columns and the beginning of its names beside them.
+    // An inspector its toolbars' buttons side by side.
+    if (const auto *grid = qobject_cast<const Grid *>(view))
+        across = std::max(across, grid->leastContentWidth());
+    else if (const auto *inspector = qobject_cast<const Inspector *>(view))
+        across = std::max(across, inspector->leastContentWidth());
     const int width =
-        Characters * view->fontMetrics().averageCharWidth() + frame +
+        across + frame +
         scrollBarExtent(view->verticalScrollBar(), view->verticalScrollBarPolicy(), Qt::Vertical);
     const int height =
         contentHeight(view) + frame +

@@ -19,7 +19,8 @@ inline constexpr int ListLines = 2;
 // Average characters across that any view shows at least.
 inline constexpr int Characters = 20;
 
-// The usable size of a view (a grid, an inspector, a list or a note).
+// The usable size of a view (a grid, an inspector, a list or a note); a grid's
+// is wide enough for its fixed columns and the least width of its names.
 QSize viewSize(const QAbstractScrollArea *view);
 
 // Gives every view of the window its usable size as its minimum: not the views

@@ -75,6 +75,41 @@ QString cutCells(
     return cut.join(QStringLiteral(" | "));
 }
 
+// What the grid shows of the names in `column` wherever `wanted` says a name
+// falls short: a caption (a section's or a summary row's) must show whole, any
+// other name at least its first characters; all of it inside the viewport
+// without scrolling. Empty when every name shows.
+QString namesShortOfView(const ui::Grid *grid, int column, const std::function<bool(int row)> &caption)
+{
+    constexpr int Beginning = 6;
+    QStringList wrong;
+    const int right = grid->columnViewportPosition(column) + grid->columnWidth(column);
+    if (grid->horizontalScrollBar()->value() != 0 || right > grid->viewport()->width())
+        wrong << QStringLiteral("column ends at %1 of %2").arg(right).arg(grid->viewport()->width());
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QString text = grid->cellText(column, row);
+        if (text.isEmpty() || grid->cutOffText(column, row).isEmpty())
+            continue;
+        QFont font = grid->font();
+        font.setBold(grid->cellColor(column, row) == ui::headerGrey());
+        // Drawn 3 pixels in from each side of the cell, inside its grid line.
+        const QString shown =
+            QFontMetrics(font).elidedText(text, Qt::ElideRight, grid->columnWidth(column) - 7);
+        if (caption(row) || shown.size() < std::min<qsizetype>(text.size(), Beginning + 1))
+            wrong << QStringLiteral("\"%1\" shows \"%2\"").arg(text, shown);
+    }
+    return wrong.join(QStringLiteral(" | "));
+}
+
+// A horizontal scroll bar wherever the columns reach past the viewport.
+bool scrollsToAllColumns(const ui::Grid *grid)
+{
+    int right = 0;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        right += grid->isColumnHidden(column) ? 0 : grid->columnWidth(column);
+    return right <= grid->viewport()->width() || grid->horizontalScrollBar()->maximum() > 0;
+}
+
 QString cutItems(const ui::Inspector *ins, const std::function<bool(int)> &counts)
 {
     QStringList cut;
@@ -172,6 +207,76 @@ private Q_SLOTS:
         const bool typical = stations == TypicalComplex;
         QCOMPARE(cutItems(prices, [&](int item) { return typical || prices->parentItem(item) < 0; }),
                  QString());
+    }
+
+    // Made smaller, by dragging down to the smallest size or at once, and with
+    // fonts half as large again (144 dots per inch), the economics and the complex
+    // grid show every row's name: the captions whole, the wares and stations at
+    // least their beginning; the figures they then push out of view are reached
+    // by a scroll bar.
+    void namesShownInASmallerWindow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("fontScale");
+        QTest::addColumn<QSize>("size"); // empty: the smallest the planner can be
+        QTest::addColumn<bool>("dragged");
+        const QSize smallest;
+        // A 1366 x 768 screen at 125 %: the main window maximised on its 1093 x 614.
+        const QSize laptop(1093, 520);
+        QTest::newRow("dragged to the smallest") << "RUS" << 1.0 << smallest << true;
+        QTest::newRow("smallest, English") << "ENG" << 1.0 << smallest << false;
+        QTest::newRow("1366x768 at 125%, dragged") << "RUS" << 1.0 << laptop << true;
+        QTest::newRow("144 dpi, default size") << "RUS" << 1.5 << DefaultPlannerSize << false;
+        QTest::newRow("144 dpi, dragged to 1366x768 at 125%") << "RUS" << 1.5 << laptop << true;
+        QTest::newRow("144 dpi, dragged to the smallest") << "RUS" << 1.5 << smallest << true;
+    }
+    void namesShownInASmallerWindow()
+    {
+        QFETCH(QString, language);
+        QFETCH(double, fontScale);
+        QFETCH(QSize, size);
+        QFETCH(bool, dragged);
+        FakeShell shell;
+        QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
+        shell.language = language;
+        TfrmCalc w(shell);
+        QFont font = w.font();
+        font.setPointSizeF(font.pointSizeF() * fontScale);
+        w.setFont(font);
+        w.resize(DefaultPlannerSize);
+        w.show();
+        w.activated();
+        for (const int fabsId : LargeComplex)
+            addByCatalogue(w, fabsId, 1);
+        QCoreApplication::processEvents();
+        if (size.isEmpty())
+            size = w.minimumSizeHint();
+        if (dragged) {
+            // Through every size on the way, as a drag of the window's edge goes.
+            for (QSize step = w.size(); step != size;) {
+                step = QSize(std::max(size.width(), step.width() - 7),
+                             std::max(size.height(), step.height() - 5));
+                w.resize(step);
+                QCoreApplication::processEvents();
+            }
+        } else {
+            w.resize(size);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(w.size(), size.expandedTo(w.minimumSizeHint()));
+
+        const ui::Grid *economics = gridPrice(w);
+        QVERIFY(economics->rowCount() > 20);
+        QCOMPARE(namesShortOfView(
+                     economics, 2,
+                     [economics](int row) { return economics->cellText(7, row) != QLatin1String("1"); }),
+                 QString());
+        QCOMPARE(cutCells(economics, 3, 6), QString());
+        QVERIFY(scrollsToAllColumns(economics));
+        const ui::Grid *complex = gridComplex(w);
+        QCOMPARE(namesShortOfView(complex, 3, [complex](int row) { return complex->parentRow(row) < 0; }),
+                 QString());
+        QVERIFY(scrollsToAllColumns(complex));
     }
 
     // The station names of the commonest complexes show whole in the details, in

@@ -116,6 +116,8 @@ private Q_SLOTS:
     void moneyOverflowShowsTheBoxAndPauses()
     {
         open();
+        // As wide as the toolbars beside them leave them.
+        const int captions = insLeft()->captionWidth();
         exec(shell->database(), "UPDATE FABS_ID SET SHTUK = 2147483647, SCLAD = 2147483647 WHERE ID = 30");
         exec(shell->database(), "UPDATE PRICE SET PRICE_WARE = 2147483647 WHERE ID_WARE = 3001");
         startWithOre(12); // three cycles
@@ -143,7 +145,7 @@ private Q_SLOTS:
                  russianGroups("9 223 372 028 264 841 218,00") + QStringLiteral(" кр."));
         QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx05"), 1),
                  russianGroups("9 223 372 028 264 839 058,00") + QStringLiteral(" кр."));
-        QVERIFY(insLeft()->captionWidth() < 224); // the captions gave way to the totals
+        QVERIFY(insLeft()->captionWidth() < captions); // the captions gave way to the totals
         ui::Grid *ware = grid("GridWare");
         QCOMPARE(ware->cellText(6, 0), QStringLiteral("2147483647/2147483647"));
         QCOMPARE(ware->cellText(17, 1), QStringLiteral("0"));
@@ -168,7 +170,7 @@ private Q_SLOTS:
 
         pressToolbar("tbStart", "reset"); // the totals back at 0, the captions their width
         QCOMPARE(insLeft()->shownText(insLeft()->indexOfName("Nx03"), 1), QStringLiteral("0,00 кр."));
-        QCOMPARE(insLeft()->captionWidth(), 224);
+        QCOMPARE(insLeft()->captionWidth(), captions);
     }
 
     // Every refusal's box names the total and what it would make, a negative change

@@ -455,6 +455,97 @@ private Q_SLOTS:
         QVERIFY(corner.lightness() < 128);
     }
 
+    // However small the window and however large its fonts, the toolbars' buttons
+    // stand whole side by side in view, and each shows its word picture at its
+    // own size, pixel for pixel, pressed or not.
+    void toolbarsWholeInASmallerWindow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("fontScale");
+        QTest::addColumn<QSize>("size"); // empty: the smallest the window can be
+        QTest::addColumn<bool>("dragged");
+        // Maximised in the main window of the default size, and on a 1366 x 768
+        // screen at 125 %.
+        const QSize standard(1235, 680);
+        const QSize laptop(1093, 520);
+        QTest::newRow("default size") << "RUS" << 1.0 << standard << false;
+        QTest::newRow("1366x768 at 125%, English") << "ENG" << 1.0 << laptop << false;
+        QTest::newRow("dragged to the smallest") << "RUS" << 1.0 << QSize() << true;
+        QTest::newRow("144 dpi, default size") << "RUS" << 1.5 << standard << false;
+        QTest::newRow("144 dpi, dragged to 1366x768 at 125%") << "ENG" << 1.5 << laptop << true;
+        QTest::newRow("144 dpi, smallest") << "RUS" << 1.5 << QSize() << false;
+    }
+    void toolbarsWholeInASmallerWindow()
+    {
+        QFETCH(QString, language);
+        QFETCH(double, fontScale);
+        QFETCH(QSize, size);
+        QFETCH(bool, dragged);
+        QVERIFY(openWindowDatabase());
+        shell->language = language;
+        window = std::make_unique<TfrmComplex>(*shell, test::TestComplex);
+        window->timer()->stop();
+        QFont font = window->font();
+        font.setPointSizeF(font.pointSizeF() * fontScale);
+        window->setFont(font);
+        window->resize(1235, 680);
+        window->show();
+        window->activated();
+        QCoreApplication::processEvents();
+        if (size.isEmpty())
+            size = window->minimumSizeHint();
+        if (dragged) {
+            for (QSize step = window->size(); step != size;) {
+                step = QSize(std::max(size.width(), step.width() - 7),
+                             std::max(size.height(), step.height() - 5));
+                window->resize(step);
+                QCoreApplication::processEvents();
+            }
+        }
+        window->resize(size);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), size.expandedTo(window->minimumSizeHint()));
+
+        ui::Inspector *ins = insLeft();
+        for (const char *item : {"tbSpeed", "tbStart", "tbTorg"}) {
+            QWidget *bar = ins->valueWidget(ins->indexOfName(item));
+            QVERIFY(bar);
+            const QList<QToolButton *> buttons = bar->findChildren<QToolButton *>();
+            QVERIFY(buttons.size() >= 2);
+            int right = 0;
+            for (QToolButton *button : buttons) {
+                const QString where = QStringLiteral("%1 %2").arg(QLatin1String(item), button->objectName());
+                // Side by side and whole, across the inspector's view (the list
+                // scrolls up and down).
+                const QRect placed(button->mapTo(ins->viewport(), QPoint(0, 0)), button->size());
+                QVERIFY2(placed.left() >= right, qPrintable(where));
+                QVERIFY2(placed.right() < ins->viewport()->width(), qPrintable(where));
+                right = placed.right() + 1;
+                // The picture, pixel for pixel.
+                const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage picture =
+                    button->icon()
+                        .pixmap(button->iconSize(), shown.devicePixelRatio(), QIcon::Normal,
+                                button->isChecked() ? QIcon::On : QIcon::Off)
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32);
+                QCOMPARE(picture.size(), button->iconSize() * shown.devicePixelRatio());
+                bool found = false;
+                for (int y = 0; !found && y + picture.height() <= shown.height(); ++y) {
+                    for (int x = 0; !found && x + picture.width() <= shown.width(); ++x)
+                        found = shown.copy(x, y, picture.width(), picture.height()) == picture;
+                }
+                QVERIFY2(found, qPrintable(where));
+            }
+        }
+        // At the default size the captions beside the toolbars still show whole.
+        if (size == QSize(1235, 680) && fontScale == 1.0 && window->logicalDpiX() <= 96) {
+            for (int item = 0; item < ins->itemCount(); ++item)
+                QVERIFY2(ins->cutOffText(item, 0).isEmpty(), qPrintable(ins->caption(item)));
+        }
+        QCOMPARE(test::unheldPanels(*window), QString());
+    }
+
     // Crystals: 120 used per hour, a warehouse of 100 and 1 taken per cycle.
     void purchaseTooLargeForTheWarehouseIsMarked()
     {
