@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QScreen>
 #include <QStatusBar>
 
 using namespace korvalt;
@@ -399,6 +400,9 @@ void TMDI_Korvalt::addChild(MdiChild *child)
 {
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, &TMDI_Korvalt::keepRoomForFront);
+    // Its smallest usable size grows as it fills its lists.
+    sub->installEventFilter(this);
     // A window of fixed size has nothing to maximise.
     if (child->minimumSize() == child->maximumSize())
         sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -451,6 +455,7 @@ void TMDI_Korvalt::subWindowActivated(QMdiSubWindow *sub)
     // the child keeps its state, as it does when the focus comes back. While the
     // previous child minimises, Qt makes it active for a moment; that is no
     // change of the user's.
+    keepRoomForFront();
     if (m_switchingChild || !sub || sub == m_activeSub)
         return;
     const QPointer<QMdiSubWindow> next = sub;
@@ -468,4 +473,32 @@ void TMDI_Korvalt::subWindowActivated(QMdiSubWindow *sub)
         return;
     if (auto *child = qobject_cast<MdiChild *>(next->widget()))
         child->activated();
+}
+
+bool TMDI_Korvalt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && qobject_cast<QMdiSubWindow *>(watched))
+        keepRoomForFront();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// A window that fills the work area (the planner, a test window, a factories
+// window) is laid out for no less than its smallest usable size: below that its
+// names would be cut and its buttons overlap. So the main window can be made no
+// smaller than that, as far as the screen holds it beside the main window's own
+// bars and frame.
+void TMDI_Korvalt::keepRoomForFront()
+{
+    QSize least(0, 0);
+    const QList<QMdiSubWindow *> subs = m_mdiArea->subWindowList();
+    for (const QMdiSubWindow *sub : subs) {
+        if (sub->isMaximized() && !sub->isMinimized() && sub->widget())
+            least = least.expandedTo(sub->widget()->minimumSizeHint());
+    }
+    if (const QScreen *screen = this->screen()) {
+        const QSize chrome = frameGeometry().size() - m_mdiArea->size();
+        least = least.boundedTo(screen->availableGeometry().size() - chrome).expandedTo(QSize(0, 0));
+    }
+    if (m_mdiArea->minimumSize() != least)
+        m_mdiArea->setMinimumSize(least);
 }

@@ -79,6 +79,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createMenus();
@@ -104,6 +105,8 @@ private:
     bool confirmCloseAll();
 
     void subWindowActivated(QMdiSubWindow *sub);
+    // The work area gets no smaller than the window filling it can be used at.
+    void keepRoomForFront();
     void fillWindowMenu();
 
     // Opens a window of the kind under the key, or restores the open one;
