@@ -158,8 +158,9 @@ public:
     // view. The width asked for comes back when the inspector grows again.
     void setCaptionWidth(int width);
     int captionWidth() const;
-    // What the viewport needs across at least: the narrowest captions and beside
-    // them the widest toolbar whole.
+    // What the viewport needs across at least: the narrowest captions, or beside
+    // a toolbar the beginning of every caption, and beside them the widest
+    // toolbar whole.
     int leastContentWidth() const;
     // The user may drag the line between captions and values (off by default).
     void setCaptionDividerMovable(bool movable);

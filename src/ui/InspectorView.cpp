@@ -31,6 +31,9 @@ namespace {
 constexpr int DividerGrip = 4;
 // The narrowest a column may be dragged.
 constexpr int NarrowestColumn = 24;
+// The beginning of a caption that tells it from the others, in average
+// characters: as much as a grid keeps of a name.
+constexpr int CaptionBeginning = 10;
 
 const char *const PasteOffProperty = "korvaltPasteOff";
 
@@ -380,7 +383,34 @@ int Inspector::leastContentWidth() const
         if (e->toolbar)
             toolbars = std::max(toolbars, e->toolbar->minimumSizeHint().width());
     }
-    return narrowestColumn() + toolbars;
+    if (toolbars == 0)
+        return narrowestColumn();
+    // Beside its buttons the captions keep at least their beginning, as a
+    // grid's names do (whole when short): they would otherwise give all the
+    // room to the buttons and show nothing.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    int captions = narrowestColumn();
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const QTreeWidgetItem *item = m_entries[i]->item;
+        // A group's title runs on over the values.
+        if (item->isFirstColumnSpanned() || item->childCount() > 0 || item->text(0).isEmpty())
+            continue;
+        // What the column gives the row before its text: the branch's indent.
+        const QRect cell = visualRect(indexFromItem(item, 0));
+        int indent = header()->sectionSize(0) - cell.width();
+        if (!cell.isValid()) {
+            indent = rootIsDecorated() ? indentation() : 0;
+            for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+                indent += indentation();
+        }
+        if (!item->icon(0).isNull())
+            indent += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 2 * margin;
+        const QFont font = textFont(int(i), 0);
+        const int text = std::min(CaptionBeginning * QFontMetrics(font).averageCharWidth(),
+                                  textAdvance(font, item->text(0)));
+        captions = std::max(captions, indent + text + 2 * margin);
+    }
+    return captions + toolbars;
 }
 
 int Inspector::widestCaption() const

@@ -538,10 +538,18 @@ private Q_SLOTS:
                 QVERIFY2(found, qPrintable(where));
             }
         }
-        // At the default size the captions beside the toolbars still show whole.
+        // At the default size the captions beside the toolbars still show whole;
+        // at every size at least their beginning.
         if (size == QSize(1235, 680) && fontScale == 1.0 && window->logicalDpiX() <= 96) {
             for (int item = 0; item < ins->itemCount(); ++item)
                 QVERIFY2(ins->cutOffText(item, 0).isEmpty(), qPrintable(ins->caption(item)));
+        }
+        for (int item = 0; item < ins->itemCount(); ++item) {
+            const QString caption = ins->caption(item);
+            QString shown = ins->shownText(item, 0);
+            shown.remove(QChar(0x2026));
+            QVERIFY2(shown.size() >= std::min<qsizetype>(caption.size(), 5) && caption.startsWith(shown),
+                     qPrintable(caption + QStringLiteral(" shown as ") + ins->shownText(item, 0)));
         }
         QCOMPARE(test::unheldPanels(*window), QString());
     }
@@ -708,13 +716,15 @@ private Q_SLOTS:
         QVERIFY(top && down);
         QCOMPARE(top->sizes().value(0), 417);
         QCOMPARE(down->sizes().value(2), 378);
+        // Narrower than at the start, and wide enough for the speed buttons
+        // beside the captions' beginning.
         QList<int> sizes = top->sizes();
-        sizes[1] += sizes[0] - 300;
-        sizes[0] = 300;
+        sizes[1] += sizes[0] - 340;
+        sizes[0] = 340;
         top->setSizes(sizes);
-        QTRY_COMPARE(down->sizes().value(0), 300);
+        QTRY_COMPARE(down->sizes().value(0), 340);
         window->close();
-        QCOMPARE(settings::read(settings::ComplexPanLeftWidth), 300);
+        QCOMPARE(settings::read(settings::ComplexPanLeftWidth), 340);
         QCOMPARE(settings::read(settings::ComplexPanRightWidth), 378);
         QCOMPARE(settings::read(settings::ComplexPanDownHeight), 159);
     }
