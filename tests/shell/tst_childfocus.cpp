@@ -29,62 +29,6 @@ using namespace korvalt::test::main_window;
 
 namespace {
 
-// The shipped database as the live one, with a saved complex for the test window.
-bool placeShippedWithComplex()
-{
-    const QString live = datastore::liveDatabasePath("Korvalt");
-    QDir().mkpath(QFileInfo(live).absolutePath());
-    settings::write(settings::MainFirstStartTC, false);
-    if (!test::copyShippedDatabase("korvalt.mdb", live))
-        return false;
-    Database db(QStringLiteral("child-focus"));
-    if (!db.open(live))
-        return false;
-    exec(db.handle(), "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC, CICL) "
-                      "SELECT ID, 'Alpha', 1, CICL FROM FABS_ID WHERE ID = 1");
-    // Its product and the resources it buys, each with a plan to work in.
-    exec(db.handle(), "INSERT INTO PRICE (ID_WARE, PRICE_WARE, RESURS, COMPLEX_NAME) VALUES "
-                      "(2043, 100, 0, 'Alpha'), (2013, 16, 1, 'Alpha'), (2173, 50, 1, 'Alpha')");
-    return true;
-}
-
-// The main window shown and active, as the user has it.
-bool showInFront(TMDI_Korvalt &window)
-{
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return false;
-    QApplication::setActiveWindow(&window);
-    return true;
-}
-
-// An item of the main menu; a child window may hold items of the same names.
-QAction *mainItem(const TMDI_Korvalt &window, const QString &name)
-{
-    const QList<QMenu *> menus = window.menuBar()->findChildren<QMenu *>();
-    for (const QMenu *menu : menus) {
-        for (QAction *action : menu->actions()) {
-            if (action->objectName() == name)
-                return action;
-        }
-    }
-    qFatal("no main menu item %s", qPrintable(name));
-    return nullptr;
-}
-
-// Opens (or brings back) a window: a menu item, or "menu/n" for the n-th item of a list.
-void open(TMDI_Korvalt &window, const QString &opener)
-{
-    const QStringList parts = opener.split(QLatin1Char('/'));
-    if (parts.size() == 1) {
-        mainItem(window, parts.first())->trigger();
-        return;
-    }
-    auto *list = window.findChild<QMenu *>(parts.first());
-    Q_EMIT list->aboutToShow();
-    list->actions().at(parts.at(1).toInt())->trigger();
-}
-
 QString describe(const QWidget *widget)
 {
     return widget ? QLatin1String(widget->metaObject()->className()) + QLatin1Char(':') + widget->objectName()
@@ -212,9 +156,9 @@ private Q_SLOTS:
         QVERIFY(showInFront(window));
 
         const QString otherOpener = opener == "N5" ? "N6" : "N5";
-        open(window, otherOpener);
+        openChild(window, otherOpener);
         MdiChild *other = window.activeChild();
-        open(window, opener);
+        openChild(window, opener);
         MdiChild *child = window.activeChild();
         QVERIFY(child && child != other);
 
@@ -252,8 +196,8 @@ private Q_SLOTS:
             dialogs.expectMessage(MsgAnswer::Yes, QStringLiteral("Будут закрыты все открытые окна."));
             mainItem(window, "nEnglish")->trigger();
             QVERIFY(window.childWindows().isEmpty());
-            open(window, otherOpener);
-            open(window, opener);
+            openChild(window, otherOpener);
+            openChild(window, opener);
             MdiChild *reopened = window.activeChild();
             QVERIFY(reopened && reopened != window.childWindows().first());
             QTRY_COMPARE(describe(QApplication::focusWidget()),
@@ -261,7 +205,7 @@ private Q_SLOTS:
             return;
         }
 
-        open(window, otherOpener);
+        openChild(window, otherOpener);
         QCOMPARE(window.activeChild(), other);
         QVERIFY(child->subWindow()->isMinimized());
         if (path == "window menu") {
@@ -269,7 +213,7 @@ private Q_SLOTS:
             Q_EMIT list->aboutToShow();
             list->actions().at(2 + window.childWindows().indexOf(child))->trigger();
         } else if (path == "its menu item") {
-            open(window, opener);
+            openChild(window, opener);
         } else if (path == "the other closed") {
             mainItem(window, "N26")->trigger();
         } else {
@@ -326,7 +270,7 @@ private Q_SLOTS:
         TMDI_Korvalt window;
         QVERIFY(showInFront(window));
 
-        open(window, opener);
+        openChild(window, opener);
         MdiChild *child = window.activeChild();
         QVERIFY(child);
         if (opener == "N1") {
@@ -349,7 +293,7 @@ private Q_SLOTS:
         if (qobject_cast<QLineEdit *>(box) || qobject_cast<QAbstractSpinBox *>(box))
             QTest::keyClick(box, Qt::Key_1);
 
-        open(window, "N5");
+        openChild(window, "N5");
         QVERIFY(child->subWindow()->isMinimized());
         QTest::qWait(20); // the closed box goes, as it does between two clicks
         if (path == "window menu") {
@@ -357,7 +301,7 @@ private Q_SLOTS:
             Q_EMIT windows->aboutToShow();
             windows->actions().at(2 + window.childWindows().indexOf(child))->trigger();
         } else {
-            open(window, opener);
+            openChild(window, opener);
         }
         QCOMPARE(window.activeChild(), child);
         QTRY_COMPARE(describe(QApplication::focusWidget()), describe(view));
@@ -397,7 +341,7 @@ private Q_SLOTS:
         QVERIFY(showInFront(window));
 
         const QString otherOpener = opener == "N5" ? "N6" : "N5";
-        open(window, opener);
+        openChild(window, opener);
         auto *editor = qobject_cast<ui::EditorWindow *>(window.activeChild());
         QVERIFY(editor);
         // A row that may be edited (the races built in may not).
@@ -410,8 +354,8 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), editor->cmdCancDel());
 
-        open(window, otherOpener);
-        open(window, opener);
+        openChild(window, otherOpener);
+        openChild(window, opener);
         QCOMPARE(window.activeChild(), editor);
         QVERIFY(!editor->isEditing());
         QTRY_COMPARE(describe(QApplication::focusWidget()), describe(list));
@@ -450,20 +394,20 @@ private Q_SLOTS:
         QVERIFY(showInFront(window));
 
         const QString otherOpener = opener == "N5" ? "N6" : "N5";
-        open(window, otherOpener);
-        open(window, opener);
+        openChild(window, otherOpener);
+        openChild(window, opener);
         MdiChild *child = window.activeChild();
         QVERIFY(child);
         QTRY_COMPARE(cutCaptions(child), QStringList());
 
-        open(window, otherOpener);
+        openChild(window, otherOpener);
         QVERIFY(child->subWindow()->isMinimized());
         if (path == "window menu") {
             auto *list = window.findChild<QMenu *>("WindowMenu");
             Q_EMIT list->aboutToShow();
             list->actions().at(2 + window.childWindows().indexOf(child))->trigger();
         } else if (path == "its menu item") {
-            open(window, opener);
+            openChild(window, opener);
         } else {
             mainItem(window, "N26")->trigger();
         }
@@ -489,17 +433,17 @@ private Q_SLOTS:
         TMDI_Korvalt window;
         QVERIFY(showInFront(window));
 
-        open(window, "N5");
+        openChild(window, "N5");
         MdiChild *races = window.activeChild();
-        open(window, "N1");
+        openChild(window, "N1");
         MdiChild *planner = window.activeChild();
-        open(window, "N7");
+        openChild(window, "N7");
         MdiChild *wares = window.activeChild();
-        open(window, "N6");
+        openChild(window, "N6");
         MdiChild *sectors = window.activeChild();
-        open(window, "N1");
+        openChild(window, "N1");
         QCOMPARE(window.activeChild(), planner);
-        open(window, "N14/0");
+        openChild(window, "N14/0");
         MdiChild *run = window.activeChild();
         QVERIFY(run && run != planner);
 

@@ -23,53 +23,6 @@ using namespace korvalt::test::main_window;
 
 namespace {
 
-bool placeShippedWithComplex()
-{
-    const QString live = datastore::liveDatabasePath("Korvalt");
-    QDir().mkpath(QFileInfo(live).absolutePath());
-    settings::write(settings::MainFirstStartTC, false);
-    if (!test::copyShippedDatabase("korvalt.mdb", live))
-        return false;
-    Database db(QStringLiteral("main-room"));
-    if (!db.open(live))
-        return false;
-    exec(db.handle(), "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC, CICL) "
-                      "SELECT ID, 'Alpha', 1, CICL FROM FABS_ID WHERE ID = 1");
-    exec(db.handle(), "INSERT INTO PRICE (ID_WARE, PRICE_WARE, RESURS, COMPLEX_NAME) VALUES "
-                      "(2043, 100, 0, 'Alpha'), (2013, 16, 1, 'Alpha'), (2173, 50, 1, 'Alpha')");
-    return true;
-}
-
-QAction *mainItem(const TMDI_Korvalt &window, const QString &name)
-{
-    const QList<QMenu *> menus = window.menuBar()->findChildren<QMenu *>();
-    for (const QMenu *menu : menus) {
-        for (QAction *action : menu->actions()) {
-            if (action->objectName() == name)
-                return action;
-        }
-    }
-    return nullptr;
-}
-
-// Opens a window: a menu item, or "menu/n" for the n-th item of a list.
-bool open(TMDI_Korvalt &window, const QString &opener)
-{
-    const QStringList parts = opener.split(QLatin1Char('/'));
-    if (parts.size() == 1) {
-        QAction *item = mainItem(window, parts.first());
-        if (item)
-            item->trigger();
-        return item;
-    }
-    auto *list = window.findChild<QMenu *>(parts.first());
-    if (!list)
-        return false;
-    Q_EMIT list->aboutToShow();
-    list->actions().at(parts.at(1).toInt())->trigger();
-    return true;
-}
-
 MdiChild *front(const TMDI_Korvalt &window)
 {
     QMdiSubWindow *sub = window.mdiArea()->currentSubWindow();
@@ -100,10 +53,8 @@ private Q_SLOTS:
         QVERIFY(placeShippedWithComplex());
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
-        QVERIFY(open(window, opener));
+        QVERIFY(showInFront(window));
+        openChild(window, opener);
         QCoreApplication::processEvents();
         MdiChild *child = front(window);
         QVERIFY(child);
