@@ -204,10 +204,12 @@ int Grid::leastTextWidth(int column, const std::function<bool(int row)> &whole) 
     const int beginning = columnLeastWidth(column);
     int width = 0;
     for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (columnSpan(row, column) > 1)
+        const bool showsWhole = whole(row);
+        // Once one name needs its beginning, the other names can add nothing.
+        if ((!showsWhole && width >= beginning) || columnSpan(row, column) > 1)
             continue;
         const int needed = textWidthNeeded(column, row);
-        width = std::max(width, whole(row) ? needed : std::min(needed, beginning));
+        width = std::max(width, showsWhole ? needed : std::min(needed, beginning));
     }
     return width;
 }
