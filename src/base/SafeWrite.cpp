@@ -82,7 +82,7 @@ void removeUnfinishedWrites(const QString &path)
     const QFileInfoList entries =
         QDir(file.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &entry : entries) {
-        if (entry.isFile() && !entry.isSymLink() && unfinished.match(entry.fileName()).hasMatch())
+        if (entry.isFile() && unfinished.match(entry.fileName()).hasMatch())
             QFile::remove(entry.absoluteFilePath());
     }
 }

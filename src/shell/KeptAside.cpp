@@ -171,8 +171,8 @@ void removeUnnotedEmptyAside(const QString &gameVariant)
             QDir(side.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
         for (const QFileInfo &entry : entries) {
             const QString path = QDir::cleanPath(entry.absoluteFilePath());
-            if (ours.match(entry.fileName()).hasMatch() && entry.size() == 0 && !noted.contains(path) &&
-                archive::isRegularFile(path))
+            if (entry.isFile() && entry.size() == 0 && ours.match(entry.fileName()).hasMatch() &&
+                !noted.contains(path))
                 QFile::remove(path);
         }
     }

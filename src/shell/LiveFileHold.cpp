@@ -182,14 +182,6 @@ bool SideFilesAside::moveAside(QString *error, const std::function<void()> &step
     return true;
 }
 
-QList<KeptFile> SideFilesAside::moved() const
-{
-    QList<KeptFile> files;
-    for (const Moved &moved : m_moved)
-        files.append(KeptFile{moved.path, moved.aside, QString()});
-    return files;
-}
-
 QList<KeptFile> SideFilesAside::putBack()
 {
     QList<KeptFile> kept;

@@ -80,8 +80,6 @@ public:
     // *error when one can't be (those moved before stay aside until put back).
     // `step` (when given) hears of each file moved.
     bool moveAside(QString *error, const std::function<void()> &step = {});
-    // The files moved aside so far and where they are.
-    QList<KeptFile> moved() const;
     // Puts every file back; the ones that can't be are listed with where they are kept.
     QList<KeptFile> putBack();
     // The new file is in place: the old one's side files go.

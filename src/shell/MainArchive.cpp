@@ -244,7 +244,7 @@ void TMDI_Korvalt::RestoreDatabase()
             text = twoLines(twoLines(text, lf.text(Section, "msg057")), keptFilesText(kept));
         dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,
                          result.detail);
-        if (!result.kept.isEmpty()) {
+        if (!kept.isEmpty()) {
             setDatabaseMenusEnabled(false);
             return;
         }

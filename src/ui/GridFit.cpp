@@ -23,8 +23,6 @@ constexpr int TextMargins = 6;
 // The pictures of an image column, and the box of a tree's row with children.
 constexpr int PictureSize = 16;
 constexpr int TreeBoxSize = 9;
-// The beginning of a name that tells it from the others: in average characters.
-constexpr int BeginningCharacters = 10;
 } // namespace
 
 QSize Grid::figureSize(ColumnKind kind) const
@@ -194,7 +192,7 @@ int Grid::columnLeastWidth(int column) const
     const int least = m_model->column(column).leastWidth;
     if (least >= 0)
         return least;
-    return BeginningCharacters * fontMetrics().averageCharWidth() + TextMargins + (showGrid() ? 1 : 0);
+    return NameBeginningCharacters * fontMetrics().averageCharWidth() + TextMargins + (showGrid() ? 1 : 0);
 }
 
 int Grid::leastTextWidth(int column, const std::function<bool(int row)> &whole) const

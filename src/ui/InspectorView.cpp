@@ -31,9 +31,6 @@ namespace {
 constexpr int DividerGrip = 4;
 // The narrowest a column may be dragged.
 constexpr int NarrowestColumn = 24;
-// The beginning of a caption that tells it from the others, in average
-// characters: as much as a grid keeps of a name.
-constexpr int CaptionBeginning = 10;
 
 const char *const PasteOffProperty = "korvaltPasteOff";
 
@@ -396,17 +393,13 @@ int Inspector::leastContentWidth() const
         if (item->isFirstColumnSpanned() || item->childCount() > 0 || item->text(0).isEmpty())
             continue;
         // What the column gives the row before its text: the branch's indent.
-        const QRect cell = visualRect(indexFromItem(item, 0));
-        int indent = header()->sectionSize(0) - cell.width();
-        if (!cell.isValid()) {
-            indent = rootIsDecorated() ? indentation() : 0;
-            for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
-                indent += indentation();
-        }
+        int indent = rootIsDecorated() ? indentation() : 0;
+        for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+            indent += indentation();
         if (!item->icon(0).isNull())
             indent += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 2 * margin;
         const QFont font = textFont(int(i), 0);
-        const int text = std::min(CaptionBeginning * QFontMetrics(font).averageCharWidth(),
+        const int text = std::min(NameBeginningCharacters * QFontMetrics(font).averageCharWidth(),
                                   textAdvance(font, item->text(0)));
         captions = std::max(captions, indent + text + 2 * margin);
     }
