@@ -42,15 +42,6 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-QString randomPart()
-{
-    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString random;
-    for (int i = 0; i < RandomLength; ++i)
-        random += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
-    return random;
-}
-
 // The new file of a write, beside the file it replaces under a name of the
 // program's own; removed unless it took that file's place.
 class TemporaryBeside
@@ -77,8 +68,9 @@ public:
             return fail(error, QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(target)));
         m_replaces = existing.exists();
         if (m_replaces && !existing.isWritable())
-            return fail(error, QStringLiteral("Existing file %1 is not writable")
-                                   .arg(QDir::toNativeSeparators(target)));
+            return fail(
+                error,
+                QStringLiteral("Existing file %1 is not writable").arg(QDir::toNativeSeparators(target)));
         m_target = QFile::encodeName(target);
         if (m_replaces) {
             struct stat status;
@@ -93,7 +85,7 @@ public:
         const mode_t mode = m_replaces ? 0600 : 0666;
         for (int attempt = 0; attempt < NameAttempts; ++attempt) {
             const QByteArray path = QFile::encodeName(
-                QDir(folder).filePath(QLatin1Char('.') + existing.fileName() + WriteMark + randomPart()));
+                QDir(folder).filePath(QLatin1Char('.') + existing.fileName() + WriteMark + randomNamePart()));
             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
                 m_fd = fd;
@@ -149,6 +141,28 @@ private:
 };
 
 } // namespace
+
+QString randomNamePart()
+{
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString random;
+    for (int i = 0; i < RandomLength; ++i)
+        random += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+    return random;
+}
+
+QString pickHiddenName(const QString &path, const QString &mark)
+{
+    const QFileInfo info(path);
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QString name =
+            QDir(info.path()).filePath(QLatin1Char('.') + info.fileName() + mark + randomNamePart());
+        struct stat status;
+        if (::lstat(QFile::encodeName(name).constData(), &status) != 0 && errno == ENOENT)
+            return name;
+    }
+    return QString();
+}
 
 QString linkTarget(const QString &path)
 {

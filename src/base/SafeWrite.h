@@ -35,6 +35,15 @@ bool copyWholeFile(const QString &from, const QString &to, QString *error = null
 // program removed).
 void removeUnfinishedWrites(const QString &path);
 
+// Six random letters or digits: what makes each hidden name of the program's
+// own unique.
+QString randomNamePart();
+
+// A hidden name beside path for a file of the program's own: "." + path's file
+// name + mark + randomNamePart(), free when picked (nothing lies there, not
+// even a dangling link); empty when none was found. Picked, not reserved.
+QString pickHiddenName(const QString &path, const QString &mark);
+
 // The file a path names in the end: path itself, or the target of the
 // symbolic link(s) at path (absolute), even when that file does not exist yet.
 QString linkTarget(const QString &path);
