@@ -1,5 +1,6 @@
 #include "base/Database.h"
 
+#include "base/SafeWrite.h"
 #include "base/Schema.h"
 
 #include <QFile>
@@ -67,13 +68,22 @@ QStringList sqliteSideFiles(const QString &databasePath)
     return paths;
 }
 
-bool removeOrphanSideFiles(const QString &databasePath)
+bool moveOrphanSideFilesAside(const QString &databasePath)
 {
     if (QFileInfo::exists(databasePath))
         return false;
-    for (const QString &path : sqliteSideFiles(databasePath))
-        QFile::remove(path);
-    return true;
+    bool clear = true;
+    for (const QString &path : sqliteSideFiles(databasePath)) {
+        const QFileInfo side(path);
+        if (!side.exists() && !side.isSymLink())
+            continue;
+        // Nothing in it, nothing lost: only a plain empty file goes.
+        if (side.isFile() && !side.isSymLink() && side.size() == 0 && QFile::remove(path))
+            continue;
+        const QString aside = pickHiddenName(path, QLatin1String(OrphanMark));
+        clear = !aside.isEmpty() && QFile::rename(path, aside) && clear;
+    }
+    return clear;
 }
 
 DbCause dbCauseOfCode(int sqliteCode)

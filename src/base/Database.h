@@ -114,11 +114,16 @@ private:
 // rollback journal and the write-ahead log with its index.
 QStringList sqliteSideFiles(const QString &databasePath);
 
-// Removes what SQLite left beside a database file that does not exist: a
-// journal or log with no database is a crashed writer's, and would be played
-// into a new file put at that path. Beside an existing file they may belong to
-// a connection at work, so nothing is removed then (false).
-bool removeOrphanSideFiles(const QString &databasePath);
+// Moves what SQLite left beside a database file that does not exist out of
+// the way of a new file put at that path, which would have them played into
+// it: a journal or log with no database is a crashed writer's, or the rest of
+// a file moved away without them, and may hold its last work. Empty ones are
+// removed; the others are kept beside under a hidden name, "." + their name +
+// OrphanMark + six letters or digits, which no clean-up removes. Beside an
+// existing file they may belong to a connection at work, so nothing moves then
+// (false). True when none is left in the way.
+bool moveOrphanSideFilesAside(const QString &databasePath);
+inline const char *const OrphanMark = ".orphan-";
 
 // True while a statement on the connection has begun and not run to its end: a
 // read left half done. VACUUM refuses to run then, and a DROP fails locked.

@@ -1,16 +1,19 @@
 #include "base/SafeWrite.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
+#include <utility>
 
 namespace korvalt {
 
@@ -20,6 +23,13 @@ constexpr qint64 CopyChunk = 64 * 1024;
 // Links pointing at links this deep are taken as a loop.
 constexpr int MaxLinkDepth = 40;
 
+// The temporary file of a write: hidden, after the file's name, with a mark no
+// person gives a file of theirs, and a random part.
+const QString WriteMark = QStringLiteral(".korvalt-write-");
+constexpr int RandomLength = 6;
+// Names tried before a write gives up on finding a free one.
+constexpr int NameAttempts = 100;
+
 bool fail(QString *error, const QString &reason)
 {
     if (error)
@@ -27,40 +37,132 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
-bool open(QSaveFile &file, QString *error)
+QString systemError(int code)
 {
-    QDir().mkpath(QFileInfo(file.fileName()).absolutePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, file.errorString());
-    return true;
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
-bool writeAll(QSaveFile &file, const char *data, qint64 size, QString *error)
+// The new file of a write, beside the file it replaces under a name of the
+// program's own; removed unless it took that file's place.
+class TemporaryBeside
 {
-    if (file.write(data, size) != size)
-        return fail(error, file.errorString());
-    return true;
-}
+public:
+    TemporaryBeside() = default;
+    TemporaryBeside(const TemporaryBeside &) = delete;
+    TemporaryBeside &operator=(const TemporaryBeside &) = delete;
+    ~TemporaryBeside()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_path.isEmpty())
+            ::unlink(m_path.constData());
+    }
 
-// Qt keeps small writes in a buffer, and QSaveFile::commit() moves the file in
-// place even when flushing that buffer fails on a full disk: so the buffer is
-// flushed and the file synced here, and only a file known whole is committed.
-// Without a commit QSaveFile removes its temporary file.
-bool commitWhole(QSaveFile &file, QString *error)
-{
-    if (!file.flush())
-        return fail(error, file.errorString());
-#ifdef Q_OS_UNIX
-    // Some file systems report a full disk only here.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL)
-        return fail(error, QString::fromLocal8Bit(std::strerror(errno)));
-#endif
-    if (!file.commit())
-        return fail(error, file.errorString());
-    return true;
-}
+    // Makes the temporary file for target (a path no link stands at). Refuses,
+    // as Qt's own safe write did, a folder at target and a file there the user
+    // may not write.
+    bool open(const QString &target, QString *error)
+    {
+        const QFileInfo existing(target);
+        if (existing.isDir())
+            return fail(error, QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(target)));
+        m_replaces = existing.exists();
+        if (m_replaces && !existing.isWritable())
+            return fail(
+                error,
+                QStringLiteral("Existing file %1 is not writable").arg(QDir::toNativeSeparators(target)));
+        m_target = QFile::encodeName(target);
+        if (m_replaces) {
+            struct stat status;
+            if (::stat(m_target.constData(), &status) != 0)
+                return fail(error, systemError(errno));
+            m_mode = status.st_mode & 0777;
+        }
+        const QString folder = existing.absolutePath();
+        QDir().mkpath(folder);
+        // Private until it takes the old file's permissions; a new file gets
+        // those of any new file.
+        const mode_t mode = m_replaces ? 0600 : 0666;
+        for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+            const QByteArray path = QFile::encodeName(
+                QDir(folder).filePath(QLatin1Char('.') + existing.fileName() + WriteMark + randomNamePart()));
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                m_fd = fd;
+                m_path = path;
+                return true;
+            }
+            if (errno != EEXIST)
+                return fail(error, systemError(errno));
+        }
+        return fail(error, systemError(EEXIST));
+    }
+
+    bool write(const char *data, qint64 size, QString *error)
+    {
+        while (size > 0) {
+            const ssize_t written = ::write(m_fd, data, size_t(size));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(error, systemError(errno));
+            }
+            data += written;
+            size -= written;
+        }
+        return true;
+    }
+
+    // Gives the file the old one's permissions, makes sure every byte is on
+    // disk (some file systems report a full disk only here) and moves it over
+    // the old file.
+    bool replace(QString *error)
+    {
+        // As Qt's safe write: a file system without permissions keeps its own.
+        if (m_replaces)
+            ::fchmod(m_fd, m_mode);
+        if (::fsync(m_fd) != 0 && errno != EINVAL)
+            return fail(error, systemError(errno));
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0)
+            return fail(error, systemError(errno));
+        if (std::rename(m_path.constData(), m_target.constData()) != 0)
+            return fail(error, systemError(errno));
+        m_path.clear();
+        return true;
+    }
+
+private:
+    QByteArray m_target;
+    QByteArray m_path; // empty once moved in place
+    int m_fd = -1;
+    bool m_replaces = false;
+    mode_t m_mode = 0;
+};
 
 } // namespace
+
+QString randomNamePart()
+{
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString random;
+    for (int i = 0; i < RandomLength; ++i)
+        random += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+    return random;
+}
+
+QString pickHiddenName(const QString &path, const QString &mark)
+{
+    const QFileInfo info(path);
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QString name =
+            QDir(info.path()).filePath(QLatin1Char('.') + info.fileName() + mark + randomNamePart());
+        struct stat status;
+        if (::lstat(QFile::encodeName(name).constData(), &status) != 0 && errno == ENOENT)
+            return name;
+    }
+    return QString();
+}
 
 QString linkTarget(const QString &path)
 {
@@ -76,22 +178,31 @@ QString linkTarget(const QString &path)
 void removeUnfinishedWrites(const QString &path)
 {
     const QFileInfo file(linkTarget(path));
-    // QSaveFile's own naming: the file's name, a dot and six random letters or digits.
+    // Exactly the names a write gives: none a person gives a copy. The name is
+    // looked at first, so that the folder's other files cost no look at them.
     const QRegularExpression unfinished(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(file.fileName())));
-    const QFileInfoList entries =
-        QDir(file.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isFile() && unfinished.match(entry.fileName()).hasMatch())
-            QFile::remove(entry.absoluteFilePath());
+        QStringLiteral("^%1[A-Za-z0-9]{%2}$")
+            .arg(QRegularExpression::escape(QLatin1Char('.') + file.fileName() + WriteMark))
+            .arg(RandomLength));
+    QDirIterator entries(file.absolutePath(),
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QString entry = entries.next();
+        if (!unfinished.match(entries.fileName()).hasMatch())
+            continue;
+        // Plain files only: a folder or a link at such a name is not a write's.
+        const QByteArray native = QFile::encodeName(entry);
+        struct stat status;
+        if (::lstat(native.constData(), &status) == 0 && S_ISREG(status.st_mode))
+            ::unlink(native.constData());
     }
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(linkTarget(path));
-    return open(file, error) && writeAll(file, bytes.constData(), bytes.size(), error) &&
-           commitWhole(file, error);
+    TemporaryBeside file;
+    return file.open(linkTarget(path), error) && file.write(bytes.constData(), bytes.size(), error) &&
+           file.replace(error);
 }
 
 bool copyWholeFile(const QString &from, const QString &to, QString *error,
@@ -100,8 +211,8 @@ bool copyWholeFile(const QString &from, const QString &to, QString *error,
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return fail(error, in.errorString());
-    QSaveFile out(linkTarget(to));
-    if (!open(out, error))
+    TemporaryBeside out;
+    if (!out.open(linkTarget(to), error))
         return false;
     QByteArray buffer(CopyChunk, Qt::Uninitialized);
     for (;;) {
@@ -110,12 +221,12 @@ bool copyWholeFile(const QString &from, const QString &to, QString *error,
             return fail(error, in.errorString());
         if (read == 0)
             break;
-        if (!writeAll(out, buffer.constData(), read, error))
+        if (!out.write(buffer.constData(), read, error))
             return false;
         if (progress)
             progress();
     }
-    return commitWhole(out, error);
+    return out.replace(error);
 }
 
 } // namespace korvalt

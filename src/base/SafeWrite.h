@@ -10,23 +10,39 @@
 namespace korvalt {
 
 // Writes bytes to path through a temporary file beside it and moves that over
-// the old file only once every byte is written and on disk. A symbolic link at
-// path stays a link: the file it points to is written. On failure returns false
-// with the system's reason in *error (when given) and the old file untouched.
+// the old file only once every byte is written and on disk. The temporary
+// file's name is the program's own, hidden and marked, so that no file of the
+// user's ever carries it: "." + the file's name + ".korvalt-write-" + six
+// letters or digits (see removeUnfinishedWrites). A symbolic link at path
+// stays a link: the file it points to is written, and the temporary file lies
+// beside that one. The new file takes the permissions of the file it replaces,
+// or those of any new file. On failure returns false with the system's reason
+// in *error (when given), the old file untouched and no temporary file left.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // The same for a copy of the file `from`, read in pieces; `progress` (when
 // given) is called after each piece, so that a caller can keep its windows
-// painted during a long copy. The new file takes the permissions of the file it
-// replaces, or those of any new file.
+// painted during a long copy.
 bool copyWholeFile(const QString &from, const QString &to, QString *error = nullptr,
                    const std::function<void()> &progress = {});
 
 // Removes what a write of path cut short (the program killed, the power gone)
-// left beside the file it names in the end: the temporary files those writes
-// make, named after it with "." and six letters or digits. Plain files only;
-// nothing else of that folder is touched.
+// left beside the file it names in the end: the temporary files the writes
+// above make, exactly "." + the file's name + ".korvalt-write-" + six letters
+// or digits. Plain files only; nothing else of that folder is touched, also no
+// file named after path with a dot and six letters or digits (a name people
+// give their copies, as "korvalt.mdb.backup", which older versions of the
+// program removed).
 void removeUnfinishedWrites(const QString &path);
+
+// Six random letters or digits: what makes each hidden name of the program's
+// own unique.
+QString randomNamePart();
+
+// A hidden name beside path for a file of the program's own: "." + path's file
+// name + mark + randomNamePart(), free when picked (nothing lies there, not
+// even a dangling link); empty when none was found. Picked, not reserved.
+QString pickHiddenName(const QString &path, const QString &mark);
 
 // The file a path names in the end: path itself, or the target of the
 // symbolic link(s) at path (absolute), even when that file does not exist yet.

@@ -617,9 +617,10 @@ void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
         return;
     auto sweep = [](const QString &dir, const QRegularExpression &ours) {
         const QFileInfoList entries =
-            QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+            QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+        // Plain files only: a link at such a name is none of ours.
         for (const QFileInfo &entry : entries) {
-            if (ours.match(entry.fileName()).hasMatch())
+            if (entry.isFile() && !entry.isSymLink() && ours.match(entry.fileName()).hasMatch())
                 QFile::remove(entry.filePath());
         }
     };

@@ -112,7 +112,8 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
 // data folder or beside the file a linked live database points to,
 // ".korvalt.mdb.copy-XXXXXX" in its Save folder) with the files SQLite keeps
 // beside them, and the hidden unfinished archive (".korvalt.mdb.zip-XXXXXX" and
-// libzip's ".korvalt.mdb.zip-XXXXXX.XXXXXX"). Nothing else is touched: a name
+// libzip's ".korvalt.mdb.zip-XXXXXX.XXXXXX"); plain files only, a link or a
+// folder at such a name stays. Nothing else is touched: a name
 // the user sees is never taken for ours, and neither is a file a restore moved
 // aside (".korvalt.mdb-wal.aside-XXXXXX"), which holds the user's data.
 void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,

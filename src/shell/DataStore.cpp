@@ -94,9 +94,14 @@ bool firstStartCopy(const QString &gameVariant, StartFailure *failure)
         return fail(StartFault::PristineMissing, pristine,
                     QStringLiteral("%1 does not exist.").arg(pristine));
     // A journal or log left beside the missing file would be played into the
-    // fresh copy; with no database there it belongs to no connection.
-    removeOrphanSideFiles(live);
-    removeOrphanSideFiles(linkTarget(live));
+    // fresh copy: it goes aside, kept, as it may hold the last work of a file
+    // moved away without it. Should one stay in the way, no copy is made
+    // rather than a mixed one.
+    for (const QString &path : {live, linkTarget(live)}) {
+        if (!moveOrphanSideFilesAside(path) && !QFileInfo::exists(path))
+            return fail(StartFault::CopyFailed, path,
+                        QStringLiteral("A journal or log beside %1 could not be moved aside.").arg(path));
+    }
     // Whole or not at all: a cut copy would open as a damaged database. A
     // dangling link gets its target filled.
     QString error;

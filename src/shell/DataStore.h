@@ -88,9 +88,12 @@ StartFailure openLiveDatabase(Database &db, const QString &path, const std::func
 QString startFailureText(const StartFailure &failure, const QString &languageCode);
 
 // Removes, for both games, the temporary files an archive or restore that never
-// finished left in the data folder and its Save folder, and what a write cut
-// short left beside the databases, the settings file and the report; only by
-// the program's own names.
+// finished left in the data folder and its Save folder, empty files at a
+// restore's hidden names that no note names, and what a write cut short left
+// beside the databases, the settings file and the report (followed through a
+// link at their path). Only plain files at the program's own hidden, marked
+// names go, never a name a person may give a file (as "korvalt.mdb.backup" or
+// "Z3Uzuraz.ini.201212"): what the start cannot prove its own stays.
 void removeStaleTemporaryFiles();
 
 // One item of the race menus.

@@ -2,13 +2,13 @@
 
 #include "base/Database.h"
 #include "base/FileAccess.h"
+#include "base/SafeWrite.h"
 #include "shell/FileNames.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <sqlite3.h>
 
@@ -37,20 +37,7 @@ QString systemError()
 // hold the name would be left behind by a restore cut short.
 QString pickAsideName(const QString &path)
 {
-    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const QFileInfo info(path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString random;
-        for (int i = 0; i < 6; ++i)
-            random += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
-        const QString aside =
-            QDir(info.path())
-                .filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".aside-") + random);
-        struct stat status;
-        if (::lstat(nativeName(aside).constData(), &status) != 0 && errno == ENOENT)
-            return aside;
-    }
-    return QString();
+    return pickHiddenName(path, QStringLiteral(".aside-"));
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace korvalt;
 
@@ -112,6 +115,118 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(QFileInfo(dir + "/middle").isSymLink());
         QCOMPARE(readFile(target), bytes);
+    }
+
+    // The file being written lies beside the file it replaces (through a link:
+    // beside the file the link points to) under a hidden name of the program's
+    // own, a mark no person gives a file; none is left once it is in place.
+    void temporaryNameIsOurs_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("at the path") << false;
+        QTest::newRow("through a link") << true;
+    }
+    void temporaryNameIsOurs()
+    {
+        QFETCH(bool, throughLink);
+        const QString dir = test::freshDir("safewrite");
+        const QString elsewhere = test::freshDir("safewrite-target");
+        const QString source = test::freshDir("safewrite-source") + "/source";
+        QVERIFY(writeFile(source, QByteArray(300000, 's')));
+        const QString target = throughLink ? elsewhere + "/real.db" : dir + "/file.db";
+        QVERIFY(writeFile(target, OldBytes));
+        if (throughLink)
+            QVERIFY(QFile::link(target, dir + "/file.db"));
+        const QRegularExpression ours(
+            "^\\." + QRegularExpression::escape(QFileInfo(target).fileName()) + "\\.korvalt-write-[A-Za-z0-9]{6}$");
+        QStringList seen;
+        QVERIFY(copyWholeFile(source, dir + "/file.db", nullptr, [&] {
+            for (const QString &folder : {dir, elsewhere}) {
+                for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+                    if (name != "file.db" && name != "real.db" && !seen.contains(name))
+                        seen << name;
+                }
+            }
+        }));
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(ours.match(seen.first()).hasMatch(), qPrintable(seen.first()));
+        QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(target).fileName()});
+        QCOMPARE(readFile(target), QByteArray(300000, 's'));
+    }
+
+    // The new file takes the permissions of the file it replaces, or those of
+    // any new file.
+    void permissionsKept_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<int>("oldMode"); // -1: no old file
+        QTest::newRow("write over 0640") << false << 0640;
+        QTest::newRow("copy over 0604") << true << 0604;
+        QTest::newRow("write, new file") << false << -1;
+        QTest::newRow("copy, new file") << true << -1;
+    }
+    void permissionsKept()
+    {
+        QFETCH(bool, copy);
+        QFETCH(int, oldMode);
+        const QString dir = test::freshDir("safewrite");
+        const QString path = dir + "/file";
+        const QString source = dir + "/source";
+        QVERIFY(writeFile(source, "new bytes"));
+        if (oldMode >= 0) {
+            QVERIFY(writeFile(path, OldBytes));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(oldMode)), 0);
+        }
+        const mode_t mask = ::umask(0022);
+        const bool written = copy ? copyWholeFile(source, path) : writeWholeFile(path, "new bytes");
+        ::umask(mask);
+        QVERIFY(written);
+        QCOMPARE(readFile(path), QByteArray("new bytes"));
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), oldMode >= 0 ? oldMode : 0644);
+    }
+
+    // What a write cut short leaves goes; a name a person may give a copy
+    // ("the file's name, a dot and six letters or digits" among them) stays,
+    // and so does anything at our name that is no plain file.
+    void unfinishedWritesRemovedByTheirMarkOnly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a write's") << ".file.db.korvalt-write-Ab3dE9" << true;
+        QTest::newRow("a write's, digits") << ".file.db.korvalt-write-201212" << true;
+        for (const char *copy : {"backup", "before", "latest", "copy01", "save01", "201212", "abc123", "Ab9xYz",
+                                 "bak", "backup1", "2012-12-01"})
+            QTest::addRow("copy file.db.%s", copy) << QString("file.db.") + copy << false;
+        QTest::newRow("hidden copy") << ".file.db.Ab3dE9" << false;
+        QTest::newRow("not hidden") << "file.db.korvalt-write-Ab3dE9" << false;
+        QTest::newRow("random part short") << ".file.db.korvalt-write-Ab3dE" << false;
+        QTest::newRow("random part long") << ".file.db.korvalt-write-Ab3dE90" << false;
+        QTest::newRow("something after") << ".file.db.korvalt-write-Ab3dE9.bak" << false;
+        QTest::newRow("another file's") << ".other.db.korvalt-write-Ab3dE9" << false;
+    }
+    void unfinishedWritesRemovedByTheirMarkOnly()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        // Through a link: what lies beside the file it points to is looked at.
+        const QString dir = test::freshDir("safewrite");
+        const QString elsewhere = test::freshDir("safewrite-target");
+        QVERIFY(writeFile(elsewhere + "/file.db", OldBytes));
+        QVERIFY(QFile::link(elsewhere + "/file.db", dir + "/link.db"));
+        QVERIFY(writeFile(elsewhere + "/" + name, "contents"));
+        QVERIFY(QDir().mkdir(elsewhere + "/.file.db.korvalt-write-Dir123"));
+        QVERIFY(QFile::link(elsewhere + "/file.db", elsewhere + "/.file.db.korvalt-write-Lnk123"));
+        removeUnfinishedWrites(dir + "/link.db");
+        QCOMPARE(QFileInfo::exists(elsewhere + "/" + name), !removed);
+        if (!removed)
+            QCOMPARE(readFile(elsewhere + "/" + name), QByteArray("contents"));
+        QVERIFY(QFileInfo(elsewhere + "/.file.db.korvalt-write-Dir123").isDir());
+        QVERIFY(QFileInfo(elsewhere + "/.file.db.korvalt-write-Lnk123").isSymLink());
+        QCOMPARE(readFile(elsewhere + "/file.db"), OldBytes);
+        QVERIFY(QFileInfo(dir + "/link.db").isSymLink());
     }
 };
 

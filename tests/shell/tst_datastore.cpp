@@ -163,7 +163,8 @@ private Q_SLOTS:
     }
 
     // What a crashed writer left beside a live file that is gone belongs to no
-    // database any more: it is not played into the fresh copy.
+    // database any more: it is not played into the fresh copy, but kept aside,
+    // as it may hold the last work of a file moved away without it.
     void firstStartIgnoresOrphanLeftovers_data()
     {
         QTest::addColumn<QString>("suffix");
@@ -198,9 +199,27 @@ private Q_SLOTS:
             if (suffix == "-journal")
                 exec(db.handle(), "ROLLBACK");
         }
+        QFile left(live + suffix);
+        QVERIFY(left.open(QIODevice::ReadOnly));
+        const QByteArray leftBytes = left.readAll();
+        left.close();
+        QVERIFY(!leftBytes.isEmpty());
+        // An empty one holds nothing to keep.
+        const QString emptyOne = live + (suffix == "-wal" ? "-shm" : "-wal");
+        QFile empty(emptyOne);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
 
         QVERIFY(datastore::firstStartCopy("Korvalt"));
         QVERIFY(!QFileInfo::exists(live + suffix));
+        QVERIFY(!QFileInfo::exists(emptyOne));
+        const QStringList kept =
+            QDir(datastore::dataDir("Korvalt"))
+                .entryList({".korvalt.mdb" + suffix + ".orphan-*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(kept.size(), 1);
+        QFile keptFile(QDir(datastore::dataDir("Korvalt")).filePath(kept.first()));
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), leftBytes);
         Database copy(QStringLiteral("copy"));
         QVERIFY(copy.open(live));
         QCOMPARE(textOrEmpty(scalar(copy.handle(), "PRAGMA quick_check")), QString("ok"));
