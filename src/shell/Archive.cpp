@@ -40,9 +40,10 @@ Result failure(Failure why, const QString &detail, const QString &archivePath = 
 }
 
 // A failed restore and the side files of the live one that could not be put back.
-Result withKept(Result result, const QList<KeptFile> &kept)
+Result withKept(Result result, const QList<KeptFile> &kept, const QString &liveStamp)
 {
     result.kept = kept;
+    result.liveStamp = liveStamp;
     for (const KeptFile &file : kept)
         result.detail +=
             QStringLiteral("\n%1 could not be put back (%2); it is kept as %3.")
@@ -583,8 +584,17 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     // Noted before anything moves: cut short after a move, the next start must
     // know where the old file's side files are.
     const QList<KeptFile> toMove = aside.plan(sideFiles);
+    QString liveStamp;
     if (!toMove.isEmpty() && noteMovedAside) {
-        if (!noteMovedAside(toMove))
+        // Read through the hold: opened and closed any other way, the file
+        // would lose the hold's locks.
+        liveStamp = hold.stamp();
+        if (liveStamp.isEmpty())
+            return failure(Failure::NotWritten,
+                           QStringLiteral("The database file %1 could not be read to be noted.")
+                               .arg(QDir::toNativeSeparators(livePath)),
+                           zipPath);
+        if (!noteMovedAside(liveStamp, toMove))
             return failure(
                 Failure::NotNoted,
                 QStringLiteral("The settings file did not take the note of the files to move aside."),
@@ -592,7 +602,7 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
         stepDone();
     }
     if (!aside.moveAside(&error, stepDone))
-        return withKept(failure(Failure::NotWritten, error, zipPath), aside.putBack());
+        return withKept(failure(Failure::NotWritten, error, zipPath), aside.putBack(), liveStamp);
     // Whole or not at all, with the permissions of the live file; the hold
     // lasts until the new file is in place.
     if (!copyWholeFile(extracted.path(), linkPath, &error, keepResponsive))
@@ -600,7 +610,7 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
                                 QStringLiteral("The database file %1 could not be replaced: %2")
                                     .arg(QDir::toNativeSeparators(livePath), error),
                                 zipPath),
-                        aside.putBack());
+                        aside.putBack(), liveStamp);
     stepDone();
     aside.discard(stepDone);
 

@@ -51,6 +51,7 @@ struct Result
     QString detail;       // the technical reason (libzip's, SQLite's, the system's); empty on success
     QString archivePath;  // the archive written or read
     QList<KeptFile> kept; // after a failed restore, side files of the live one not put back
+    QString liveStamp;    // with kept: the live file's stamp (fileStamp), taken while it was held
 };
 
 // Called now and then during a long copy so that the caller can keep its
@@ -58,10 +59,11 @@ struct Result
 using KeepResponsive = std::function<void()>;
 
 // Told which files beside the live one a restore is about to move aside, and
-// where, before it moves any: a restore cut short (the program killed, the
-// power gone) then leaves nothing aside that no note names. False when the note
-// could not be made: the restore then moves nothing and fails as NotNoted.
-using NoteMovedAside = std::function<bool(const QList<KeptFile> &)>;
+// where, before it moves any, with the live file's stamp (fileStamp) taken
+// while it is held: a restore cut short (the program killed, the power gone)
+// then leaves nothing aside that no note names. False when the note could not
+// be made: the restore then moves nothing and fails as NotNoted.
+using NoteMovedAside = std::function<bool(const QString &liveStamp, const QList<KeptFile> &)>;
 
 // For tests that cut a restore short after each of its steps: called after
 // every step that changes a file (the new file extracted, the note made, each
@@ -95,8 +97,9 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
 // as NoAccess. A live file that is a symbolic link stays one: the file it points
 // to is replaced.
 //
-// Until the new file is in place nothing of the live file is read through
-// SQLite or written: no crash's journal is rolled back and no log played in.
+// Until the new file is in place nothing of the live file is written, and it
+// is read only as bytes, for its stamp: no crash's journal is rolled back and
+// no log played in.
 // What lies beside it (a journal, a log and its index) is moved aside under
 // hidden names while the new file is written, and removed only once the new
 // file is in place. So a restore that fails leaves every byte of the live file

@@ -130,21 +130,25 @@ bool writeKeptAside(const QString &gameVariant, const KeptAside &kept)
 
 KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept)
 {
-    const bool sameFile = liveFileStamp(gameVariant) == kept.liveStamp;
+    const QString live = linkTarget(liveDatabasePath(gameVariant));
+    const archive::SameFile same = archive::sameFile(kept.liveStamp, live);
     // Cut short once the new file was in place: they are the replaced file's.
-    if (kept.underWay && !sameFile)
+    if (kept.underWay && same == archive::SameFile::No)
         return {};
     // What this start can't put back is kept like any other from now on: a
-    // later change of the file must not drop it.
-    KeptAside left{kept.liveStamp, {}, false};
-    left.changed = !sameFile;
+    // later change of the file must not drop it. Unless the file can't be read:
+    // nothing tells yet whether it is the one they were kept from.
+    KeptAside left{kept.liveStamp, {}, kept.underWay && same == archive::SameFile::Unknown};
+    left.changed = same == archive::SameFile::No;
     for (archive::KeptFile file : kept.files) {
         // Only a plain file is one the program moved aside; a folder or a link
         // found at that name is not, and is left alone.
         if (!archive::isRegularFile(file.keptAs))
             continue;
-        if (!sameFile) {
-            file.reason = QStringLiteral("the database file has changed since");
+        if (same != archive::SameFile::Yes) {
+            file.reason = same == archive::SameFile::No
+                              ? QStringLiteral("the database file has changed since")
+                              : QStringLiteral("the database file can't be read");
             left.files << file;
             continue;
         }
@@ -153,6 +157,14 @@ KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept)
             continue;
         file.reason = reason;
         left.files << file;
+    }
+    // Noted by an earlier version, by where the file lay: now that it is known
+    // to be that file, it is named by what it holds, so that an identical copy
+    // put in its place later still is.
+    if (same == archive::SameFile::Yes && !left.files.isEmpty() && archive::isOldFormStamp(left.liveStamp)) {
+        const QString stamp = archive::fileStamp(live);
+        if (!stamp.isEmpty())
+            left.liveStamp = stamp;
     }
     return left;
 }

@@ -16,15 +16,15 @@ struct KeptAside
     // Moved aside by a restore still under way: noted so that one cut short
     // leaves no database without them.
     bool underWay = false;
-    // The database file has been written or replaced since they were kept:
-    // they no longer fit it. Worked out when settled, not recorded.
+    // The database file holds other bytes than when they were kept (written,
+    // or replaced by another file): they no longer fit it. Worked out when
+    // settled, not recorded.
     bool changed = false;
     bool isEmpty() const { return files.isEmpty(); }
 };
 
 // What tells one database file of the game from another (followed through a
-// link at its path): its inode, size and time of change; "none" when there is
-// no file.
+// link at its path): archive::fileStamp, decided by what it holds.
 QString liveFileStamp(const QString &gameVariant);
 
 // One line for each file, with where it is kept and why it is not back.
@@ -48,10 +48,13 @@ bool writeKeptAside(const QString &gameVariant, const KeptAside &kept);
 // What of kept still lies aside now. A file no longer under its kept name
 // (given its name again, or removed), or something other than a plain file
 // there, is dropped. One whose name is free is put back, never over anything,
-// but only while the database file is the one it was kept from: beside another
-// file it would be played into that file. Beside another file, those of a
-// restore cut short are the replaced file's and are dropped (left where they
-// are). What stays aside carries why in its reason, and is no longer under way.
+// but only while the database file is the one it was kept from, by what it
+// holds (an identical copy put in its place is): beside another file it would
+// be played into that file. Beside another file, those of a restore cut short
+// are the replaced file's and are dropped (left where they are). While the
+// file can't be read nothing is put back or dropped. What stays aside carries
+// why in its reason, and is no longer under way unless the file could not be
+// read.
 KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept);
 
 // Removes the empty files at a restore's hidden names beside the game's

@@ -5,13 +5,16 @@
 #include "base/SafeWrite.h"
 #include "shell/FileNames.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +29,33 @@ namespace {
 
 // How long a restore waits for another program to let go of the live file.
 constexpr int BusyWaitMs = 3000;
+
+const QString NoFile = QStringLiteral("none");
+const QString ContentStamp = QStringLiteral("sha256");
+// The file is read for its stamp in pieces of this size.
+constexpr qint64 StampPiece = 256 * 1024;
+
+QString contentStamp(qint64 size, const QCryptographicHash &hash)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(ContentStamp)
+        .arg(size)
+        .arg(QString::fromLatin1(hash.result().toHex()));
+}
+
+// The stamp earlier versions noted: where the file lies on the disk, its size
+// and time of change.
+QString oldFormStamp(const QString &path)
+{
+    struct stat status;
+    if (::stat(nativeName(path).constData(), &status) != 0)
+        return NoFile;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(quint64(status.st_ino))
+        .arg(qint64(status.st_size))
+        .arg(qint64(status.st_mtim.tv_sec))
+        .arg(qint64(status.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+}
 
 QString systemError()
 {
@@ -121,6 +151,28 @@ QString ExclusiveHold::describe(int code) const
 {
     return m_db && sqlite3_errcode(m_db) == code ? QString::fromUtf8(sqlite3_errmsg(m_db))
                                                  : QString::fromUtf8(sqlite3_errstr(code));
+}
+
+QString ExclusiveHold::stamp() const
+{
+    if (m_state == State::NoDatabase)
+        return NoFile;
+    if (!m_lockedFile)
+        return QString();
+    const sqlite3_io_methods *methods = m_lockedFile->pMethods;
+    sqlite3_int64 size = 0;
+    if (methods->xFileSize(m_lockedFile, &size) != SQLITE_OK)
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray piece(int(std::min<sqlite3_int64>(StampPiece, size)), Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size;) {
+        const int length = int(std::min<sqlite3_int64>(piece.size(), size - at));
+        if (methods->xRead(m_lockedFile, piece.data(), length, at) != SQLITE_OK)
+            return QString();
+        hash.addData(QByteArrayView(piece.constData(), length));
+        at += length;
+    }
+    return contentStamp(size, hash);
 }
 
 void ExclusiveHold::release()
@@ -226,12 +278,49 @@ QString fileStamp(const QString &path)
 {
     struct stat status;
     if (::stat(nativeName(path).constData(), &status) != 0)
-        return QStringLiteral("none");
-    return QStringLiteral("%1:%2:%3.%4")
-        .arg(quint64(status.st_ino))
-        .arg(qint64(status.st_size))
-        .arg(qint64(status.st_mtim.tv_sec))
-        .arg(qint64(status.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+        return errno == ENOENT || errno == ENOTDIR ? NoFile : QString();
+    QFile file(path);
+    if (!S_ISREG(status.st_mode) || !file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray piece(int(StampPiece), Qt::Uninitialized);
+    qint64 size = 0;
+    for (;;) {
+        const qint64 read = file.read(piece.data(), piece.size());
+        if (read < 0)
+            return QString();
+        if (read == 0)
+            break;
+        hash.addData(QByteArrayView(piece.constData(), read));
+        size += read;
+    }
+    return contentStamp(size, hash);
+}
+
+bool isOldFormStamp(const QString &stamp)
+{
+    static const QRegularExpression OldForm(QStringLiteral("^\\d+:\\d+:\\d+\\.\\d{9}$"));
+    return OldForm.match(stamp).hasMatch();
+}
+
+SameFile sameFile(const QString &stamp, const QString &path)
+{
+    if (isOldFormStamp(stamp))
+        return oldFormStamp(path) == stamp ? SameFile::Yes : SameFile::No;
+    struct stat status;
+    if (::stat(nativeName(path).constData(), &status) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return SameFile::Unknown;
+        return stamp == NoFile ? SameFile::Yes : SameFile::No;
+    }
+    // A size of its own tells another file without reading it.
+    const QStringList parts = stamp.split(QLatin1Char(':'));
+    if (parts.size() != 3 || parts.at(0) != ContentStamp || parts.at(1) != QString::number(status.st_size))
+        return SameFile::No;
+    const QString now = fileStamp(path);
+    if (now.isEmpty())
+        return SameFile::Unknown;
+    return now == stamp ? SameFile::Yes : SameFile::No;
 }
 
 } // namespace korvalt::archive

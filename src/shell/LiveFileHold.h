@@ -19,10 +19,10 @@ namespace korvalt::archive {
 // them, on a connection of our own that reads nothing: every connection that
 // reads or writes the file (a write-ahead log's reader included, even idle)
 // stands in the way, and once held no other connection reads or writes it.
-// Nothing of the file or beside it is read or written: no crash's journal is
-// rolled back and no log played in. So a file SQLite can't read (damaged,
-// empty, no database) is held like any other, and letting go does nothing at
-// the path, which by then may name the new file.
+// Nothing of the file or beside it is written, and only stamp() reads the
+// file, as bytes: no crash's journal is rolled back and no log played in. So a
+// file SQLite can't read (damaged, empty, no database) is held like any other,
+// and letting go does nothing at the path, which by then may name the new file.
 class ExclusiveHold
 {
 public:
@@ -42,6 +42,10 @@ public:
 
     State state() const { return m_state; }
     const QString &detail() const { return m_detail; }
+    // The held file's stamp (fileStamp), read through the hold: opened and
+    // closed any other way, the file would lose this process's locks on it.
+    // "none" when there is no file, empty when it can't be read.
+    QString stamp() const;
 
 private:
     int open(const QString &path);
@@ -102,8 +106,22 @@ bool renameNoReplace(const QString &from, const QString &to, QString *reason);
 // Whether a plain file (not a folder, not a link) lies at path.
 bool isRegularFile(const QString &path);
 
-// What tells one file from another at path (followed through a link): its inode,
-// size and time of change; "none" when there is no file.
+// What tells one database file from another at path (followed through a
+// link): what it holds, as its size and the SHA-256 of its bytes
+// ("sha256:<size>:<hex>"); "none" when there is no file, empty when it can't be
+// read. A copy of the same bytes elsewhere on the disk has the same stamp.
 QString fileStamp(const QString &path);
+
+enum class SameFile {
+    Yes,
+    No,
+    Unknown, // the file can't be read
+};
+
+// Whether the file at path (followed through a link) is the one stamp was taken
+// of. A stamp of the form earlier versions noted ("<inode>:<size>:<sec>.<nsec>")
+// names the file by where it lies and its time of change, and is compared so.
+SameFile sameFile(const QString &stamp, const QString &path);
+bool isOldFormStamp(const QString &stamp);
 
 } // namespace korvalt::archive

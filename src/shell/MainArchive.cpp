@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
@@ -164,11 +165,18 @@ QString TMDI_Korvalt::keptFilesText(const datastore::KeptAside &kept) const
                      .arg(QDir::toNativeSeparators(file.path), QDir::toNativeSeparators(file.keptAs));
     // Beside a file written or replaced since, their names given back would
     // play them into a file they don't belong to: only moving them away is safe.
+    // They lie beside the file, which for a linked database is not in the data
+    // folder.
     const bool one = kept.files.size() == 1;
-    if (kept.changed)
-        lines << lf.text(Section, one ? "msg116" : "msg117");
-    else
+    if (kept.changed) {
+        QStringList folders;
+        for (const archive::KeptFile &file : kept.files)
+            folders << QDir::toNativeSeparators(QFileInfo(file.keptAs).absolutePath());
+        folders.removeDuplicates();
+        lines << lf.text(Section, one ? "msg116" : "msg117").arg(folders.join(QStringLiteral(", ")));
+    } else {
         lines << lf.text(Section, one ? "msg056" : "msg113");
+    }
     // Unnoted, the next start would open the database without them.
     if (m_keptUnnoted.contains(GameVariant))
         lines << lf.text(Section, "msg114");
@@ -213,8 +221,8 @@ void TMDI_Korvalt::RestoreDatabase()
     // A restore cut short between moving the files beside the live one aside
     // and putting the new file in place would leave the old file without them:
     // the next start learns of them from the settings, noted before they move.
-    const auto noteMovedAside = [this](const QList<archive::KeptFile> &toMove) {
-        return datastore::writeKeptAside(GameVariant, {datastore::liveFileStamp(GameVariant), toMove, true});
+    const auto noteMovedAside = [this](const QString &liveStamp, const QList<archive::KeptFile> &toMove) {
+        return datastore::writeKeptAside(GameVariant, {liveStamp, toMove, true});
     };
     try {
         const BusyCopy busy;
@@ -234,8 +242,9 @@ void TMDI_Korvalt::RestoreDatabase()
         // open it again.
         // Unless a file beside it could not be put back: then it stays closed
         // while that file lies aside, this run and the next ones, which learn
-        // of it from the settings.
-        const datastore::KeptAside kept{datastore::liveFileStamp(GameVariant), result.kept, false};
+        // of it from the settings. The file is named as it was while held: a
+        // change since counts.
+        const datastore::KeptAside kept{result.liveStamp, result.kept, false};
         if (!kept.isEmpty())
             noteKeptAside(kept);
         const LanguageFile lf(LanguageCode);

@@ -13,6 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace korvalt::test {
 
 // Races 1..races ("Race N" / "Раса N", race 5 with an "&" in its name) and the
@@ -164,6 +169,30 @@ inline bool placeSpoiledFile(const QString &path, Spoiled how)
     }
     }
     return false;
+}
+
+// Puts a copy of path, byte for byte, in its place, as `cp -p path x && mv x
+// path` does (and a home folder laid back from a backup, a sync tool, a move to
+// another disk): another file (a new inode) that holds the same bytes, with the
+// times of the file kept (keepTime) or those of the copy.
+inline bool copyInPlace(const QString &path, bool keepTime)
+{
+    const QString copy = path + QStringLiteral(".copy");
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(copy);
+    struct stat before;
+    if (::stat(from.constData(), &before) != 0 || !QFile::copy(path, copy))
+        return false;
+    if (keepTime) {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        if (::utimensat(AT_FDCWD, to.constData(), times, 0) != 0)
+            return false;
+    }
+    struct stat after;
+    return std::rename(to.constData(), from.constData()) == 0 && ::stat(from.constData(), &after) == 0 &&
+           after.st_ino != before.st_ino && after.st_size == before.st_size &&
+           (after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+            after.st_mtim.tv_nsec == before.st_mtim.tv_nsec) == keepTime;
 }
 
 } // namespace korvalt::test

@@ -12,7 +12,12 @@
 //     schema;
 //   - the check every opening makes first, whether files a failed restore kept
 //     aside hold the database closed (nothing kept: the record read, nothing
-//     written), beside one plain settings read.
+//     written), beside one plain settings read;
+//   - the same check with a log kept aside whose name a folder holds (the
+//     record read, the database file compared with the one it was kept from,
+//     nothing put back), beside a plain read of the database file;
+//   - what tells one database file from another, taken of a 64 MiB file, beside
+//     a plain read of that file.
 // Each is run 15 times; the median and the spread (first to third quartile) are
 // printed. Run by hand: build-dir/tests/bench_files   (offscreen)
 
@@ -23,6 +28,7 @@
 #include "shell/Archive.h"
 #include "shell/DataStore.h"
 #include "shell/KeptAside.h"
+#include "shell/LiveFileHold.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>
@@ -129,6 +135,16 @@ QByteArray usualSettings()
     return text;
 }
 
+// The file read whole in pieces, as a plain reference.
+void bareRead(const QString &path)
+{
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    while (in.read(buffer.data(), buffer.size()) > 0) {
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -233,5 +249,39 @@ int main(int argc, char *argv[])
     const QString gameDir = datastore::dataDir(game);
     const Spread sweepBare = measure([&] { QDir(gameDir).entryInfoList(QDir::Files | QDir::Hidden); });
     report(out, "start-up clean-up", sweepOurs, sweepBare);
+
+    // A log kept aside that can't go back: its name is held by a folder.
+    const QString gameLive = datastore::liveDatabasePath(game);
+    const QString keptLog = gameDir + QStringLiteral("/.korvalt.mdb-wal.aside-Bench1");
+    {
+        QFile log(keptLog);
+        log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        log.write(QByteArray(4096, 'w'));
+    }
+    QDir().mkpath(gameLive + QStringLiteral("-wal"));
+    const datastore::KeptAside noted{
+        datastore::liveFileStamp(game),
+        {archive::KeptFile{gameLive + QStringLiteral("-wal"), keptLog, QString()}}};
+    must(datastore::writeKeptAside(game, noted), "kept-aside note");
+    const Spread settleOurs = measure([&] {
+        const datastore::KeptAside kept = datastore::readKeptAside(game);
+        const datastore::KeptAside left = datastore::settleKeptAside(game, kept);
+        must(left.files.size() == 1 && !left.changed && datastore::writeKeptAside(game, left),
+             "kept-aside check with a file kept");
+    });
+    const Spread settleBare = measure([&] { bareRead(gameLive); });
+    report(out, "kept-aside check, a file kept", settleOurs, settleBare);
+
+    const QString large = dir + QStringLiteral("/large.bin");
+    {
+        QFile file(large);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        const QByteArray piece(1024 * 1024, 'x');
+        for (int i = 0; i < 64; ++i)
+            file.write(piece);
+    }
+    const Spread stampOurs = measure([&] { archive::fileStamp(large); });
+    const Spread stampBare = measure([&] { bareRead(large); });
+    report(out, "stamp of 64 MiB", stampOurs, stampBare);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "planner/ComplexNames.h"
 #include "shell/KeptAside.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeldToPermissions.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>
@@ -14,9 +15,98 @@
 #include <QTest>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace korvalt;
 
 Q_DECLARE_METATYPE(korvalt::datastore::StartFault)
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Another byte at the end of the file, which keeps its size and its times.
+bool changeLastByte(const QString &path)
+{
+    struct stat before;
+    if (::stat(QFile::encodeName(path).constData(), &before) != 0)
+        return false;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite) || !file.seek(file.size() - 1))
+            return false;
+        char last = 0;
+        if (!file.getChar(&last) || !file.seek(file.size() - 1) || !file.putChar(char(last ^ 0x5a)))
+            return false;
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// The stamp earlier versions noted of a file: its inode, size and time of
+// change.
+QString oldFormStamp(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("none");
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(quint64(status.st_ino))
+        .arg(qint64(status.st_size))
+        .arg(qint64(status.st_mtim.tv_sec))
+        .arg(qint64(status.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+}
+
+// What happens to the database file after a log was kept aside from it.
+enum class Change {
+    None,
+    TimeTouched,  // its time of change set, nothing written
+    CopyWithTime, // an identical copy put in its place, with the file's times
+    CopyNewTime,  // an identical copy put in its place, with times of its own
+    ByteChanged,  // one byte written, its size and times as they were
+    Grown,        // a page added
+    Removed,
+};
+
+bool changeFile(const QString &path, Change how)
+{
+    switch (how) {
+    case Change::None:
+        return true;
+    case Change::TimeTouched: {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) &&
+               file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    }
+    case Change::CopyWithTime:
+    case Change::CopyNewTime:
+        return test::copyInPlace(path, how == Change::CopyWithTime);
+    case Change::ByteChanged:
+        return changeLastByte(path);
+    case Change::Grown: {
+        QFile file(path);
+        return file.open(QIODevice::Append) && file.write(QByteArray(4096, '\0')) == 4096;
+    }
+    case Change::Removed:
+        return QFile::remove(path);
+    }
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestDataStore : public QObject
 {
@@ -367,12 +457,7 @@ private Q_SLOTS:
         datastore::KeptAside kept{datastore::liveFileStamp("Korvalt"), {{live + "-wal", keptAs, QString()}}};
 
         // The database file changed since (another program wrote it, or it was replaced).
-        {
-            QFile file(live);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1),
-                                     QFileDevice::FileModificationTime));
-        }
+        QVERIFY(changeFile(live, Change::Grown));
         datastore::KeptAside left = datastore::settleKeptAside("Korvalt", kept);
         QCOMPARE(left.files.size(), 1);
         QVERIFY(!left.files.first().reason.isEmpty());
@@ -399,6 +484,134 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(keptAs));
         // Gone from its kept name: dropped.
         QVERIFY(datastore::settleKeptAside("Korvalt", kept).isEmpty());
+    }
+
+    // Whether the database file is the one a log was kept from is decided by
+    // what it holds, not by where it lies on the disk: an identical copy put in
+    // its place keeps the log, also one of a restore cut short; a file that
+    // holds other bytes, even of the same size and time, does not.
+    void keptAsideFollowsWhatTheFileHolds_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("underWay");
+        QTest::addColumn<bool>("sameFile");
+        QTest::newRow("untouched") << Change::None << false << true;
+        QTest::newRow("its time touched") << Change::TimeTouched << false << true;
+        QTest::newRow("a copy in place, times kept") << Change::CopyWithTime << false << true;
+        QTest::newRow("a copy in place, times new") << Change::CopyNewTime << false << true;
+        QTest::newRow("a copy in place, restore under way") << Change::CopyWithTime << true << true;
+        QTest::newRow("a copy in place, times new, restore under way") << Change::CopyNewTime << true << true;
+        QTest::newRow("a byte written, size and times kept") << Change::ByteChanged << false << false;
+        QTest::newRow("a byte written, restore under way") << Change::ByteChanged << true << false;
+        QTest::newRow("grown") << Change::Grown << false << false;
+        QTest::newRow("removed") << Change::Removed << false << false;
+    }
+    void keptAsideFollowsWhatTheFileHolds()
+    {
+        QFETCH(Change, change);
+        QFETCH(bool, underWay);
+        QFETCH(bool, sameFile);
+        QVERIFY(test::placeLiveFixture("Korvalt", 1, {}));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString keptAs = datastore::dataDir("Korvalt") + ".korvalt.mdb-wal.aside-Ab12Cd";
+        QVERIFY(writeBytes(keptAs, "log"));
+        const datastore::KeptAside kept{
+            datastore::liveFileStamp("Korvalt"), {{live + "-wal", keptAs, QString()}}, underWay};
+        QVERIFY(datastore::writeKeptAside("Korvalt", kept));
+        QVERIFY(changeFile(live, change));
+
+        const datastore::KeptAside left =
+            datastore::settleKeptAside("Korvalt", datastore::readKeptAside("Korvalt"));
+        if (sameFile) {
+            QVERIFY(left.isEmpty());
+            QCOMPARE(readBytes(live + "-wal"), QByteArray("log"));
+            QVERIFY(!QFileInfo::exists(keptAs));
+            return;
+        }
+        // Those of a restore cut short are the replaced file's: dropped, left
+        // where they are; others stay kept, with the advice for a changed file.
+        QCOMPARE(left.files.size(), underWay ? 0 : 1);
+        QCOMPARE(left.changed, !underWay);
+        QCOMPARE(readBytes(keptAs), QByteArray("log"));
+        QVERIFY(!QFileInfo::exists(live + "-wal"));
+    }
+
+    // A note an earlier version wrote names the file by its inode, size and
+    // time: it keeps working, compared as it was then, and once the file is
+    // found to be that one, the note names it by what it holds.
+    void keptAsideNotedByAnEarlierVersion_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("underWay");
+        QTest::addColumn<bool>("sameFile");
+        QTest::newRow("untouched") << Change::None << false << true;
+        QTest::newRow("untouched, restore under way") << Change::None << true << true;
+        QTest::newRow("written") << Change::Grown << false << false;
+        QTest::newRow("replaced") << Change::CopyNewTime << false << false;
+    }
+    void keptAsideNotedByAnEarlierVersion()
+    {
+        QFETCH(Change, change);
+        QFETCH(bool, underWay);
+        QFETCH(bool, sameFile);
+        QVERIFY(test::placeLiveFixture("Korvalt", 1, {}));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString keptAs = datastore::dataDir("Korvalt") + ".korvalt.mdb-wal.aside-Ab12Cd";
+        QVERIFY(writeBytes(keptAs, "log"));
+        const QString pair = QString::fromLatin1(QUrl::toPercentEncoding(live + "-wal", "/") + " -> " +
+                                                 QUrl::toPercentEncoding(keptAs, "/"));
+        QVERIFY(settings::write(settings::MainKeptAsideTC,
+                                (underWay ? "restoring " : "") + oldFormStamp(live) + "; " + pair));
+        QVERIFY(changeFile(live, change));
+        // The name taken at first: the note stays.
+        QVERIFY(QDir().mkdir(live + "-wal"));
+        datastore::KeptAside left =
+            datastore::settleKeptAside("Korvalt", datastore::readKeptAside("Korvalt"));
+        QCOMPARE(left.files.size(), 1);
+        QCOMPARE(left.changed, !sameFile);
+        QVERIFY(!left.underWay);
+        QVERIFY(datastore::writeKeptAside("Korvalt", left));
+        QVERIFY(QDir().rmdir(live + "-wal"));
+        if (!sameFile) {
+            QCOMPARE(datastore::settleKeptAside("Korvalt", datastore::readKeptAside("Korvalt")).files.size(),
+                     1);
+            QCOMPARE(readBytes(keptAs), QByteArray("log"));
+            return;
+        }
+        QCOMPARE(datastore::readKeptAside("Korvalt").liveStamp, datastore::liveFileStamp("Korvalt"));
+        // Named by what it holds, an identical copy in its place is the same file.
+        QVERIFY(test::copyInPlace(live, false));
+        QVERIFY(datastore::settleKeptAside("Korvalt", datastore::readKeptAside("Korvalt")).isEmpty());
+        QCOMPARE(readBytes(live + "-wal"), QByteArray("log"));
+    }
+
+    // A database file that can't be read can't be told from another: nothing is
+    // put back beside it and nothing dropped, also of a restore under way,
+    // until it can be read again.
+    void keptAsideBesideAnUnreadableFile()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 1, {}));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString keptAs = datastore::dataDir("Korvalt") + ".korvalt.mdb-wal.aside-Ab12Cd";
+        QVERIFY(writeBytes(keptAs, "log"));
+        const datastore::KeptAside kept{
+            datastore::liveFileStamp("Korvalt"), {{live + "-wal", keptAs, QString()}}, true};
+        const QFile::Permissions readable = QFile::permissions(live);
+        QVERIFY(QFile::setPermissions(live, QFile::WriteOwner));
+        {
+            const test::HeldToPermissions heldTo;
+            QVERIFY(heldTo.holds());
+            const datastore::KeptAside left = datastore::settleKeptAside("Korvalt", kept);
+            QCOMPARE(left.files.size(), 1);
+            QVERIFY(left.underWay);
+            QVERIFY(!left.changed);
+            QCOMPARE(left.liveStamp, kept.liveStamp);
+        }
+        QCOMPARE(readBytes(keptAs), QByteArray("log"));
+        QVERIFY(!QFileInfo::exists(live + "-wal"));
+        QVERIFY(QFile::setPermissions(live, readable));
+        QVERIFY(datastore::settleKeptAside("Korvalt", kept).isEmpty());
+        QCOMPARE(readBytes(live + "-wal"), QByteArray("log"));
     }
 };
 

@@ -153,21 +153,38 @@ QString keptLines(const char *line, const QString &live, const QStringList &suff
 const char *const KeptLineRu = "Файл %1 не удалось вернуть на место, он сохранён как %2.";
 const char *const KeptLineEn = "The file %1 could not be put back; it is kept as %2.";
 
+// The advice beside a changed file, with the folder where the kept files lie.
 const QString ChangedOneEn = QStringLiteral(
-    "The database file has been written or replaced since that file was kept, so it no longer fits: it holds "
-    "work the database file does not have, and given back its name it would damage the database. Move it out "
-    "of the data folder or remove it, then start the program again: the database opens as it is now, without "
-    "that work.");
+    "The database file has changed since that file was kept (it was written, or replaced by a different "
+    "file), "
+    "so it no longer fits: it holds work the database file does not have, and given back its name it would "
+    "damage the database. Move it out of the folder %1 or remove it, then start the program again: the "
+    "database opens as it is now, without that work.");
+const QString ChangedOneRu = QStringLiteral(
+    "Файл базы данных с тех пор изменился (его записали или заменили другим), и сохранённый файл ему больше "
+    "не "
+    "подходит: в нём работа, которой в базе нет, а с прежним именем он повредил бы базу. Перенесите его из "
+    "папки %1 или удалите и запустите программу снова: база откроется такой, какая она сейчас, без этой "
+    "работы.");
 const QString ChangedManyRu = QStringLiteral(
-    "Файл базы данных с тех пор был изменён или заменён, и сохранённые файлы ему больше не подходят: в них "
-    "работа, которой в базе нет, а с прежними именами они повредили бы базу. Перенесите их из папки данных "
-    "или "
-    "удалите и запустите программу снова: база откроется такой, какая она сейчас, без этой работы.");
+    "Файл базы данных с тех пор изменился (его записали или заменили другим), и сохранённые файлы ему больше "
+    "не "
+    "подходят: в них работа, которой в базе нет, а с прежними именами они повредили бы базу. Перенесите их "
+    "из "
+    "папки %1 или удалите и запустите программу снова: база откроется такой, какая она сейчас, без этой "
+    "работы.");
 const QString ChangedManyEn = QStringLiteral(
-    "The database file has been written or replaced since these files were kept, so they no longer fit: they "
-    "hold work the database file does not have, and given back their names they would damage the database. "
-    "Move them out of the data folder or remove them, then start the program again: the database opens as it "
-    "is now, without that work.");
+    "The database file has changed since these files were kept (it was written, or replaced by a different "
+    "file), so they no longer fit: they hold work the database file does not have, and given back their "
+    "names "
+    "they would damage the database. Move them out of the folder %1 or remove them, then start the program "
+    "again: the database opens as it is now, without that work.");
+
+// A folder as the box names it.
+QString shownFolder(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+}
 
 // Moves the files with the given suffixes beside live under a restore's hidden
 // names, as a restore does, and notes them as kept (or as a restore's under
@@ -522,7 +539,7 @@ private Q_SLOTS:
         const bool russian = language == "RUS";
         const QString expected = (russian ? KeptClosedRu : KeptClosedEn) + "\n" +
                                  keptLines(russian ? KeptLineRu : KeptLineEn, live, sides, keptAs) + "\n" +
-                                 (russian ? ChangedManyRu : ChangedManyEn);
+                                 (russian ? ChangedManyRu : ChangedManyEn).arg(shownFolder(live));
         test::ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, expected);
         {
@@ -548,6 +565,100 @@ private Q_SLOTS:
         QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
     }
 
+    // An identical copy of the database put in its place (`cp -p` and `mv`, a
+    // home folder laid back from a backup, a sync tool) is the same file: the
+    // log kept aside at a start, or by a restore cut short after it moved the
+    // log, goes back beside it, and the next start opens the log's work, with
+    // no box.
+    void identicalCopyKeepsItsLog_data()
+    {
+        QTest::addColumn<bool>("underWay");
+        QTest::addColumn<bool>("keepTime");
+        QTest::newRow("kept at a start, the copy with the file's times") << false << true;
+        QTest::newRow("kept at a start, the copy with times of its own") << false << false;
+        QTest::newRow("restore cut short, the copy with the file's times") << true << true;
+        QTest::newRow("restore cut short, the copy with times of its own") << true << false;
+    }
+    void identicalCopyKeepsItsLog()
+    {
+        QFETCH(bool, underWay);
+        QFETCH(bool, keepTime);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(placeLiveWithLog(live, LoggedComplex));
+        const QStringList sides{"-wal", "-shm"};
+        const QStringList keptAs = keepAside(live, sides, underWay);
+        QCOMPARE(keptAs.size(), 2);
+        test::ScriptedDialogs dialogs;
+        if (!underWay) {
+            // A start that finds the log's name taken keeps it aside, and puts
+            // back its index.
+            QVERIFY(QDir().mkdir(live + "-wal"));
+            const QString box = KeptClosedRu + "\n" +
+                                keptLines(KeptLineRu, live, {"-wal"}, {keptAs.first()}) + "\n" + AdviceOneRu;
+            dialogs.expectMessage(MsgAnswer::Ok, box);
+            {
+                TMDI_Korvalt window;
+                QVERIFY(!window.database().isOpen());
+            }
+            QVERIFY(dialogs.allUsed());
+            QCOMPARE(dialogs.last().text, box);
+            QCOMPARE(datastore::readKeptAside("Korvalt").files.size(), 1);
+            QVERIFY(QDir().rmdir(live + "-wal"));
+        }
+        QVERIFY(test::copyInPlace(live, keepTime));
+        {
+            TMDI_Korvalt window;
+            QVERIFY(window.database().isOpen());
+            QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha", "Logged"}));
+            QVERIFY(window.close());
+        }
+        QCOMPARE(dialogs.shown().size(), underWay ? 0 : 1);
+        QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
+        QCOMPARE(QDir(datastore::dataDir("Korvalt")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"korvalt.mdb"});
+    }
+
+    // The database a link at its path leads elsewhere: its log lies beside the
+    // link's target, and so are the files kept aside. Beside a changed file the
+    // box names that folder as the one to move them out of, not the data folder.
+    void keptBesideALinkedFile_data()
+    {
+        QTest::addColumn<QStringList>("sides");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("the log, Russian") << QStringList{"-wal"} << "RUS";
+        QTest::newRow("the log and its index, English") << QStringList{"-wal", "-shm"} << "ENG";
+    }
+    void keptBesideALinkedFile()
+    {
+        QFETCH(QStringList, sides);
+        QFETCH(QString, language);
+        settings::write(settings::MainUserInterface, language);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString target = test::freshDir(test::uniqueName("elsewhere")) + "/x3tc.sqlite";
+        QVERIFY(placeLiveWithLog(target, LoggedComplex));
+        QVERIFY(QDir().mkpath(QFileInfo(live).absolutePath()) && QFile::link(target, live));
+        const QStringList keptAs = keepAside(target, sides);
+        QCOMPARE(keptAs.size(), sides.size());
+        QVERIFY(writeByAnother(live));
+
+        const bool russian = language == "RUS";
+        const bool one = sides.size() == 1;
+        const QString advice =
+            russian ? (one ? ChangedOneRu : ChangedManyRu) : (one ? ChangedOneEn : ChangedManyEn);
+        const QString expected = (russian ? KeptClosedRu : KeptClosedEn) + "\n" +
+                                 keptLines(russian ? KeptLineRu : KeptLineEn, target, sides, keptAs) + "\n" +
+                                 advice.arg(shownFolder(target));
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, expected);
+        {
+            TMDI_Korvalt window;
+            QVERIFY(!window.database().isOpen());
+        }
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().text, expected);
+        QVERIFY(!expected.contains(QDir::toNativeSeparators(datastore::dataDir("Korvalt"))));
+    }
+
     // A restore's files that a start found beside the old file and could not
     // put back are kept like any other: a later change of the file does not
     // drop them, it only changes the advice.
@@ -571,7 +682,8 @@ private Q_SLOTS:
 
         QVERIFY(QDir().rmdir(live + "-wal"));
         QVERIFY(writeByAnother(live));
-        dialogs.expectMessage(MsgAnswer::Ok, KeptClosedEn + "\n" + lines + "\n" + ChangedOneEn);
+        dialogs.expectMessage(MsgAnswer::Ok,
+                              KeptClosedEn + "\n" + lines + "\n" + ChangedOneEn.arg(shownFolder(live)));
         {
             TMDI_Korvalt window;
             QVERIFY(!window.database().isOpen());

@@ -231,6 +231,50 @@ private Q_SLOTS:
         }
     }
 
+    // Cut short once the log (and then its index) was moved aside, and then an
+    // identical copy of the old file put in its place (`cp -p` and `mv`, a home
+    // folder laid back from a backup): the same file, so the note holds and the
+    // next start opens it with its log's work, with no box.
+    void identicalCopyAfterTheLogMoved_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("keepTime");
+        QTest::newRow("the log moved, the copy with the file's times") << 4 << true;
+        QTest::newRow("the log moved, the copy with times of its own") << 4 << false;
+        QTest::newRow("both moved, the copy with the file's times") << 5 << true;
+        QTest::newRow("both moved, the copy with times of its own") << 5 << false;
+    }
+    void identicalCopyAfterTheLogMoved()
+    {
+        QFETCH(int, cut);
+        QFETCH(bool, keepTime);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString dataDir = datastore::dataDir("Korvalt");
+        QVERIFY(placeLiveWithLog(live));
+        const QString zip = backupArchive();
+        QVERIFY(!zip.isEmpty());
+        DiskAtCut disk;
+        QCOMPARE(restoreThroughMenu(zip, cut, &disk), 8);
+        QVERIFY(disk.taken);
+        QCOMPARE(disk.files.filter(".aside-").size(), cut - 3);
+        disk.layBack(dataDir);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(disk.settings.contains("\nKEPTASIDE_TC=restoring "));
+        QVERIFY(test::copyInPlace(live, keepTime));
+
+        test::ScriptedDialogs dialogs;
+        {
+            TMDI_Korvalt window;
+            QVERIFY(window.database().isOpen());
+            QCOMPARE(captions(window.findChild<QMenu *>("N14")), OldComplexes);
+            window.close();
+        }
+        QVERIFY(dialogs.shown().isEmpty());
+        QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
+        QCOMPARE(filesIn(dataDir), QStringList{"korvalt.mdb"});
+    }
+
     // A settings file that does not take the note of the files to move aside:
     // the restore moves nothing, is not made, and its box says why; the old file
     // opens again with its log's work.

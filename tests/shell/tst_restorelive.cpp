@@ -9,16 +9,21 @@
 #include "base/Database.h"
 #include "base/Schema.h"
 #include "shell/Archive.h"
+#include "shell/LiveFileHold.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeldToPermissions.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <optional>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace korvalt;
 using namespace korvalt::test::zipfixture;
@@ -313,6 +318,46 @@ private Q_SLOTS:
                 QCOMPARE(intOr0(scalar(check.handle(), "SELECT count(*) FROM RACES")), 1003);
             }
         }
+    }
+
+    // The note of the files to move aside names the live file by what it
+    // holds, read while the file stays held: read and closed the plain way, it
+    // would have lost the hold's locks to whoever comes next.
+    void noteNamesTheHeldFile()
+    {
+        const QString dataDir = test::freshDir("restore-notes");
+        const QString live = dataDir + "/korvalt.mdb";
+        QVERIFY(test::placeLogLeft(live));
+        const QString before = archive::fileStamp(live);
+        QVERIFY(before.startsWith("sha256:"));
+        const QString zipPath = test::freshDir("restore-notes-zip") + "/backup.zip";
+        QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {databaseBytes(schema::Version::Current, 5)}));
+        const int fd = ::open(QFile::encodeName(live).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        const auto closeAfter = qScopeGuard([fd] { ::close(fd); });
+        QString noted;
+        int notes = 0;
+        bool held = false;
+        const archive::Result result = archive::restoreArchive(
+            zipPath, dataDir, "korvalt.mdb", {}, [&](const QString &stamp, const QList<archive::KeptFile> &) {
+                ++notes;
+                noted = stamp;
+                // SQLite's lock of a writer: a lock of another open file
+                // conflicts with it, also in this process.
+                struct flock lock
+                {
+                };
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                lock.l_start = 0x40000000 + 2;
+                lock.l_len = 510;
+                held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+                return true;
+            });
+        QVERIFY(result.ok);
+        QCOMPARE(notes, 1);
+        QCOMPARE(noted, before);
+        QVERIFY(held);
     }
 
     // A file that lay beside the live one and can't be put back after a failed
