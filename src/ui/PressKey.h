@@ -37,12 +37,17 @@ inline bool isPlainPressKey(const QKeyEvent *event)
 // handles the release, so an unflagged press at the time of the same key's
 // release just before it is a repeat too (no hand lets go and presses again
 // within the millisecond). A timestamp of 0 is unknown and proves nothing.
+// On X11 Qt goes on flagging the presses of the key it saw repeating until it
+// sees a key let go: let go in another program, the key's next press is flagged
+// and new all the same.
 // Every key that acts once a press asks here.
 bool isKeyRepeat(const QKeyEvent *event);
 
 // A box is being shown, or a press has taken something away: the key whose press
-// is being handled (if any) did it, so its repeats are dropped until it is let go;
-// held down, it would otherwise try again once a repeat, on what is selected then.
+// is being handled (if any) did it, so its repeats are dropped until it is let go
+// (also as another key: Shift let go first), pressed anew, or the keys go to
+// another program; held down, it would otherwise try again once a repeat, on
+// what is selected then.
 // The dialog seam calls this, and every key that removes without asking.
 void holdBackPressedKey();
 

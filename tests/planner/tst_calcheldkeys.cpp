@@ -31,6 +31,12 @@ test::Repeats repeatsOf(bool marked)
     return marked ? test::Repeats::Flagged : test::Repeats::SameTime;
 }
 
+// The stations of a type in the working complex.
+int stations(FakeShell &shell, int fabsId)
+{
+    return count(shell, "SELECT sum(COL_VO_FABRIC) FROM COMPLEX WHERE ID_FABS = ?", {fabsId});
+}
+
 // The window in front with the keys on its grid of stations; null when the
 // window could not be made active.
 ui::Grid *gridWithKeys(TfrmCalc &w)
@@ -196,6 +202,149 @@ private Q_SLOTS:
         QCOMPARE(count(shell, "SELECT count(*) FROM COMPLEX"), 1);
         QCOMPARE(count(shell, "SELECT COL_VO_FABRIC FROM COMPLEX"), 2);
         QVERIFY(dialogs.allUsed());
+    }
+
+    // Delete held on its question and let go in another program asks again at
+    // its next press here.
+    void deleteLetGoElsewhereAsksAgain_data() { addRepeatRows(); }
+
+    void deleteLetGoElsewhereAsksAgain()
+    {
+        QFETCH(bool, marked);
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        addByCatalogue(*w, fx::SolarM, 2);
+        ui::Grid *grid = gridWithKeys(*w);
+        QVERIFY(grid);
+        grid->selectRow(rowWith(grid, 3, "1x Аргон Пшеничная ферма M"));
+        ScriptedDialogs dialogs; // a box more fails the test
+        dialogs.expectMessage(MsgAnswer::No, "Действительно удалить все станции");
+        test::keyDown(Qt::Key_Delete, Qt::NoModifier, 3, repeatsOf(marked));
+        test::keysToAnotherProgram();
+        test::keysBack();
+        dialogs.expectMessage(MsgAnswer::Yes, "Действительно удалить все станции");
+        test::keyDown(Qt::Key_Delete, Qt::NoModifier, 0, repeatsOf(marked), 0, marked);
+        test::keyUp(Qt::Key_Delete, Qt::NoModifier);
+        QCOMPARE(dialogs.shown().size(), 2);
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(stations(shell, fx::WheatFarm), 0);
+        QCOMPARE(stations(shell, fx::SolarM), 2);
+    }
+
+    // A held minus let go in another program: the next press of minus is a press
+    // of its own and takes a row of one away, and the next hold lowers a row once
+    // a repeat. X11's Qt marks that next press repeated when the key was repeating
+    // as the keys went.
+    void minusLetGoElsewhere_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("fabsId");
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<int>("stations");
+        for (const bool marked : {true, false}) {
+            const char *repeats = marked ? "marked" : "unmarked";
+            QTest::addRow("repeats %s, then pressed on a row of one", repeats)
+                << marked << "1x Аргон Пекарня кахуны" << int(fx::Bakery) << 0 << 0;
+            QTest::addRow("repeats %s, then held on a row of five", repeats)
+                << marked << "5x Аргон Солнечная электростанция M" << int(fx::SolarM) << 2 << 2;
+        }
+    }
+
+    void minusLetGoElsewhere()
+    {
+        QFETCH(bool, marked);
+        QFETCH(QString, next);
+        QFETCH(int, fabsId);
+        QFETCH(int, repeats);
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        addByCatalogue(*w, fx::Bakery, 1);
+        addByCatalogue(*w, fx::SolarM, 5);
+        ui::Grid *grid = gridWithKeys(*w);
+        QVERIFY(grid);
+        ScriptedDialogs dialogs; // no box at all
+        grid->selectRow(rowWith(grid, 3, "1x Аргон Пшеничная ферма M"));
+        test::keyDown(Qt::Key_Minus, Qt::NoModifier, 3, repeatsOf(marked));
+        QCOMPARE(stations(shell, fx::WheatFarm), 0);
+        test::keysToAnotherProgram();
+        test::keysBack();
+
+        grid->selectRow(rowWith(grid, 3, next));
+        test::keyDown(Qt::Key_Minus, Qt::NoModifier, repeats, repeatsOf(marked), 0, marked);
+        test::keyUp(Qt::Key_Minus, Qt::NoModifier);
+        QTEST(stations(shell, fabsId), "stations");
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // Held on through a window switch, minus still takes no row away by its
+    // repeats; let go here, it takes one with the next press.
+    void minusHeldThroughASwitch_data() { addRepeatRows(); }
+
+    void minusHeldThroughASwitch()
+    {
+        QFETCH(bool, marked);
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        addByCatalogue(*w, fx::Bakery, 1);
+        ui::Grid *grid = gridWithKeys(*w);
+        QVERIFY(grid);
+        ScriptedDialogs dialogs; // no box at all
+        grid->selectRow(rowWith(grid, 3, "1x Аргон Пшеничная ферма M"));
+        test::keyDown(Qt::Key_Minus, Qt::NoModifier, 2, repeatsOf(marked));
+        QCOMPARE(stations(shell, fx::WheatFarm), 0);
+        test::keysToAnotherProgram();
+        test::keysBack();
+        grid->selectRow(rowWith(grid, 3, "1x Аргон Пекарня кахуны"));
+        test::repeatKey(Qt::Key_Minus, Qt::NoModifier, 3, repeatsOf(marked));
+        test::keyUp(Qt::Key_Minus, Qt::NoModifier);
+        QCOMPARE(stations(shell, fx::Bakery), 1);
+        test::holdKey(Qt::Key_Minus, Qt::NoModifier, 0);
+        QCOMPARE(stations(shell, fx::Bakery), 0);
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // Shift let go before minus: X11 reports minus let go, not the underscore that
+    // was pressed. It is the same key all the same (its scan code), its repeats in
+    // between are still the hold's, and the next hold lowers a row once a repeat.
+    void shiftLetGoBeforeMinus_data() { addRepeatRows(); }
+
+    void shiftLetGoBeforeMinus()
+    {
+        QFETCH(bool, marked);
+        const test::Repeats style = repeatsOf(marked);
+        constexpr quint32 minusKey = 20; // X11's key codes
+        constexpr quint32 shiftKey = 50;
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        addByCatalogue(*w, fx::Bakery, 3);
+        addByCatalogue(*w, fx::SolarM, 5);
+        ui::Grid *grid = gridWithKeys(*w);
+        QVERIFY(grid);
+        ScriptedDialogs dialogs; // no box at all
+        grid->selectRow(rowWith(grid, 3, "1x Аргон Пшеничная ферма M"));
+        test::keyDown(Qt::Key_Underscore, Qt::ShiftModifier, 2, style, minusKey);
+        QCOMPARE(stations(shell, fx::WheatFarm), 0);
+        test::keyUp(Qt::Key_Shift, Qt::ShiftModifier, shiftKey);
+        test::repeatKey(Qt::Key_Minus, Qt::NoModifier, 3, style, minusKey);
+        test::keyUp(Qt::Key_Minus, Qt::NoModifier, minusKey);
+        // The row that took the selection keeps its stations.
+        QCOMPARE(stations(shell, fx::Bakery), 3);
+        QCOMPARE(stations(shell, fx::SolarM), 5);
+
+        grid->selectRow(rowWith(grid, 3, "5x Аргон Солнечная электростанция M"));
+        test::keyDown(Qt::Key_Underscore, Qt::ShiftModifier, 2, style, minusKey);
+        test::keyUp(Qt::Key_Underscore, Qt::ShiftModifier, minusKey);
+        QCOMPARE(stations(shell, fx::SolarM), 2);
+        QVERIFY(dialogs.shown().isEmpty());
     }
 };
 

@@ -87,52 +87,94 @@ inline ulong nextKeyTime()
 
 // A key event as the platform hands it on: with its time, to the window, which
 // passes it to its focus or to an open pop-up; a press is first offered to the
-// shortcuts.
+// shortcuts. A scan code names the physical key (0: unknown); the shortcuts are
+// offered the key alone.
 inline void sendTimedKey(QWidget *to, bool press, Qt::Key key, Qt::KeyboardModifiers modifiers, ulong time,
-                         bool flagged)
+                         bool flagged, quint32 scanCode = 0)
 {
     QWindow *window = to->window()->windowHandle();
     QVERIFY(window);
     const QString text = keyText(key);
     if (press && qt_sendShortcutOverrideEvent(window, time, key, modifiers, text, flagged))
         return;
-    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text, flagged);
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, scanCode, 0, 0, text,
+                    flagged);
     event.setTimestamp(time);
     QSpontaneKeyEvent::setSpontaneous(&event);
     QApplication::instance()->notify(window, &event);
 }
 
+// Where keys go now; a pop-up just closed gives them back to its window a moment later.
+inline QWidget *waitedKeyTarget()
+{
+    if (!QTest::qWaitFor([] { return keyTarget() != nullptr; }, 1000))
+        return nullptr;
+    return keyTarget();
+}
+
+// One key event to where keys go now, with the events before it handled.
+inline void sendKeyNow(bool press, Qt::Key key, Qt::KeyboardModifiers modifiers, ulong time, bool flagged,
+                       quint32 scanCode)
+{
+    QCoreApplication::processEvents();
+    QWidget *to = waitedKeyTarget();
+    QVERIFY(to);
+    sendTimedKey(to, press, key, modifiers, time, flagged, scanCode);
+}
+
 } // namespace detail
 
-// A key held down: its press, then as many repeats as the keyboard sends while it
-// stays down (each a release and a press at one time), then its release; each
-// to where keys go then, with the events in between handled, as between the
-// keyboard's repeats.
+// A key that stays down: the keyboard's repeats, as many as it sends, each a
+// release and a press at one time, each to where keys go then, with the events
+// in between handled, as between the keyboard's repeats.
+inline void repeatKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
+                      Repeats style = Repeats::Flagged, quint32 scanCode = 0)
+{
+    for (int i = 0; i < repeats; ++i) {
+        const ulong time = detail::nextKeyTime();
+        for (const bool press : {false, true})
+            detail::sendKeyNow(press, key, modifiers, time, style == Repeats::Flagged, scanCode);
+    }
+}
+
+// A key going down and staying down through its repeats. X11's Qt marks the
+// press itself as a repeat when the key is the one it saw repeating last, let
+// go where the application did not see it: pressMarked.
+inline void keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
+                    Repeats style = Repeats::Flagged, quint32 scanCode = 0, bool pressMarked = false)
+{
+    detail::sendKeyNow(true, key, modifiers, detail::nextKeyTime(), pressMarked, scanCode);
+    repeatKey(key, modifiers, repeats, style, scanCode);
+}
+
+// A key let go. With Shift let go first, minus is let go as itself, not as the
+// underscore it was pressed as: the same scan code.
+inline void keyUp(Qt::Key key, Qt::KeyboardModifiers modifiers, quint32 scanCode = 0)
+{
+    detail::sendKeyNow(false, key, modifiers, detail::nextKeyTime(), false, scanCode);
+}
+
+// A key held down: its press, its repeats, its release.
 inline void holdKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
                     Repeats style = Repeats::Flagged)
 {
-    // A pop-up just closed gives the keys back to its window a moment later.
-    const auto target = [] {
-        if (!QTest::qWaitFor([] { return detail::keyTarget() != nullptr; }, 1000))
-            return static_cast<QWidget *>(nullptr);
-        return detail::keyTarget();
-    };
-    QWidget *to = target();
-    QVERIFY(to);
-    detail::sendTimedKey(to, true, key, modifiers, detail::nextKeyTime(), false);
-    for (int i = 0; i < repeats; ++i) {
-        const ulong time = detail::nextKeyTime();
-        for (const bool press : {false, true}) {
-            QCoreApplication::processEvents();
-            to = target();
-            QVERIFY(to);
-            detail::sendTimedKey(to, press, key, modifiers, time, style == Repeats::Flagged);
-        }
-    }
-    QCoreApplication::processEvents();
-    to = target();
-    QVERIFY(to);
-    detail::sendTimedKey(to, false, key, modifiers, detail::nextKeyTime(), false);
+    keyDown(key, modifiers, repeats, style);
+    keyUp(key, modifiers);
+}
+
+// The keys go to another program's window, as the platform tells the
+// application: a key let go now is let go where it does not see it.
+inline void keysToAnotherProgram()
+{
+    QApplicationStateChangeEvent gone(Qt::ApplicationInactive);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &gone);
+}
+
+// And back to the window that had them.
+inline void keysBack()
+{
+    QApplicationStateChangeEvent back(Qt::ApplicationActive);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &back);
 }
 
 // Presses keys by name as the user does, each to the widget that has the focus

@@ -27,6 +27,7 @@ public:
     Counter() { setFocusPolicy(Qt::StrongFocus); }
 
     bool refuses = false;
+    bool passesOn = false; // the press goes on to the parent
     int presses = 0;
 
 protected:
@@ -35,7 +36,7 @@ protected:
         ++presses;
         if (refuses)
             dialogs::message(this, QStringLiteral("refused"), QStringLiteral("Counter"), MsgIcon::Warning);
-        event->accept();
+        event->setAccepted(!passesOn);
     }
 };
 
@@ -100,6 +101,43 @@ private Q_SLOTS:
         QTEST(ui::isKeyRepeat(press.get()), "repeat");
     }
 
+    // On X11 Qt goes on marking the presses of the key it saw repeating until it
+    // sees a key let go. Let go in another program, the key's next press is new;
+    // held on, its repeats come at their releases' time. A press Qt marked alone,
+    // no release before it, is a repeat as marked.
+    void markAfterTheKeysCameBack_data()
+    {
+        QTest::addColumn<bool>("pairsBefore");
+        QTest::addColumn<bool>("releasedFirst");
+        QTest::addColumn<bool>("repeat");
+        QTest::newRow("repeating as the keys went, pressed anew") << true << false << false;
+        QTest::newRow("repeating as the keys went, held on") << true << true << true;
+        QTest::newRow("held as the keys went, repeats marked alone") << false << false << true;
+    }
+
+    void markAfterTheKeysCameBack()
+    {
+        QFETCH(bool, pairsBefore);
+        QFETCH(bool, releasedFirst);
+        QWidget widget;
+        // Whatever came before, a key let go ends Qt's marking.
+        QApplication::sendEvent(&widget, timedKey(QEvent::KeyRelease, Qt::Key_Escape, 10).get());
+        QApplication::sendEvent(&widget, timedKey(QEvent::KeyPress, Qt::Key_Space, 100).get());
+        if (pairsBefore) {
+            QApplication::sendEvent(&widget, timedKey(QEvent::KeyRelease, Qt::Key_Space, 130, true).get());
+            QApplication::sendEvent(&widget, timedKey(QEvent::KeyPress, Qt::Key_Space, 130, true).get());
+        } else {
+            QApplication::sendEvent(&widget, timedKey(QEvent::KeyPress, Qt::Key_Space, 130, true).get());
+        }
+        test::keysToAnotherProgram();
+        test::keysBack();
+        if (releasedFirst)
+            QApplication::sendEvent(&widget, timedKey(QEvent::KeyRelease, Qt::Key_Space, 900, true).get());
+        const auto press = timedKey(QEvent::KeyPress, Qt::Key_Space, 900, true);
+        QApplication::sendEvent(&widget, press.get());
+        QTEST(ui::isKeyRepeat(press.get()), "repeat");
+    }
+
     // A key whose press brought a box brings no other while it stays down: its
     // repeats are dropped, marked or not, until it is let go and pressed again.
     // A key that brought none repeats as it will.
@@ -131,6 +169,141 @@ private Q_SLOTS:
         QTEST(counter.presses, "presses");
         QCOMPARE(int(dialogs.shown().size()), boxes);
         QVERIFY(dialogs.allUsed());
+    }
+
+    // A key whose box is up, let go in another program: pressed again it shows
+    // its box again or, with none to show, acts once a repeat; so also when the
+    // platform did not tell the keys went. X11's Qt marks that press repeated
+    // when the key was repeating as the keys went.
+    void boxKeyLetGoElsewhere_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<bool>("refuses");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<int>("boxes");
+        for (const bool marked : {true, false}) {
+            const char *repeats = marked ? "marked" : "unmarked";
+            QTest::addRow("repeats %s, pressed again", repeats) << marked << true << true << 2 << 2;
+            QTest::addRow("repeats %s, held again with no box", repeats) << marked << true << false << 5 << 1;
+        }
+        QTest::newRow("keys gone untold, held again with no box") << false << false << false << 5 << 1;
+    }
+
+    void boxKeyLetGoElsewhere()
+    {
+        QFETCH(bool, marked);
+        QFETCH(bool, told);
+        QFETCH(bool, refuses);
+        QFETCH(int, boxes);
+        const test::Repeats style = marked ? test::Repeats::Flagged : test::Repeats::SameTime;
+        Counter counter;
+        counter.refuses = true;
+        QVERIFY(showFocused(counter));
+        test::ScriptedDialogs dialogs;
+        expectRefusals(dialogs, boxes);
+        test::keyDown(Qt::Key_Return, Qt::NoModifier, 3, style);
+        if (told) {
+            test::keysToAnotherProgram();
+            test::keysBack();
+        }
+        counter.refuses = refuses;
+        test::keyDown(Qt::Key_Return, Qt::NoModifier, 3, style, 0, marked);
+        test::keyUp(Qt::Key_Return, Qt::NoModifier);
+        QTEST(counter.presses, "presses");
+        QCOMPARE(int(dialogs.shown().size()), boxes);
+        QVERIFY(dialogs.allUsed());
+    }
+
+    // The keys gone to another program, the key that brought a box is forgotten:
+    // held on as they come back, it repeats as any key.
+    void boxKeyHeldThroughASwitch_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("repeats marked") << true;
+        QTest::newRow("repeats unmarked") << false;
+    }
+
+    void boxKeyHeldThroughASwitch()
+    {
+        QFETCH(bool, marked);
+        const test::Repeats style = marked ? test::Repeats::Flagged : test::Repeats::SameTime;
+        Counter counter;
+        counter.refuses = true;
+        QVERIFY(showFocused(counter));
+        test::ScriptedDialogs dialogs; // a box more fails the test
+        expectRefusals(dialogs, 1);
+        test::keyDown(Qt::Key_Return, Qt::NoModifier, 2, style);
+        test::keysToAnotherProgram();
+        test::keysBack();
+        counter.refuses = false;
+        test::repeatKey(Qt::Key_Return, Qt::NoModifier, 2, style);
+        test::keyUp(Qt::Key_Return, Qt::NoModifier);
+        QCOMPARE(counter.presses, 3);
+        QCOMPARE(int(dialogs.shown().size()), 1);
+    }
+
+    // Shift let go before minus: X11 reports minus let go, not the underscore that
+    // brought the box. The same key all the same (its scan code): its repeats in
+    // between bring nothing, and the next press is free.
+    void boxKeyLetGoAsAnotherKey_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("repeats marked") << true;
+        QTest::newRow("repeats unmarked") << false;
+    }
+
+    void boxKeyLetGoAsAnotherKey()
+    {
+        QFETCH(bool, marked);
+        const test::Repeats style = marked ? test::Repeats::Flagged : test::Repeats::SameTime;
+        constexpr quint32 minusKey = 20; // X11's key codes
+        constexpr quint32 shiftKey = 50;
+        Counter counter;
+        counter.refuses = true;
+        QVERIFY(showFocused(counter));
+        test::ScriptedDialogs dialogs; // a box more fails the test
+        expectRefusals(dialogs, 1);
+        test::keyDown(Qt::Key_Underscore, Qt::ShiftModifier, 2, style, minusKey);
+        test::keyUp(Qt::Key_Shift, Qt::ShiftModifier, shiftKey);
+        test::repeatKey(Qt::Key_Minus, Qt::NoModifier, 3, style, minusKey);
+        test::keyUp(Qt::Key_Minus, Qt::NoModifier, minusKey);
+        QCOMPARE(counter.presses, 1);
+        counter.refuses = false;
+        test::keyDown(Qt::Key_Underscore, Qt::ShiftModifier, 2, style, minusKey);
+        test::keyUp(Qt::Key_Underscore, Qt::ShiftModifier, minusKey);
+        QCOMPARE(counter.presses, 4);
+        QCOMPARE(int(dialogs.shown().size()), 1);
+    }
+
+    // The press that brought the box, going on to the parents, is still the held
+    // one: its repeats stay dropped.
+    void boxStopsAKeyPassedOn_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("repeats marked") << "Return*3" << 2 << 1;
+        QTest::newRow("repeats unmarked") << "Return~3" << 2 << 1;
+        QTest::newRow("held, let go, held again") << "Return~2 Return*2" << 4 << 2;
+    }
+
+    void boxStopsAKeyPassedOn()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, boxes);
+        Counter parent;
+        auto *child = new Counter;
+        child->refuses = true;
+        child->passesOn = true;
+        (new QVBoxLayout(&parent))->addWidget(child);
+        QVERIFY(showFocused(parent));
+        child->setFocus();
+        test::ScriptedDialogs dialogs; // a box more fails the test
+        expectRefusals(dialogs, boxes);
+        test::pressKeys(keys);
+        QTEST(child->presses + parent.presses, "presses");
+        QCOMPARE(int(dialogs.shown().size()), boxes);
     }
 
     // So also a key that works through a shortcut.
