@@ -18,6 +18,7 @@
 #include <QRadialGradient>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 using namespace korvalt;
 
@@ -176,6 +177,9 @@ bool TMDI_Korvalt::event(QEvent *event)
     const bool handled = QMainWindow::event(event);
     switch (event->type()) {
     case QEvent::Show:
+        followScreen();
+        fitFrame();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
@@ -501,4 +505,25 @@ void TMDI_Korvalt::keepRoomForFront()
     }
     if (m_mdiArea->minimumSize() != least)
         m_mdiArea->setMinimumSize(least);
+}
+
+// The room is worked out again when the window goes to another screen and when
+// its screen's area changes (another resolution, a panel added or taken away),
+// as it is when the windows change.
+void TMDI_Korvalt::followScreen()
+{
+    QWindow *window = windowHandle();
+    if (window && window != m_screenWindow) {
+        m_screenWindow = window;
+        connect(window, &QWindow::screenChanged, this, &TMDI_Korvalt::followScreen);
+    }
+    QScreen *now = window ? window->screen() : screen();
+    if (now != m_roomScreen) {
+        disconnect(m_roomScreenArea);
+        m_roomScreen = now;
+        if (now)
+            m_roomScreenArea =
+                connect(now, &QScreen::availableGeometryChanged, this, &TMDI_Korvalt::keepRoomForFront);
+    }
+    keepRoomForFront();
 }

@@ -17,7 +17,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPainter;
+class QScreen;
 class QStatusBar;
+class QWindow;
 class MdiChild;
 
 namespace korvalt {
@@ -107,6 +109,8 @@ private:
     void subWindowActivated(QMdiSubWindow *sub);
     // The work area gets no smaller than the window filling it can be used at.
     void keepRoomForFront();
+    // That room is bounded by the screen the window is on, which may change.
+    void followScreen();
     void fillWindowMenu();
 
     // Opens a window of the kind under the key, or restores the open one;
@@ -161,10 +165,13 @@ private:
     QList<QAction *> m_windowListActions;
     QPointer<QMdiSubWindow> m_activeSub;
     bool m_switchingChild = false;
-    QPoint m_askedPos;          // the frame position last asked for
-    QSize m_askedSize;          // the client size last asked for
-    QSize m_placedSize;         // the client size they were fitted to
-    bool m_frameFitted = false; // fitted again with the window manager's frame
+    QPoint m_askedPos;                // the frame position last asked for
+    QSize m_askedSize;                // the client size last asked for
+    QSize m_placedSize;               // the client size they were fitted to
+    bool m_frameFitted = false;       // fitted again with the window manager's frame
+    QPointer<QWindow> m_screenWindow; // whose moves to another screen are followed
+    QPointer<QScreen> m_roomScreen;   // whose available area bounds the work area
+    QMetaObject::Connection m_roomScreenArea;
     QMap<WindowKind, WindowFactory> m_factories;
     // By game: the files beside its database that a failed restore could not put
     // back. Without them the database would show an older or half-written state

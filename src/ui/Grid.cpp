@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -204,10 +205,18 @@ void Grid::setFixedColumnCount(int count)
             if (column < m_fixedColumns)
                 holdLeastContentWidth();
         });
-        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-                &QAbstractSlider::setValue);
+        // The grid's scroll position leads. The fixed columns' scroll bar has a
+        // range of its own, laid out at its own time: scrolled while that range
+        // was still short (a refill, a resize), it stopped at its end; it takes the
+        // grid's position again as soon as its range changes.
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, &Grid::followRowsInFixedColumns);
+        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::rangeChanged, this,
+                &Grid::followRowsInFixedColumns);
+        // The wheel over the fixed columns, or a drag selecting rows there.
+        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+            if (!m_followingRows)
+                verticalScrollBar()->setValue(value);
+        });
     }
     if (m_frozen)
         m_frozen->setVisible(m_fixedColumns > 0);
@@ -237,6 +246,15 @@ void Grid::updateFrozenView()
     m_frozen->setGeometry(
         verticalHeader()->isVisible() ? verticalHeader()->width() + frameWidth() : frameWidth(), frameWidth(),
         width, viewport()->height() + (horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0));
+    followRowsInFixedColumns();
+}
+
+void Grid::followRowsInFixedColumns()
+{
+    if (!m_frozen || m_fixedColumns <= 0)
+        return;
+    const QScopedValueRollback<bool> following(m_followingRows, true);
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
 void Grid::setColumnSort(int column, SortAs sortAs)

@@ -322,6 +322,8 @@ private:
     int firstVisibleColumn() const;
     void emitPendingSelect();
     void updateFrozenView();
+    // The fixed columns scrolled to the grid's rows.
+    void followRowsInFixedColumns();
     // The auto-size columns share what the others leave, each at least its least
     // width (GridFit.cpp).
     void fitAutoSizeColumns();
@@ -351,6 +353,7 @@ private:
     bool m_headerCellStyle = true;
     bool m_headerSpans = false;
     bool m_fittingAutoSize = false;
+    bool m_followingRows = false;
     bool m_selectionPainted = true;
     bool m_selectionColorKept = true;
     bool m_suppressSelect = false;

@@ -8,7 +8,9 @@
 #include "base/IniFile.h"
 #include "base/LayoutReset.h"
 #include "base/Settings.h"
+#include "support/FixedColumns.h"
 #include "support/HeldPanels.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "ui/TextWidth.h"
 
@@ -52,6 +54,11 @@ QList<int> spaceFuelComplex(const QString &database)
 // Twenty-three, twelve of them of intermediate products: its economics and details
 // scroll, and their captions still show whole beside the scroll bars.
 const QList<int> LargeComplex = TypicalComplex + QList<int>{1, 6, 9, 13, 15, 35, 31, 46, 26, 28, 32};
+// Fourteen Argon stations, eight of them silicon and ore mines: rows enough that
+// the complex grid scrolls in a small window, the mines at its end.
+const QList<int> MinesComplex{4, 5, 27, 33, 37, 51, 42, 42, 41, 41, 40, 40, 39, 39};
+// The planner maximised in a main window of 683 x 400.
+const QSize SmallPlannerSize(681, 345);
 
 // The widths of the defaults are for the standard font resolution (96 dots per
 // inch); a larger font resolution needs wider panes than the default ones.
@@ -277,6 +284,51 @@ private Q_SLOTS:
         QCOMPARE(namesShortOfView(complex, 3, [complex](int row) { return complex->parentRow(row) < 0; }),
                  QString());
         QVERIFY(scrollsToAllColumns(complex));
+    }
+
+    // A saved complex picked into an empty planner fills the complex grid and
+    // scrolls it to its last row: the fixed columns (tree lines, pictures) stand
+    // beside their rows, in a small window and after it is made larger or smaller.
+    void fixedColumnsBesideTheirRows_data()
+    {
+        QTest::addColumn<QList<QSize>>("sizes"); // the window's, once picked
+        QTest::newRow("picked in a small window") << QList<QSize>{};
+        QTest::newRow("made larger") << QList<QSize>{QSize(900, 500)};
+        QTest::newRow("made smaller") << QList<QSize>{QSize(681, 300)};
+    }
+    void fixedColumnsBesideTheirRows()
+    {
+        QFETCH(QList<QSize>, sizes);
+        FakeShell shell;
+        QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
+        TfrmCalc w(shell);
+        w.resize(DefaultPlannerSize);
+        w.show();
+        w.activated();
+        for (const int fabsId : MinesComplex)
+            addByCatalogue(w, fabsId, 1);
+        ui::Grid *grid = gridComplex(w);
+        fx::ScriptedDialogs dialogs;
+        dialogs.expectInput(QStringLiteral("Mines"));
+        QTest::keyClick(grid, Qt::Key_S, Qt::ShiftModifier);
+        QTest::keyClick(grid, Qt::Key_N, Qt::ShiftModifier);
+        QCOMPARE(grid->rowCount(), 0);
+        w.resize(SmallPlannerSize);
+        QCoreApplication::processEvents();
+
+        ui::Inspector *catalogue = inspector(w, "InsFabs");
+        catalogue->selectItem(itemByCaption(catalogue, QStringLiteral("Mines")));
+        QCOMPARE(shell.complex, QStringLiteral("Mines"));
+        QCoreApplication::processEvents();
+        QVERIFY(grid->rowCount() >= 15);
+        QVERIFY(grid->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(fx::fixedColumnsApart(*grid), QString());
+        for (const QSize size : sizes) {
+            w.resize(size);
+            QCoreApplication::processEvents();
+            QCOMPARE(fx::fixedColumnsApart(*grid), QString());
+        }
+        QVERIFY(dialogs.allUsed());
     }
 
     // The station names of the commonest complexes show whole in the details, in

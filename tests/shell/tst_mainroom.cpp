@@ -1,6 +1,8 @@
 // The main window made as small as it goes: a window filling its work area
 // (the planner, a test window, a factories window) keeps the size at which
-// its names show and its buttons stand whole.
+// its names show and its buttons stand whole, as far as the screen holds the
+// main window; on a smaller screen the main window still fits the screen, and
+// it follows a move to another screen.
 
 #include "MainWindowFixture.h"
 #include "ShellFixture.h"
@@ -10,12 +12,13 @@
 #include "support/TestEnv.h"
 #include "ui/MdiChild.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
+#include <QSplitter>
 #include <QTest>
 
 using namespace korvalt;
@@ -23,10 +26,121 @@ using namespace korvalt::test::main_window;
 
 namespace {
 
+// Beside the desktop's screen of 1920 x 1080, smaller ones: narrower and lower
+// than any of the windows needs, as wide as the desktop's but lower, and as high
+// but narrower.
+const QSize Small(400, 180);
+const QSize Low(1920, 180);
+const QSize Narrow(400, 1080);
+
+enum Screen { Desktop, SmallScreen, LowScreen, NarrowScreen };
+
 MdiChild *front(const TMDI_Korvalt &window)
 {
     QMdiSubWindow *sub = window.mdiArea()->currentSubWindow();
     return sub ? qobject_cast<MdiChild *>(sub->widget()) : nullptr;
+}
+
+QScreen *screenAt(Screen screen)
+{
+    return QGuiApplication::screens().value(screen);
+}
+
+// The least size a layout gives a widget: its minimum size where it has one,
+// otherwise what its size policy keeps of its hints.
+QSize leastLaidOut(const QWidget *widget)
+{
+    const QSizePolicy policy = widget->sizePolicy();
+    const QSize hint = widget->sizeHint();
+    const QSize leastHint = widget->minimumSizeHint();
+    const auto least = [](QSizePolicy::Policy p, int hinted, int leastHinted) {
+        if (p == QSizePolicy::Ignored)
+            return 0;
+        return (p & QSizePolicy::ShrinkFlag) ? leastHinted : std::max(hinted, leastHinted);
+    };
+    QSize size(least(policy.horizontalPolicy(), hint.width(), leastHint.width()),
+               least(policy.verticalPolicy(), hint.height(), leastHint.height()));
+    if (widget->minimumWidth() > 0)
+        size.setWidth(widget->minimumWidth());
+    if (widget->minimumHeight() > 0)
+        size.setHeight(widget->minimumHeight());
+    return size.boundedTo(widget->maximumSize());
+}
+
+// A list's scroll bars, headers and boxes: the list shows what its room holds.
+bool insideScrollArea(const QWidget *widget, const QWidget *window)
+{
+    for (const QWidget *up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea *>(up))
+            return true;
+    }
+    return false;
+}
+
+// What the window does not show whole, in one direction or both: a widget its
+// layout or splitter gives less than its least size (names cut, buttons over
+// each other), or one that reaches past its parent's edge; and the window itself
+// past the edge of the work area. Empty when all of it shows.
+QString notShownWhole(const TMDI_Korvalt &window, const MdiChild *child, Qt::Orientations across)
+{
+    QStringList wrong;
+    const auto shortOf = [across](const QSize &size, const QSize &least) {
+        return ((across & Qt::Horizontal) && size.width() < least.width()) ||
+               ((across & Qt::Vertical) && size.height() < least.height());
+    };
+    const auto past = [across](const QRect &inner, const QRect &outer) {
+        return ((across & Qt::Horizontal) &&
+                (inner.left() < outer.left() || inner.right() > outer.right())) ||
+               ((across & Qt::Vertical) && (inner.top() < outer.top() || inner.bottom() > outer.bottom()));
+    };
+    const QWidget *viewport = window.mdiArea()->viewport();
+    const QRect placed(child->mapTo(viewport, QPoint(0, 0)), child->size());
+    if (past(placed, viewport->rect()))
+        wrong << QStringLiteral("the window at %1,%2 %3x%4 in a work area of %5x%6")
+                     .arg(placed.x())
+                     .arg(placed.y())
+                     .arg(placed.width())
+                     .arg(placed.height())
+                     .arg(viewport->width())
+                     .arg(viewport->height());
+    const QList<QWidget *> widgets = child->findChildren<QWidget *>();
+    for (const QWidget *widget : widgets) {
+        const QWidget *parent = widget->parentWidget();
+        if (!parent || !widget->isVisibleTo(child) || insideScrollArea(widget, child))
+            continue;
+        const bool laidOut = (parent->layout() && parent->layout()->indexOf(widget) >= 0) ||
+                             qobject_cast<const QSplitter *>(parent);
+        if (!laidOut)
+            continue;
+        const QString name = widget->objectName().isEmpty()
+                                 ? QString::fromLatin1(widget->metaObject()->className())
+                                 : widget->objectName();
+        if (shortOf(widget->size(), leastLaidOut(widget)))
+            wrong << QStringLiteral("%1 %2x%3 for %4x%5")
+                         .arg(name)
+                         .arg(widget->width())
+                         .arg(widget->height())
+                         .arg(leastLaidOut(widget).width())
+                         .arg(leastLaidOut(widget).height());
+        if (past(widget->geometry(), parent->rect()))
+            wrong << QStringLiteral("%1 past its parent's edge").arg(name);
+    }
+    return wrong.join(QStringLiteral(" | "));
+}
+
+// Through the sizes on the way down to the smallest the main window takes.
+void makeSmallest(TMDI_Korvalt &window)
+{
+    for (const QSize size : {QSize(900, 600), QSize(1, 1)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+    }
+}
+
+void moveToScreen(TMDI_Korvalt &window, Screen screen)
+{
+    window.move(screenAt(screen)->availableGeometry().topLeft());
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -35,6 +149,7 @@ class TestMainRoom : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { QCOMPARE(QGuiApplication::screens().size(), 4); }
     void init() { test::resetProfile(); }
 
     void frontWindowKeepsItsSize_data()
@@ -59,26 +174,11 @@ private Q_SLOTS:
         MdiChild *child = front(window);
         QVERIFY(child);
 
-        // As small as it goes, and through the sizes on the way.
-        for (const QSize size : {QSize(900, 600), QSize(1, 1)}) {
-            window.resize(size);
-            QCoreApplication::processEvents();
-        }
+        makeSmallest(window);
         if (fills) {
             QVERIFY(child->subWindow()->isMaximized());
-            // Its smallest usable size, as far as the screen holds it.
-            const QSize chrome = window.frameGeometry().size() - window.mdiArea()->size();
-            const QSize least =
-                child->minimumSizeHint().boundedTo(window.screen()->availableGeometry().size() - chrome);
-            // Laid out at that size, and whole in view: not cut off at the work area's edge.
-            const QWidget *viewport = window.mdiArea()->viewport();
-            QVERIFY(viewport->rect().contains(QRect(child->mapTo(viewport, QPoint(0, 0)), child->size())));
-            QVERIFY2(child->width() >= least.width() && child->height() >= least.height(),
-                     qPrintable(QStringLiteral("%1x%2 for a window used at %3x%4")
-                                    .arg(child->width())
-                                    .arg(child->height())
-                                    .arg(least.width())
-                                    .arg(least.height())));
+            // Laid out at that size, and whole in view.
+            QCOMPARE(notShownWhole(window, child, Qt::Horizontal | Qt::Vertical), QString());
         } else {
             // Nothing holds the main window for a window it does not fill.
             QCOMPARE(window.mdiArea()->minimumSize(), QSize(0, 0));
@@ -90,7 +190,88 @@ private Q_SLOTS:
         QCOMPARE(window.mdiArea()->minimumSize(), QSize(0, 0));
         QVERIFY(dialogs.allUsed());
     }
+
+    // On a screen smaller than the window in front needs, the main window gets
+    // as small as the screen's available area and no smaller; in a direction the
+    // screen holds, that window still shows whole.
+    void boundToTheScreen_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<Qt::Orientations>("held"); // where the screen holds the window
+        for (const auto &[name, opener] :
+             {std::pair{"planner", "N1"}, {"test window", "N14/0"}, {"factories", "N11/0"}}) {
+            QTest::addRow("%s, small screen", name) << opener << int(SmallScreen) << Qt::Orientations();
+            QTest::addRow("%s, low screen", name)
+                << opener << int(LowScreen) << Qt::Orientations(Qt::Horizontal);
+            QTest::addRow("%s, narrow screen", name)
+                << opener << int(NarrowScreen) << Qt::Orientations(Qt::Vertical);
+        }
+    }
+    void boundToTheScreen()
+    {
+        QFETCH(QString, opener);
+        QFETCH(int, screen);
+        QFETCH(Qt::Orientations, held);
+        QVERIFY(placeShippedWithComplex());
+        // Opened where it was closed: on the smaller screen.
+        const QRect area = screenAt(Screen(screen))->availableGeometry();
+        settings::write(settings::MainLeft, area.left());
+        settings::write(settings::MainTop, area.top());
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(showInFront(window));
+        QCOMPARE(window.screen(), screenAt(Screen(screen)));
+        openChild(window, opener);
+        QCoreApplication::processEvents();
+        MdiChild *child = front(window);
+        QVERIFY(child && child->subWindow()->isMaximized());
+
+        makeSmallest(window);
+        const QSize frame = window.frameGeometry().size();
+        if (held & Qt::Horizontal)
+            QVERIFY(frame.width() < area.width());
+        else
+            QCOMPARE(frame.width(), area.width());
+        if (held & Qt::Vertical)
+            QVERIFY(frame.height() < area.height());
+        else
+            QCOMPARE(frame.height(), area.height());
+        if (held)
+            QCOMPARE(notShownWhole(window, child, held), QString());
+        QVERIFY(dialogs.allUsed());
+    }
+
+    // Moved to a smaller screen while the program runs, the main window can be
+    // made as small as that screen; back on the larger one, the window in front
+    // shows whole again.
+    void followsAChangeOfScreen()
+    {
+        QVERIFY(placeShippedWithComplex());
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(showInFront(window));
+        openChild(window, QStringLiteral("N1"));
+        QCoreApplication::processEvents();
+        MdiChild *child = front(window);
+        QVERIFY(child);
+        makeSmallest(window);
+        const QSize least = window.frameGeometry().size();
+        QCOMPARE(notShownWhole(window, child, Qt::Horizontal | Qt::Vertical), QString());
+
+        moveToScreen(window, SmallScreen);
+        QCOMPARE(window.screen(), screenAt(SmallScreen));
+        makeSmallest(window);
+        QCOMPARE(window.frameGeometry().size(), screenAt(SmallScreen)->availableGeometry().size());
+
+        moveToScreen(window, Desktop);
+        QCOMPARE(window.screen(), screenAt(Desktop));
+        makeSmallest(window);
+        QCOMPARE(window.frameGeometry().size(), least);
+        QCOMPARE(notShownWhole(window, child, Qt::Horizontal | Qt::Vertical), QString());
+        QVERIFY(dialogs.allUsed());
+    }
 };
 
-KORVALT_TEST_MAIN(TestMainRoom)
+KORVALT_TEST_MAIN_SCREENS(TestMainRoom, Small, Low, Narrow)
 #include "tst_mainroom.moc"

@@ -21,7 +21,7 @@ QTemporaryDir &home()
 }
 } // namespace
 
-void prepareEnvironment()
+void prepareEnvironment(const QList<QSize> &moreScreens)
 {
     const QString root = home().path();
     QDir().mkpath(root + QStringLiteral("/home/Documents"));
@@ -38,25 +38,40 @@ void prepareEnvironment()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Windows are fitted to the screen: the tests get a desktop's screen of
     // 1920 x 1080 logical pixels, not the offscreen platform's 800 x 800 one,
-    // also when a scale factor or a font DPI scales the pixels up.
+    // also when a scale factor scales the pixels up, and as much larger as a
+    // font DPI makes the fonts.
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        double scale = 1.0;
+        double deviceScale = 1.0;
         bool ok = false;
         const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
         if (ok && factor > 0)
-            scale *= factor;
+            deviceScale = factor;
+        double fontScale = 1.0;
         const double fontDpi = qEnvironmentVariable("QT_FONT_DPI").toDouble(&ok);
         if (ok && fontDpi > 96)
-            scale *= fontDpi / 96;
+            fontScale = fontDpi / 96;
+        // The more screens keep their sizes whatever the fonts: a test gives them
+        // to be smaller than its windows.
+        QStringList screens;
+        int x = 0;
+        QList<QSizeF> sizes{QSizeF(1920, 1080) * fontScale};
+        for (const QSize &size : moreScreens)
+            sizes << QSizeF(size);
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            const int width = qCeil(sizes[i].width() * deviceScale);
+            screens << QStringLiteral(R"({"name": "%1", "x": %2, "y": 0, "width": %3, "height": %4,)"
+                                      R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
+                           .arg(i == 0 ? QStringLiteral("desktop") : QStringLiteral("screen%1").arg(i))
+                           .arg(x)
+                           .arg(width)
+                           .arg(qCeil(sizes[i].height() * deviceScale));
+            x += width;
+        }
         const QString screen = root + QStringLiteral("/screen.json");
         QFile file(screen);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(QStringLiteral(
-                           R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": %1, "height": %2,)"
-                           R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                           .arg(qCeil(1920 * scale))
-                           .arg(qCeil(1080 * scale))
-                           .toUtf8());
+            file.write(
+                QStringLiteral(R"({"screens": [%1]})").arg(screens.join(QStringLiteral(", "))).toUtf8());
             file.close();
             qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen));
         }

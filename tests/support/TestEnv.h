@@ -2,6 +2,8 @@
 
 #include "shell/KorvaltApplication.h"
 
+#include <QList>
+#include <QSize>
 #include <QString>
 
 namespace korvalt {
@@ -13,8 +15,11 @@ namespace korvalt::test {
 // Points HOME, the XDG folders and TMPDIR at a temporary folder that lives as long
 // as the test program and is removed when it ends, so no test ever touches the
 // user's own folders or leaves anything behind; the program folder is the build's
-// bin folder (databases and language files).
-void prepareEnvironment();
+// bin folder (databases and language files). Offscreen, the tests get a
+// desktop's screen of 1920 x 1080 logical pixels, and `moreScreens` side by side
+// to its right: their logical sizes, the same at any font DPI (a test's windows
+// moved to a screen too small for them).
+void prepareEnvironment(const QList<QSize> &moreScreens = {});
 
 // The temporary home of this test program.
 QString tempHome();
@@ -51,10 +56,13 @@ inline constexpr int TimeFactor = 1;
 
 // A test main with our application object (so exceptions reach the error box)
 // and the temporary profile in place before anything reads a path.
-#define KORVALT_TEST_MAIN(TestClass)                                                                         \
+#define KORVALT_TEST_MAIN(TestClass) KORVALT_TEST_MAIN_SCREENS(TestClass, )
+
+// The same with more screens beside the desktop's: their logical sizes.
+#define KORVALT_TEST_MAIN_SCREENS(TestClass, ...)                                                            \
     int main(int argc, char *argv[])                                                                         \
     {                                                                                                        \
-        korvalt::test::prepareEnvironment();                                                                 \
+        korvalt::test::prepareEnvironment({__VA_ARGS__});                                                    \
         KorvaltApplication app(argc, argv);                                                                  \
         TestClass tc;                                                                                        \
         return QTest::qExec(&tc, argc, argv);                                                                \
