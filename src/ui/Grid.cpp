@@ -81,6 +81,8 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (m_model->validColumn(column) && !m_model->column(column).autoSize)
             fitAutoSizeColumns();
+        if (columnShowsNumbers(column))
+            holdLeastContentWidth();
     });
     // Rows filled in, taken away or sorted while the grid has the focus.
     connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::keepKeyCell);
@@ -99,6 +101,7 @@ int Grid::addColumn(ColumnKind kind, const QString &header, int width)
     GridColumn c;
     c.kind = kind;
     c.header = header;
+    c.numbers = kind == ColumnKind::Number;
     if (kind == ColumnKind::Image || kind == ColumnKind::CheckBox || kind == ColumnKind::Tree)
         c.cellAlignment = Qt::AlignCenter;
     const int column = m_model->addColumn(c);
@@ -172,6 +175,8 @@ void Grid::setColumnAutoSize(int column, bool autoSize)
 void Grid::setFixedColumnCount(int count)
 {
     m_fixedColumns = std::max(0, count);
+    if (m_fixedColumns > 0)
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     if (m_fixedColumns > 0 && !m_frozen) {
         m_frozen = new FrozenView(this);
         m_frozen->setModel(m_model);

@@ -45,6 +45,7 @@
 //     });
 
 #include "ui/BgrColor.h"
+#include "ui/UsableSize.h"
 
 #include <QIcon>
 #include <QStringList>
@@ -89,7 +90,7 @@ struct CellStyle
 
 class GridModel;
 
-class Grid : public QTableView
+class Grid : public QTableView, public usable::LeastWidth
 {
     Q_OBJECT
 public:
@@ -124,10 +125,17 @@ public:
     // caption), and at least the beginning of the others; texts running on over
     // the cells after them are left out (GridFit.cpp).
     int leastTextWidth(int column, const std::function<bool(int row)> &whole) const;
-    // What the grid's viewport needs across at least: its fixed columns and the
-    // least widths of its auto-size columns.
-    int leastContentWidth() const;
-    // The first count columns stay in place while the grid scrolls sideways.
+    // The column shows numbers (a Number column does from the start): however
+    // narrow the grid, each can be scrolled into view whole beside the fixed
+    // columns, never cut to its first digits.
+    void setColumnShowsNumbers(int column, bool numbers);
+    bool columnShowsNumbers(int column) const;
+    // What the grid's viewport needs across at least: its fixed columns, and
+    // beside them the least widths of its auto-size columns or its widest column
+    // of numbers, whichever is wider.
+    int leastContentWidth() const override;
+    // The first count columns stay in place while the grid scrolls sideways, by
+    // pixels: by columns, the one beside them would always stand half under them.
     void setFixedColumnCount(int count);
     int fixedColumnCount() const { return m_fixedColumns; }
     // Clicking the header sorts by this column (as text or as number); None: not sortable.

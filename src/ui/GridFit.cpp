@@ -212,18 +212,38 @@ int Grid::leastTextWidth(int column, const std::function<bool(int row)> &whole) 
     return width;
 }
 
+void Grid::setColumnShowsNumbers(int column, bool numbers)
+{
+    if (!m_model->validColumn(column) || m_model->column(column).numbers == numbers)
+        return;
+    m_model->column(column).numbers = numbers;
+    holdLeastContentWidth();
+}
+
+bool Grid::columnShowsNumbers(int column) const
+{
+    return m_model->validColumn(column) && m_model->column(column).numbers;
+}
+
 int Grid::leastContentWidth() const
 {
-    int width = 0;
+    int fixed = 0;
+    int names = 0;
+    int numbers = 0;
     for (int column = 0; column < m_model->columnCount(); ++column) {
         if (isColumnHidden(column))
             continue;
+        const GridColumn &c = m_model->column(column);
         if (column < m_fixedColumns)
-            width += columnWidth(column);
-        else if (m_model->column(column).autoSize)
-            width += columnLeastWidth(column);
+            fixed += columnWidth(column);
+        else if (c.autoSize)
+            names += columnLeastWidth(column);
+        else if (c.numbers)
+            numbers = std::max(numbers, columnWidth(column));
     }
-    return width;
+    // The names show without scrolling; the numbers beside them scroll into view
+    // one column at a time.
+    return fixed + std::max(names, numbers);
 }
 
 void Grid::fitAutoSizeColumns()
@@ -255,9 +275,7 @@ void Grid::fitAutoSizeColumns()
 
 void Grid::holdLeastContentWidth()
 {
-    // Only a grid its window holds to a usable size: the others are sized freely.
-    if (minimumWidth() > 0)
-        setMinimumWidth(usable::viewSize(this).width());
+    usable::holdAgain(this);
 }
 
 void Grid::fitColumnToTexts(int column, int minimum, const QStringList &moreTexts, bool moreBold)

@@ -34,14 +34,8 @@ constexpr int NarrowestColumn = 24;
 
 const char *const PasteOffProperty = "korvaltPasteOff";
 
-// A number as a spin box shows it: the locale's digits without group separators.
-QString spinText(const QLocale &locale, int value)
-{
-    QString text = locale.toString(value);
-    if (qAbs(value) >= 1000)
-        text.remove(locale.groupSeparator());
-    return text;
-}
+// Beside the figure the box being worked in keeps room for its cursor.
+constexpr int CursorRoom = 2;
 
 } // namespace
 
@@ -72,33 +66,21 @@ void InspectorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     // The look of the box that opens here, without its frame, as the spin boxes had.
     // Styles place a box's parts from its own top left corner: it is drawn there.
-    QStyleOptionSpinBox box;
-    box.initFrom(m_inspector);
-    box.rect = QRect(QPoint(0, 0), option.rect.size());
-    box.frame = false;
-    box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-    const bool buttons = !e->readOnly;
-    box.buttonSymbols = buttons ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons;
-    box.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
-    if (buttons)
-        box.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
-    box.stepEnabled = QAbstractSpinBox::StepNone;
-    if (buttons && e->spinValue < e->spinMaximum)
-        box.stepEnabled |= QAbstractSpinBox::StepUpEnabled;
-    if (buttons && e->spinValue > e->spinMinimum)
-        box.stepEnabled |= QAbstractSpinBox::StepDownEnabled;
+    const QRect box(QPoint(0, 0), option.rect.size());
+    QStyleOptionSpinBox look = m_inspector->spinBoxOption(e, box);
+    look.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     const bool selected = option.state & QStyle::State_Selected;
     if (!selected)
         painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
     painter->save();
     painter->translate(option.rect.topLeft());
-    style->drawComplexControl(QStyle::CC_SpinBox, &box, painter, widget);
+    style->drawComplexControl(QStyle::CC_SpinBox, &look, painter, widget);
 
-    QString text = spinText(m_inspector->locale(), e->spinValue);
-    if (!e->suffix.isEmpty())
-        text += QLatin1Char(' ') + e->suffix;
-    const QRect field = style->subControlRect(QStyle::CC_SpinBox, &box, QStyle::SC_SpinBoxEditField, widget)
-                            .adjusted(2, 0, -2, 0);
+    // A figure too wide for its box shows that it goes on, never its first digits
+    // alone; its tooltip shows it whole.
+    const QRect field = m_inspector->spinTextField(e, box);
+    const QString text = QFontMetrics(cell.font).elidedText(m_inspector->spinText(e),
+                                                            m_inspector->textElideMode(), field.width());
     painter->setFont(cell.font);
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(field, int(e->valueAlignment | Qt::AlignVCenter), text);
@@ -126,6 +108,46 @@ QWidget *InspectorDelegate::createEditor(QWidget *parent, const QStyleOptionView
 }
 
 // --- the box of the item being worked in --------------------------------------------
+
+QString Inspector::spinText(const Entry *entry) const
+{
+    // The locale's digits without group separators, as a spin box shows them.
+    const QLocale shown = locale();
+    QString text = shown.toString(entry->spinValue);
+    if (qAbs(entry->spinValue) >= 1000)
+        text.remove(shown.groupSeparator());
+    if (!entry->suffix.isEmpty())
+        text += QLatin1Char(' ') + entry->suffix;
+    return text;
+}
+
+QStyleOptionSpinBox Inspector::spinBoxOption(const Entry *entry, const QRect &cell) const
+{
+    QStyleOptionSpinBox box;
+    box.initFrom(this);
+    box.rect = cell;
+    box.frame = false;
+    const bool buttons = !entry->readOnly;
+    box.buttonSymbols = buttons ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons;
+    box.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    if (buttons)
+        box.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    box.stepEnabled = QAbstractSpinBox::StepNone;
+    if (buttons && entry->spinValue < entry->spinMaximum)
+        box.stepEnabled |= QAbstractSpinBox::StepUpEnabled;
+    if (buttons && entry->spinValue > entry->spinMinimum)
+        box.stepEnabled |= QAbstractSpinBox::StepDownEnabled;
+    return box;
+}
+
+QRect Inspector::spinTextField(const Entry *entry, const QRect &cell) const
+{
+    // Inside the edit field, as the box's own line edit leaves a margin on each side.
+    const QStyleOptionSpinBox box = spinBoxOption(entry, cell);
+    return style()
+        ->subControlRect(QStyle::CC_SpinBox, &box, QStyle::SC_SpinBoxEditField, this)
+        .adjusted(2, 0, -2, 0);
+}
 
 bool Inspector::takesSpinEditor(const Entry *entry) const
 {
@@ -235,6 +257,8 @@ void Inspector::spinEdited(int value)
         const QSignalBlocker block(this);
         m_spinEntry->item->setData(1, SpinValueRole, value);
     }
+    // A figure grown by a digit keeps every digit in view.
+    refitLater();
     Q_EMIT edited(indexOfEntry(m_spinEntry), QString::number(value));
 }
 
@@ -373,18 +397,10 @@ int Inspector::narrowestColumn() const
     return std::max(NarrowestColumn, header()->minimumSectionSize());
 }
 
-int Inspector::leastContentWidth() const
+int Inspector::captionsLeastWidth() const
 {
-    int toolbars = 0;
-    for (const Entry *e : m_entries) {
-        if (e->toolbar)
-            toolbars = std::max(toolbars, e->toolbar->minimumSizeHint().width());
-    }
-    if (toolbars == 0)
-        return narrowestColumn();
-    // Beside its buttons the captions keep at least their beginning, as a
-    // grid's names do (whole when short): they would otherwise give all the
-    // room to the buttons and show nothing.
+    // Every caption keeps at least its beginning, as a grid's names do (whole when
+    // short): the values would otherwise take all the room and leave it nothing.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     int captions = narrowestColumn();
     for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -399,11 +415,19 @@ int Inspector::leastContentWidth() const
         if (!item->icon(0).isNull())
             indent += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 2 * margin;
         const QFont font = textFont(int(i), 0);
-        const int text = std::min(NameBeginningCharacters * QFontMetrics(font).averageCharWidth(),
-                                  textAdvance(font, item->text(0)));
+        const int beginning = NameBeginningCharacters * QFontMetrics(font).averageCharWidth();
+        // A longer caption can add nothing to what one as deep already needs.
+        if (indent + beginning + 2 * margin <= captions)
+            continue;
+        const int text = std::min(beginning, textAdvance(font, item->text(0)));
         captions = std::max(captions, indent + text + 2 * margin);
     }
-    return captions + toolbars;
+    return captions;
+}
+
+int Inspector::leastContentWidth() const
+{
+    return captionsLeastWidth() + valuesWidth();
 }
 
 int Inspector::widestCaption() const
@@ -415,29 +439,51 @@ int Inspector::widestCaption() const
 int Inspector::valuesWidth() const
 {
     int width = narrowestColumn();
-    // Wrapped captions give way to the widest value: their lines take the room a
-    // scroll bar takes, not the values. Captions on one line give way to a number
-    // only, which keeps every digit in view.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry *e = m_entries[i];
-        // A toolbar's buttons stand whole side by side.
-        if (e->toolbar) {
-            width = std::max(width, e->toolbar->minimumSizeHint().width());
-            continue;
-        }
-        if (!m_wrapCaptions) {
-            if (e->kind == InspectorItemKind::Number)
-                width = std::max(width, textAdvance(textFont(int(i), 1), e->item->text(1)) + 2 * margin);
-            continue;
-        }
-        // A box keeps the size it is first asked for: an empty one is not asked.
-        if (e->combo && e->combo->count() > 0)
-            width = std::max(width, e->combo->minimumSizeHint().width());
-        else if (!e->combo && !e->item->isFirstColumnSpanned())
-            width = std::max(width, textAdvance(textFont(int(i), 1), e->item->text(1)) + 2 * margin);
-    }
+    for (int i = 0; i < itemCount(); ++i)
+        width = std::max(width, valueWidth(i));
     return width;
+}
+
+int Inspector::valueWidth(int index) const
+{
+    const Entry *e = m_entries[size_t(index)];
+    // A toolbar's buttons stand whole side by side.
+    if (e->toolbar)
+        return e->toolbar->minimumSizeHint().width();
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    // A figure keeps every digit in view, a spin item's beside its box's buttons.
+    if (e->kind == InspectorItemKind::Spin) {
+        const QRect cell(0, 0, 1000, fontMetrics().height());
+        return textAdvance(textFont(index, 1), spinText(e)) + CursorRoom + cell.width() -
+               spinTextField(e, cell).width();
+    }
+    if (e->kind == InspectorItemKind::Number)
+        return textAdvance(textFont(index, 1), e->item->text(1)) + 2 * margin;
+    // Captions on one line give way to a figure only. Wrapped captions give way to
+    // every value: their lines take the room a scroll bar takes, not the values.
+    if (!m_wrapCaptions)
+        return 0;
+    // A box keeps the size it is first asked for: an empty one is not asked.
+    if (e->combo)
+        return e->combo->count() > 0 ? e->combo->minimumSizeHint().width() : 0;
+    if (e->item->isFirstColumnSpanned())
+        return 0;
+    return textAdvance(textFont(index, 1), e->item->text(1)) + 2 * margin;
+}
+
+void Inspector::refitLater()
+{
+    if (m_refitPending)
+        return;
+    m_refitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refitPending = false;
+            fitCaptionWidth();
+            usable::holdAgain(this);
+        },
+        Qt::QueuedConnection);
 }
 
 void Inspector::fitCaptionWidth()
