@@ -781,6 +781,20 @@ void Grid::resizeEvent(QResizeEvent *event)
     updateFrozenView();
 }
 
+void Grid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // A number the edge cut was drawn elided: moved along, it is drawn afresh.
+    if (dx == 0)
+        return;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (m_model->column(column).numbers) {
+            viewport()->update();
+            return;
+        }
+    }
+}
+
 void Grid::updateGeometries()
 {
     fitAutoSizeColumns();

@@ -243,6 +243,10 @@ public:
     // narrow to show it; empty when it fits. Shown as the cell's tooltip.
     QString cutOffText(int column, int row) const;
     QString cutOffHeaderText(int column) const;
+    // A cell's text as it is drawn where it stands now: elided where its column
+    // cuts it, and a number also where the viewport's edge or the fixed columns
+    // do, on the side they cut (GridFit.cpp).
+    QString shownText(int column, int row) const;
     // The width a cell's text needs to show whole as it is drawn (its own font
     // style, the text margins and the grid line); 0 for an empty cell.
     int textWidthNeeded(int column, int row) const;
@@ -283,6 +287,9 @@ public:
     // The figure a cell of the kind draws in its middle (a picture, a check box,
     // a tree's box); empty for the others.
     QSize figureSize(ColumnKind kind) const;
+    // The text of a cell drawn in textRect, which is narrowed to where a number
+    // cut by the viewport can be read (GridFit.cpp).
+    QString drawnText(int column, int row, const QFont &font, QRect &textRect) const;
 
 Q_SIGNALS:
     // The selected cell changed (click, keys, or selectRow from code).
@@ -304,6 +311,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -246,6 +246,42 @@ int Grid::leastContentWidth() const
     return fixed + std::max(names, numbers);
 }
 
+QString Grid::drawnText(int column, int row, const QFont &font, QRect &textRect) const
+{
+    const QString text = m_model->displayText(column, row);
+    const QFontMetrics metrics(font);
+    if (column >= m_fixedColumns && m_model->column(column).numbers && !text.isEmpty()) {
+        // Its first digits alone would read as a smaller number: a number the
+        // viewport's edge or the fixed columns cut shows that it goes on.
+        int fixed = 0;
+        for (int c = 0; c < m_fixedColumns && c < m_model->columnCount(); ++c)
+            fixed += isColumnHidden(c) ? 0 : columnWidth(c);
+        const int left = fixed + TextMargins / 2;
+        const int right = viewport()->width() - TextMargins / 2;
+        const QRect natural =
+            QStyle::alignedRect(layoutDirection(), m_model->column(column).cellAlignment,
+                                QSize(textAdvance(font, text), textRect.height()), textRect);
+        if (natural.left() < left || natural.right() >= right) {
+            const Qt::TextElideMode cut = natural.left() < left ? Qt::ElideLeft : Qt::ElideRight;
+            textRect.setLeft(std::max(textRect.left(), left));
+            textRect.setRight(std::min(textRect.right(), right - 1));
+            const QString shown = metrics.elidedText(text, cut, std::max(0, textRect.width()));
+            // Too narrow even for the ellipsis: nothing rather than a digit's sliver.
+            return textAdvance(font, shown) <= textRect.width() ? shown : QString();
+        }
+    }
+    return metrics.elidedText(text, Qt::ElideRight, textRect.width());
+}
+
+QString Grid::shownText(int column, int row) const
+{
+    if (!m_model->valid(column, row))
+        return QString();
+    QRect textRect =
+        visualRect(m_model->index(row, column)).adjusted(TextMargins / 2, 0, -TextMargins / 2, 0);
+    return drawnText(column, row, cellFont(column, row), textRect);
+}
+
 void Grid::fitAutoSizeColumns()
 {
     if (m_fittingAutoSize)

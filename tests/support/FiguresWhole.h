@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 namespace korvalt::test {
@@ -67,15 +68,55 @@ inline QString cutFigures(ui::Inspector *ins, const std::function<bool(int item)
     return cut.join(QStringLiteral(" | "));
 }
 
-// The columns among `columns` whose texts are cut in the column, or that no
-// place of the sideways scroll bar shows whole beside the fixed columns; empty
-// when every one can be read whole. The scroll bar is left where it was.
-inline QString numbersOutOfReach(ui::Grid *grid, const QList<int> &columns)
+// The width of the grid's fixed columns, which stand over the others' left end.
+inline int fixedWidth(const ui::Grid *grid)
 {
-    QStringList wrong;
     int fixed = 0;
     for (int column = 0; column < grid->fixedColumnCount(); ++column)
         fixed += grid->isColumnHidden(column) ? 0 : grid->columnWidth(column);
+    return fixed;
+}
+
+// The numbers of the columns the grid shows now that the viewport's edge or the
+// fixed columns cut to fewer digits than they have, without an ellipsis: drawn
+// whole in view, elided or not at all is right.
+inline QStringList numbersCutShort(const ui::Grid *grid, const QList<int> &columns)
+{
+    QStringList wrong;
+    const int fixed = fixedWidth(grid);
+    const int first = std::max(0, grid->rowAt(0));
+    int last = grid->rowAt(grid->viewport()->height() - 1);
+    if (last < 0)
+        last = grid->rowCount() - 1;
+    for (const int column : columns) {
+        for (int row = first; row <= last; ++row) {
+            const QString shown = grid->shownText(column, row);
+            if (shown.isEmpty() || shown.contains(QChar(0x2026)))
+                continue;
+            // What of the cell is in view, less the text's margins.
+            const QRect cell = grid->visualRect(grid->model()->index(row, column));
+            const int left = std::max(cell.left(), fixed);
+            const int right = std::min(cell.right() + 1, grid->viewport()->width());
+            if (right <= left)
+                continue;
+            if (QFontMetrics(grid->font()).horizontalAdvance(shown) > right - left - 6)
+                wrong << QStringLiteral("\"%1\" in %2 pixels of column %3")
+                             .arg(shown)
+                             .arg(right - left)
+                             .arg(column);
+        }
+    }
+    return wrong;
+}
+
+// The columns among `columns` whose texts are cut in the column, or that no
+// place of the sideways scroll bar shows whole beside the fixed columns, or
+// whose numbers some place shows as fewer digits; empty when every one can be
+// read whole. The scroll bar is left where it was.
+inline QString numbersOutOfReach(ui::Grid *grid, const QList<int> &columns)
+{
+    QStringList wrong;
+    const int fixed = fixedWidth(grid);
     QScrollBar *bar = grid->horizontalScrollBar();
     const int was = bar->value();
     for (const int column : columns) {
@@ -88,10 +129,15 @@ inline QString numbersOutOfReach(ui::Grid *grid, const QList<int> &columns)
                              .arg(column);
         }
         bool whole = false;
-        for (int value = bar->minimum(); value <= bar->maximum() && !whole; ++value) {
+        for (int value = bar->minimum(); value <= bar->maximum(); ++value) {
             bar->setValue(value);
             const int left = grid->columnViewportPosition(column);
-            whole = left >= fixed && left + grid->columnWidth(column) <= grid->viewport()->width();
+            whole = whole || (left >= fixed && left + grid->columnWidth(column) <= grid->viewport()->width());
+            const QStringList cut = numbersCutShort(grid, {column});
+            if (!cut.isEmpty()) {
+                wrong << cut.first();
+                break;
+            }
         }
         if (!whole) {
             wrong << QStringLiteral("column %1 (%2 wide) never whole in %3 beside %4")

@@ -704,35 +704,26 @@ private Q_SLOTS:
     void leastWidthHoldsTheWidestValue_data()
     {
         QTest::addColumn<InspectorItemKind>("kind");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("grown");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("grown");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<bool>("bold");
-        QTest::newRow("price") << InspectorItemKind::Spin << "934904"
-                               << "2934904"
-                               << "" << false << false;
-        QTest::newRow("nine digits") << InspectorItemKind::Spin << "123456789"
-                                     << "1234567890"
-                                     << "" << false << false;
-        QTest::newRow("read-only price") << InspectorItemKind::Spin << "13476"
-                                         << "913476"
-                                         << "" << true << false;
-        QTest::newRow("per hour") << InspectorItemKind::Spin << "2400"
-                                  << "12400"
-                                  << "per hour" << false << false;
-        QTest::newRow("bold price") << InspectorItemKind::Spin << "88888"
-                                    << "888888"
-                                    << "" << false << true;
-        QTest::newRow("money") << InspectorItemKind::Number << "1234567"
-                               << "91234567"
-                               << "Cr." << true << true;
+        QTest::newRow("price") << InspectorItemKind::Spin << 934904 << 2934904 << QString() << false << false;
+        QTest::newRow("nine digits") << InspectorItemKind::Spin << 123456789 << 1234567890 << QString()
+                                     << false << false;
+        QTest::newRow("read-only price")
+            << InspectorItemKind::Spin << 13476 << 913476 << QString() << true << false;
+        QTest::newRow("per hour") << InspectorItemKind::Spin << 2400 << 12400 << "per hour" << false << false;
+        QTest::newRow("bold price") << InspectorItemKind::Spin << 88888 << 888888 << QString() << false
+                                    << true;
+        QTest::newRow("money") << InspectorItemKind::Number << 1234567 << 91234567 << "Cr." << true << true;
     }
     void leastWidthHoldsTheWidestValue()
     {
         QFETCH(InspectorItemKind, kind);
-        QFETCH(QString, value);
-        QFETCH(QString, grown);
+        QFETCH(int, value);
+        QFETCH(int, grown);
         QFETCH(QString, suffix);
         QFETCH(bool, readOnly);
         QFETCH(bool, bold);
@@ -745,7 +736,7 @@ private Q_SLOTS:
         const int item = ins.addItem(kind, "Impulse Ray Emitter Forge", group);
         if (kind == InspectorItemKind::Spin)
             ins.setSpinRange(item, 0, INT_MAX);
-        ins.setValue(item, value);
+        ins.setValue(item, QString::number(value));
         ins.setSuffix(item, suffix);
         ins.setReadOnly(item, readOnly);
         ins.setBold(item, bold);
@@ -772,7 +763,7 @@ private Q_SLOTS:
         QCOMPARE(ins.horizontalScrollBar()->maximum(), 0);
 
         // Grown by a digit: the inspector keeps room for it.
-        ins.setValue(item, grown);
+        ins.setValue(item, QString::number(grown));
         QVERIFY(narrowest());
         QCOMPARE(test::cutFigures(&ins), QString());
     }
