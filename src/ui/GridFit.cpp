@@ -258,6 +258,8 @@ QString Grid::drawnText(int column, int row, const QFont &font, QRect &textRect)
             fixed += isColumnHidden(c) ? 0 : columnWidth(c);
         const int left = fixed + TextMargins / 2;
         const int right = viewport()->width() - TextMargins / 2;
+        if (textRect.left() >= left && textRect.right() < right)
+            return metrics.elidedText(text, Qt::ElideRight, textRect.width());
         const QRect natural =
             QStyle::alignedRect(layoutDirection(), m_model->column(column).cellAlignment,
                                 QSize(textAdvance(font, text), textRect.height()), textRect);

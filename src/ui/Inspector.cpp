@@ -317,15 +317,18 @@ void Inspector::refreshText(int index)
         if (m_wrapCaptions)
             scheduleDelayedItemsLayout();
     }
-    // Captions that give way to the value (a figure's, or any when they wrap) do
-    // so when it grew past its cell, and take their width back when it shrinks.
-    // A spin item's figure, its suffix or its buttons may have changed.
+    // A spin item's figure, suffix or buttons may have changed, with no text to tell.
     if (e->kind != InspectorItemKind::Spin && e->item->text(1) == before)
         return;
-    if ((m_wrapCaptions || e->kind == InspectorItemKind::Number) &&
+    // Captions that give way to the value (a number's, or any when they wrap) do
+    // so when it grew past its cell, and take their width back when it shrinks;
+    // during a fill (updates off) once it is through, as measuring a cell lays
+    // out every item again.
+    if (updatesEnabled() && (m_wrapCaptions || e->kind == InspectorItemKind::Number) &&
         (!cutOffText(index, 1).isEmpty() || header()->sectionSize(0) < m_captionWidth))
         fitCaptionWidth();
-    // Spin items are filled by the hundred: measured together once they are in.
+    // So they do for a spin item's figure, once the items are in: a catalogue
+    // fills them by the hundred, each measured once.
     refitLater();
 }
 

@@ -183,7 +183,7 @@ public:
     // item's figure) of an item when its column is too narrow to show it whole;
     // empty when it fits. Shown as the tooltip.
     QString cutOffText(int index, int column) const;
-    // The caption or text value as drawn: elided (textElideMode()) when cut off.
+    // The caption or value as drawn: elided (textElideMode()) when cut off.
     QString shownText(int index, int column) const;
     // The editor widget in the value column (spin box, combo box, toolbar), for
     // tests; a spin item's box is opened for it.
@@ -286,8 +286,9 @@ private:
     // The room the values keep: the widest figure's and toolbar's, beside wrapped
     // captions the widest value's; at least their narrowest width.
     int valuesWidth() const;
-    // The room an item's value needs to show whole in its column; 0 when it gives way.
-    int valueWidth(int index) const;
+    // What a spin item's box takes beside its figure: its buttons, its margins and
+    // the cursor's room.
+    int spinBoxRoom(const Entry *entry) const;
     void fitCaptionWidth();
     // A value or caption changed: once the changes are through the captions take
     // back the room the values no longer need, and a held inspector keeps room

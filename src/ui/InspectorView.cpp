@@ -402,24 +402,30 @@ int Inspector::captionsLeastWidth() const
     // Every caption keeps at least its beginning, as a grid's names do (whole when
     // short): the values would otherwise take all the room and leave it nothing.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int listBeginning = NameBeginningCharacters * fontMetrics().averageCharWidth();
     int captions = narrowestColumn();
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const QTreeWidgetItem *item = m_entries[i]->item;
+    for (const Entry *e : m_entries) {
+        const QTreeWidgetItem *item = e->item;
         // A group's title runs on over the values.
-        if (item->isFirstColumnSpanned() || item->childCount() > 0 || item->text(0).isEmpty())
+        if (item->childCount() > 0)
             continue;
         // What the column gives the row before its text: the branch's indent.
         int indent = rootIsDecorated() ? indentation() : 0;
         for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
             indent += indentation();
-        if (!item->icon(0).isNull())
+        if (item->data(0, Qt::DecorationRole).isValid() && !item->icon(0).isNull())
             indent += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 2 * margin;
-        const QFont font = textFont(int(i), 0);
-        const int beginning = NameBeginningCharacters * QFontMetrics(font).averageCharWidth();
+        const bool ownFont = item->data(0, Qt::FontRole).isValid();
+        const int beginning = ownFont
+                                  ? NameBeginningCharacters * QFontMetrics(item->font(0)).averageCharWidth()
+                                  : listBeginning;
         // A longer caption can add nothing to what one as deep already needs.
         if (indent + beginning + 2 * margin <= captions)
             continue;
-        const int text = std::min(beginning, textAdvance(font, item->text(0)));
+        const QString caption = item->text(0);
+        if (caption.isEmpty() || item->isFirstColumnSpanned())
+            continue;
+        const int text = std::min(beginning, textAdvance(ownFont ? item->font(0) : font(), caption));
         captions = std::max(captions, indent + text + 2 * margin);
     }
     return captions;
@@ -438,37 +444,53 @@ int Inspector::widestCaption() const
 
 int Inspector::valuesWidth() const
 {
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    // Items repeat their values (a catalogue's counts, the details' counts):
+    // each text is measured once in the list's own font.
+    QHash<QString, int> measured;
+    const auto advance = [this, &measured](const Entry *e, const QString &text) {
+        if (e->item->data(1, Qt::FontRole).isValid())
+            return textAdvance(e->item->font(1), text);
+        auto found = measured.constFind(text);
+        if (found == measured.cend())
+            found = measured.insert(text, textAdvance(font(), text));
+        return *found;
+    };
+    int boxes[2] = {-1, -1}; // what a spin box takes beside its text, without and with buttons
     int width = narrowestColumn();
-    for (int i = 0; i < itemCount(); ++i)
-        width = std::max(width, valueWidth(i));
+    for (const Entry *e : m_entries) {
+        int need = 0;
+        if (e->toolbar) {
+            // A toolbar's buttons stand whole side by side.
+            need = e->toolbar->minimumSizeHint().width();
+        } else if (e->kind == InspectorItemKind::Spin) {
+            // A figure keeps every digit in view, a spin item's beside its box's buttons.
+            int &box = boxes[e->readOnly ? 0 : 1];
+            if (box < 0)
+                box = spinBoxRoom(e);
+            need = advance(e, spinText(e)) + box;
+        } else if (e->kind == InspectorItemKind::Number) {
+            need = advance(e, e->item->text(1)) + 2 * margin;
+        } else if (!m_wrapCaptions) {
+            // Captions on one line give way to a figure only. Wrapped captions give
+            // way to every value: their lines take the room a scroll bar takes.
+            continue;
+        } else if (e->combo) {
+            // A box keeps the size it is first asked for: an empty one is not asked.
+            need = e->combo->count() > 0 ? e->combo->minimumSizeHint().width() : 0;
+        } else if (!e->item->isFirstColumnSpanned()) {
+            need = advance(e, e->item->text(1)) + 2 * margin;
+        }
+        width = std::max(width, need);
+    }
     return width;
 }
 
-int Inspector::valueWidth(int index) const
+int Inspector::spinBoxRoom(const Entry *entry) const
 {
-    const Entry *e = m_entries[size_t(index)];
-    // A toolbar's buttons stand whole side by side.
-    if (e->toolbar)
-        return e->toolbar->minimumSizeHint().width();
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    // A figure keeps every digit in view, a spin item's beside its box's buttons.
-    if (e->kind == InspectorItemKind::Spin) {
-        const QRect cell(0, 0, 1000, fontMetrics().height());
-        return textAdvance(textFont(index, 1), spinText(e)) + CursorRoom + cell.width() -
-               spinTextField(e, cell).width();
-    }
-    if (e->kind == InspectorItemKind::Number)
-        return textAdvance(textFont(index, 1), e->item->text(1)) + 2 * margin;
-    // Captions on one line give way to a figure only. Wrapped captions give way to
-    // every value: their lines take the room a scroll bar takes, not the values.
-    if (!m_wrapCaptions)
-        return 0;
-    // A box keeps the size it is first asked for: an empty one is not asked.
-    if (e->combo)
-        return e->combo->count() > 0 ? e->combo->minimumSizeHint().width() : 0;
-    if (e->item->isFirstColumnSpanned())
-        return 0;
-    return textAdvance(textFont(index, 1), e->item->text(1)) + 2 * margin;
+    // Measured in a cell wider than any figure.
+    const QRect cell(0, 0, 1000, fontMetrics().height());
+    return cell.width() - spinTextField(entry, cell).width() + CursorRoom;
 }
 
 void Inspector::refitLater()
