@@ -76,6 +76,9 @@ void ComplexGridPane::setup()
     g->setColumnFixedSize(NxTreeColumn01, true);
     g->setColumnFixedSize(ImageCol, true);
     g->setColumnAutoSize(NxTextColumn1, true);
+    // The cycles and the units; the yields are a Number column's.
+    g->setColumnShowsNumbers(NxTextColumn04, true);
+    g->setColumnShowsNumbers(NxTextColumn05, true);
     g->setColumnDefault(ImageCol, -1);
     g->setImageList(ImageCol, station_icons::complexImageList());
     g->setCellAlignment(NumCol, Qt::AlignLeft);

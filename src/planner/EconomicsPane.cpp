@@ -43,6 +43,8 @@ void EconomicsPane::setup()
     g->setColumnFixedSize(GpTree, true);
     g->setColumnFixedSize(GpImage, true);
     g->setColumnAutoSize(GpName, true);
+    for (int column = GpProduction; column <= GpIncome; ++column)
+        g->setColumnShowsNumbers(column, true);
     g->setColumnDefault(GpImage, station_icons::Tick);
     g->setImageList(GpImage, station_icons::economicsList());
     g->setFixedColumnCount(2);

@@ -96,6 +96,8 @@ void TfrmSelSector::buildLayout()
     GridSector->setColumnSort(ColSun, ui::SortAs::Number);
     GridSector->setColumnItems(ColSun, planner::allSunlightLevelTexts());
     GridSector->setColumnAutoSize(ColName, true);
+    for (int column : {ColX, ColY, ColSun})
+        GridSector->setColumnShowsNumbers(column, true);
     GridSector->setRowNumberStripes(true);
     connect(GridSector, &ui::Grid::cellDoubleClicked, this,
             [this](int, int) { guarded(this, [this] { ReturnSelectedSector(); }); });

@@ -90,6 +90,7 @@ void addProductColumns(ui::Grid *grid, const char *batchName)
     grid->setColumnDefault(ColState, 0);
     grid->setColumnDefault(ColProgress, 0);
     grid->setColumnEditable(ColOn, true);
+    grid->setColumnShowsNumbers(ColStock, true);
     grid->setColumnHidden(ColId, true);
     for (int column = ColCycle; column <= ColToSclad; ++column)
         grid->setColumnHidden(column, true);
@@ -168,6 +169,8 @@ void TfrmComplex::setupGrids()
     GridResurs->setColumnDefault(ResState, 0);
     GridResurs->setColumnDefault(ResAvailable, QStringLiteral("0"));
     GridResurs->setColumnEditable(ResPurchase, true);
+    GridResurs->setColumnShowsNumbers(ResAvailable, true);
+    GridResurs->setColumnShowsNumbers(ResCapacity, true);
     GridResurs->setColumnHidden(ResId, true);
 
     // A group or header row shows neither a check box nor a bar: its cells of

@@ -82,6 +82,8 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (m_model->validColumn(column) && !m_model->column(column).autoSize)
             fitAutoSizeColumns();
+        if (columnShowsNumbers(column))
+            holdLeastContentWidth();
     });
     // Rows filled in, taken away or sorted while the grid has the focus.
     connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::keepKeyCell);
@@ -100,6 +102,7 @@ int Grid::addColumn(ColumnKind kind, const QString &header, int width)
     GridColumn c;
     c.kind = kind;
     c.header = header;
+    c.numbers = kind == ColumnKind::Number;
     if (kind == ColumnKind::Image || kind == ColumnKind::CheckBox || kind == ColumnKind::Tree)
         c.cellAlignment = Qt::AlignCenter;
     const int column = m_model->addColumn(c);
@@ -173,6 +176,8 @@ void Grid::setColumnAutoSize(int column, bool autoSize)
 void Grid::setFixedColumnCount(int count)
 {
     m_fixedColumns = std::max(0, count);
+    if (m_fixedColumns > 0)
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     if (m_fixedColumns > 0 && !m_frozen) {
         m_frozen = new FrozenView(this);
         m_frozen->setModel(m_model);
@@ -792,6 +797,20 @@ void Grid::resizeEvent(QResizeEvent *event)
     fitAutoSizeColumns();
     QTableView::resizeEvent(event);
     updateFrozenView();
+}
+
+void Grid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // A number the edge cut was drawn elided: moved along, it is drawn afresh.
+    if (dx == 0)
+        return;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (m_model->column(column).numbers) {
+            viewport()->update();
+            return;
+        }
+    }
 }
 
 void Grid::updateGeometries()

@@ -45,6 +45,7 @@
 //     });
 
 #include "ui/BgrColor.h"
+#include "ui/UsableSize.h"
 
 #include <QIcon>
 #include <QStringList>
@@ -89,7 +90,7 @@ struct CellStyle
 
 class GridModel;
 
-class Grid : public QTableView
+class Grid : public QTableView, public usable::LeastWidth
 {
     Q_OBJECT
 public:
@@ -124,10 +125,17 @@ public:
     // caption), and at least the beginning of the others; texts running on over
     // the cells after them are left out (GridFit.cpp).
     int leastTextWidth(int column, const std::function<bool(int row)> &whole) const;
-    // What the grid's viewport needs across at least: its fixed columns and the
-    // least widths of its auto-size columns.
-    int leastContentWidth() const;
-    // The first count columns stay in place while the grid scrolls sideways.
+    // The column shows numbers (a Number column does from the start): however
+    // narrow the grid, each can be scrolled into view whole beside the fixed
+    // columns, never cut to its first digits.
+    void setColumnShowsNumbers(int column, bool numbers);
+    bool columnShowsNumbers(int column) const;
+    // What the grid's viewport needs across at least: its fixed columns, and
+    // beside them the least widths of its auto-size columns or its widest column
+    // of numbers, whichever is wider.
+    int leastContentWidth() const override;
+    // The first count columns stay in place while the grid scrolls sideways, by
+    // pixels: by columns, the one beside them would always stand half under them.
     void setFixedColumnCount(int count);
     int fixedColumnCount() const { return m_fixedColumns; }
     // Clicking the header sorts by this column (as text or as number); None: not sortable.
@@ -235,6 +243,10 @@ public:
     // narrow to show it; empty when it fits. Shown as the cell's tooltip.
     QString cutOffText(int column, int row) const;
     QString cutOffHeaderText(int column) const;
+    // A cell's text as it is drawn where it stands now: elided where its column
+    // cuts it, and a number also where the viewport's edge or the fixed columns
+    // do, on the side they cut (GridFit.cpp).
+    QString shownText(int column, int row) const;
     // The width a cell's text needs to show whole as it is drawn (its own font
     // style, the text margins and the grid line); 0 for an empty cell.
     int textWidthNeeded(int column, int row) const;
@@ -275,6 +287,9 @@ public:
     // The figure a cell of the kind draws in its middle (a picture, a check box,
     // a tree's box); empty for the others.
     QSize figureSize(ColumnKind kind) const;
+    // The text of a cell drawn in textRect, which is narrowed to where a number
+    // cut by the viewport can be read (GridFit.cpp).
+    QString drawnText(int column, int row, const QFont &font, QRect &textRect) const;
 
 Q_SIGNALS:
     // The selected cell changed (click, keys, or selectRow from code).
@@ -296,6 +311,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -64,9 +64,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         figure = paintProgress(painter, option, rect, m_model->row(row).cells[column].value.toInt());
         break;
     default: {
-        const QRect textRect = rect.adjusted(3, 0, -3, 0);
-        const QString text = QFontMetrics(font).elidedText(m_model->displayText(column, row), Qt::ElideRight,
-                                                           textRect.width());
+        QRect textRect = rect.adjusted(3, 0, -3, 0);
+        const QString text = m_grid->drawnText(column, row, font, textRect);
         painter->drawText(textRect, int(c.cellAlignment), text);
         break;
     }

@@ -212,18 +212,76 @@ int Grid::leastTextWidth(int column, const std::function<bool(int row)> &whole) 
     return width;
 }
 
+void Grid::setColumnShowsNumbers(int column, bool numbers)
+{
+    if (!m_model->validColumn(column) || m_model->column(column).numbers == numbers)
+        return;
+    m_model->column(column).numbers = numbers;
+    holdLeastContentWidth();
+}
+
+bool Grid::columnShowsNumbers(int column) const
+{
+    return m_model->validColumn(column) && m_model->column(column).numbers;
+}
+
 int Grid::leastContentWidth() const
 {
-    int width = 0;
+    int fixed = 0;
+    int names = 0;
+    int numbers = 0;
     for (int column = 0; column < m_model->columnCount(); ++column) {
         if (isColumnHidden(column))
             continue;
+        const GridColumn &c = m_model->column(column);
         if (column < m_fixedColumns)
-            width += columnWidth(column);
-        else if (m_model->column(column).autoSize)
-            width += columnLeastWidth(column);
+            fixed += columnWidth(column);
+        else if (c.autoSize)
+            names += columnLeastWidth(column);
+        else if (c.numbers)
+            numbers = std::max(numbers, columnWidth(column));
     }
-    return width;
+    // The names show without scrolling; the numbers beside them scroll into view
+    // one column at a time.
+    return fixed + std::max(names, numbers);
+}
+
+QString Grid::drawnText(int column, int row, const QFont &font, QRect &textRect) const
+{
+    const QString text = m_model->displayText(column, row);
+    const QFontMetrics metrics(font);
+    if (column >= m_fixedColumns && m_model->column(column).numbers && !text.isEmpty()) {
+        // Its first digits alone would read as a smaller number: a number the
+        // viewport's edge or the fixed columns cut shows that it goes on.
+        int fixed = 0;
+        for (int c = 0; c < m_fixedColumns && c < m_model->columnCount(); ++c)
+            fixed += isColumnHidden(c) ? 0 : columnWidth(c);
+        const int left = fixed + TextMargins / 2;
+        const int right = viewport()->width() - TextMargins / 2;
+        if (textRect.left() >= left && textRect.right() < right)
+            return metrics.elidedText(text, Qt::ElideRight, textRect.width());
+        const QRect natural =
+            QStyle::alignedRect(layoutDirection(), m_model->column(column).cellAlignment,
+                                QSize(textAdvance(font, text), textRect.height()), textRect);
+        if (natural.left() < left || natural.right() >= right) {
+            const Qt::TextElideMode cut = natural.left() < left ? Qt::ElideLeft : Qt::ElideRight;
+            textRect.setLeft(std::max(textRect.left(), left));
+            textRect.setRight(std::min(textRect.right(), right - 1));
+            const QString shown = metrics.elidedText(text, cut, std::max(0, textRect.width()));
+            // Too narrow even for the ellipsis: nothing rather than a digit's sliver.
+            return textAdvance(font, shown) <= textRect.width() ? shown : QString();
+        }
+    }
+    return metrics.elidedText(text, Qt::ElideRight, textRect.width());
+}
+
+QString Grid::shownText(int column, int row) const
+{
+    if (!m_model->valid(column, row))
+        return QString();
+    QRect textRect =
+        visualRect(m_model->index(row, column)).adjusted(TextMargins / 2, 0, -TextMargins / 2, 0);
+    return drawnText(column, row, cellFont(column, row), textRect);
 }
 
 void Grid::fitAutoSizeColumns()
@@ -255,9 +313,7 @@ void Grid::fitAutoSizeColumns()
 
 void Grid::holdLeastContentWidth()
 {
-    // Only a grid its window holds to a usable size: the others are sized freely.
-    if (minimumWidth() > 0)
-        setMinimumWidth(usable::viewSize(this).width());
+    usable::holdAgain(this);
 }
 
 void Grid::fitColumnToTexts(int column, int minimum, const QStringList &moreTexts, bool moreBold)

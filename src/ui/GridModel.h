@@ -30,6 +30,8 @@ struct GridColumn
     // room for the beginning of a name).
     bool autoSize = false;
     int leastWidth = -1;
+    // Shows numbers: the grid keeps room to scroll it into view whole.
+    bool numbers = false;
 };
 
 struct GridCell

@@ -217,6 +217,7 @@ void Inspector::removeItemsFrom(int index)
     m_suppressSelect = false;
     block.unblock();
     keepKeyItem();
+    refitLater();
 }
 
 void Inspector::createEditor(int index)
@@ -316,11 +317,19 @@ void Inspector::refreshText(int index)
         if (m_wrapCaptions)
             scheduleDelayedItemsLayout();
     }
+    // A spin item's figure, suffix or buttons may have changed, with no text to tell.
+    if (e->kind != InspectorItemKind::Spin && e->item->text(1) == before)
+        return;
     // Captions that give way to the value (a number's, or any when they wrap) do
-    // so when it grew past its cell, and take their width back when it shrinks.
-    if ((m_wrapCaptions || e->kind == InspectorItemKind::Number) && e->item->text(1) != before &&
+    // so when it grew past its cell, and take their width back when it shrinks;
+    // during a fill (updates off) once it is through, as measuring a cell lays
+    // out every item again.
+    if (updatesEnabled() && (m_wrapCaptions || e->kind == InspectorItemKind::Number) &&
         (!cutOffText(index, 1).isEmpty() || header()->sectionSize(0) < m_captionWidth))
         fitCaptionWidth();
+    // So they do for a spin item's figure, once the items are in: a catalogue
+    // fills them by the hundred, each measured once.
+    refitLater();
 }
 
 // --- every kind ------------------------------------------------------------------
@@ -331,6 +340,7 @@ void Inspector::setCaption(int index, const QString &caption)
         return;
     QSignalBlocker block(this);
     m_entries[size_t(index)]->item->setText(0, caption);
+    refitLater();
 }
 
 QString Inspector::caption(int index) const
@@ -477,6 +487,7 @@ void Inspector::setBold(int index, bool bold)
         font.setBold(bold);
         item->setFont(c, font);
     }
+    refitLater();
 }
 
 void Inspector::setItemToolTip(int index, const QString &tip)
@@ -502,6 +513,7 @@ void Inspector::setItemIcon(int index, const QIcon &icon)
         return;
     QSignalBlocker block(this);
     m_entries[size_t(index)]->item->setIcon(0, icon);
+    refitLater();
 }
 
 QIcon Inspector::itemIcon(int index) const
@@ -660,7 +672,10 @@ int Inspector::lastVisibleItem() const
 
 int Inspector::textRoom(int index, int column) const
 {
-    QTreeWidgetItem *item = m_entries[size_t(index)]->item;
+    const Entry *e = m_entries[size_t(index)];
+    QTreeWidgetItem *item = e->item;
+    if (column == 1 && e->kind == InspectorItemKind::Spin)
+        return spinTextField(e, visualRect(indexFromItem(item, 1))).width();
     // The style leaves a margin of the focus frame plus one pixel on each side.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     int room = visualRect(indexFromItem(item, column)).width() - 2 * margin;
@@ -675,11 +690,17 @@ QFont Inspector::textFont(int index, int column) const
     return item->data(column, Qt::FontRole).isValid() ? item->font(column) : font();
 }
 
+QString Inspector::cellText(int index, int column) const
+{
+    const Entry *e = m_entries[size_t(index)];
+    return column == 1 && e->kind == InspectorItemKind::Spin ? spinText(e) : e->item->text(column);
+}
+
 QString Inspector::cutOffText(int index, int column) const
 {
     if (!valid(index) || column < 0 || column > 1)
         return QString();
-    const QString text = m_entries[size_t(index)]->item->text(column);
+    const QString text = cellText(index, column);
     if (text.isEmpty())
         return QString();
     if (column == 0 && m_wrapCaptions)
@@ -691,7 +712,7 @@ QString Inspector::shownText(int index, int column) const
 {
     if (!valid(index) || column < 0 || column > 1)
         return QString();
-    const QString text = m_entries[size_t(index)]->item->text(column);
+    const QString text = cellText(index, column);
     if (cutOffText(index, column).isEmpty())
         return text;
     return QFontMetrics(textFont(index, column)).elidedText(text, textElideMode(), textRoom(index, column));

@@ -43,6 +43,8 @@
 // still move between the items, and a Space that continues a caption being typed
 // still finds an item.
 
+#include "ui/UsableSize.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
@@ -53,6 +55,7 @@
 #include <vector>
 
 class QSpinBox;
+class QStyleOptionSpinBox;
 
 namespace korvalt::ui {
 
@@ -66,7 +69,7 @@ enum class InspectorItemKind {
 
 class InspectorDelegate;
 
-class Inspector : public QTreeWidget
+class Inspector : public QTreeWidget, public usable::LeastWidth
 {
     Q_OBJECT
 public:
@@ -158,10 +161,10 @@ public:
     // view. The width asked for comes back when the inspector grows again.
     void setCaptionWidth(int width);
     int captionWidth() const;
-    // What the viewport needs across at least: the narrowest captions, or beside
-    // a toolbar the beginning of every caption, and beside them the widest
-    // toolbar whole.
-    int leastContentWidth() const;
+    // What the viewport needs across at least: the beginning of every caption
+    // (whole when short), and beside it the widest value whole: a figure with its
+    // box's buttons, a toolbar's buttons side by side.
+    int leastContentWidth() const override;
     // The user may drag the line between captions and values (off by default).
     void setCaptionDividerMovable(bool movable);
     bool isCaptionDividerMovable() const { return m_dividerMovable; }
@@ -176,10 +179,11 @@ public:
     void setWrapCaptions(bool on);
     // The last item that fits whole in the visible area (-1 when none).
     int lastVisibleItem() const;
-    // The caption (column 0) or text value (column 1) of an item when its column is
-    // too narrow to show it whole; empty when it fits. Shown as the tooltip.
+    // The caption (column 0) or value (column 1: a text, a number or a spin
+    // item's figure) of an item when its column is too narrow to show it whole;
+    // empty when it fits. Shown as the tooltip.
     QString cutOffText(int index, int column) const;
-    // The caption or text value as drawn: elided (textElideMode()) when cut off.
+    // The caption or value as drawn: elided (textElideMode()) when cut off.
     QString shownText(int index, int column) const;
     // The editor widget in the value column (spin box, combo box, toolbar), for
     // tests; a spin item's box is opened for it.
@@ -277,10 +281,26 @@ private:
     int dividerX() const;
     int narrowestColumn() const;
     int widestCaption() const;
-    // The room the values keep: their narrowest width, or beside wrapped captions
-    // the widest value's.
+    // The room the captions keep at least: the beginning of each.
+    int captionsLeastWidth() const;
+    // The room the values keep: the widest figure's and toolbar's, beside wrapped
+    // captions the widest value's; at least their narrowest width.
     int valuesWidth() const;
+    // What a spin item's box takes beside its figure: its buttons, its margins and
+    // the cursor's room.
+    int spinBoxRoom(const Entry *entry) const;
     void fitCaptionWidth();
+    // A value or caption changed: once the changes are through the captions take
+    // back the room the values no longer need, and a held inspector keeps room
+    // for what it shows.
+    void refitLater();
+    // A spin item's figure and suffix, its box in a cell, and where the box draws
+    // the figure there.
+    QString spinText(const Entry *entry) const;
+    QStyleOptionSpinBox spinBoxOption(const Entry *entry, const QRect &cell) const;
+    QRect spinTextField(const Entry *entry, const QRect &cell) const;
+    // The text of an item's column as it is drawn: a spin item's figure and suffix.
+    QString cellText(int index, int column) const;
     // The room for the text of an item's column, and the font it is drawn in.
     int textRoom(int index, int column) const;
     // The width of an item's caption cell as laid out from the columns, before
@@ -309,6 +329,7 @@ private:
     bool m_wrapCaptions = false;
     bool m_draggingDivider = false;
     bool m_suppressSelect = false;
+    bool m_refitPending = false;
     // The editor's key last reported, which its editor may pass on to the inspector.
     const QEvent *m_reportedKey = nullptr;
     quint64 m_reportedKeyTime = 0;

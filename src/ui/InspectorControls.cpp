@@ -131,6 +131,7 @@ void Inspector::setToolbarButtons(int index, const QStringList &texts, int butto
     setValue(index, e->pressed);
     followToolbar(m_entryOfItem.value(currentItem()));
     fitCaptionWidth();
+    refitLater();
 }
 
 void Inspector::setToolbarIcon(int index, int button, const QIcon &icon)
@@ -157,6 +158,7 @@ void Inspector::setToolbarIcon(int index, int button, const QIcon &icon)
     b->updateGeometry();
     scheduleDelayedItemsLayout();
     fitCaptionWidth();
+    refitLater();
 }
 
 int Inspector::toolbarKeyButton(int index) const

@@ -34,14 +34,8 @@ constexpr int NarrowestColumn = 24;
 
 const char *const PasteOffProperty = "korvaltPasteOff";
 
-// A number as a spin box shows it: the locale's digits without group separators.
-QString spinText(const QLocale &locale, int value)
-{
-    QString text = locale.toString(value);
-    if (qAbs(value) >= 1000)
-        text.remove(locale.groupSeparator());
-    return text;
-}
+// Beside the figure the box being worked in keeps room for its cursor.
+constexpr int CursorRoom = 2;
 
 } // namespace
 
@@ -72,33 +66,21 @@ void InspectorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     // The look of the box that opens here, without its frame, as the spin boxes had.
     // Styles place a box's parts from its own top left corner: it is drawn there.
-    QStyleOptionSpinBox box;
-    box.initFrom(m_inspector);
-    box.rect = QRect(QPoint(0, 0), option.rect.size());
-    box.frame = false;
-    box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-    const bool buttons = !e->readOnly;
-    box.buttonSymbols = buttons ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons;
-    box.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
-    if (buttons)
-        box.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
-    box.stepEnabled = QAbstractSpinBox::StepNone;
-    if (buttons && e->spinValue < e->spinMaximum)
-        box.stepEnabled |= QAbstractSpinBox::StepUpEnabled;
-    if (buttons && e->spinValue > e->spinMinimum)
-        box.stepEnabled |= QAbstractSpinBox::StepDownEnabled;
+    const QRect box(QPoint(0, 0), option.rect.size());
+    QStyleOptionSpinBox look = m_inspector->spinBoxOption(e, box);
+    look.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     const bool selected = option.state & QStyle::State_Selected;
     if (!selected)
         painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
     painter->save();
     painter->translate(option.rect.topLeft());
-    style->drawComplexControl(QStyle::CC_SpinBox, &box, painter, widget);
+    style->drawComplexControl(QStyle::CC_SpinBox, &look, painter, widget);
 
-    QString text = spinText(m_inspector->locale(), e->spinValue);
-    if (!e->suffix.isEmpty())
-        text += QLatin1Char(' ') + e->suffix;
-    const QRect field = style->subControlRect(QStyle::CC_SpinBox, &box, QStyle::SC_SpinBoxEditField, widget)
-                            .adjusted(2, 0, -2, 0);
+    // A figure too wide for its box shows that it goes on, never its first digits
+    // alone; its tooltip shows it whole.
+    const QRect field = m_inspector->spinTextField(e, box);
+    const QString text = QFontMetrics(cell.font).elidedText(m_inspector->spinText(e),
+                                                            m_inspector->textElideMode(), field.width());
     painter->setFont(cell.font);
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(field, int(e->valueAlignment | Qt::AlignVCenter), text);
@@ -126,6 +108,46 @@ QWidget *InspectorDelegate::createEditor(QWidget *parent, const QStyleOptionView
 }
 
 // --- the box of the item being worked in --------------------------------------------
+
+QString Inspector::spinText(const Entry *entry) const
+{
+    // The locale's digits without group separators, as a spin box shows them.
+    const QLocale shown = locale();
+    QString text = shown.toString(entry->spinValue);
+    if (qAbs(entry->spinValue) >= 1000)
+        text.remove(shown.groupSeparator());
+    if (!entry->suffix.isEmpty())
+        text += QLatin1Char(' ') + entry->suffix;
+    return text;
+}
+
+QStyleOptionSpinBox Inspector::spinBoxOption(const Entry *entry, const QRect &cell) const
+{
+    QStyleOptionSpinBox box;
+    box.initFrom(this);
+    box.rect = cell;
+    box.frame = false;
+    const bool buttons = !entry->readOnly;
+    box.buttonSymbols = buttons ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons;
+    box.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    if (buttons)
+        box.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    box.stepEnabled = QAbstractSpinBox::StepNone;
+    if (buttons && entry->spinValue < entry->spinMaximum)
+        box.stepEnabled |= QAbstractSpinBox::StepUpEnabled;
+    if (buttons && entry->spinValue > entry->spinMinimum)
+        box.stepEnabled |= QAbstractSpinBox::StepDownEnabled;
+    return box;
+}
+
+QRect Inspector::spinTextField(const Entry *entry, const QRect &cell) const
+{
+    // Inside the edit field, as the box's own line edit leaves a margin on each side.
+    const QStyleOptionSpinBox box = spinBoxOption(entry, cell);
+    return style()
+        ->subControlRect(QStyle::CC_SpinBox, &box, QStyle::SC_SpinBoxEditField, this)
+        .adjusted(2, 0, -2, 0);
+}
 
 bool Inspector::takesSpinEditor(const Entry *entry) const
 {
@@ -235,6 +257,8 @@ void Inspector::spinEdited(int value)
         const QSignalBlocker block(this);
         m_spinEntry->item->setData(1, SpinValueRole, value);
     }
+    // A figure grown by a digit keeps every digit in view.
+    refitLater();
     Q_EMIT edited(indexOfEntry(m_spinEntry), QString::number(value));
 }
 
@@ -373,37 +397,43 @@ int Inspector::narrowestColumn() const
     return std::max(NarrowestColumn, header()->minimumSectionSize());
 }
 
-int Inspector::leastContentWidth() const
+int Inspector::captionsLeastWidth() const
 {
-    int toolbars = 0;
-    for (const Entry *e : m_entries) {
-        if (e->toolbar)
-            toolbars = std::max(toolbars, e->toolbar->minimumSizeHint().width());
-    }
-    if (toolbars == 0)
-        return narrowestColumn();
-    // Beside its buttons the captions keep at least their beginning, as a
-    // grid's names do (whole when short): they would otherwise give all the
-    // room to the buttons and show nothing.
+    // Every caption keeps at least its beginning, as a grid's names do (whole when
+    // short): the values would otherwise take all the room and leave it nothing.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int listBeginning = NameBeginningCharacters * fontMetrics().averageCharWidth();
     int captions = narrowestColumn();
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const QTreeWidgetItem *item = m_entries[i]->item;
+    for (const Entry *e : m_entries) {
+        const QTreeWidgetItem *item = e->item;
         // A group's title runs on over the values.
-        if (item->isFirstColumnSpanned() || item->childCount() > 0 || item->text(0).isEmpty())
+        if (item->childCount() > 0)
             continue;
         // What the column gives the row before its text: the branch's indent.
         int indent = rootIsDecorated() ? indentation() : 0;
         for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
             indent += indentation();
-        if (!item->icon(0).isNull())
+        if (item->data(0, Qt::DecorationRole).isValid() && !item->icon(0).isNull())
             indent += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 2 * margin;
-        const QFont font = textFont(int(i), 0);
-        const int text = std::min(NameBeginningCharacters * QFontMetrics(font).averageCharWidth(),
-                                  textAdvance(font, item->text(0)));
+        const bool ownFont = item->data(0, Qt::FontRole).isValid();
+        const int beginning = ownFont
+                                  ? NameBeginningCharacters * QFontMetrics(item->font(0)).averageCharWidth()
+                                  : listBeginning;
+        // A longer caption can add nothing to what one as deep already needs.
+        if (indent + beginning + 2 * margin <= captions)
+            continue;
+        const QString caption = item->text(0);
+        if (caption.isEmpty() || item->isFirstColumnSpanned())
+            continue;
+        const int text = std::min(beginning, textAdvance(ownFont ? item->font(0) : font(), caption));
         captions = std::max(captions, indent + text + 2 * margin);
     }
-    return captions + toolbars;
+    return captions;
+}
+
+int Inspector::leastContentWidth() const
+{
+    return captionsLeastWidth() + valuesWidth();
 }
 
 int Inspector::widestCaption() const
@@ -414,30 +444,68 @@ int Inspector::widestCaption() const
 
 int Inspector::valuesWidth() const
 {
-    int width = narrowestColumn();
-    // Wrapped captions give way to the widest value: their lines take the room a
-    // scroll bar takes, not the values. Captions on one line give way to a number
-    // only, which keeps every digit in view.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry *e = m_entries[i];
-        // A toolbar's buttons stand whole side by side.
+    // Items repeat their values (a catalogue's counts, the details' counts):
+    // each text is measured once in the list's own font.
+    QHash<QString, int> measured;
+    const auto advance = [this, &measured](const Entry *e, const QString &text) {
+        if (e->item->data(1, Qt::FontRole).isValid())
+            return textAdvance(e->item->font(1), text);
+        auto found = measured.constFind(text);
+        if (found == measured.cend())
+            found = measured.insert(text, textAdvance(font(), text));
+        return *found;
+    };
+    int boxes[2] = {-1, -1}; // what a spin box takes beside its text, without and with buttons
+    int width = narrowestColumn();
+    for (const Entry *e : m_entries) {
+        int need = 0;
         if (e->toolbar) {
-            width = std::max(width, e->toolbar->minimumSizeHint().width());
+            // A toolbar's buttons stand whole side by side.
+            need = e->toolbar->minimumSizeHint().width();
+        } else if (e->kind == InspectorItemKind::Spin) {
+            // A figure keeps every digit in view, a spin item's beside its box's buttons.
+            int &box = boxes[e->readOnly ? 0 : 1];
+            if (box < 0)
+                box = spinBoxRoom(e);
+            need = advance(e, spinText(e)) + box;
+        } else if (e->kind == InspectorItemKind::Number) {
+            need = advance(e, e->item->text(1)) + 2 * margin;
+        } else if (!m_wrapCaptions) {
+            // Captions on one line give way to a figure only. Wrapped captions give
+            // way to every value: their lines take the room a scroll bar takes.
             continue;
+        } else if (e->combo) {
+            // A box keeps the size it is first asked for: an empty one is not asked.
+            need = e->combo->count() > 0 ? e->combo->minimumSizeHint().width() : 0;
+        } else if (!e->item->isFirstColumnSpanned()) {
+            need = advance(e, e->item->text(1)) + 2 * margin;
         }
-        if (!m_wrapCaptions) {
-            if (e->kind == InspectorItemKind::Number)
-                width = std::max(width, textAdvance(textFont(int(i), 1), e->item->text(1)) + 2 * margin);
-            continue;
-        }
-        // A box keeps the size it is first asked for: an empty one is not asked.
-        if (e->combo && e->combo->count() > 0)
-            width = std::max(width, e->combo->minimumSizeHint().width());
-        else if (!e->combo && !e->item->isFirstColumnSpanned())
-            width = std::max(width, textAdvance(textFont(int(i), 1), e->item->text(1)) + 2 * margin);
+        width = std::max(width, need);
     }
     return width;
+}
+
+int Inspector::spinBoxRoom(const Entry *entry) const
+{
+    // Measured in a cell wider than any figure.
+    const QRect cell(0, 0, 1000, fontMetrics().height());
+    return cell.width() - spinTextField(entry, cell).width() + CursorRoom;
+}
+
+void Inspector::refitLater()
+{
+    if (m_refitPending)
+        return;
+    m_refitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refitPending = false;
+            fitCaptionWidth();
+            usable::holdAgain(this);
+        },
+        Qt::QueuedConnection);
 }
 
 void Inspector::fitCaptionWidth()

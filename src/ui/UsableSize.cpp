@@ -1,8 +1,5 @@
 #include "ui/UsableSize.h"
 
-#include "ui/Grid.h"
-#include "ui/Inspector.h"
-
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QListView>
@@ -68,12 +65,8 @@ QSize viewSize(const QAbstractScrollArea *view)
 {
     const int frame = 2 * view->frameWidth();
     int across = Characters * view->fontMetrics().averageCharWidth();
-    // A grid shows its fixed columns and the beginning of its names beside them.
-    // An inspector its toolbars' buttons side by side.
-    if (const auto *grid = qobject_cast<const Grid *>(view))
-        across = std::max(across, grid->leastContentWidth());
-    else if (const auto *inspector = qobject_cast<const Inspector *>(view))
-        across = std::max(across, inspector->leastContentWidth());
+    if (const auto *least = dynamic_cast<const LeastWidth *>(view))
+        across = std::max(across, least->leastContentWidth());
     const int width =
         across + frame +
         scrollBarExtent(view->verticalScrollBar(), view->verticalScrollBarPolicy(), Qt::Vertical);
@@ -107,6 +100,12 @@ void holdViews(QWidget *window)
             widget->updateGeometry();
     }
     window->updateGeometry();
+}
+
+void holdAgain(QAbstractScrollArea *view)
+{
+    if (view->minimumWidth() > 0)
+        view->setMinimumWidth(viewSize(view).width());
 }
 
 } // namespace korvalt::ui::usable

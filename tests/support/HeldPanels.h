@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FiguresWhole.h"
+#include "ui/Grid.h"
 #include "ui/Inspector.h"
 #include "ui/MdiChild.h"
 
@@ -104,8 +106,9 @@ inline bool shownWhole(const QWidget &window, const QWidget *control)
 // splitter or without width or height; a view that shows fewer than three rows of
 // a grid or an inspector, two of a list or a note, or fewer than twenty
 // characters across; a control of a panel (a button, a box, an edit) not shown
-// whole; an inspector whose values are pushed out of view. Empty when everything
-// is of use.
+// whole; an inspector whose values are pushed out of view or whose figures are
+// cut; a grid's column of numbers that no place of its scroll bar shows whole.
+// Empty when everything is of use.
 inline QString unheldPanels(const QWidget &window)
 {
     using namespace held_panels;
@@ -153,6 +156,22 @@ inline QString unheldPanels(const QWidget &window)
                          .arg(nameOf(ins))
                          .arg(ins->captionWidth())
                          .arg(ins->viewport()->width());
+        for (int item = 0; item < ins->itemCount(); ++item) {
+            if (isFigure(ins, item) && !ins->cutOffText(item, 1).isEmpty())
+                wrong << QStringLiteral("%1 cuts %2").arg(nameOf(ins), ins->cutOffText(item, 1));
+        }
+    }
+    for (ui::Grid *grid : window.findChildren<ui::Grid *>()) {
+        if (!ownView(window, grid))
+            continue;
+        QList<int> numbers;
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            if (grid->columnShowsNumbers(column))
+                numbers << column;
+        }
+        const QString out = numbersOutOfReach(grid, numbers);
+        if (!out.isEmpty())
+            wrong << QStringLiteral("%1: %2").arg(nameOf(grid), out);
     }
     return wrong.join(QStringLiteral(", "));
 }

@@ -4,6 +4,7 @@
 #include "TestWindowFixture.h"
 
 #include "base/Settings.h"
+#include "support/FiguresWhole.h"
 #include "support/HeldPanels.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -83,6 +84,58 @@ class TestComplexWindow : public QObject, test::TestWindowFixture
         const QRect rect = g->visualRect(g->model()->index(row, column));
         QVERIFY(rect.isValid());
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // The window maximised in the main window of the default size, and on a 1366
+    // x 768 screen at 125 %; dragged or made at once as small as it goes; with
+    // fonts half as large again (144 dots per inch).
+    static void addSmallerWindowRows()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("fontScale");
+        QTest::addColumn<QSize>("size"); // empty: the smallest the window can be
+        QTest::addColumn<bool>("dragged");
+        const QSize standard(1235, 680);
+        const QSize laptop(1093, 520);
+        QTest::newRow("default size") << "RUS" << 1.0 << standard << false;
+        QTest::newRow("1366x768 at 125%, English") << "ENG" << 1.0 << laptop << false;
+        QTest::newRow("dragged to the smallest") << "RUS" << 1.0 << QSize() << true;
+        QTest::newRow("144 dpi, default size") << "RUS" << 1.5 << standard << false;
+        QTest::newRow("144 dpi, dragged to 1366x768 at 125%") << "ENG" << 1.5 << laptop << true;
+        QTest::newRow("144 dpi, smallest") << "RUS" << 1.5 << QSize() << false;
+    }
+
+    // The window of the row's language and fonts, at the row's size.
+    void showSmaller()
+    {
+        QFETCH(QString, language);
+        QFETCH(double, fontScale);
+        QFETCH(QSize, size);
+        QFETCH(bool, dragged);
+        QVERIFY(openWindowDatabase());
+        shell->language = language;
+        window = std::make_unique<TfrmComplex>(*shell, test::TestComplex);
+        window->timer()->stop();
+        QFont font = window->font();
+        font.setPointSizeF(font.pointSizeF() * fontScale);
+        window->setFont(font);
+        window->resize(1235, 680);
+        window->show();
+        window->activated();
+        QCoreApplication::processEvents();
+        if (size.isEmpty())
+            size = window->minimumSizeHint();
+        if (dragged) {
+            for (QSize step = window->size(); step != size;) {
+                step = QSize(std::max(size.width(), step.width() - 7),
+                             std::max(size.height(), step.height() - 5));
+                window->resize(step);
+                QCoreApplication::processEvents();
+            }
+        }
+        window->resize(size);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), size.expandedTo(window->minimumSizeHint()));
     }
 
 private Q_SLOTS:
@@ -458,53 +511,14 @@ private Q_SLOTS:
     // However small the window and however large its fonts, the toolbars' buttons
     // stand whole side by side in view, and each shows its word picture at its
     // own size, pixel for pixel, pressed or not.
-    void toolbarsWholeInASmallerWindow_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<double>("fontScale");
-        QTest::addColumn<QSize>("size"); // empty: the smallest the window can be
-        QTest::addColumn<bool>("dragged");
-        // Maximised in the main window of the default size, and on a 1366 x 768
-        // screen at 125 %.
-        const QSize standard(1235, 680);
-        const QSize laptop(1093, 520);
-        QTest::newRow("default size") << "RUS" << 1.0 << standard << false;
-        QTest::newRow("1366x768 at 125%, English") << "ENG" << 1.0 << laptop << false;
-        QTest::newRow("dragged to the smallest") << "RUS" << 1.0 << QSize() << true;
-        QTest::newRow("144 dpi, default size") << "RUS" << 1.5 << standard << false;
-        QTest::newRow("144 dpi, dragged to 1366x768 at 125%") << "ENG" << 1.5 << laptop << true;
-        QTest::newRow("144 dpi, smallest") << "RUS" << 1.5 << QSize() << false;
-    }
+    void toolbarsWholeInASmallerWindow_data() { addSmallerWindowRows(); }
     void toolbarsWholeInASmallerWindow()
     {
-        QFETCH(QString, language);
-        QFETCH(double, fontScale);
         QFETCH(QSize, size);
-        QFETCH(bool, dragged);
-        QVERIFY(openWindowDatabase());
-        shell->language = language;
-        window = std::make_unique<TfrmComplex>(*shell, test::TestComplex);
-        window->timer()->stop();
-        QFont font = window->font();
-        font.setPointSizeF(font.pointSizeF() * fontScale);
-        window->setFont(font);
-        window->resize(1235, 680);
-        window->show();
-        window->activated();
-        QCoreApplication::processEvents();
-        if (size.isEmpty())
-            size = window->minimumSizeHint();
-        if (dragged) {
-            for (QSize step = window->size(); step != size;) {
-                step = QSize(std::max(size.width(), step.width() - 7),
-                             std::max(size.height(), step.height() - 5));
-                window->resize(step);
-                QCoreApplication::processEvents();
-            }
-        }
-        window->resize(size);
-        QCoreApplication::processEvents();
-        QCOMPARE(window->size(), size.expandedTo(window->minimumSizeHint()));
+        QFETCH(double, fontScale);
+        showSmaller();
+        if (QTest::currentTestFailed())
+            return;
 
         ui::Inspector *ins = insLeft();
         for (const char *item : {"tbSpeed", "tbStart", "tbTorg"}) {
@@ -552,6 +566,32 @@ private Q_SLOTS:
                      qPrintable(caption + QStringLiteral(" shown as ") + ins->shownText(item, 0)));
         }
         QCOMPARE(test::unheldPanels(*window), QString());
+    }
+
+    // However small the window and however large its fonts, every figure shows
+    // whole: the amounts to buy and to sell in their boxes, the money and the clock
+    // beside the toolbars, and the warehouses in the grids, scrolled into view.
+    void figuresWholeInASmallerWindow_data() { addSmallerWindowRows(); }
+    void figuresWholeInASmallerWindow()
+    {
+        showSmaller();
+        if (QTest::currentTestFailed())
+            return;
+        ui::Inspector *left = insLeft();
+        QCOMPARE(test::cutFigures(left,
+                                  [left](int item) {
+                                      return test::isFigure(left, item) ||
+                                             left->itemName(item) == QLatin1String("Nx02");
+                                  }),
+                 QString());
+        ui::Inspector *centre = inspector("InsCenter");
+        ui::Inspector *right = inspector("InsRight");
+        QVERIFY(centre->itemCount() > 0 && right->itemCount() > 0);
+        QCOMPARE(test::cutFigures(centre), QString());
+        QCOMPARE(test::cutFigures(right), QString());
+        for (const char *name : {"GridWare", "GridSecond"})
+            QCOMPARE(test::numbersOutOfReach(grid(name), {6}), QString());
+        QCOMPARE(test::numbersOutOfReach(grid("GridResurs"), {5, 6}), QString());
     }
 
     // Crystals: 120 used per hour, a warehouse of 100 and 1 taken per cycle.

@@ -1,3 +1,4 @@
+#include "support/FiguresWhole.h"
 #include "support/Shown.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
@@ -5,6 +6,7 @@
 #include "ui/KeyMark.h"
 #include "ui/StationIcons.h"
 #include "ui/TextWidth.h"
+#include "ui/UsableSize.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -574,6 +576,43 @@ private Q_SLOTS:
         QCOMPARE(select.last().at(1).toInt(), 3);
         QCOMPARE(click.count(), 1);
         QVERIFY(grid.isRowSelected(3));
+    }
+
+    // Held at its least width beside wide fixed columns, a grid scrolls each of its
+    // columns of numbers into view whole, the widest as well as one beside the names.
+    void numbersScrollIntoViewWhole()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, "ID");
+        grid.addColumn(ColumnKind::Text, "Name", 150);
+        const int remarks = grid.addColumn(ColumnKind::Text, "Remarks");
+        const QList<int> numbers{grid.addColumn(ColumnKind::Number, "Units"),
+                                 grid.addColumn(ColumnKind::Number, "Yield"),
+                                 grid.addColumn(ColumnKind::Number, "Storage")};
+        grid.setColumnHidden(0, true);
+        grid.setFixedColumnCount(2);
+        grid.setColumnAutoSize(remarks, true);
+        grid.setColumnLeastWidth(remarks, 40);
+        grid.setNumberPrefix(numbers[1], "Asteroid:");
+        for (int i = 0; i < 4; ++i) {
+            const int row = grid.addRow();
+            grid.setCellText(1, row, QString("Ore Mine %1").arg(i));
+            grid.setCellText(remarks, row, "rich");
+            grid.setCellValue(numbers[0], row, 60 + i);
+            grid.setCellValue(numbers[1], row, 26 + i);
+            grid.setCellValue(numbers[2], row, 1234567890 - i);
+        }
+        for (const int column : numbers)
+            grid.fitColumnToTexts(column);
+        grid.resize(600, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        // Held, and made as narrow as it goes.
+        grid.setMinimumWidth(usable::viewSize(&grid).width());
+        grid.resize(1, 200);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.width(), grid.minimumWidth());
+        QCOMPARE(test::numbersOutOfReach(&grid, numbers), QString());
     }
 
     // A text the column cuts off is offered whole as the tooltip; one that fits is not.

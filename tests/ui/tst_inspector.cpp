@@ -1,8 +1,10 @@
+#include "support/FiguresWhole.h"
 #include "support/Shown.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
 #include "ui/Inspector.h"
 #include "ui/KeyMark.h"
+#include "ui/UsableSize.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -694,6 +696,76 @@ private Q_SLOTS:
         // Asked for while shown, it is held at once.
         ins.setCaptionWidth(asked);
         QCOMPARE(ins.captionWidth(), expected < 0 ? widest() : expected);
+    }
+
+    // Held at its least width, as a window holds its views, an inspector shows its
+    // widest value whole beside the beginning of every caption, whatever kind of
+    // value it is; a value that grows later is kept whole too.
+    void leastWidthHoldsTheWidestValue_data()
+    {
+        QTest::addColumn<InspectorItemKind>("kind");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("grown");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("price") << InspectorItemKind::Spin << 934904 << 2934904 << QString() << false << false;
+        QTest::newRow("nine digits") << InspectorItemKind::Spin << 123456789 << 1234567890 << QString()
+                                     << false << false;
+        QTest::newRow("read-only price")
+            << InspectorItemKind::Spin << 13476 << 913476 << QString() << true << false;
+        QTest::newRow("per hour") << InspectorItemKind::Spin << 2400 << 12400 << "per hour" << false << false;
+        QTest::newRow("bold price") << InspectorItemKind::Spin << 88888 << 888888 << QString() << false
+                                    << true;
+        QTest::newRow("money") << InspectorItemKind::Number << 1234567 << 91234567 << "Cr." << true << true;
+    }
+    void leastWidthHoldsTheWidestValue()
+    {
+        QFETCH(InspectorItemKind, kind);
+        QFETCH(int, value);
+        QFETCH(int, grown);
+        QFETCH(QString, suffix);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, bold);
+        Inspector ins;
+        ins.setCaptionWidth(300);
+        ins.setCaptionsSpanEmptyValues(true);
+        const int group = ins.addItem(InspectorItemKind::Text, "Prices of intermediate products");
+        const int ore = ins.addItem(InspectorItemKind::Spin, "Ore", group);
+        ins.setValue(ore, "128");
+        const int item = ins.addItem(kind, "Impulse Ray Emitter Forge", group);
+        if (kind == InspectorItemKind::Spin)
+            ins.setSpinRange(item, 0, INT_MAX);
+        ins.setValue(item, QString::number(value));
+        ins.setSuffix(item, suffix);
+        ins.setReadOnly(item, readOnly);
+        ins.setBold(item, bold);
+        ins.resize(400, 200);
+        ins.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QCoreApplication::processEvents();
+        // Held, and made as narrow as it goes.
+        ins.setMinimumWidth(usable::viewSize(&ins).width());
+        const auto narrowest = [&ins] {
+            ins.resize(1, 200);
+            QCoreApplication::processEvents();
+            return ins.width() == ins.minimumWidth();
+        };
+        QVERIFY(narrowest());
+        QCOMPARE(test::cutFigures(&ins), QString());
+        for (const int i : {ore, item}) {
+            QString shown = ins.shownText(i, 0);
+            shown.remove(QChar(0x2026));
+            QVERIFY2(shown.size() >= std::min<qsizetype>(ins.caption(i).size(), 5) &&
+                         ins.caption(i).startsWith(shown),
+                     qPrintable(ins.shownText(i, 0)));
+        }
+        QCOMPARE(ins.horizontalScrollBar()->maximum(), 0);
+
+        // Grown by a digit: the inspector keeps room for it.
+        ins.setValue(item, QString::number(grown));
+        QVERIFY(narrowest());
+        QCOMPARE(test::cutFigures(&ins), QString());
     }
 
     void parentOpensWithItsFirstChildOnly()

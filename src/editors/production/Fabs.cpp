@@ -333,6 +333,9 @@ void TfrmFabs::buildGrid()
     GridFabs->setHeaderText(ColId, QStringLiteral("ID"));
     GridFabs->setColumnHidden(ColId, true);
     GridFabs->setFixedColumnCount(2);
+    for (int column : {ColCycle, ColProductUnits, ColProductStorage, ColRes1Units, ColRes1Storage,
+                       ColRes2Units, ColRes2Storage, ColRes3Units, ColRes3Storage, ColPrice, ColSize})
+        GridFabs->setColumnShowsNumbers(column, true);
     GridFabs->setColumnSort(ColName, ui::SortAs::Text);
     GridFabs->setImageList(ColIcon, station_icons::stationList());
     GridFabs->setColumnDefault(ColIcon, -1);

@@ -267,6 +267,8 @@ void TfrmMines::buildGrid()
         GridMines->addColumn(column.kind, QString(), column.width);
     GridMines->setHeaderText(ColId, QStringLiteral("ID"));
     GridMines->setColumnHidden(ColId, true);
+    for (int column : {ColUnits, ColStorage, ColResourceUnits, ColResourceStorage, ColPrice, ColSize})
+        GridMines->setColumnShowsNumbers(column, true);
     GridMines->setImageList(ColIcon, station_icons::mineList());
     GridMines->setColumnDefault(ColIcon, -1);
     GridMines->setColumnEditable(ColSector, true);

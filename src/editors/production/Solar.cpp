@@ -41,6 +41,8 @@ TfrmSolar::TfrmSolar(ShellContext &shell, QWidget *parent)
         GridSolar->addColumn(ColumnKind::Text, QString(), 30);
     GridSolar->setColumnHidden(ColId, true);
     GridSolar->setFixedColumnCount(2);
+    for (int column = ColSun; column <= ColCrystals; ++column)
+        GridSolar->setColumnShowsNumbers(column, true);
 
     grpEdit = make<QGroupBox>(nullptr, "grpEdit");
     NxLabel1 = make<QLabel>(grpEdit, "NxLabel1");

@@ -99,6 +99,8 @@ void TfrmSectors::buildWindow()
     GridSector->setColumnHidden(ColId, true);
     GridSector->setColumnItems(ColSun, sectors::sunlightItems());
     GridSector->setColumnAutoSize(ColName, true);
+    for (int column : {ColX, ColY, ColSun})
+        GridSector->setColumnShowsNumbers(column, true);
     GridSector->setColumnSort(ColX, SortAs::Text);
     GridSector->setColumnSort(ColY, SortAs::Text);
     GridSector->setColumnSort(ColRace, SortAs::Text);

@@ -65,6 +65,8 @@ void TfrmWare::buildWindow()
         GridWare->addColumn(ColumnKind::Text, QString(), 75);
     GridWare->setColumnHidden(ColId, true);
     GridWare->setColumnAutoSize(ColName, true);
+    for (int column = ColMin; column <= ColSize; ++column)
+        GridWare->setColumnShowsNumbers(column, true);
     GridWare->setColumnSort(ColName, ui::SortAs::Text);
 
     GrpWare = make<QWidget>(this, "GrpWare");
