@@ -68,6 +68,36 @@ bool standardFontResolution()
     return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()) == 96;
 }
 
+// The planner in front with the given stations, at fontScale times the usual
+// font, then brought to size (empty: the smallest it can be), through every size
+// on the way when dragged, as a drag of the window's edge goes.
+void layOutPlanner(TfrmCalc &w, const QList<int> &stations, double fontScale, QSize size, bool dragged)
+{
+    QFont font = w.font();
+    font.setPointSizeF(font.pointSizeF() * fontScale);
+    w.setFont(font);
+    w.resize(DefaultPlannerSize);
+    w.show();
+    w.activated();
+    for (const int fabsId : stations)
+        addByCatalogue(w, fabsId, 1);
+    QCoreApplication::processEvents();
+    if (size.isEmpty())
+        size = w.minimumSizeHint();
+    if (dragged) {
+        for (QSize step = w.size(); step != size;) {
+            step =
+                QSize(std::max(size.width(), step.width() - 7), std::max(size.height(), step.height() - 5));
+            w.resize(step);
+            QCoreApplication::processEvents();
+        }
+    } else {
+        w.resize(size);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(w.size(), size.expandedTo(w.minimumSizeHint()));
+}
+
 QString cutCells(
     const ui::Grid *grid, int firstColumn, int lastColumn,
     const std::function<bool(int row)> &rows = [](int) { return true; })
@@ -248,30 +278,9 @@ private Q_SLOTS:
         QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
         shell.language = language;
         TfrmCalc w(shell);
-        QFont font = w.font();
-        font.setPointSizeF(font.pointSizeF() * fontScale);
-        w.setFont(font);
-        w.resize(DefaultPlannerSize);
-        w.show();
-        w.activated();
-        for (const int fabsId : LargeComplex)
-            addByCatalogue(w, fabsId, 1);
-        QCoreApplication::processEvents();
-        if (size.isEmpty())
-            size = w.minimumSizeHint();
-        if (dragged) {
-            // Through every size on the way, as a drag of the window's edge goes.
-            for (QSize step = w.size(); step != size;) {
-                step = QSize(std::max(size.width(), step.width() - 7),
-                             std::max(size.height(), step.height() - 5));
-                w.resize(step);
-                QCoreApplication::processEvents();
-            }
-        } else {
-            w.resize(size);
-        }
-        QCoreApplication::processEvents();
-        QCOMPARE(w.size(), size.expandedTo(w.minimumSizeHint()));
+        layOutPlanner(w, LargeComplex, fontScale, size, dragged);
+        if (QTest::currentTestFailed())
+            return;
 
         const ui::Grid *economics = gridPrice(w);
         QVERIFY(economics->rowCount() > 20);
@@ -364,29 +373,9 @@ private Q_SLOTS:
         QVERIFY(shell.openShipped(QStringLiteral("korvalt.mdb")));
         shell.language = language;
         TfrmCalc w(shell);
-        QFont font = w.font();
-        font.setPointSizeF(font.pointSizeF() * fontScale);
-        w.setFont(font);
-        w.resize(DefaultPlannerSize);
-        w.show();
-        w.activated();
-        for (const int fabsId : TypicalComplex)
-            addByCatalogue(w, fabsId, 1);
-        QCoreApplication::processEvents();
-        if (size.isEmpty())
-            size = w.minimumSizeHint();
-        if (dragged) {
-            for (QSize step = w.size(); step != size;) {
-                step = QSize(std::max(size.width(), step.width() - 7),
-                             std::max(size.height(), step.height() - 5));
-                w.resize(step);
-                QCoreApplication::processEvents();
-            }
-        } else {
-            w.resize(size);
-        }
-        QCoreApplication::processEvents();
-        QCOMPARE(w.size(), size.expandedTo(w.minimumSizeHint()));
+        layOutPlanner(w, TypicalComplex, fontScale, size, dragged);
+        if (QTest::currentTestFailed())
+            return;
         // At the standard font resolution the planner fits the smaller screens.
         if (fontScale == 1.0 && standardFontResolution())
             QVERIFY2(w.minimumSizeHint().width() <= 679,
