@@ -1,7 +1,6 @@
 #include "base/SafeWrite.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -175,27 +174,26 @@ QString linkTarget(const QString &path)
     return info.filePath() == path ? path : info.absoluteFilePath();
 }
 
+void removePlainFiles(const QString &folder, const QRegularExpression &ours,
+                      const std::function<bool(const QFileInfo &)> &also)
+{
+    // Plain files only: a folder or a link at such a name is none of ours.
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (ours.match(entry.fileName()).hasMatch() && (!also || also(entry)))
+            QFile::remove(entry.filePath());
+    }
+}
+
 void removeUnfinishedWrites(const QString &path)
 {
     const QFileInfo file(linkTarget(path));
-    // Exactly the names a write gives: none a person gives a copy. The name is
-    // looked at first, so that the folder's other files cost no look at them.
+    // Exactly the names a write gives: none a person gives a copy.
     const QRegularExpression unfinished(
         QStringLiteral("^%1[A-Za-z0-9]{%2}$")
             .arg(QRegularExpression::escape(QLatin1Char('.') + file.fileName() + WriteMark))
             .arg(RandomLength));
-    QDirIterator entries(file.absolutePath(),
-                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        const QString entry = entries.next();
-        if (!unfinished.match(entries.fileName()).hasMatch())
-            continue;
-        // Plain files only: a folder or a link at such a name is not a write's.
-        const QByteArray native = QFile::encodeName(entry);
-        struct stat status;
-        if (::lstat(native.constData(), &status) == 0 && S_ISREG(status.st_mode))
-            ::unlink(native.constData());
-    }
+    removePlainFiles(file.absolutePath(), unfinished);
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+class QFileInfo;
+class QRegularExpression;
+
 #include <functional>
 
 // Files the program writes replace the old file whole or not at all: a full
@@ -34,6 +37,12 @@ bool copyWholeFile(const QString &from, const QString &to, QString *error = null
 // give their copies, as "korvalt.mdb.backup", which older versions of the
 // program removed).
 void removeUnfinishedWrites(const QString &path);
+
+// Removes the plain files in folder (no folder, no link) whose names `ours`
+// matches and, when given, `also` approves: the way every clean-up of the
+// program's own files goes.
+void removePlainFiles(const QString &folder, const QRegularExpression &ours,
+                      const std::function<bool(const QFileInfo &)> &also = {});
 
 // Six random letters or digits: what makes each hidden name of the program's
 // own unique.

@@ -625,15 +625,6 @@ void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
 {
     if (!isPlainFileName(databaseFileName))
         return;
-    auto sweep = [](const QString &dir, const QRegularExpression &ours) {
-        const QFileInfoList entries =
-            QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-        // Plain files only: a link at such a name is none of ours.
-        for (const QFileInfo &entry : entries) {
-            if (entry.isFile() && !entry.isSymLink() && ours.match(entry.fileName()).hasMatch())
-                QFile::remove(entry.filePath());
-        }
-    };
     // Exactly our names: the fixed part, six letters or digits, and perhaps
     // what SQLite keeps beside a file.
     auto scratch = [&](const QString &kind) {
@@ -642,18 +633,19 @@ void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
                 .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + kind))
                 .arg(RandomPart.size()));
     };
-    sweep(dataDir, scratch(RestoreKind));
+    removePlainFiles(dataDir, scratch(RestoreKind));
     // A restore onto a linked live file works beside the link's target.
     const QString liveDir = QFileInfo(linkTarget(QDir(dataDir).filePath(databaseFileName))).absolutePath();
     if (QFileInfo(liveDir) != QFileInfo(dataDir))
-        sweep(liveDir, scratch(RestoreKind));
-    sweep(saveDir, scratch(CopyKind));
+        removePlainFiles(liveDir, scratch(RestoreKind));
+    removePlainFiles(saveDir, scratch(CopyKind));
     // The hidden archive, and the file libzip writes it in: that name and a
     // dot with six letters or digits.
-    sweep(saveDir, QRegularExpression(
-                       QStringLiteral("^%1[A-Za-z0-9]{%2}(\\.[A-Za-z0-9]{6})?$")
-                           .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + ZipKind))
-                           .arg(RandomPart.size())));
+    removePlainFiles(
+        saveDir,
+        QRegularExpression(QStringLiteral("^%1[A-Za-z0-9]{%2}(\\.[A-Za-z0-9]{6})?$")
+                               .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + ZipKind))
+                               .arg(RandomPart.size())));
 }
 
 } // namespace korvalt::archive

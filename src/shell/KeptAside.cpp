@@ -177,16 +177,11 @@ void removeUnnotedEmptyAside(const QString &gameVariant)
     QStringList sideFiles = sideFilesOf(gameVariant);
     sideFiles.removeDuplicates();
     for (const QString &sideFile : std::as_const(sideFiles)) {
-        const QFileInfo side(sideFile);
-        const QRegularExpression ours = asideNameOf(sideFile);
-        const QFileInfoList entries =
-            QDir(side.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-        for (const QFileInfo &entry : entries) {
-            const QString path = QDir::cleanPath(entry.absoluteFilePath());
-            if (entry.isFile() && entry.size() == 0 && ours.match(entry.fileName()).hasMatch() &&
-                !noted.contains(path))
-                QFile::remove(path);
-        }
+        // Nothing in it: an older restore's name picked and held, never filled.
+        removePlainFiles(
+            QFileInfo(sideFile).absolutePath(), asideNameOf(sideFile), [&noted](const QFileInfo &entry) {
+                return entry.size() == 0 && !noted.contains(QDir::cleanPath(entry.absoluteFilePath()));
+            });
     }
 }
 
