@@ -338,6 +338,8 @@ private:
     int firstVisibleColumn() const;
     void emitPendingSelect();
     void updateFrozenView();
+    // What the fixed columns take across, hidden ones left out.
+    int fixedColumnsWidth() const;
     // The fixed columns scrolled to the grid's rows.
     void followRowsInFixedColumns();
     // The auto-size columns share what the others leave, each at least its least

@@ -225,25 +225,30 @@ bool Grid::columnShowsNumbers(int column) const
     return m_model->validColumn(column) && m_model->column(column).numbers;
 }
 
+int Grid::fixedColumnsWidth() const
+{
+    int width = 0;
+    for (int column = 0; column < m_fixedColumns && column < m_model->columnCount(); ++column)
+        width += isColumnHidden(column) ? 0 : columnWidth(column);
+    return width;
+}
+
 int Grid::leastContentWidth() const
 {
-    int fixed = 0;
     int names = 0;
     int numbers = 0;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
+    for (int column = m_fixedColumns; column < m_model->columnCount(); ++column) {
         if (isColumnHidden(column))
             continue;
         const GridColumn &c = m_model->column(column);
-        if (column < m_fixedColumns)
-            fixed += columnWidth(column);
-        else if (c.autoSize)
+        if (c.autoSize)
             names += columnLeastWidth(column);
         else if (c.numbers)
             numbers = std::max(numbers, columnWidth(column));
     }
     // The names show without scrolling; the numbers beside them scroll into view
     // one column at a time.
-    return fixed + std::max(names, numbers);
+    return fixedColumnsWidth() + std::max(names, numbers);
 }
 
 QString Grid::drawnText(int column, int row, const QFont &font, QRect &textRect) const
@@ -253,10 +258,7 @@ QString Grid::drawnText(int column, int row, const QFont &font, QRect &textRect)
     if (column >= m_fixedColumns && m_model->column(column).numbers && !text.isEmpty()) {
         // Its first digits alone would read as a smaller number: a number the
         // viewport's edge or the fixed columns cut shows that it goes on.
-        int fixed = 0;
-        for (int c = 0; c < m_fixedColumns && c < m_model->columnCount(); ++c)
-            fixed += isColumnHidden(c) ? 0 : columnWidth(c);
-        const int left = fixed + TextMargins / 2;
+        const int left = fixedColumnsWidth() + TextMargins / 2;
         const int right = viewport()->width() - TextMargins / 2;
         if (textRect.left() >= left && textRect.right() < right)
             return metrics.elidedText(text, Qt::ElideRight, textRect.width());
