@@ -594,7 +594,14 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
                            QStringLiteral("The database file %1 could not be read to be noted.")
                                .arg(QDir::toNativeSeparators(livePath)),
                            zipPath);
-        if (!noteMovedAside(liveStamp, toMove))
+        // The live file gets these very bytes.
+        const QString newStamp = fileStamp(extracted.path());
+        if (newStamp.isEmpty())
+            return failure(Failure::NotWritten,
+                           QStringLiteral("The new database file %1 could not be read to be noted.")
+                               .arg(QDir::toNativeSeparators(extracted.path())),
+                           zipPath);
+        if (!noteMovedAside(liveStamp, newStamp, toMove))
             return failure(
                 Failure::NotNoted,
                 QStringLiteral("The settings file did not take the note of the files to move aside."),

@@ -60,10 +60,13 @@ using KeepResponsive = std::function<void()>;
 
 // Told which files beside the live one a restore is about to move aside, and
 // where, before it moves any, with the live file's stamp (fileStamp) taken
-// while it is held: a restore cut short (the program killed, the power gone)
-// then leaves nothing aside that no note names. False when the note could not
-// be made: the restore then moves nothing and fails as NotNoted.
-using NoteMovedAside = std::function<bool(const QString &liveStamp, const QList<KeptFile> &)>;
+// while it is held and the stamp of the new file it puts in place: a restore
+// cut short (the program killed, the power gone) then leaves nothing aside
+// that no note names, and the next start tells the old file, the new one and
+// any third file put there since apart. False when the note could not be
+// made: the restore then moves nothing and fails as NotNoted.
+using NoteMovedAside =
+    std::function<bool(const QString &liveStamp, const QString &newStamp, const QList<KeptFile> &)>;
 
 // For tests that cut a restore short after each of its steps: called after
 // every step that changes a file (the new file extracted, the note made, each

@@ -20,6 +20,7 @@ namespace {
 
 const QString NoFile = QStringLiteral("none");
 const QString UnderWay = QStringLiteral("restoring ");
+const QString NewFile = QStringLiteral("into ");
 const QString PairSeparator = QStringLiteral(" -> ");
 
 const settings::TextKey &recordKey(const QString &gameVariant)
@@ -86,6 +87,8 @@ QString encodeKeptAside(const KeptAside &kept)
         return QString();
     QStringList parts{(kept.underWay ? UnderWay : QString()) +
                       (kept.liveStamp.isEmpty() ? NoFile : kept.liveStamp)};
+    if (kept.underWay && !kept.newStamp.isEmpty())
+        parts << NewFile + kept.newStamp;
     for (const archive::KeptFile &file : kept.files)
         parts << encoded(file.path) + PairSeparator + encoded(file.keptAs);
     return parts.join(QStringLiteral("; "));
@@ -103,7 +106,13 @@ KeptAside decodeKeptAside(const QString &gameVariant, const QString &text)
         kept.liveStamp = kept.liveStamp.mid(UnderWay.size()).trimmed();
     const QStringList sideFiles = sideFilesOf(gameVariant);
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QStringList pair = parts.at(i).trimmed().split(PairSeparator);
+        const QString part = parts.at(i).trimmed();
+        if (part.startsWith(NewFile)) {
+            if (kept.underWay)
+                kept.newStamp = part.mid(NewFile.size()).trimmed();
+            continue;
+        }
+        const QStringList pair = part.split(PairSeparator);
         if (pair.size() != 2)
             continue;
         archive::KeptFile file;
@@ -131,15 +140,27 @@ bool writeKeptAside(const QString &gameVariant, const KeptAside &kept)
 KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept)
 {
     const QString live = linkTarget(liveDatabasePath(gameVariant));
-    const archive::SameFile same = archive::sameFile(kept.liveStamp, live);
-    // Cut short once the new file was in place: they are the replaced file's.
-    if (kept.underWay && same == archive::SameFile::No)
-        return {};
+    archive::SameFile same = archive::sameFile(kept.liveStamp, live);
+    if (kept.underWay && same == archive::SameFile::No) {
+        // Cut short once the new file was in place: they are the replaced
+        // file's. A note of an earlier version does not name that file: any
+        // file but the old one is taken for it.
+        const archive::SameFile isNew =
+            kept.newStamp.isEmpty() ? archive::SameFile::Yes : archive::sameFile(kept.newStamp, live);
+        if (isNew == archive::SameFile::Yes)
+            return {};
+        // Otherwise a third file stands there: they fit it no more than they
+        // fit any changed file.
+        if (isNew == archive::SameFile::Unknown)
+            same = archive::SameFile::Unknown;
+    }
     // What this start can't put back is kept like any other from now on: a
     // later change of the file must not drop it. Unless the file can't be read:
     // nothing tells yet whether it is the one they were kept from.
     KeptAside left{kept.liveStamp, {}, kept.underWay && same == archive::SameFile::Unknown};
     left.changed = same == archive::SameFile::No;
+    if (left.underWay)
+        left.newStamp = kept.newStamp;
     for (archive::KeptFile file : kept.files) {
         // Only a plain file is one the program moved aside; a folder or a link
         // found at that name is not, and is left alone.

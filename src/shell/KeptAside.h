@@ -20,6 +20,10 @@ struct KeptAside
     // or replaced by another file): they no longer fit it. Worked out when
     // settled, not recorded.
     bool changed = false;
+    // With underWay: the file the restore puts in place (liveFileStamp), so
+    // that a start tells it from the old file and from a third one. Empty in a
+    // note of an earlier version, which named the old file only.
+    QString newStamp = QString();
     bool isEmpty() const { return files.isEmpty(); }
 };
 
@@ -31,7 +35,8 @@ QString liveFileStamp(const QString &gameVariant);
 QString keptDetail(const QList<archive::KeptFile> &files);
 
 // The settings' text for kept and back: the stamp (after "restoring " while
-// underWay) and "original -> kept" pairs,
+// underWay; then "into " and the new file's stamp follow as a part of their
+// own, which earlier versions skip) and "original -> kept" pairs,
 // "; " between, each path percent-encoded so that no blank, line break or
 // character the settings file's encoding lacks reaches the value. Nothing kept
 // gives an empty text. A pair that is not one of the game's side files kept
@@ -50,9 +55,11 @@ bool writeKeptAside(const QString &gameVariant, const KeptAside &kept);
 // there, is dropped. One whose name is free is put back, never over anything,
 // but only while the database file is the one it was kept from, by what it
 // holds (an identical copy put in its place is): beside another file it would
-// be played into that file. Beside another file, those of a restore cut short
-// are the replaced file's and are dropped (left where they are). While the
-// file can't be read nothing is put back or dropped. What stays aside carries
+// be played into that file. Those of a restore cut short are dropped (left
+// where they are) beside the file the restore put in place: they are the
+// replaced file's. Beside a third file they stay kept, changed; a note of an
+// earlier version does not name the new file, and any other file is taken
+// for it. While the file can't be read nothing is put back or dropped. What stays aside carries
 // why in its reason, and is no longer under way unless the file could not be
 // read.
 KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept);

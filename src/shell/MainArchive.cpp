@@ -221,8 +221,13 @@ void TMDI_Korvalt::RestoreDatabase()
     // A restore cut short between moving the files beside the live one aside
     // and putting the new file in place would leave the old file without them:
     // the next start learns of them from the settings, noted before they move.
-    const auto noteMovedAside = [this](const QString &liveStamp, const QList<archive::KeptFile> &toMove) {
-        return datastore::writeKeptAside(GameVariant, {liveStamp, toMove, true});
+    // Both files are named: the start then tells the old file (the files go
+    // back), the new one (they are the replaced file's) and a third one.
+    const auto noteMovedAside = [this](const QString &liveStamp, const QString &newStamp,
+                                       const QList<archive::KeptFile> &toMove) {
+        datastore::KeptAside note{liveStamp, toMove, true};
+        note.newStamp = newStamp;
+        return datastore::writeKeptAside(GameVariant, note);
     };
     try {
         const BusyCopy busy;

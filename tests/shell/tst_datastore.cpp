@@ -1,10 +1,12 @@
 #include "ShellFixture.h"
+#include "StickyFolder.h"
 
 #include "base/IniFile.h"
 #include "base/LayoutReset.h"
 #include "base/Paths.h"
 #include "planner/ComplexNames.h"
 #include "shell/KeptAside.h"
+#include "shell/LiveFileHold.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeldToPermissions.h"
 #include "support/TestEnv.h"
@@ -12,6 +14,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
@@ -316,6 +320,95 @@ private Q_SLOTS:
         QCOMPARE(intOr0(scalar(copy.handle(), "SELECT count(*) FROM RACES")), races);
     }
 
+    // Each of the three files SQLite may leave beside a database that is gone,
+    // found at a first start: an empty one holds nothing and is removed; any
+    // other is kept beside under its hidden orphan name, byte for byte, and the
+    // copy gets none of it.
+    void firstStartBesideAnOrphan_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("empty");
+        for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+            QTest::addRow("%s, empty", suffix) << QString::fromLatin1(suffix) << true;
+            QTest::addRow("%s, with bytes", suffix) << QString::fromLatin1(suffix) << false;
+        }
+    }
+    void firstStartBesideAnOrphan()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, empty);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString dir = datastore::dataDir("Korvalt");
+        QVERIFY(QDir().mkpath(dir));
+        QByteArray bytes;
+        for (int i = 0; !empty && i < 5000; ++i)
+            bytes += char(i * 7);
+        QVERIFY(writeBytes(live + suffix, bytes));
+
+        QVERIFY(datastore::firstStartCopy("Korvalt"));
+        QVERIFY(!QFileInfo::exists(live + suffix));
+        const QStringList kept =
+            QDir(dir).entryList({".korvalt.mdb" + suffix + ".orphan-*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(kept.size(), empty ? 0 : 1);
+        if (!empty) {
+            QVERIFY(QRegularExpression("^\\.korvalt\\.mdb" + suffix + "\\.orphan-[A-Za-z0-9]{6}$")
+                        .match(kept.first())
+                        .hasMatch());
+            QCOMPARE(readBytes(dir + kept.first()), bytes);
+        }
+        QCOMPARE(readBytes(live), readBytes(datastore::pristineDatabasePath("Korvalt")));
+        QVERIFY(!settings::read(settings::MainFirstStartTC));
+        // Nothing of the program's sweeps takes it.
+        datastore::removeStaleTemporaryFiles();
+        QCOMPARE(QDir(dir).entryList({".korvalt.mdb" + suffix + ".orphan-*"}, QDir::Files | QDir::Hidden),
+                 kept);
+    }
+
+    // One that can't be moved out of the way (a folder where only its owner
+    // may rename it, as /tmp): no copy is made rather than one it would be
+    // played into, the failure says where, and the flag stays for the next
+    // start, which copies once the way is clear.
+    void firstStartWithAnOrphanInTheWay_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("a log") << "-wal" << false;
+        QTest::newRow("an empty journal") << "-journal" << true;
+        QTest::newRow("an index") << "-shm" << false;
+    }
+    void firstStartWithAnOrphanInTheWay()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, empty);
+        if (::geteuid() != 0)
+            QSKIP("Giving a file to another user takes root.");
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString dir = datastore::dataDir("Korvalt");
+        QVERIFY(QDir().mkpath(dir));
+        const QByteArray bytes = empty ? QByteArray() : QByteArray("the last work of a file moved away");
+        QVERIFY(test::placeOthersFileInStickyFolder(live + suffix, bytes));
+        const QByteArray folder = QFile::encodeName(QDir::cleanPath(dir));
+        const auto giveBack = qScopeGuard([&] { ::chown(folder.constData(), 0, 0); });
+
+        datastore::StartFailure failure;
+        {
+            const test::NoOwnerOverride held;
+            QVERIFY(held.holds());
+            QVERIFY(!datastore::firstStartCopy("Korvalt", &failure));
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure.path, live);
+        QVERIFY(datastore::startFailureText(failure, "ENG").contains(QDir::toNativeSeparators(live)));
+        QVERIFY(!QFileInfo::exists(live));
+        QCOMPARE(readBytes(live + suffix), bytes);
+        QVERIFY(settings::read(settings::MainFirstStartTC));
+
+        QVERIFY(::chown(folder.constData(), 0, 0) == 0);
+        QVERIFY(datastore::firstStartCopy("Korvalt"));
+        QVERIFY(!QFileInfo::exists(live + suffix));
+        QCOMPARE(readBytes(live), readBytes(datastore::pristineDatabasePath("Korvalt")));
+    }
+
     // A failed opening is told as what SQLite said it was. Its LOCKED is the
     // program's own statements in conflict on its one connection: no other
     // program to close.
@@ -534,6 +627,71 @@ private Q_SLOTS:
         QCOMPARE(left.changed, !underWay);
         QCOMPARE(readBytes(keptAs), QByteArray("log"));
         QVERIFY(!QFileInfo::exists(live + "-wal"));
+    }
+
+    // A restore cut short notes both the file it takes away and the one it
+    // puts in place: beside the old file the log goes back, beside the new one
+    // the note is done, and beside a third file the log stays kept, with the
+    // advice for a changed file. A note of an earlier version names the old
+    // file only: any other file is taken for the new one, as then. The note
+    // keeps the new file's stamp as a part of its own, which such a version
+    // skips.
+    void cutShortNoteTellsThreeFiles_data()
+    {
+        QTest::addColumn<bool>("newNoted");
+        QTest::addColumn<int>("found"); // 0 the old file, 1 the new one, 2 a third
+        for (const bool newNoted : {true, false}) {
+            const char *note = newNoted ? "both noted" : "an earlier version's note";
+            QTest::addRow("%s, the old file", note) << newNoted << 0;
+            QTest::addRow("%s, the new file", note) << newNoted << 1;
+            QTest::addRow("%s, a third file", note) << newNoted << 2;
+        }
+    }
+    void cutShortNoteTellsThreeFiles()
+    {
+        QFETCH(bool, newNoted);
+        QFETCH(int, found);
+        QVERIFY(test::placeLiveFixture("Korvalt", 1, {}));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString restored = test::freshDir("restored") + "/korvalt.mdb";
+        QVERIFY(test::makeShellFixture(restored, 14, {"Kept"}));
+        const QString keptAs = datastore::dataDir("Korvalt") + ".korvalt.mdb-wal.aside-Ab12Cd";
+        QVERIFY(writeBytes(keptAs, "log"));
+        datastore::KeptAside kept{
+            datastore::liveFileStamp("Korvalt"), {{live + "-wal", keptAs, QString()}}, true};
+        if (newNoted)
+            kept.newStamp = archive::fileStamp(restored);
+        QVERIFY(datastore::writeKeptAside("Korvalt", kept));
+        const QString text = settings::read(settings::MainKeptAsideTC);
+        QCOMPARE(text.contains("; into sha256:"), newNoted);
+        QCOMPARE(datastore::readKeptAside("Korvalt").newStamp, kept.newStamp);
+        if (found >= 1)
+            QVERIFY(QFile::remove(live) && QFile::copy(restored, live));
+        if (found == 2)
+            QVERIFY(changeLastByte(live));
+
+        const datastore::KeptAside left =
+            datastore::settleKeptAside("Korvalt", datastore::readKeptAside("Korvalt"));
+        if (found == 0) {
+            QVERIFY(left.isEmpty());
+            QCOMPARE(readBytes(live + "-wal"), QByteArray("log"));
+            return;
+        }
+        QCOMPARE(readBytes(keptAs), QByteArray("log"));
+        QVERIFY(!QFileInfo::exists(live + "-wal"));
+        if (found == 1 || !newNoted) {
+            QVERIFY(left.isEmpty());
+            return;
+        }
+        QCOMPARE(left.files.size(), 1);
+        QVERIFY(left.changed);
+        QVERIFY(!left.underWay);
+        QVERIFY(left.newStamp.isEmpty());
+        // Kept like any other from now on: written back, the note no longer
+        // names a new file, and a later start still keeps them.
+        QVERIFY(datastore::writeKeptAside("Korvalt", left));
+        QVERIFY(!settings::read(settings::MainKeptAsideTC).contains("into "));
+        QVERIFY(datastore::settleKeptAside("Korvalt", datastore::readKeptAside("Korvalt")).changed);
     }
 
     // A note an earlier version wrote names the file by its inode, size and

@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 #include "ShellFixture.h"
+#include "StickyFolder.h"
 
 #include "base/IniFile.h"
 #include "shell/Archive.h"
@@ -814,6 +815,140 @@ private Q_SLOTS:
         QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
         left.sort();
         QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+    }
+
+    // Starting again from the shipped database, as the help says: the program
+    // closed, the live file moved away (with what lies beside it, or with a
+    // log of another database left behind) and the first-start flag set. The
+    // copy the next start makes holds the shipped data only: a log left
+    // behind is never played into it but kept under its hidden orphan name,
+    // byte for byte. A copy put beside that log by hand gets it played in.
+    void startAgainFromTheShippedDatabase_data()
+    {
+        QTest::addColumn<bool>("sidesMoved");
+        QTest::addColumn<bool>("flagLineRemoved");
+        QTest::newRow("the file moved with its side files") << true << false;
+        QTest::newRow("a log of another file left behind") << false << false;
+        QTest::newRow("the flag's line removed, a log left behind") << false << true;
+    }
+    void startAgainFromTheShippedDatabase()
+    {
+        QFETCH(bool, sidesMoved);
+        QFETCH(bool, flagLineRemoved);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString dataDir = datastore::dataDir("Korvalt");
+        // A log of another database, whose work makes a table of its own.
+        const QString other = test::freshDir(test::uniqueName("other")) + "/korvalt.mdb";
+        QVERIFY(test::placeLogLeft(other, "CREATE TABLE STRAY (X INTEGER)"));
+        const QStringList sides{"-wal", "-shm"};
+        const auto placeStrayLog = [&] {
+            for (const QString &suffix : sides) {
+                QFile::remove(live + suffix);
+                if (!QFile::copy(other + suffix, live + suffix))
+                    return false;
+            }
+            return true;
+        };
+        const auto strayTables = [](const QSqlDatabase &db) {
+            return scalar(db, "SELECT count(*) FROM sqlite_master WHERE name = 'STRAY'").toInt();
+        };
+        test::ScriptedDialogs dialogs;
+        {
+            TMDI_Korvalt window; // the first start
+            QVERIFY(window.database().isOpen());
+            window.close();
+        }
+        QVERIFY(!settings::read(settings::MainFirstStartTC));
+
+        // A copy of the shipped file put in the data folder by hand, beside
+        // that log: SQLite plays the log into it.
+        QVERIFY(QFile::remove(live) && QFile::copy(datastore::pristineDatabasePath("Korvalt"), live));
+        QVERIFY(QFile::setPermissions(live, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(placeStrayLog());
+        {
+            TMDI_Korvalt window;
+            QVERIFY(window.database().isOpen());
+            QCOMPARE(strayTables(window.database()), 1);
+            window.close();
+        }
+
+        // The help's way: the program closed, the file moved away, the flag set.
+        QVERIFY(placeStrayLog());
+        const QByteArray strayLog = readBytes(live + "-wal");
+        const QString away = test::freshDir(test::uniqueName("away"));
+        QVERIFY(QFile::rename(live, away + "/korvalt.mdb"));
+        if (sidesMoved) {
+            for (const QString &suffix : sides)
+                QVERIFY(QFile::rename(live + suffix, away + "/korvalt.mdb" + suffix));
+        }
+        if (flagLineRemoved) {
+            QFile ini(settings::filePath());
+            QVERIFY(ini.open(QIODevice::ReadOnly));
+            QByteArrayList lines = ini.readAll().split('\n');
+            ini.close();
+            const qsizetype before = lines.size();
+            lines.removeIf([](const QByteArray &line) { return line.startsWith("FIRSTSTART_TC="); });
+            QCOMPARE(lines.size(), before - 1);
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(ini.write(lines.join('\n')) > 0);
+        } else {
+            QVERIFY(settings::write(settings::MainFirstStartTC, true));
+        }
+        {
+            TMDI_Korvalt window;
+            QVERIFY(window.database().isOpen());
+            QCOMPARE(strayTables(window.database()), 0);
+            window.close();
+        }
+        QVERIFY(dialogs.shown().isEmpty());
+        Database check(test::uniqueName("check"));
+        QVERIFY(check.open(live));
+        QCOMPARE(strayTables(check.handle()), 0);
+        QCOMPARE(textOrEmpty(scalar(check.handle(), "PRAGMA quick_check")), QString("ok"));
+        check.close();
+        const QStringList kept =
+            QDir(dataDir).entryList({".korvalt.mdb-wal.orphan-*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(kept.size(), sidesMoved ? 0 : 1);
+        if (!sidesMoved)
+            QCOMPARE(readBytes(dataDir + kept.first()), strayLog);
+    }
+
+    // A log of a database that is gone, which the first start can't move out
+    // of the way (a folder where only its owner may rename it): no copy is
+    // made rather than one the log is played into, the box says so and names
+    // the file; once the way is clear, the next start copies.
+    void firstStartWithALogInTheWay()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Giving a file to another user takes root.");
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(QDir().mkpath(datastore::dataDir("Korvalt")));
+        const QByteArray log("the last work of a file moved away");
+        QVERIFY(test::placeOthersFileInStickyFolder(live + "-wal", log));
+        const QByteArray folder = QFile::encodeName(QFileInfo(live).absolutePath());
+        const auto giveBack = qScopeGuard([&] { ::chown(folder.constData(), 0, 0); });
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, QDir::toNativeSeparators(live));
+        {
+            const test::NoOwnerOverride held;
+            QVERIFY(held.holds());
+            TMDI_Korvalt window;
+            QVERIFY(!window.database().isOpen());
+        }
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().icon, MsgIcon::Error);
+        QVERIFY(!QFileInfo::exists(live));
+        QCOMPARE(readBytes(live + "-wal"), log);
+        QVERIFY(settings::read(settings::MainFirstStartTC));
+
+        QVERIFY(::chown(folder.constData(), 0, 0) == 0);
+        {
+            TMDI_Korvalt window;
+            QVERIFY(window.database().isOpen());
+            window.close();
+        }
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY(!QFileInfo::exists(live + "-wal"));
     }
 };
 

@@ -322,7 +322,8 @@ private Q_SLOTS:
 
     // The note of the files to move aside names the live file by what it
     // holds, read while the file stays held: read and closed the plain way, it
-    // would have lost the hold's locks to whoever comes next.
+    // would have lost the hold's locks to whoever comes next. It names the new
+    // file too, as it is once in place.
     void noteNamesTheHeldFile()
     {
         const QString dataDir = test::freshDir("restore-notes");
@@ -336,12 +337,15 @@ private Q_SLOTS:
         QVERIFY(fd >= 0);
         const auto closeAfter = qScopeGuard([fd] { ::close(fd); });
         QString noted;
+        QString notedNew;
         int notes = 0;
         bool held = false;
         const archive::Result result = archive::restoreArchive(
-            zipPath, dataDir, "korvalt.mdb", {}, [&](const QString &stamp, const QList<archive::KeptFile> &) {
+            zipPath, dataDir, "korvalt.mdb", {},
+            [&](const QString &stamp, const QString &newStamp, const QList<archive::KeptFile> &) {
                 ++notes;
                 noted = stamp;
+                notedNew = newStamp;
                 // SQLite's lock of a writer: a lock of another open file
                 // conflicts with it, also in this process.
                 struct flock lock
@@ -358,6 +362,9 @@ private Q_SLOTS:
         QCOMPARE(notes, 1);
         QCOMPARE(noted, before);
         QVERIFY(held);
+        QVERIFY(notedNew.startsWith("sha256:"));
+        QVERIFY(notedNew != before);
+        QCOMPARE(notedNew, archive::fileStamp(live));
     }
 
     // A file that lay beside the live one and can't be put back after a failed
