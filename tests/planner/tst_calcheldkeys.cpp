@@ -225,7 +225,7 @@ private Q_SLOTS:
         test::keysToAnotherProgram();
         test::keysBack();
         dialogs.expectMessage(MsgAnswer::Yes, "Действительно удалить все станции");
-        test::keyDown(Qt::Key_Delete, Qt::NoModifier, 0, repeatsOf(marked), 0, marked);
+        test::keyDown(Qt::Key_Delete, Qt::NoModifier, 0, repeatsOf(marked));
         test::keyUp(Qt::Key_Delete, Qt::NoModifier);
         QCOMPARE(dialogs.shown().size(), 2);
         QVERIFY(dialogs.allUsed());
@@ -275,14 +275,15 @@ private Q_SLOTS:
         test::keysBack();
 
         grid->selectRow(rowWith(grid, 3, next));
-        test::keyDown(Qt::Key_Minus, Qt::NoModifier, repeats, repeatsOf(marked), 0, marked);
+        test::keyDown(Qt::Key_Minus, Qt::NoModifier, repeats, repeatsOf(marked));
         test::keyUp(Qt::Key_Minus, Qt::NoModifier);
         QTEST(stations(shell, fabsId), "stations");
         QVERIFY(dialogs.shown().isEmpty());
     }
 
-    // Held on through a window switch, minus still takes no row away by its
-    // repeats; let go here, it takes one with the next press.
+    // Minus takes a row of one away and, held on while the keys go to another
+    // program and come back, is still the same hold: its repeats lower nothing in
+    // the row that took the selection. Let go here, its next press lowers it once.
     void minusHeldThroughASwitch_data() { addRepeatRows(); }
 
     void minusHeldThroughASwitch()
@@ -291,22 +292,23 @@ private Q_SLOTS:
         FakeShell shell;
         openFixture(shell);
         auto w = openWindow(shell);
+        addByCatalogue(*w, fx::Bakery, 3);
         addByCatalogue(*w, fx::WheatFarm, 1);
-        addByCatalogue(*w, fx::Bakery, 1);
+        addByCatalogue(*w, fx::SolarM, 25);
         ui::Grid *grid = gridWithKeys(*w);
         QVERIFY(grid);
         ScriptedDialogs dialogs; // no box at all
         grid->selectRow(rowWith(grid, 3, "1x Аргон Пшеничная ферма M"));
-        test::keyDown(Qt::Key_Minus, Qt::NoModifier, 2, repeatsOf(marked));
+        test::keyDown(Qt::Key_Minus, Qt::KeypadModifier, 2, repeatsOf(marked));
         QCOMPARE(stations(shell, fx::WheatFarm), 0);
+        QCOMPARE(grid->selectedRow(), rowWith(grid, 3, "25x Аргон Солнечная электростанция M"));
         test::keysToAnotherProgram();
         test::keysBack();
-        grid->selectRow(rowWith(grid, 3, "1x Аргон Пекарня кахуны"));
-        test::repeatKey(Qt::Key_Minus, Qt::NoModifier, 3, repeatsOf(marked));
-        test::keyUp(Qt::Key_Minus, Qt::NoModifier);
-        QCOMPARE(stations(shell, fx::Bakery), 1);
-        test::holdKey(Qt::Key_Minus, Qt::NoModifier, 0);
-        QCOMPARE(stations(shell, fx::Bakery), 0);
+        test::repeatKey(Qt::Key_Minus, Qt::KeypadModifier, 5, repeatsOf(marked));
+        test::keyUp(Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(stations(shell, fx::SolarM), 25);
+        test::holdKey(Qt::Key_Minus, Qt::KeypadModifier, 0);
+        QCOMPARE(stations(shell, fx::SolarM), 24);
         QVERIFY(dialogs.shown().isEmpty());
     }
 
