@@ -319,6 +319,7 @@ private:
     QSpinBox *m_spin = nullptr;       // that box
     bool m_settingSpin = false;       // the box is set from code: no edit event
     int m_spinValueOnFocus = 0;       // what Escape in the box goes back to
+    bool m_spinStepping = false;      // the box's change is being answered
     QWidget *m_pressTarget = nullptr; // a press handed on to the box just opened: its release follows
     quint64 m_handedPressTime = 0; // when that press was, and where: the next one may make it a double click
     QPoint m_handedPressAt;

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
 #include <QTextLayout>
@@ -231,8 +233,26 @@ void Inspector::applySpinSettings(const Entry *entry)
     if (!m_spin || entry != m_spinEntry)
         return;
     const QSignalBlocker block(m_spin);
-    m_spin->setRange(entry->spinMinimum, entry->spinMaximum);
-    m_spin->setValue(entry->spinValue);
+    // Qt's box steps a held key by a timer it starts after the step; setting its
+    // range stops that timer, and within the step it is started after all, with
+    // no key to step: the box then takes no key that steps until it loses the
+    // keys. So the range is set only when it changes, and a step's own answer
+    // (the value shown as stored) waits until the step is through.
+    if (m_spin->minimum() != entry->spinMinimum || m_spin->maximum() != entry->spinMaximum) {
+        if (m_spinStepping) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, spin = QPointer<QSpinBox>(m_spin)] {
+                    if (spin && spin == m_spin)
+                        applySpinSettings(m_spinEntry);
+                },
+                Qt::QueuedConnection);
+        } else {
+            m_spin->setRange(entry->spinMinimum, entry->spinMaximum);
+        }
+    }
+    if (m_spin->value() != entry->spinValue)
+        m_spin->setValue(entry->spinValue);
     m_spin->setReadOnly(entry->readOnly);
     m_spin->setButtonSymbols(entry->readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
     m_spin->setAlignment(entry->valueAlignment);
@@ -259,6 +279,7 @@ void Inspector::spinEdited(int value)
     }
     // A figure grown by a digit keeps every digit in view.
     refitLater();
+    const QScopedValueRollback stepping(m_spinStepping, true);
     Q_EMIT edited(indexOfEntry(m_spinEntry), QString::number(value));
 }
 

@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 #include "support/Typing.h"
 
+#include <QStyle>
 #include <QTest>
 
 using namespace korvalt;
@@ -347,6 +348,66 @@ private Q_SLOTS:
         test::keyUp(Qt::Key_Underscore, Qt::ShiftModifier, minusKey);
         QCOMPARE(stations(shell, fx::SolarM), 2);
         QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // A price is set by the keys that step its box alone: after one of them was
+    // held, each press steps it again and stores it. So also the catalogue's count.
+    void numberBoxStepsOnAfterAHold_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("step");
+        QTest::newRow("price: Up held, Down") << "InsPrice"
+                                              << "3001"
+                                              << "Up*4"
+                                              << "Down" << -1;
+        QTest::newRow("price: Up held, PgUp") << "InsPrice"
+                                              << "3001"
+                                              << "Up*4"
+                                              << "PgUp" << 10;
+        QTest::newRow("price: Down held, Up") << "InsPrice"
+                                              << "3001"
+                                              << "Down*4"
+                                              << "Up" << 1;
+        QTest::newRow("count: Up held, Down") << "InsFabs" << QString::number(fx::SolarM) << "Up*4"
+                                              << "Down" << -1;
+    }
+
+    void numberBoxStepsOnAfterAHold()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, tag);
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        ui::Inspector *ins = inspector(*w, panel.toLatin1().constData());
+        const int item = itemByTag(ins, tag);
+        QVERIFY(item >= 0);
+        ins->setItemExpanded(ins->parentItem(item), true);
+        ins->selectItem(item);
+        QWidget *box = ins->openEditor(item);
+        QVERIFY(box);
+        box->setFocus();
+        const auto stored = [&] {
+            return panel == QLatin1String("InsPrice")
+                       ? count(shell, "SELECT PRICE_WARE FROM PRICE WHERE ID_WARE = 3001")
+                       : ins->intValue(item);
+        };
+        QFETCH(QString, held);
+        test::pressKeys(held);
+        const int afterHold = stored();
+        // The user takes a moment: longer than the box waits before stepping by itself.
+        QTest::qWait(box->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold) +
+                     3 * box->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate));
+        QFETCH(QString, next);
+        test::pressKeys(next);
+        QTEST(stored() - afterHold, "step");
+        QCOMPARE(ins->intValue(item), stored());
     }
 };
 

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -342,6 +344,70 @@ private Q_SLOTS:
         QCOMPARE(p.ins.value(p.sell), QString("sell"));
         QCOMPARE(edited.count(), 0);
         QTRY_COMPARE(QApplication::focusWidget(), &p.ins);
+    }
+
+    // A number box that shows each step as stored (the prices), or given a range
+    // of its own each step, steps on every press after its key was held, as a
+    // plain one does. Qt's box, stepping a held key by its timer, loses hold of
+    // that timer when its range is set again within the step, and steps no more.
+    void boxStepsOnAfterAHold_data()
+    {
+        QTest::addColumn<int>("shown"); // 0 plain, 1 as stored, 2 with a range of its own
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("step");
+        const struct
+        {
+            const char *name;
+            int shown;
+        } boxes[] = {{"plain", 0}, {"as stored", 1}, {"a range each step", 2}};
+        for (const auto &box : boxes) {
+            QTest::addRow("%s: Up held, Down", box.name) << box.shown << "Up*4"
+                                                         << "Down" << -1;
+            QTest::addRow("%s: Up held, Up", box.name) << box.shown << "Up*4"
+                                                       << "Up" << 1;
+            QTest::addRow("%s: Down held, PgUp", box.name) << box.shown << "Down*4"
+                                                           << "PgUp" << 10;
+            QTest::addRow("%s: Up held, PgDown", box.name) << box.shown << "Up*4"
+                                                           << "PgDown" << -10;
+        }
+    }
+
+    void boxStepsOnAfterAHold()
+    {
+        QFETCH(int, shown);
+        Inspector ins;
+        ins.resize(300, 200);
+        const int price = ins.addItem(InspectorItemKind::Spin, "Price");
+        ins.setSpinRange(price, 0, 1000);
+        ins.setValue(price, "500");
+        connect(&ins, &Inspector::edited, &ins, [&](int item, const QString &value) {
+            if (shown == 1)
+                ins.setSpinRange(item, 0, 1000);
+            else if (shown == 2)
+                ins.setSpinRange(item, 0, 1000 + value.toInt());
+            if (shown != 0)
+                ins.setValue(item, value);
+        });
+        ins.show();
+        ins.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ins));
+        ins.selectItem(price);
+        QWidget *box = ins.openEditor(price);
+        QVERIFY(box);
+        box->setFocus();
+        QFETCH(QString, held);
+        test::pressKeys(held);
+        const int afterHold = ins.intValue(price);
+        QVERIFY(afterHold != 500);
+        // The user takes a moment: longer than the box waits before stepping by itself.
+        QTest::qWait(box->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold) +
+                     3 * box->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate));
+        QCOMPARE(ins.intValue(price), afterHold);
+        QFETCH(QString, next);
+        test::pressKeys(next);
+        QTEST(ins.intValue(price) - afterHold, "step");
+        QCOMPARE(qobject_cast<QSpinBox *>(box)->value(), ins.intValue(price));
     }
 };
 
