@@ -222,6 +222,7 @@ QSpinBox *Inspector::makeSpinEditor(QWidget *parent, Entry *entry)
     m_spin = spin;
     m_spinEntry = entry;
     m_spinValueOnFocus = entry->spinValue;
+    m_spinArrowHeld = false;
     applySpinSettings(entry);
     connect(spin, &QSpinBox::valueChanged, this, &Inspector::spinEdited);
     watch(spin);
@@ -233,23 +234,16 @@ void Inspector::applySpinSettings(const Entry *entry)
     if (!m_spin || entry != m_spinEntry)
         return;
     const QSignalBlocker block(m_spin);
-    // Qt's box steps a held key by a timer it starts after the step; setting its
-    // range stops that timer, and within the step it is started after all, with
-    // no key to step: the box then takes no key that steps until it loses the
-    // keys. So the range is set only when it changes, and a step's own answer
-    // (the value shown as stored) waits until the step is through.
+    // Qt's box steps a held key or arrow by a timer it starts after the step;
+    // setting its range stops that timer, and within the step it is started after
+    // all, with nothing to step: the box then takes no key that steps until it
+    // loses the keys. So the range is set only when it changes, and not while the
+    // box steps (answering its own step, the arrow held down).
     if (m_spin->minimum() != entry->spinMinimum || m_spin->maximum() != entry->spinMaximum) {
-        if (m_spinStepping) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, spin = QPointer<QSpinBox>(m_spin)] {
-                    if (spin && spin == m_spin)
-                        applySpinSettings(m_spinEntry);
-                },
-                Qt::QueuedConnection);
-        } else {
+        if (m_spinStepping || m_spinArrowHeld)
+            applySpinSettingsLater();
+        else
             m_spin->setRange(entry->spinMinimum, entry->spinMaximum);
-        }
     }
     if (m_spin->value() != entry->spinValue)
         m_spin->setValue(entry->spinValue);
@@ -266,6 +260,17 @@ void Inspector::applySpinSettings(const Entry *entry)
         disablePaste(m_spin);
         m_spin->setProperty(PasteOffProperty, true);
     }
+}
+
+void Inspector::applySpinSettingsLater()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, spin = QPointer<QSpinBox>(m_spin)] {
+            if (spin && spin == m_spin && !m_spinArrowHeld)
+                applySpinSettings(m_spinEntry);
+        },
+        Qt::QueuedConnection);
 }
 
 void Inspector::spinEdited(int value)
