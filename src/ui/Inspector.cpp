@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -793,6 +794,13 @@ void Inspector::showEvent(QShowEvent *event)
 
 bool Inspector::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_spin &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        // A range held back while the arrow steps goes in once it is let go.
+        m_spinArrowHeld = static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
+        if (!m_spinArrowHeld)
+            applySpinSettingsLater();
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
         // Working in an item's editor makes that item current, as a click on it does.
         const int index = indexOfWidget(watched);

@@ -251,6 +251,7 @@ private:
     void followCurrentItem(QTreeWidgetItem *current);
     QSpinBox *makeSpinEditor(QWidget *parent, Entry *entry);
     void applySpinSettings(const Entry *entry);
+    void applySpinSettingsLater(); // once the box no longer steps
     void spinEdited(int value);
     // A digit typed on the list while a spin item is current goes into its box,
     // replacing what it shows; true when it was taken.
@@ -319,6 +320,8 @@ private:
     QSpinBox *m_spin = nullptr;       // that box
     bool m_settingSpin = false;       // the box is set from code: no edit event
     int m_spinValueOnFocus = 0;       // what Escape in the box goes back to
+    bool m_spinStepping = false;      // the box's change is being answered
+    bool m_spinArrowHeld = false;     // the mouse is down on the box
     QWidget *m_pressTarget = nullptr; // a press handed on to the box just opened: its release follows
     quint64 m_handedPressTime = 0; // when that press was, and where: the next one may make it a double click
     QPoint m_handedPressAt;

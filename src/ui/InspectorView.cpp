@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
 #include <QTextLayout>
@@ -220,6 +222,7 @@ QSpinBox *Inspector::makeSpinEditor(QWidget *parent, Entry *entry)
     m_spin = spin;
     m_spinEntry = entry;
     m_spinValueOnFocus = entry->spinValue;
+    m_spinArrowHeld = false;
     applySpinSettings(entry);
     connect(spin, &QSpinBox::valueChanged, this, &Inspector::spinEdited);
     watch(spin);
@@ -231,8 +234,19 @@ void Inspector::applySpinSettings(const Entry *entry)
     if (!m_spin || entry != m_spinEntry)
         return;
     const QSignalBlocker block(m_spin);
-    m_spin->setRange(entry->spinMinimum, entry->spinMaximum);
-    m_spin->setValue(entry->spinValue);
+    // Qt's box steps a held key or arrow by a timer it starts after the step;
+    // setting its range stops that timer, and within the step it is started after
+    // all, with nothing to step: the box then takes no key that steps until it
+    // loses the keys. So the range is set only when it changes, and not while the
+    // box steps (answering its own step, the arrow held down).
+    if (m_spin->minimum() != entry->spinMinimum || m_spin->maximum() != entry->spinMaximum) {
+        if (m_spinStepping || m_spinArrowHeld)
+            applySpinSettingsLater();
+        else
+            m_spin->setRange(entry->spinMinimum, entry->spinMaximum);
+    }
+    if (m_spin->value() != entry->spinValue)
+        m_spin->setValue(entry->spinValue);
     m_spin->setReadOnly(entry->readOnly);
     m_spin->setButtonSymbols(entry->readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
     m_spin->setAlignment(entry->valueAlignment);
@@ -248,6 +262,17 @@ void Inspector::applySpinSettings(const Entry *entry)
     }
 }
 
+void Inspector::applySpinSettingsLater()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, spin = QPointer<QSpinBox>(m_spin)] {
+            if (spin && spin == m_spin && !m_spinArrowHeld)
+                applySpinSettings(m_spinEntry);
+        },
+        Qt::QueuedConnection);
+}
+
 void Inspector::spinEdited(int value)
 {
     if (!m_spinEntry)
@@ -259,6 +284,7 @@ void Inspector::spinEdited(int value)
     }
     // A figure grown by a digit keeps every digit in view.
     refitLater();
+    const QScopedValueRollback stepping(m_spinStepping, true);
     Q_EMIT edited(indexOfEntry(m_spinEntry), QString::number(value));
 }
 

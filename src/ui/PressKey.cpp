@@ -97,10 +97,12 @@ private:
                m_release->timestamp == press->timestamp();
     }
 
-    // The keys went to another program: what is held is let go there, unseen.
+    // The keys went to another program. A key held back stays so: still down as
+    // they come back, its repeats are still the hold's (X11 sends them on as
+    // pairs); let go there, unseen, its next press here has a time of its own
+    // and no release at it, and frees it.
     void keysGone()
     {
-        m_heldBack.reset();
         m_pressing.reset();
         m_markOutlived = m_repeating;
     }

@@ -45,9 +45,10 @@ bool isKeyRepeat(const QKeyEvent *event);
 
 // A box is being shown, or a press has taken something away: the key whose press
 // is being handled (if any) did it, so its repeats are dropped until it is let go
-// (also as another key: Shift let go first), pressed anew, or the keys go to
-// another program; held down, it would otherwise try again once a repeat, on
-// what is selected then.
+// (also as another key: Shift let go first) or pressed anew (let go in another
+// program, unseen); held down, it would otherwise try again once a repeat, on
+// what is selected then. Held on through a trip to another program it is still
+// held.
 // The dialog seam calls this, and every key that removes without asking.
 void holdBackPressedKey();
 

@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 #include "support/Typing.h"
 
+#include <QStyle>
 #include <QTest>
 
 using namespace korvalt;
@@ -225,7 +226,7 @@ private Q_SLOTS:
         test::keysToAnotherProgram();
         test::keysBack();
         dialogs.expectMessage(MsgAnswer::Yes, "Действительно удалить все станции");
-        test::keyDown(Qt::Key_Delete, Qt::NoModifier, 0, repeatsOf(marked), 0, marked);
+        test::keyDown(Qt::Key_Delete, Qt::NoModifier, 0, repeatsOf(marked));
         test::keyUp(Qt::Key_Delete, Qt::NoModifier);
         QCOMPARE(dialogs.shown().size(), 2);
         QVERIFY(dialogs.allUsed());
@@ -275,14 +276,15 @@ private Q_SLOTS:
         test::keysBack();
 
         grid->selectRow(rowWith(grid, 3, next));
-        test::keyDown(Qt::Key_Minus, Qt::NoModifier, repeats, repeatsOf(marked), 0, marked);
+        test::keyDown(Qt::Key_Minus, Qt::NoModifier, repeats, repeatsOf(marked));
         test::keyUp(Qt::Key_Minus, Qt::NoModifier);
         QTEST(stations(shell, fabsId), "stations");
         QVERIFY(dialogs.shown().isEmpty());
     }
 
-    // Held on through a window switch, minus still takes no row away by its
-    // repeats; let go here, it takes one with the next press.
+    // Minus takes a row of one away and, held on while the keys go to another
+    // program and come back, is still the same hold: its repeats lower nothing in
+    // the row that took the selection. Let go here, its next press lowers it once.
     void minusHeldThroughASwitch_data() { addRepeatRows(); }
 
     void minusHeldThroughASwitch()
@@ -291,22 +293,23 @@ private Q_SLOTS:
         FakeShell shell;
         openFixture(shell);
         auto w = openWindow(shell);
+        addByCatalogue(*w, fx::Bakery, 3);
         addByCatalogue(*w, fx::WheatFarm, 1);
-        addByCatalogue(*w, fx::Bakery, 1);
+        addByCatalogue(*w, fx::SolarM, 25);
         ui::Grid *grid = gridWithKeys(*w);
         QVERIFY(grid);
         ScriptedDialogs dialogs; // no box at all
         grid->selectRow(rowWith(grid, 3, "1x Аргон Пшеничная ферма M"));
-        test::keyDown(Qt::Key_Minus, Qt::NoModifier, 2, repeatsOf(marked));
+        test::keyDown(Qt::Key_Minus, Qt::KeypadModifier, 2, repeatsOf(marked));
         QCOMPARE(stations(shell, fx::WheatFarm), 0);
+        QCOMPARE(grid->selectedRow(), rowWith(grid, 3, "25x Аргон Солнечная электростанция M"));
         test::keysToAnotherProgram();
         test::keysBack();
-        grid->selectRow(rowWith(grid, 3, "1x Аргон Пекарня кахуны"));
-        test::repeatKey(Qt::Key_Minus, Qt::NoModifier, 3, repeatsOf(marked));
-        test::keyUp(Qt::Key_Minus, Qt::NoModifier);
-        QCOMPARE(stations(shell, fx::Bakery), 1);
-        test::holdKey(Qt::Key_Minus, Qt::NoModifier, 0);
-        QCOMPARE(stations(shell, fx::Bakery), 0);
+        test::repeatKey(Qt::Key_Minus, Qt::KeypadModifier, 5, repeatsOf(marked));
+        test::keyUp(Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(stations(shell, fx::SolarM), 25);
+        test::holdKey(Qt::Key_Minus, Qt::KeypadModifier, 0);
+        QCOMPARE(stations(shell, fx::SolarM), 24);
         QVERIFY(dialogs.shown().isEmpty());
     }
 
@@ -345,6 +348,66 @@ private Q_SLOTS:
         test::keyUp(Qt::Key_Underscore, Qt::ShiftModifier, minusKey);
         QCOMPARE(stations(shell, fx::SolarM), 2);
         QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // A price is set by the keys that step its box alone: after one of them was
+    // held, each press steps it again and stores it. So also the catalogue's count.
+    void numberBoxStepsOnAfterAHold_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("step");
+        QTest::newRow("price: Up held, Down") << "InsPrice"
+                                              << "3001"
+                                              << "Up*4"
+                                              << "Down" << -1;
+        QTest::newRow("price: Up held, PgUp") << "InsPrice"
+                                              << "3001"
+                                              << "Up*4"
+                                              << "PgUp" << 10;
+        QTest::newRow("price: Down held, Up") << "InsPrice"
+                                              << "3001"
+                                              << "Down*4"
+                                              << "Up" << 1;
+        QTest::newRow("count: Up held, Down") << "InsFabs" << QString::number(fx::SolarM) << "Up*4"
+                                              << "Down" << -1;
+    }
+
+    void numberBoxStepsOnAfterAHold()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, tag);
+        FakeShell shell;
+        openFixture(shell);
+        auto w = openWindow(shell);
+        addByCatalogue(*w, fx::WheatFarm, 1);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        ui::Inspector *ins = inspector(*w, panel.toLatin1().constData());
+        const int item = itemByTag(ins, tag);
+        QVERIFY(item >= 0);
+        ins->setItemExpanded(ins->parentItem(item), true);
+        ins->selectItem(item);
+        QWidget *box = ins->openEditor(item);
+        QVERIFY(box);
+        box->setFocus();
+        const auto stored = [&] {
+            return panel == QLatin1String("InsPrice")
+                       ? count(shell, "SELECT PRICE_WARE FROM PRICE WHERE ID_WARE = 3001")
+                       : ins->intValue(item);
+        };
+        QFETCH(QString, held);
+        test::pressKeys(held);
+        const int afterHold = stored();
+        // The user takes a moment: longer than the box waits before stepping by itself.
+        QTest::qWait(box->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold) +
+                     3 * box->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate));
+        QFETCH(QString, next);
+        test::pressKeys(next);
+        QTEST(stored() - afterHold, "step");
+        QCOMPARE(ins->intValue(item), stored());
     }
 };
 

@@ -66,13 +66,14 @@ inline QString keyText(int key)
 
 } // namespace detail
 
-// How the keyboard's repeats of a held key arrive.
+// How the keyboard's repeats of a held key arrive. X11 sends each repeat as a
+// release and a press with the same time, and nothing when the keys go to another
+// program or come back; Qt marks a pair repeated when the press had arrived as it
+// took the release, which comes and goes from one pair to the next.
 enum class Repeats {
-    // Each a release and a press marked as repeated, as X11 gives them when Qt
-    // sees the pair (Windows sends the presses alone).
+    // Each pair marked as repeated.
     Flagged,
-    // Each a release and a press with the same time, neither marked: X11's pair
-    // when its press had not arrived yet as Qt took the release.
+    // Each pair with the same time, neither marked.
     SameTime,
 };
 
@@ -83,6 +84,27 @@ inline ulong nextKeyTime()
 {
     static ulong time = 1000;
     return time += 30;
+}
+
+// X11's Qt marks a press repeated while the last key event it saw was a pair it
+// marked of the same key: a key let go in another program, unseen, has its next
+// press here marked.
+struct QtRepeatMark
+{
+    bool on = false;
+    Qt::Key key = Qt::Key_unknown;
+    quint32 scanCode = 0;
+
+    bool marks(Qt::Key pressed, quint32 pressedCode) const
+    {
+        return on && (scanCode != 0 && pressedCode != 0 ? scanCode == pressedCode : key == pressed);
+    }
+};
+
+inline QtRepeatMark &qtRepeatMark()
+{
+    static QtRepeatMark mark;
+    return mark;
 }
 
 // A key event as the platform hands it on: with its time, to the window, which
@@ -130,20 +152,25 @@ inline void sendKeyNow(bool press, Qt::Key key, Qt::KeyboardModifiers modifiers,
 inline void repeatKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
                       Repeats style = Repeats::Flagged, quint32 scanCode = 0)
 {
+    const bool flagged = style == Repeats::Flagged;
     for (int i = 0; i < repeats; ++i) {
         const ulong time = detail::nextKeyTime();
         for (const bool press : {false, true})
-            detail::sendKeyNow(press, key, modifiers, time, style == Repeats::Flagged, scanCode);
+            detail::sendKeyNow(press, key, modifiers, time, flagged, scanCode);
+        detail::qtRepeatMark() = {flagged, key, scanCode};
     }
 }
 
-// A key going down and staying down through its repeats. X11's Qt marks the
-// press itself as a repeat when the key is the one it saw repeating last, let
-// go where the application did not see it: pressMarked.
+// A key going down and staying down through its repeats. Its press is marked
+// repeated as X11's Qt marks it: when the key was repeating, marked, as the keys
+// last went to another program, and was let go there.
 inline void keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
-                    Repeats style = Repeats::Flagged, quint32 scanCode = 0, bool pressMarked = false)
+                    Repeats style = Repeats::Flagged, quint32 scanCode = 0)
 {
-    detail::sendKeyNow(true, key, modifiers, detail::nextKeyTime(), pressMarked, scanCode);
+    detail::QtRepeatMark &mark = detail::qtRepeatMark();
+    const bool marked = mark.marks(key, scanCode);
+    mark.on = marked;
+    detail::sendKeyNow(true, key, modifiers, detail::nextKeyTime(), marked, scanCode);
     repeatKey(key, modifiers, repeats, style, scanCode);
 }
 
@@ -151,6 +178,7 @@ inline void keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
 // underscore it was pressed as: the same scan code.
 inline void keyUp(Qt::Key key, Qt::KeyboardModifiers modifiers, quint32 scanCode = 0)
 {
+    detail::qtRepeatMark().on = false;
     detail::sendKeyNow(false, key, modifiers, detail::nextKeyTime(), false, scanCode);
 }
 
@@ -163,7 +191,9 @@ inline void holdKey(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats,
 }
 
 // The keys go to another program's window, as the platform tells the
-// application: a key let go now is let go where it does not see it.
+// application: a key let go now is let go where it does not see it (keyDown
+// then presses it anew), and a key held on goes on with its repeats (repeatKey)
+// once they are back.
 inline void keysToAnotherProgram()
 {
     QApplicationStateChangeEvent gone(Qt::ApplicationInactive);
@@ -198,6 +228,7 @@ inline void pressKeys(const QString &keys)
         }
         QWidget *to = detail::keyTarget();
         QVERIFY(to);
+        detail::qtRepeatMark().on = false; // a key let go ends Qt's marking
         QTest::keyClick(to, sequence[0].key(), sequence[0].keyboardModifiers());
     }
 }

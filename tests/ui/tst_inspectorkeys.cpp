@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -83,6 +85,56 @@ QIcon buttonPicture(const QColor &face, const QColor &frame, int width)
     }
     return icon;
 }
+
+// A price in its open box, answered each step as the prices panel does or not.
+struct PriceBox
+{
+    enum Shown {
+        Plain,         // the box alone
+        AsStored,      // each step shown as stored: the range and the value set again
+        RangeEachStep, // each step given a range of its own
+    };
+
+    static const char *name(int shown)
+    {
+        return shown == Plain ? "plain" : shown == AsStored ? "as stored" : "a range each step";
+    }
+
+    Inspector ins;
+    int price = -1;
+    QSpinBox *box = nullptr;
+
+    explicit PriceBox(int shown)
+    {
+        ins.resize(300, 200);
+        price = ins.addItem(InspectorItemKind::Spin, "Price");
+        ins.setSpinRange(price, 0, 1000);
+        ins.setValue(price, "500");
+        QObject::connect(&ins, &Inspector::edited, &ins, [this, shown](int item, const QString &value) {
+            if (shown == AsStored)
+                ins.setSpinRange(item, 0, 1000);
+            else if (shown == RangeEachStep)
+                ins.setSpinRange(item, 0, 1000 + value.toInt());
+            if (shown != Plain)
+                ins.setValue(item, value);
+        });
+    }
+
+    // In front, the price's box open with the keys.
+    bool openOnTop()
+    {
+        ins.show();
+        ins.activateWindow();
+        if (!QTest::qWaitForWindowActive(&ins))
+            return false;
+        ins.selectItem(price);
+        box = qobject_cast<QSpinBox *>(ins.openEditor(price));
+        if (!box)
+            return false;
+        box->setFocus();
+        return box->hasFocus();
+    }
+};
 
 } // namespace
 
@@ -342,6 +394,70 @@ private Q_SLOTS:
         QCOMPARE(p.ins.value(p.sell), QString("sell"));
         QCOMPARE(edited.count(), 0);
         QTRY_COMPARE(QApplication::focusWidget(), &p.ins);
+    }
+
+    // A number box that shows each step as stored (the prices), or given a range
+    // of its own each step, steps on every press after its key was held, as a
+    // plain one does. Qt's box, stepping a held key by its timer, loses hold of
+    // that timer when its range is set again within the step, and steps no more.
+    void boxStepsOnAfterAHold_data()
+    {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("step");
+        for (const int shown : {PriceBox::Plain, PriceBox::AsStored, PriceBox::RangeEachStep}) {
+            const char *name = PriceBox::name(shown);
+            QTest::addRow("%s: Up held, Down", name) << shown << "Up*4"
+                                                     << "Down" << -1;
+            QTest::addRow("%s: Up held, Up", name) << shown << "Up*4"
+                                                   << "Up" << 1;
+            QTest::addRow("%s: Down held, PgUp", name) << shown << "Down*4"
+                                                       << "PgUp" << 10;
+            QTest::addRow("%s: Up held, PgDown", name) << shown << "Up*4"
+                                                       << "PgDown" << -10;
+        }
+    }
+
+    void boxStepsOnAfterAHold()
+    {
+        QFETCH(int, shown);
+        PriceBox p(shown);
+        QVERIFY(p.openOnTop());
+        QFETCH(QString, held);
+        test::pressKeys(held);
+        const int afterHold = p.ins.intValue(p.price);
+        QVERIFY(afterHold != 500);
+        // The user takes a moment: longer than the box waits before stepping by itself.
+        QTest::qWait(p.box->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold) +
+                     3 * p.box->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate));
+        QCOMPARE(p.ins.intValue(p.price), afterHold);
+        QFETCH(QString, next);
+        test::pressKeys(next);
+        QTEST(p.ins.intValue(p.price) - afterHold, "step");
+        QCOMPARE(p.box->value(), p.ins.intValue(p.price));
+    }
+
+    // So also the mouse held on the box's arrow: it steps on until let go.
+    void arrowHeldStepsOn_data()
+    {
+        QTest::addColumn<int>("shown");
+        for (const int shown : {PriceBox::Plain, PriceBox::AsStored, PriceBox::RangeEachStep})
+            QTest::newRow(PriceBox::name(shown)) << shown;
+    }
+
+    void arrowHeldStepsOn()
+    {
+        QFETCH(int, shown);
+        PriceBox p(shown);
+        QVERIFY(p.openOnTop());
+        const QPoint upArrow(p.box->width() - 4, p.box->height() / 4);
+        QTest::mousePress(p.box, Qt::LeftButton, {}, upArrow);
+        QTRY_VERIFY(p.ins.intValue(p.price) >= 503);
+        QTest::mouseRelease(p.box, Qt::LeftButton, {}, upArrow);
+        const int letGo = p.ins.intValue(p.price);
+        test::pressKeys(QStringLiteral("Down"));
+        QCOMPARE(p.ins.intValue(p.price), letGo - 1);
     }
 };
 

@@ -208,15 +208,16 @@ private Q_SLOTS:
             test::keysBack();
         }
         counter.refuses = refuses;
-        test::keyDown(Qt::Key_Return, Qt::NoModifier, 3, style, 0, marked);
+        test::keyDown(Qt::Key_Return, Qt::NoModifier, 3, style);
         test::keyUp(Qt::Key_Return, Qt::NoModifier);
         QTEST(counter.presses, "presses");
         QCOMPARE(int(dialogs.shown().size()), boxes);
         QVERIFY(dialogs.allUsed());
     }
 
-    // The keys gone to another program, the key that brought a box is forgotten:
-    // held on as they come back, it repeats as any key.
+    // A key that brought a box, held on while the keys go to another program and
+    // come back, is still held: its repeats bring nothing; let go and pressed
+    // again here, it acts.
     void boxKeyHeldThroughASwitch_data()
     {
         QTest::addColumn<bool>("marked");
@@ -237,9 +238,11 @@ private Q_SLOTS:
         test::keysToAnotherProgram();
         test::keysBack();
         counter.refuses = false;
-        test::repeatKey(Qt::Key_Return, Qt::NoModifier, 2, style);
+        test::repeatKey(Qt::Key_Return, Qt::NoModifier, 3, style);
         test::keyUp(Qt::Key_Return, Qt::NoModifier);
-        QCOMPARE(counter.presses, 3);
+        QCOMPARE(counter.presses, 1);
+        test::pressKeys(QStringLiteral("Return"));
+        QCOMPARE(counter.presses, 2);
         QCOMPARE(int(dialogs.shown().size()), 1);
     }
 
