@@ -53,8 +53,27 @@ QString randomNamePart();
 // even a dangling link); empty when none was found. Picked, not reserved.
 QString pickHiddenName(const QString &path, const QString &mark);
 
-// The file a path names in the end: path itself, or the target of the
-// symbolic link(s) at path (absolute), even when that file does not exist yet.
+// The file a path names in the end: path itself when no symbolic link lies
+// there; else the link(s) followed as the system follows them, as an absolute
+// path with no link and no ".." left in it, also when that file does not exist
+// yet (where a new file is written). A relative target is taken from the folder
+// the link really lies in, not from the path as written: after a linked folder
+// ".." leads elsewhere than the written path says. Links in a loop, or deeper
+// than any sensible chain, give path. Every place that follows a link to a file
+// of ours goes through here.
 QString linkTarget(const QString &path);
+
+// path with every link in it followed and "." and ".." taken off where they
+// really lead; what does not exist yet is kept as written (no link lies there).
+QString realPath(const QString &path);
+
+// path made absolute as written: unlike QFileInfo::absoluteFilePath nothing is
+// taken off lexically.
+QString absoluteAsWritten(const QString &path);
+
+// The folder path lies in, from the path as written (absolute). Unlike
+// QFileInfo::absolutePath nothing is taken off lexically: ".." after a linked
+// folder is left for the system.
+QString folderOf(const QString &path);
 
 } // namespace korvalt

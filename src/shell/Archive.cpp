@@ -516,7 +516,7 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     // stays within one file system.
     const QString linkPath = QDir(dataDir).filePath(databaseFileName);
     const QString livePath = linkTarget(linkPath);
-    const QString liveDir = QFileInfo(livePath).absolutePath();
+    const QString liveDir = folderOf(livePath);
     ScratchFile extracted(reserveScratchFile(liveDir, scratchPattern(databaseFileName, RestoreKind)));
     if (extracted.path().isEmpty())
         return failure(
@@ -635,7 +635,7 @@ void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
     };
     removePlainFiles(dataDir, scratch(RestoreKind));
     // A restore onto a linked live file works beside the link's target.
-    const QString liveDir = QFileInfo(linkTarget(QDir(dataDir).filePath(databaseFileName))).absolutePath();
+    const QString liveDir = folderOf(linkTarget(QDir(dataDir).filePath(databaseFileName)));
     if (QFileInfo(liveDir) != QFileInfo(dataDir))
         removePlainFiles(liveDir, scratch(RestoreKind));
     removePlainFiles(saveDir, scratch(CopyKind));

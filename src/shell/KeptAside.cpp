@@ -178,10 +178,9 @@ void removeUnnotedEmptyAside(const QString &gameVariant)
     sideFiles.removeDuplicates();
     for (const QString &sideFile : std::as_const(sideFiles)) {
         // Nothing in it: an older restore's name picked and held, never filled.
-        removePlainFiles(
-            QFileInfo(sideFile).absolutePath(), asideNameOf(sideFile), [&noted](const QFileInfo &entry) {
-                return entry.size() == 0 && !noted.contains(QDir::cleanPath(entry.absoluteFilePath()));
-            });
+        removePlainFiles(folderOf(sideFile), asideNameOf(sideFile), [&noted](const QFileInfo &entry) {
+            return entry.size() == 0 && !noted.contains(QDir::cleanPath(entry.absoluteFilePath()));
+        });
     }
 }
 

@@ -529,6 +529,49 @@ private Q_SLOTS:
         QVERIFY(!result.ok);
         QVERIFY(result.detail.contains("nowhere.zip"));
     }
+
+    // The reproduction's layout for a database: the data folder is a link, and
+    // the live file in it a relative link with "..", which leads from where the
+    // link really lies. The restore replaces the file it leads to and works
+    // beside that file; nothing appears where the path as written would lead,
+    // and the next start's sweep looks there too.
+    void restoreThroughLinkInLinkedFolder()
+    {
+        const QString root = QDir(test::freshDir("linked-folder")).canonicalPath();
+        QVERIFY(QDir().mkpath(root + "/data") && QDir().mkpath(root + "/disk/real") &&
+                QDir().mkpath(root + "/disk/store"));
+        const QString dataDir = root + "/data/Korvalt";
+        QVERIFY(QFile::link("../disk/real", dataDir));
+        const QString target = root + "/disk/store/korvalt.mdb";
+        const QString live = dataDir + "/korvalt.mdb";
+        QVERIFY(makeDatabase(target, schema::Version::Current, 1));
+        QVERIFY(QFile::link("../store/korvalt.mdb", root + "/disk/real/korvalt.mdb"));
+        const QByteArray backup = databaseBytes(schema::Version::Current, 4);
+        const QString zipPath = test::freshDir("linked-folder-zip") + "/korvalt-07-02-2024_18.05.zip";
+        QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {backup}));
+
+        const archive::Result result = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb");
+        QVERIFY2(result.ok, qPrintable(result.detail));
+        QVERIFY(QFileInfo(live).isSymLink());
+        QVERIFY(QFileInfo(dataDir).isSymLink());
+        QCOMPARE(readFile(target), backup);
+        QCOMPARE(raceCount(live), 4);
+        QCOMPARE(QDir(root + "/data")
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"Korvalt"});
+        QCOMPARE(QDir(root + "/disk/store").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"korvalt.mdb"});
+
+        // A killed restore's scratch file beside the file the link leads to
+        // goes; one of that name where the written path would lead is not ours.
+        const QString scratch = "/.korvalt.mdb.restore-aB3xY9";
+        QVERIFY(QDir().mkpath(root + "/data/store"));
+        QVERIFY(writeFile(root + "/disk/store" + scratch, "scratch"));
+        QVERIFY(writeFile(root + "/data/store" + scratch, "someone else's"));
+        archive::removeStaleTemporaryFiles(dataDir, dataDir + "/Save", "korvalt.mdb");
+        QVERIFY(!QFileInfo::exists(root + "/disk/store" + scratch));
+        QCOMPARE(readFile(root + "/data/store" + scratch), QByteArray("someone else's"));
+    }
 };
 
 KORVALT_TEST_MAIN(TestArchive)
