@@ -252,13 +252,22 @@ QString linkTarget(const QString &path)
     return at == path ? path : realPath(at);
 }
 
+QRegularExpression wholeNamePattern(const QString &pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
 void removePlainFiles(const QString &folder, const QRegularExpression &ours,
                       const std::function<bool(const QFileInfo &)> &also)
 {
     // Plain files only: a folder or a link at such a name is none of ours.
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &entry : entries) {
-        if (ours.match(entry.fileName()).hasMatch() && (!also || also(entry)))
+        const QString name = entry.fileName();
+        // The whole name, however the pattern was anchored.
+        const QRegularExpressionMatch match = ours.match(name);
+        if (match.hasMatch() && match.capturedStart() == 0 && match.capturedLength() == name.size() &&
+            (!also || also(entry)))
             QFile::remove(entry.filePath());
     }
 }
@@ -267,8 +276,8 @@ void removeUnfinishedWrites(const QString &path)
 {
     const QString file = linkTarget(path);
     // Exactly the names a write gives: none a person gives a copy.
-    const QRegularExpression unfinished(
-        QStringLiteral("^%1[A-Za-z0-9]{%2}$")
+    const QRegularExpression unfinished = wholeNamePattern(
+        QStringLiteral("%1[A-Za-z0-9]{%2}")
             .arg(QRegularExpression::escape(QLatin1Char('.') + QFileInfo(file).fileName() + WriteMark))
             .arg(RandomLength));
     removePlainFiles(folderOf(file), unfinished);

@@ -38,9 +38,9 @@ bool copyWholeFile(const QString &from, const QString &to, QString *error = null
 // program removed).
 void removeUnfinishedWrites(const QString &path);
 
-// Removes the plain files in folder (no folder, no link) whose names `ours`
-// matches and, when given, `also` approves: the way every clean-up of the
-// program's own files goes.
+// Removes the plain files in folder (no folder, no link) whose whole names
+// `ours` matches (see wholeNamePattern) and, when given, `also` approves: the
+// way every clean-up of the program's own files goes.
 void removePlainFiles(const QString &folder, const QRegularExpression &ours,
                       const std::function<bool(const QFileInfo &)> &also = {});
 
@@ -75,5 +75,10 @@ QString absoluteAsWritten(const QString &path);
 // QFileInfo::absolutePath nothing is taken off lexically: ".." after a linked
 // folder is left for the system.
 QString folderOf(const QString &path);
+
+// A pattern for file names that matches a whole name and nothing more: "$"
+// alone also matches before a final line break, so a name with one after ours
+// would pass for ours.
+QRegularExpression wholeNamePattern(const QString &pattern);
 
 } // namespace korvalt

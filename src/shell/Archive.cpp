@@ -628,8 +628,8 @@ void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
     // Exactly our names: the fixed part, six letters or digits, and perhaps
     // what SQLite keeps beside a file.
     auto scratch = [&](const QString &kind) {
-        return QRegularExpression(
-            QStringLiteral("^%1[A-Za-z0-9]{%2}(-journal|-wal|-shm)?$")
+        return wholeNamePattern(
+            QStringLiteral("%1[A-Za-z0-9]{%2}(-journal|-wal|-shm)?")
                 .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + kind))
                 .arg(RandomPart.size()));
     };
@@ -643,9 +643,9 @@ void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
     // dot with six letters or digits.
     removePlainFiles(
         saveDir,
-        QRegularExpression(QStringLiteral("^%1[A-Za-z0-9]{%2}(\\.[A-Za-z0-9]{6})?$")
-                               .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + ZipKind))
-                               .arg(RandomPart.size())));
+        wholeNamePattern(QStringLiteral("%1[A-Za-z0-9]{%2}(\\.[A-Za-z0-9]{6})?")
+                             .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + ZipKind))
+                             .arg(RandomPart.size())));
 }
 
 } // namespace korvalt::archive

@@ -43,11 +43,11 @@ QStringList sideFilesOf(const QString &gameVariant)
     return paths;
 }
 
-const QString AsidePattern = QStringLiteral("^%1\\.aside-[A-Za-z0-9]{6}$");
+const QString AsidePattern = QStringLiteral("%1\\.aside-[A-Za-z0-9]{6}");
 
 QRegularExpression asideNameOf(const QString &sideFile)
 {
-    return QRegularExpression(
+    return wholeNamePattern(
         AsidePattern.arg(QRegularExpression::escape(QLatin1Char('.') + QFileInfo(sideFile).fileName())));
 }
 

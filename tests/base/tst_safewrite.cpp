@@ -206,6 +206,9 @@ private Q_SLOTS:
         QTest::newRow("random part long") << ".file.db.korvalt-write-Ab3dE90" << false;
         QTest::newRow("something after") << ".file.db.korvalt-write-Ab3dE9.bak" << false;
         QTest::newRow("another file's") << ".other.db.korvalt-write-Ab3dE9" << false;
+        // "$" alone matches before a final line break as well.
+        QTest::newRow("line break after") << ".file.db.korvalt-write-Ab3dE9\n" << false;
+        QTest::newRow("line break inside") << ".file.db.korvalt-write-Ab3\ndE9" << false;
     }
     void unfinishedWritesRemovedByTheirMarkOnly()
     {
@@ -338,6 +341,32 @@ private Q_SLOTS:
         QVERIFY(writeWholeFile(root + path, "through"));
         QCOMPARE(readFile(root + target), QByteArray("through"));
         QVERIFY(QFileInfo(root + path).isSymLink());
+    }
+
+    // The clean-ups take a name as theirs only when the pattern covers all of
+    // it, however the pattern is anchored.
+    void plainFilesMatchedWhole_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("anchored with ^ and $") << "^\\.ours-[a-z]{3}$";
+        QTest::newRow("not anchored") << "\\.ours-[a-z]{3}";
+        QTest::newRow("made whole") << "";
+    }
+    void plainFilesMatchedWhole()
+    {
+        QFETCH(QString, pattern);
+        const QString dir = test::freshDir("safewrite-whole");
+        const QStringList names{".ours-abc", ".ours-abc\n", "x.ours-abc", ".ours-abcd", "\n.ours-abc"};
+        for (const QString &name : names)
+            QVERIFY(writeFile(dir + "/" + name, "x"));
+        removePlainFiles(dir, pattern.isEmpty() ? wholeNamePattern("\\.ours-[a-z]{3}")
+                                                : QRegularExpression(pattern));
+        QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QStringList expected = names.mid(1);
+        expected.sort();
+        QCOMPARE(left, expected);
+        QVERIFY(!wholeNamePattern("\\.ours-[a-z]{3}").match(".ours-abc\n").hasMatch());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "base/Game.h"
 #include "base/Schema.h"
 #include "shell/Archive.h"
+#include "shell/LiveFileHold.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnv.h"
 
@@ -571,6 +572,58 @@ private Q_SLOTS:
         archive::removeStaleTemporaryFiles(dataDir, dataDir + "/Save", "korvalt.mdb");
         QVERIFY(!QFileInfo::exists(root + "/disk/store" + scratch));
         QCOMPARE(readFile(root + "/data/store" + scratch), QByteArray("someone else's"));
+    }
+
+    // The sweep's names end where the name ends: one of ours with a line break
+    // (or anything) after it is not ours.
+    void sweptNamesEndWhereTheNameEnds_data()
+    {
+        QTest::addColumn<QString>("folder"); // "data" or "save"
+        QTest::addColumn<QString>("name");
+        QTest::newRow("restore") << "data"
+                                 << ".korvalt.mdb.restore-aB3xY9";
+        QTest::newRow("restore's journal") << "data"
+                                           << ".korvalt.mdb.restore-aB3xY9-journal";
+        QTest::newRow("copy's log") << "save"
+                                    << ".korvalt.mdb.copy-aB3xY9-wal";
+        QTest::newRow("archive") << "save"
+                                 << ".korvalt.mdb.zip-aB3xY9";
+        QTest::newRow("libzip's") << "save"
+                                  << ".korvalt.mdb.zip-aB3xY9.Zz0000";
+    }
+    void sweptNamesEndWhereTheNameEnds()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        const QString dataDir = test::freshDir("swept-whole");
+        const QString saveDir = dataDir + "/Save";
+        QVERIFY(QDir().mkpath(saveDir));
+        const QString dir = folder == "data" ? dataDir : saveDir;
+        QVERIFY(writeFile(dir + "/" + name, "ours"));
+        const QStringList kept{name + "\n", name + "\n\n", "\n" + name, name + "\r"};
+        for (const QString &other : kept)
+            QVERIFY(writeFile(dir + "/" + other, "not ours"));
+        archive::removeStaleTemporaryFiles(dataDir, saveDir, "korvalt.mdb");
+        QVERIFY(!QFileInfo::exists(dir + "/" + name));
+        for (const QString &other : kept)
+            QCOMPARE(readFile(dir + "/" + other), QByteArray("not ours"));
+    }
+
+    // A stamp of an earlier version is that whole text and nothing more.
+    void oldFormStampIsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<bool>("oldForm");
+        QTest::newRow("old form") << "1234:4096:1700000000.123456789" << true;
+        QTest::newRow("line break after") << "1234:4096:1700000000.123456789\n" << false;
+        QTest::newRow("line break before") << "\n1234:4096:1700000000.123456789" << false;
+        QTest::newRow("by what it holds") << "sha256:4096:00ff" << false;
+    }
+    void oldFormStampIsTheWholeText()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(bool, oldForm);
+        QCOMPARE(archive::isOldFormStamp(stamp), oldForm);
     }
 };
 

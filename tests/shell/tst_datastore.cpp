@@ -701,6 +701,26 @@ private Q_SLOTS:
         QCOMPARE(QDir(root + "/disk/store").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"settings.ini"});
     }
+
+    // A hidden name of a restore's is that whole name: one with a line break
+    // after it is neither read back as a pair of ours nor swept as empty.
+    void asideNamesEndWhereTheNameEnds()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 1, {}));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString keptAs = datastore::dataDir("Korvalt") + ".korvalt.mdb-wal.aside-Ab12Cd";
+        for (const QString &name : {keptAs, keptAs + "\n"})
+            QVERIFY(writeBytes(name, QByteArray()));
+        datastore::removeUnnotedEmptyAside("Korvalt");
+        QVERIFY(!QFileInfo::exists(keptAs));
+        QVERIFY(QFileInfo::exists(keptAs + "\n"));
+
+        const QString pair = QString::fromLatin1(QUrl::toPercentEncoding(live + "-wal", "/") + " -> " +
+                                                 QUrl::toPercentEncoding(keptAs + "\n", "/"));
+        QVERIFY(
+            settings::write(settings::MainKeptAsideTC, datastore::liveFileStamp("Korvalt") + "; " + pair));
+        QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
+    }
 };
 
 KORVALT_TEST_MAIN(TestDataStore)
