@@ -1,5 +1,6 @@
 #include "base/Database.h"
 
+#include "base/FileAccess.h"
 #include "base/SafeWrite.h"
 #include "base/Schema.h"
 
@@ -224,7 +225,10 @@ bool Database::open(const QString &filePath, QString *error, DbCause *cause, Acc
     // mode=rw: an existing file only, never a new one. readonly_shm: a log's
     // index is read without being rebuilt, or the log read whole when there is
     // no index to read.
-    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    // As written: QFileInfo's absolute path takes ".." off lexically, which
+    // after a linked folder names another file.
+    const QString absolute = absoluteAsWritten(filePath);
+    QUrl url = QUrl::fromLocalFile(absolute);
     url.setQuery(access == Access::Look ? QStringLiteral("mode=ro&readonly_shm=1")
                                         : QStringLiteral("mode=rw"));
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
@@ -235,7 +239,8 @@ bool Database::open(const QString &filePath, QString *error, DbCause *cause, Acc
     // into a file that proves unusable, nor remove it. A log this connection
     // made itself holds nothing but its own work and goes as usual.
     sqlite3 *sqlite = sqliteHandle(db);
-    const int keepLog = QFileInfo::exists(info.absoluteFilePath() + QStringLiteral("-wal")) ? 1 : 0;
+    // SQLite keeps the log beside the file a link leads to.
+    const int keepLog = QFileInfo::exists(linkTarget(absolute) + QStringLiteral("-wal")) ? 1 : 0;
     if (!sqlite ||
         sqlite3_db_config(sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keepLog, nullptr) != SQLITE_OK) {
         db.close();
@@ -254,7 +259,7 @@ bool Database::open(const QString &filePath, QString *error, DbCause *cause, Acc
         db.close();
         return fail(QStringLiteral("The text collation could not be registered."), DbCause::Other);
     }
-    m_filePath = info.absoluteFilePath();
+    m_filePath = absolute;
     return true;
 }
 
@@ -289,7 +294,8 @@ bool Database::isReadOnly() const
     sqlite3 *sqlite = sqliteHandle(handle());
     if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
         return true;
-    return !QFileInfo(QFileInfo(m_filePath).absolutePath()).isWritable();
+    // The journal is made beside the file a link leads to.
+    return refusesWriting(folderOf(linkTarget(m_filePath)));
 }
 
 QSqlDatabase Database::handle() const

@@ -1,5 +1,7 @@
 #include "base/Paths.h"
 
+#include "base/SafeWrite.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -18,6 +20,15 @@ QString withoutTrailingSeparator(QString dir)
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
     return dir;
+}
+
+// A folder from the environment, tidied. ".." is left to the system: taken off
+// as written, it would lead elsewhere after a linked folder.
+QString tidyFolder(const QString &dir)
+{
+    if (dir.split(QLatin1Char('/')).contains(QLatin1String("..")))
+        return withoutTrailingSeparator(realPath(dir));
+    return withoutTrailingSeparator(QDir::cleanPath(dir));
 }
 } // namespace
 
@@ -38,7 +49,7 @@ QString GetLocalAppDataDir()
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/.local/share");
-    return withoutTrailingSeparator(QDir::cleanPath(dir));
+    return tidyFolder(dir);
 }
 
 QString documentsDir()
@@ -46,7 +57,7 @@ QString documentsDir()
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dir.isEmpty())
         dir = QDir::homePath();
-    return withoutTrailingSeparator(QDir::cleanPath(dir));
+    return tidyFolder(dir);
 }
 
 QString joinPath(const QString &dir, const QString &relative)

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +35,11 @@ bool fail(QString *error, const QString &reason)
     if (error)
         *error = reason;
     return false;
+}
+
+QString joinedTo(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 QString systemError(int code)
@@ -77,7 +83,7 @@ public:
                 return fail(error, systemError(errno));
             m_mode = status.st_mode & 0777;
         }
-        const QString folder = existing.absolutePath();
+        const QString folder = folderOf(target);
         QDir().mkpath(folder);
         // Private until it takes the old file's permissions; a new file gets
         // those of any new file.
@@ -163,15 +169,92 @@ QString pickHiddenName(const QString &path, const QString &mark)
     return QString();
 }
 
+namespace {
+
+bool isSymLink(const QByteArray &path)
+{
+    struct stat status;
+    return ::lstat(path.constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// What the link at path holds, as written; empty when it can't be read.
+QByteArray readLink(const QByteArray &path)
+{
+    QByteArray target(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (length < 0)
+            return QByteArray();
+        if (length < target.size()) {
+            target.truncate(length);
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+} // namespace
+
+QString absoluteAsWritten(const QString &path)
+{
+    if (QDir::isAbsolutePath(path))
+        return path;
+    return joinedTo(QDir::currentPath(), path);
+}
+
+QString folderOf(const QString &path)
+{
+    const QString whole = absoluteAsWritten(path);
+    const qsizetype slash = whole.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : whole.left(slash);
+}
+
+QString realPath(const QString &path)
+{
+    const QString whole = absoluteAsWritten(path);
+    if (char *real = ::realpath(QFile::encodeName(whole).constData(), nullptr)) {
+        const QString resolved = QFile::decodeName(real);
+        std::free(real);
+        return resolved;
+    }
+    const qsizetype slash = whole.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || whole.size() == 1)
+        return whole;
+    // The part that exists is resolved by the system; below it nothing is a
+    // link, and "." and ".." can be taken off as written.
+    const QString folder = realPath(slash == 0 ? QStringLiteral("/") : whole.left(slash));
+    const QString name = whole.mid(slash + 1);
+    if (name.isEmpty() || name == QLatin1String("."))
+        return folder;
+    if (name == QLatin1String("..")) {
+        // Over a link that leads nowhere the system goes no further either.
+        if (isSymLink(QFile::encodeName(folder)))
+            return joinedTo(folder, name);
+        return folderOf(folder);
+    }
+    return joinedTo(folder, name);
+}
+
 QString linkTarget(const QString &path)
 {
-    QFileInfo info(path);
-    for (int depth = 0; info.isSymLink(); ++depth) {
-        if (depth == MaxLinkDepth)
+    QString at = path;
+    for (int depth = 0;; ++depth) {
+        const QByteArray native = QFile::encodeName(at);
+        if (!isSymLink(native))
+            break;
+        const QString target = QFile::decodeName(readLink(native));
+        if (depth == MaxLinkDepth || target.isEmpty())
             return path;
-        info.setFile(info.symLinkTarget());
+        // From where the link really lies: QFileInfo::symLinkTarget takes
+        // ".." off the path as written.
+        at = QDir::isAbsolutePath(target) ? target : joinedTo(realPath(folderOf(at)), target);
     }
-    return info.filePath() == path ? path : info.absoluteFilePath();
+    return at == path ? path : realPath(at);
+}
+
+QRegularExpression wholeNamePattern(const QString &pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
 }
 
 void removePlainFiles(const QString &folder, const QRegularExpression &ours,
@@ -180,20 +263,24 @@ void removePlainFiles(const QString &folder, const QRegularExpression &ours,
     // Plain files only: a folder or a link at such a name is none of ours.
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &entry : entries) {
-        if (ours.match(entry.fileName()).hasMatch() && (!also || also(entry)))
+        const QString name = entry.fileName();
+        // The whole name, however the pattern was anchored.
+        const QRegularExpressionMatch match = ours.match(name);
+        if (match.hasMatch() && match.capturedStart() == 0 && match.capturedLength() == name.size() &&
+            (!also || also(entry)))
             QFile::remove(entry.filePath());
     }
 }
 
 void removeUnfinishedWrites(const QString &path)
 {
-    const QFileInfo file(linkTarget(path));
+    const QString file = linkTarget(path);
     // Exactly the names a write gives: none a person gives a copy.
-    const QRegularExpression unfinished(
-        QStringLiteral("^%1[A-Za-z0-9]{%2}$")
-            .arg(QRegularExpression::escape(QLatin1Char('.') + file.fileName() + WriteMark))
+    const QRegularExpression unfinished = wholeNamePattern(
+        QStringLiteral("%1[A-Za-z0-9]{%2}")
+            .arg(QRegularExpression::escape(QLatin1Char('.') + QFileInfo(file).fileName() + WriteMark))
             .arg(RandomLength));
-    removePlainFiles(file.absolutePath(), unfinished);
+    removePlainFiles(folderOf(file), unfinished);
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)

@@ -38,9 +38,9 @@ bool copyWholeFile(const QString &from, const QString &to, QString *error = null
 // program removed).
 void removeUnfinishedWrites(const QString &path);
 
-// Removes the plain files in folder (no folder, no link) whose names `ours`
-// matches and, when given, `also` approves: the way every clean-up of the
-// program's own files goes.
+// Removes the plain files in folder (no folder, no link) whose whole names
+// `ours` matches (see wholeNamePattern) and, when given, `also` approves: the
+// way every clean-up of the program's own files goes.
 void removePlainFiles(const QString &folder, const QRegularExpression &ours,
                       const std::function<bool(const QFileInfo &)> &also = {});
 
@@ -53,8 +53,32 @@ QString randomNamePart();
 // even a dangling link); empty when none was found. Picked, not reserved.
 QString pickHiddenName(const QString &path, const QString &mark);
 
-// The file a path names in the end: path itself, or the target of the
-// symbolic link(s) at path (absolute), even when that file does not exist yet.
+// The file a path names in the end: path itself when no symbolic link lies
+// there; else the link(s) followed as the system follows them, as an absolute
+// path with no link and no ".." left in it, also when that file does not exist
+// yet (where a new file is written). A relative target is taken from the folder
+// the link really lies in, not from the path as written: after a linked folder
+// ".." leads elsewhere than the written path says. Links in a loop, or deeper
+// than any sensible chain, give path. Every place that follows a link to a file
+// of ours goes through here.
 QString linkTarget(const QString &path);
+
+// path with every link in it followed and "." and ".." taken off where they
+// really lead; what does not exist yet is kept as written (no link lies there).
+QString realPath(const QString &path);
+
+// path made absolute as written: unlike QFileInfo::absoluteFilePath nothing is
+// taken off lexically.
+QString absoluteAsWritten(const QString &path);
+
+// The folder path lies in, from the path as written (absolute). Unlike
+// QFileInfo::absolutePath nothing is taken off lexically: ".." after a linked
+// folder is left for the system.
+QString folderOf(const QString &path);
+
+// A pattern for file names that matches a whole name and nothing more: "$"
+// alone also matches before a final line break, so a name with one after ours
+// would pass for ours.
+QRegularExpression wholeNamePattern(const QString &pattern);
 
 } // namespace korvalt

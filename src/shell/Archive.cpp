@@ -516,7 +516,7 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     // stays within one file system.
     const QString linkPath = QDir(dataDir).filePath(databaseFileName);
     const QString livePath = linkTarget(linkPath);
-    const QString liveDir = QFileInfo(livePath).absolutePath();
+    const QString liveDir = folderOf(livePath);
     ScratchFile extracted(reserveScratchFile(liveDir, scratchPattern(databaseFileName, RestoreKind)));
     if (extracted.path().isEmpty())
         return failure(
@@ -635,14 +635,14 @@ void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
     // Exactly our names: the fixed part, six letters or digits, and perhaps
     // what SQLite keeps beside a file.
     auto scratch = [&](const QString &kind) {
-        return QRegularExpression(
-            QStringLiteral("^%1[A-Za-z0-9]{%2}(-journal|-wal|-shm)?$")
+        return wholeNamePattern(
+            QStringLiteral("%1[A-Za-z0-9]{%2}(-journal|-wal|-shm)?")
                 .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + kind))
                 .arg(RandomPart.size()));
     };
     removePlainFiles(dataDir, scratch(RestoreKind));
     // A restore onto a linked live file works beside the link's target.
-    const QString liveDir = QFileInfo(linkTarget(QDir(dataDir).filePath(databaseFileName))).absolutePath();
+    const QString liveDir = folderOf(linkTarget(QDir(dataDir).filePath(databaseFileName)));
     if (QFileInfo(liveDir) != QFileInfo(dataDir))
         removePlainFiles(liveDir, scratch(RestoreKind));
     removePlainFiles(saveDir, scratch(CopyKind));
@@ -650,9 +650,9 @@ void removeStaleTemporaryFiles(const QString &dataDir, const QString &saveDir,
     // dot with six letters or digits.
     removePlainFiles(
         saveDir,
-        QRegularExpression(QStringLiteral("^%1[A-Za-z0-9]{%2}(\\.[A-Za-z0-9]{6})?$")
-                               .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + ZipKind))
-                               .arg(RandomPart.size())));
+        wholeNamePattern(QStringLiteral("%1[A-Za-z0-9]{%2}(\\.[A-Za-z0-9]{6})?")
+                             .arg(QRegularExpression::escape(QLatin1Char('.') + databaseFileName + ZipKind))
+                             .arg(RandomPart.size())));
 }
 
 } // namespace korvalt::archive

@@ -106,9 +106,11 @@ bool firstStartCopy(const QString &gameVariant, StartFailure *failure)
     // dangling link gets its target filled.
     QString error;
     if (!copyWholeFile(pristine, live, &error)) {
-        // Tells a folder closed to writing from a copy that broke off.
-        if (refusesWriting(folder))
-            return fail(StartFault::FolderNotWritable, folder, error);
+        // Tells a folder closed to writing from a copy that broke off: the
+        // folder the copy is made in, where a link at live leads.
+        const QString writtenIn = folderOf(linkTarget(live));
+        if (refusesWriting(writtenIn))
+            return fail(StartFault::FolderNotWritable, writtenIn, error);
         return fail(StartFault::CopyFailed, live, error);
     }
     // The shipped file may be read-only; the live copy is the user's to change.

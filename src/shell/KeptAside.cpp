@@ -44,11 +44,11 @@ QStringList sideFilesOf(const QString &gameVariant)
     return paths;
 }
 
-const QString AsidePattern = QStringLiteral("^%1\\.aside-[A-Za-z0-9]{6}$");
+const QString AsidePattern = QStringLiteral("%1\\.aside-[A-Za-z0-9]{6}");
 
 QRegularExpression asideNameOf(const QString &sideFile)
 {
-    return QRegularExpression(
+    return wholeNamePattern(
         AsidePattern.arg(QRegularExpression::escape(QLatin1Char('.') + QFileInfo(sideFile).fileName())));
 }
 
@@ -199,10 +199,9 @@ void removeUnnotedEmptyAside(const QString &gameVariant)
     sideFiles.removeDuplicates();
     for (const QString &sideFile : std::as_const(sideFiles)) {
         // Nothing in it: an older restore's name picked and held, never filled.
-        removePlainFiles(
-            QFileInfo(sideFile).absolutePath(), asideNameOf(sideFile), [&noted](const QFileInfo &entry) {
-                return entry.size() == 0 && !noted.contains(QDir::cleanPath(entry.absoluteFilePath()));
-            });
+        removePlainFiles(folderOf(sideFile), asideNameOf(sideFile), [&noted](const QFileInfo &entry) {
+            return entry.size() == 0 && !noted.contains(QDir::cleanPath(entry.absoluteFilePath()));
+        });
     }
 }
 

@@ -299,7 +299,8 @@ QString fileStamp(const QString &path)
 
 bool isOldFormStamp(const QString &stamp)
 {
-    static const QRegularExpression OldForm(QStringLiteral("^\\d+:\\d+:\\d+\\.\\d{9}$"));
+    static const QRegularExpression OldForm(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\d+:\\d+:\\d+\\.\\d{9}")));
     return OldForm.match(stamp).hasMatch();
 }
 

@@ -206,6 +206,9 @@ private Q_SLOTS:
         QTest::newRow("random part long") << ".file.db.korvalt-write-Ab3dE90" << false;
         QTest::newRow("something after") << ".file.db.korvalt-write-Ab3dE9.bak" << false;
         QTest::newRow("another file's") << ".other.db.korvalt-write-Ab3dE9" << false;
+        // "$" alone matches before a final line break as well.
+        QTest::newRow("line break after") << ".file.db.korvalt-write-Ab3dE9\n" << false;
+        QTest::newRow("line break inside") << ".file.db.korvalt-write-Ab3\ndE9" << false;
     }
     void unfinishedWritesRemovedByTheirMarkOnly()
     {
@@ -227,6 +230,143 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(elsewhere + "/.file.db.korvalt-write-Lnk123").isSymLink());
         QCOMPARE(readFile(elsewhere + "/file.db"), OldBytes);
         QVERIFY(QFileInfo(dir + "/link.db").isSymLink());
+    }
+
+    // The reproduction's layout: a linked folder holding a relative link with
+    // "..". The link's ".." starts from where the link really lies (disk), not
+    // from the path as written (home): the file it leads to is written, nothing
+    // appears beside the written path, and both links stay links.
+    void relativeLinkInLinkedFolder_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<bool>("folderLinkRelative");
+        QTest::newRow("write") << "write" << true << false;
+        QTest::newRow("copy") << "copy" << true << false;
+        QTest::newRow("write, dangling link") << "write" << false << false;
+        QTest::newRow("copy, dangling link") << "copy" << false << true;
+        QTest::newRow("write, relative folder link") << "write" << true << true;
+        QTest::newRow("unfinished write swept") << "sweep" << true << false;
+    }
+    void relativeLinkInLinkedFolder()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, targetExists);
+        QFETCH(bool, folderLinkRelative);
+        const QString root = QDir(test::freshDir("safewrite-layout")).canonicalPath();
+        QVERIFY(QDir().mkpath(root + "/home") && QDir().mkpath(root + "/disk/real") &&
+                QDir().mkpath(root + "/disk/store"));
+        QVERIFY(
+            QFile::link(folderLinkRelative ? "../disk/real" : root + "/disk/real", root + "/home/Documents"));
+        const QString link = root + "/home/Documents/X3report.txt";
+        const QString target = root + "/disk/store/X3report.txt";
+        QVERIFY(QFile::link("../store/X3report.txt", root + "/disk/real/X3report.txt"));
+        if (targetExists)
+            QVERIFY(writeFile(target, OldBytes));
+        QCOMPARE(linkTarget(link), target);
+        const QByteArray bytes("new report\n");
+        const QString source = root + "/source";
+        QVERIFY(writeFile(source, bytes));
+        const QString unfinished = "/.X3report.txt.korvalt-write-Ab3dE9";
+        if (how == "sweep") {
+            QVERIFY(QDir().mkpath(root + "/home/store"));
+            QVERIFY(writeFile(root + "/disk/store" + unfinished, "cut short"));
+            QVERIFY(writeFile(root + "/home/store" + unfinished, "someone else's"));
+            removeUnfinishedWrites(link);
+            QVERIFY(!QFileInfo::exists(root + "/disk/store" + unfinished));
+            QCOMPARE(readFile(root + "/home/store" + unfinished), QByteArray("someone else's"));
+            QCOMPARE(readFile(target), OldBytes);
+            return;
+        }
+        QVERIFY(how == "copy" ? copyWholeFile(source, link) : writeWholeFile(link, bytes));
+        QCOMPARE(readFile(target), bytes);
+        QCOMPARE(readFile(link), bytes);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo(root + "/home/Documents").isSymLink());
+        QCOMPARE(QDir(root + "/home").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Documents"});
+        QCOMPARE(QDir(root + "/disk/store").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"X3report.txt"});
+    }
+
+    // Where a path leads: links followed from where each really lies, ".." and
+    // "." taken off only where nothing is a link, a loop left as it is.
+    void linkTargetFollowsTheSystem_data()
+    {
+        QTest::addColumn<QString>("path");   // under the root
+        QTest::addColumn<QString>("target"); // under the root; empty: the path itself
+        QTest::newRow("no link") << "/a/file"
+                                 << "";
+        QTest::newRow("no link, through a linked folder") << "/up/file"
+                                                          << "";
+        QTest::newRow("absolute link") << "/a/abs"
+                                       << "/b/file";
+        QTest::newRow("relative link") << "/a/rel"
+                                       << "/b/file";
+        QTest::newRow("relative link in a linked folder") << "/up/rel"
+                                                          << "/c/b/file";
+        QTest::newRow("written through .. after a linked folder") << "/up/../a/rel"
+                                                                  << "/c/b/file";
+        QTest::newRow("chain") << "/a/chain"
+                               << "/b/file";
+        QTest::newRow("dangling, new folder") << "/a/nowhere"
+                                              << "/b/new/file";
+        QTest::newRow("loop") << "/a/loop1"
+                              << "";
+    }
+    void linkTargetFollowsTheSystem()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, target);
+        const QString root = QDir(test::freshDir("safewrite-targets")).canonicalPath();
+        for (const char *folder : {"/a", "/b", "/c/b", "/c/d"})
+            QVERIFY(QDir().mkpath(root + folder));
+        QVERIFY(writeFile(root + "/b/file", OldBytes));
+        QVERIFY(writeFile(root + "/c/b/file", OldBytes));
+        QVERIFY(QFile::link(root + "/c/d", root + "/up"));
+        QVERIFY(QFile::link(root + "/b/file", root + "/a/abs"));
+        QVERIFY(QFile::link("../b/file", root + "/a/rel"));
+        QVERIFY(QFile::link("../b/file", root + "/c/d/rel"));
+        QVERIFY(QFile::link("rel", root + "/a/chain"));
+        QVERIFY(QFile::link("./../b/new/file", root + "/a/nowhere"));
+        QVERIFY(QFile::link("loop2", root + "/a/loop1"));
+        QVERIFY(QFile::link("loop1", root + "/a/loop2"));
+        // "/up/../a/rel": the system takes ".." from /c/d, so it is /c/a/rel,
+        // which does not exist; a link there leads on.
+        QVERIFY(QDir().mkpath(root + "/c/a"));
+        QVERIFY(QFile::link("../b/file", root + "/c/a/rel"));
+        QCOMPARE(linkTarget(root + path), target.isEmpty() ? root + path : root + target);
+        if (target.isEmpty())
+            return;
+        QVERIFY(writeWholeFile(root + path, "through"));
+        QCOMPARE(readFile(root + target), QByteArray("through"));
+        QVERIFY(QFileInfo(root + path).isSymLink());
+    }
+
+    // The clean-ups take a name as theirs only when the pattern covers all of
+    // it, however the pattern is anchored.
+    void plainFilesMatchedWhole_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("anchored with ^ and $") << "^\\.ours-[a-z]{3}$";
+        QTest::newRow("not anchored") << "\\.ours-[a-z]{3}";
+        QTest::newRow("made whole") << "";
+    }
+    void plainFilesMatchedWhole()
+    {
+        QFETCH(QString, pattern);
+        const QString dir = test::freshDir("safewrite-whole");
+        const QStringList names{".ours-abc", ".ours-abc\n", "x.ours-abc", ".ours-abcd", "\n.ours-abc"};
+        for (const QString &name : names)
+            QVERIFY(writeFile(dir + "/" + name, "x"));
+        removePlainFiles(dir, pattern.isEmpty() ? wholeNamePattern("\\.ours-[a-z]{3}")
+                                                : QRegularExpression(pattern));
+        QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QStringList expected = names.mid(1);
+        expected.sort();
+        QCOMPARE(left, expected);
+        QVERIFY(!wholeNamePattern("\\.ours-[a-z]{3}").match(".ours-abc\n").hasMatch());
     }
 };
 

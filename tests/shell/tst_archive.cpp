@@ -5,6 +5,7 @@
 #include "base/Game.h"
 #include "base/Schema.h"
 #include "shell/Archive.h"
+#include "shell/LiveFileHold.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnv.h"
 
@@ -528,6 +529,101 @@ private Q_SLOTS:
             archive::restoreArchive(dataDir + "/nowhere.zip", dataDir, "korvalt.mdb");
         QVERIFY(!result.ok);
         QVERIFY(result.detail.contains("nowhere.zip"));
+    }
+
+    // The reproduction's layout for a database: the data folder is a link, and
+    // the live file in it a relative link with "..", which leads from where the
+    // link really lies. The restore replaces the file it leads to and works
+    // beside that file; nothing appears where the path as written would lead,
+    // and the next start's sweep looks there too.
+    void restoreThroughLinkInLinkedFolder()
+    {
+        const QString root = QDir(test::freshDir("linked-folder")).canonicalPath();
+        QVERIFY(QDir().mkpath(root + "/data") && QDir().mkpath(root + "/disk/real") &&
+                QDir().mkpath(root + "/disk/store"));
+        const QString dataDir = root + "/data/Korvalt";
+        QVERIFY(QFile::link("../disk/real", dataDir));
+        const QString target = root + "/disk/store/korvalt.mdb";
+        const QString live = dataDir + "/korvalt.mdb";
+        QVERIFY(makeDatabase(target, schema::Version::Current, 1));
+        QVERIFY(QFile::link("../store/korvalt.mdb", root + "/disk/real/korvalt.mdb"));
+        const QByteArray backup = databaseBytes(schema::Version::Current, 4);
+        const QString zipPath = test::freshDir("linked-folder-zip") + "/korvalt-07-02-2024_18.05.zip";
+        QVERIFY(writeZip(zipPath, {"korvalt.mdb"}, {backup}));
+
+        const archive::Result result = archive::restoreArchive(zipPath, dataDir, "korvalt.mdb");
+        QVERIFY2(result.ok, qPrintable(result.detail));
+        QVERIFY(QFileInfo(live).isSymLink());
+        QVERIFY(QFileInfo(dataDir).isSymLink());
+        QCOMPARE(readFile(target), backup);
+        QCOMPARE(raceCount(live), 4);
+        QCOMPARE(QDir(root + "/data")
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"Korvalt"});
+        QCOMPARE(QDir(root + "/disk/store").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"korvalt.mdb"});
+
+        // A killed restore's scratch file beside the file the link leads to
+        // goes; one of that name where the written path would lead is not ours.
+        const QString scratch = "/.korvalt.mdb.restore-aB3xY9";
+        QVERIFY(QDir().mkpath(root + "/data/store"));
+        QVERIFY(writeFile(root + "/disk/store" + scratch, "scratch"));
+        QVERIFY(writeFile(root + "/data/store" + scratch, "someone else's"));
+        archive::removeStaleTemporaryFiles(dataDir, dataDir + "/Save", "korvalt.mdb");
+        QVERIFY(!QFileInfo::exists(root + "/disk/store" + scratch));
+        QCOMPARE(readFile(root + "/data/store" + scratch), QByteArray("someone else's"));
+    }
+
+    // The sweep's names end where the name ends: one of ours with a line break
+    // (or anything) after it is not ours.
+    void sweptNamesEndWhereTheNameEnds_data()
+    {
+        QTest::addColumn<QString>("folder"); // "data" or "save"
+        QTest::addColumn<QString>("name");
+        QTest::newRow("restore") << "data"
+                                 << ".korvalt.mdb.restore-aB3xY9";
+        QTest::newRow("restore's journal") << "data"
+                                           << ".korvalt.mdb.restore-aB3xY9-journal";
+        QTest::newRow("copy's log") << "save"
+                                    << ".korvalt.mdb.copy-aB3xY9-wal";
+        QTest::newRow("archive") << "save"
+                                 << ".korvalt.mdb.zip-aB3xY9";
+        QTest::newRow("libzip's") << "save"
+                                  << ".korvalt.mdb.zip-aB3xY9.Zz0000";
+    }
+    void sweptNamesEndWhereTheNameEnds()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        const QString dataDir = test::freshDir("swept-whole");
+        const QString saveDir = dataDir + "/Save";
+        QVERIFY(QDir().mkpath(saveDir));
+        const QString dir = folder == "data" ? dataDir : saveDir;
+        QVERIFY(writeFile(dir + "/" + name, "ours"));
+        const QStringList kept{name + "\n", name + "\n\n", "\n" + name, name + "\r"};
+        for (const QString &other : kept)
+            QVERIFY(writeFile(dir + "/" + other, "not ours"));
+        archive::removeStaleTemporaryFiles(dataDir, saveDir, "korvalt.mdb");
+        QVERIFY(!QFileInfo::exists(dir + "/" + name));
+        for (const QString &other : kept)
+            QCOMPARE(readFile(dir + "/" + other), QByteArray("not ours"));
+    }
+
+    // A stamp of an earlier version is that whole text and nothing more.
+    void oldFormStampIsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<bool>("oldForm");
+        QTest::newRow("old form") << "1234:4096:1700000000.123456789" << true;
+        QTest::newRow("line break after") << "1234:4096:1700000000.123456789\n" << false;
+        QTest::newRow("line break before") << "\n1234:4096:1700000000.123456789" << false;
+        QTest::newRow("by what it holds") << "sha256:4096:00ff" << false;
+    }
+    void oldFormStampIsTheWholeText()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(bool, oldForm);
+        QCOMPARE(archive::isOldFormStamp(stamp), oldForm);
     }
 };
 

@@ -256,6 +256,28 @@ private Q_SLOTS:
         QVERIFY(copy.read(16).startsWith("SQLite format 3"));
     }
 
+    // A live file that is a link into a folder closed to writing: that folder,
+    // where the copy is made, is named, not the data folder.
+    void firstStartNamesTheFolderTheLinkLeadsTo()
+    {
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString closed = QDir(test::freshDir("linked-closed")).canonicalPath();
+        QVERIFY(QDir().mkpath(datastore::dataDir("Korvalt")));
+        QVERIFY(QFile::link(closed + "/mine.mdb", live));
+        const QFile::Permissions open = QFile::permissions(closed);
+        QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner));
+        const auto reopen = qScopeGuard([&] { QFile::setPermissions(closed, open); });
+        datastore::StartFailure failure;
+        {
+            const test::HeldToPermissions heldTo;
+            QVERIFY(heldTo.holds());
+            QVERIFY(!datastore::firstStartCopy("Korvalt", &failure));
+        }
+        QCOMPARE(failure.fault, datastore::StartFault::FolderNotWritable);
+        QCOMPARE(failure.path, closed);
+        QVERIFY(QFileInfo(live).isSymLink());
+    }
+
     // What a crashed writer left beside a live file that is gone belongs to no
     // database any more: it is not played into the fresh copy, but kept aside,
     // as it may hold the last work of a file moved away without it.
@@ -770,6 +792,91 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(live, readable));
         QVERIFY(datastore::settleKeptAside("Korvalt", kept).isEmpty());
         QCOMPARE(readBytes(live + "-wal"), QByteArray("log"));
+    }
+
+    // The reproduction's layout at the start: Documents and the game's data
+    // folder are links, and the report and the database in them relative links
+    // with "..", which lead from where the links really lie. What a write or a
+    // restore cut short left beside the files they lead to goes; a file of that
+    // name where the written paths would lead is not the program's and stays.
+    void startCleanUpFollowsLinksFromWhereTheyLie()
+    {
+        const QString root = QDir(test::freshDir("start-layout")).canonicalPath();
+        QVERIFY(QDir().mkpath(root + "/disk/real") && QDir().mkpath(root + "/disk/store"));
+        const QString documents = documentsDir();
+        QVERIFY(QFile::rename(documents, documents + "-was"));
+        const auto putBack = qScopeGuard([&] {
+            QFile::remove(documents);
+            QFile::rename(documents + "-was", documents);
+        });
+        QVERIFY(QFile::link(root + "/disk/real", documents));
+        QVERIFY(QFile::link("../store/X3report.txt", root + "/disk/real/X3report.txt"));
+        const QString dataDir = QDir::cleanPath(datastore::dataDir("Korvalt"));
+        QVERIFY(QDir().mkpath(QFileInfo(dataDir).path()));
+        QVERIFY(QFile::link(root + "/disk/real", dataDir));
+        QVERIFY(QFile::link("../store/korvalt.mdb", root + "/disk/real/korvalt.mdb"));
+        QVERIFY(test::makeShellFixture(root + "/disk/store/korvalt.mdb", 1, {}));
+
+        const QStringList leftovers{".X3report.txt.korvalt-write-Ab3dE9", ".korvalt.mdb.korvalt-write-Ab3dE9",
+                                    ".korvalt.mdb.restore-Ab3dE9"};
+        const QString homeStore = QFileInfo(documents).path() + "/store";
+        const QString dataStore = QFileInfo(dataDir).path() + "/store";
+        QVERIFY(QDir().mkpath(homeStore) && QDir().mkpath(dataStore));
+        for (const QString &name : leftovers) {
+            QVERIFY(writeBytes(root + "/disk/store/" + name, "cut short"));
+            QVERIFY(writeBytes(homeStore + "/" + name, "someone else's"));
+            QVERIFY(writeBytes(dataStore + "/" + name, "someone else's"));
+        }
+        datastore::removeStaleTemporaryFiles();
+        for (const QString &name : leftovers) {
+            QVERIFY2(!QFileInfo::exists(root + "/disk/store/" + name), qPrintable(name));
+            QCOMPARE(readBytes(homeStore + "/" + name), QByteArray("someone else's"));
+            QCOMPARE(readBytes(dataStore + "/" + name), QByteArray("someone else's"));
+        }
+        QVERIFY(QFileInfo(root + "/disk/store/korvalt.mdb").isFile());
+        QVERIFY(QFileInfo(documents).isSymLink() && QFileInfo(dataDir).isSymLink());
+    }
+
+    // The settings file a relative link whose target passes a linked folder
+    // and then "..": the settings are written to the file it leads to, the
+    // link stays, and no file appears where the target read as written leads.
+    void settingsWrittenThroughALink()
+    {
+        const QString root = QDir(test::freshDir("settings-layout")).canonicalPath();
+        QVERIFY(QDir().mkpath(root + "/disk/real") && QDir().mkpath(root + "/disk/store"));
+        const QString data = QFileInfo(settings::filePath()).path();
+        QVERIFY(QFile::link(root + "/disk/real", data + "/linked"));
+        QVERIFY(QFile::link("linked/../store/settings.ini", settings::filePath()));
+        const QString target = root + "/disk/store/settings.ini";
+        QVERIFY(writeBytes(target, "[MAIN]\r\nGAME=Korvalt\r\n"));
+
+        QVERIFY(settings::write(settings::MainGame, QStringLiteral("Korvalt R")));
+        QVERIFY(readBytes(target).contains("Korvalt R"));
+        QCOMPARE(settings::read(settings::MainGame), QStringLiteral("Korvalt R"));
+        QVERIFY(QFileInfo(settings::filePath()).isSymLink());
+        QVERIFY(!QFileInfo::exists(data + "/store"));
+        QCOMPARE(QDir(root + "/disk/store").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"settings.ini"});
+    }
+
+    // A hidden name of a restore's is that whole name: one with a line break
+    // after it is neither read back as a pair of ours nor swept as empty.
+    void asideNamesEndWhereTheNameEnds()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 1, {}));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        const QString keptAs = datastore::dataDir("Korvalt") + ".korvalt.mdb-wal.aside-Ab12Cd";
+        for (const QString &name : {keptAs, keptAs + "\n"})
+            QVERIFY(writeBytes(name, QByteArray()));
+        datastore::removeUnnotedEmptyAside("Korvalt");
+        QVERIFY(!QFileInfo::exists(keptAs));
+        QVERIFY(QFileInfo::exists(keptAs + "\n"));
+
+        const QString pair = QString::fromLatin1(QUrl::toPercentEncoding(live + "-wal", "/") + " -> " +
+                                                 QUrl::toPercentEncoding(keptAs + "\n", "/"));
+        QVERIFY(
+            settings::write(settings::MainKeptAsideTC, datastore::liveFileStamp("Korvalt") + "; " + pair));
+        QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
     }
 };
 
