@@ -125,7 +125,8 @@ bool writeKeptAside(const QString &gameVariant, const KeptAside &kept)
     const QString text = encodeKeptAside(kept);
     if (settings::read(recordKey(gameVariant)) == text)
         return true;
-    return settings::write(recordKey(gameVariant), text);
+    // The box that names the kept files says when the note failed.
+    return settings::writeSaidByCaller(recordKey(gameVariant), text);
 }
 
 KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept)
@@ -140,6 +141,7 @@ KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept)
     // nothing tells yet whether it is the one they were kept from.
     KeptAside left{kept.liveStamp, {}, kept.underWay && same == archive::SameFile::Unknown};
     left.changed = same == archive::SameFile::No;
+    left.unreadable = same == archive::SameFile::Unknown;
     for (archive::KeptFile file : kept.files) {
         // Only a plain file is one the program moved aside; a folder or a link
         // found at that name is not, and is left alone.

@@ -20,6 +20,9 @@ struct KeptAside
     // or replaced by another file): they no longer fit it. Worked out when
     // settled, not recorded.
     bool changed = false;
+    // The database file can't be read: nothing tells yet whether they fit it.
+    // Worked out when settled, not recorded.
+    bool unreadable = false;
     bool isEmpty() const { return files.isEmpty(); }
 };
 

@@ -174,6 +174,10 @@ QString TMDI_Korvalt::keptFilesText(const datastore::KeptAside &kept) const
             folders << QDir::toNativeSeparators(QFileInfo(file.keptAs).absolutePath());
         folders.removeDuplicates();
         lines << lf.text(Section, one ? "msg116" : "msg117").arg(folders.join(QStringLiteral(", ")));
+    } else if (kept.unreadable) {
+        // Their names given back beside a file that may not be theirs could
+        // damage it: the file must be read first.
+        lines << lf.text(Section, "msg138");
     } else {
         lines << lf.text(Section, one ? "msg056" : "msg113");
     }

@@ -6,6 +6,7 @@
 #include "base/Paths.h"
 #include "base/Settings.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeldToPermissions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
@@ -33,7 +34,7 @@ public:
 
 namespace {
 
-enum class ReportFault { FolderInTheWay, DocumentsIsAFile, DiskFull };
+enum class ReportFault { FolderInTheWay, DocumentsIsAFile, DiskFull, FolderReadOnly };
 
 // The report the window writes, caught before the desktop would open it.
 QString writeReport(QWidget &w, QUrl *opened = nullptr)
@@ -258,13 +259,20 @@ private Q_SLOTS:
     void reportThatCannotBeWritten_data()
     {
         QTest::addColumn<int>("fault");
-        QTest::newRow("a folder where the report goes") << int(ReportFault::FolderInTheWay);
-        QTest::newRow("a file where the Documents folder goes") << int(ReportFault::DocumentsIsAFile);
-        QTest::newRow("a full disk") << int(ReportFault::DiskFull);
+        // Why, in the interface language: not only the system's words in the details.
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a folder where the report goes")
+            << int(ReportFault::FolderInTheWay) << QStringLiteral("На месте файла находится папка.");
+        QTest::newRow("a file where the Documents folder goes")
+            << int(ReportFault::DocumentsIsAFile) << QStringLiteral("Его папки не существует.");
+        QTest::newRow("a full disk") << int(ReportFault::DiskFull) << QStringLiteral("Диск заполнен.");
+        QTest::newRow("a folder that may not be written")
+            << int(ReportFault::FolderReadOnly) << QStringLiteral("Нет прав на запись файла или его папки.");
     }
     void reportThatCannotBeWritten()
     {
         QFETCH(int, fault);
+        QFETCH(QString, cause);
         FakeShell shell;
         openFixture(shell);
         auto w = openWindow(shell);
@@ -283,6 +291,9 @@ private Q_SLOTS:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(olderReport) == olderReport.size());
         }
+        const QFile::Permissions documentsPermissions = QFile::permissions(documents);
+        if (fault == int(ReportFault::FolderReadOnly))
+            QVERIFY(QFile::setPermissions(documents, QFile::ReadOwner | QFile::ExeOwner));
         ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Не удалось записать отчет:"));
         QUrl opened;
@@ -290,11 +301,17 @@ private Q_SLOTS:
             const fx::FileSizeLimit full(olderReport.size());
             QVERIFY(full.holds());
             writeReport(*w, &opened);
+        } else if (fault == int(ReportFault::FolderReadOnly)) {
+            const fx::HeldToPermissions held;
+            QVERIFY(held.holds());
+            writeReport(*w, &opened);
         } else {
             writeReport(*w, &opened);
         }
+        QFile::setPermissions(documents, documentsPermissions);
         QVERIFY(dialogs.allUsed());
-        if (fault == int(ReportFault::DiskFull)) {
+        QVERIFY2(dialogs.last().text.contains(cause), qPrintable(dialogs.last().text));
+        if (fault == int(ReportFault::DiskFull) || fault == int(ReportFault::FolderReadOnly)) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), olderReport);
