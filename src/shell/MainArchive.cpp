@@ -101,7 +101,10 @@ void TMDI_Korvalt::N16Click()
     }
     const LanguageFile lf(LanguageCode);
     if (!result.ok) {
-        const QString why = archiveFailureText(lf, result.failure);
+        QString why = archiveFailureText(lf, result.failure);
+        // A file or folder that could not be written: why, as the system told it.
+        if (why.isEmpty() && result.failure == archive::Failure::NotWritten && result.code != 0)
+            why = lf.text(Section, writeCauseKey(result.code));
         const QString text =
             why.isEmpty() ? lf.text(Section, "msg014") : twoLines(lf.text(Section, "msg014"), why);
         dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,
