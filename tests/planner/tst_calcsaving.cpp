@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -292,6 +293,8 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(olderReport) == olderReport.size());
         }
         const QFile::Permissions documentsPermissions = QFile::permissions(documents);
+        const auto writableAgain =
+            qScopeGuard([&] { QFile::setPermissions(documents, documentsPermissions); });
         if (fault == int(ReportFault::FolderReadOnly))
             QVERIFY(QFile::setPermissions(documents, QFile::ReadOwner | QFile::ExeOwner));
         ScriptedDialogs dialogs;
