@@ -112,6 +112,11 @@ const char *writeCauseKey(int code)
     return "msg137";
 }
 
+QString writeCauseText(const QString &languageCode, int code)
+{
+    return LanguageFile(languageCode).text("MDI_START", writeCauseKey(code));
+}
+
 QString LanguageMessage::in(const QString &languageCode) const
 {
     if (isEmpty())

@@ -50,6 +50,8 @@ QString twoLines(const QString &first, const QString &second);
 // no permission, a read-only disk, a full disk, a missing folder, a folder in
 // the file's place, or the system's refusal the details tell.
 const char *writeCauseKey(int code);
+// That sentence in the language.
+QString writeCauseText(const QString &languageCode, int code);
 
 // A message of the language files to be shown later in the interface language:
 // its key, the sentences of its section that follow it, the values of its %1,

@@ -40,7 +40,7 @@ void TfrmCalc::WriteComplexReport()
     int code = 0;
     if (!planner::writeReportFile(path, report, &error, &code)) {
         // Nothing is opened: the viewer would show an old report or nothing.
-        const QString cause = LanguageFile(m_shell.languageCode()).text("MDI_START", writeCauseKey(code));
+        const QString cause = writeCauseText(m_shell.languageCode(), code);
         dialogs::message(this, twoLines(twoLines(text("txt070"), QDir::toNativeSeparators(path)), cause),
                          text("txt050"), MsgIcon::Error, MsgButtons::Ok, error);
         return;
