@@ -650,10 +650,10 @@ Document &current(const QString &path)
 }
 
 // Writes the file as the write leaves it; the kept parse becomes that one.
-bool save(const QString &path, Document &doc, Document &next)
+bool save(const QString &path, Document &doc, Document &next, int *code)
 {
     const qint64 writtenAt = QDateTime::currentMSecsSinceEpoch();
-    if (!writeWholeFile(path, next.raw)) {
+    if (!writeWholeFile(path, next.raw, nullptr, code)) {
         // What the file holds is unknown now: read it afresh next time.
         cache().files.remove(path);
         return false;
@@ -694,27 +694,56 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value, int *code)
 {
+    if (code)
+        *code = 0;
     if (!readsBackAsWritten(section, key, value))
         return false;
     QMutexLocker lock(&cache().mutex);
     Document &doc = current(m_path);
+    // Nothing to write: a file that can't be written loses nothing.
+    if (valueIn(doc, section, key) == value)
+        return true;
     Document next;
     // Read as the next start reads it: whatever the text or the file's encoding
     // could not carry (a lone half of a UTF-16 pair outside a UTF-16 file) shows.
     return rewrite(doc, next, section, key, value) && valueIn(next, section, key) == value &&
-           save(m_path, doc, next);
+           save(m_path, doc, next, code);
 }
 
-bool IniFile::writeInteger(const QString &section, const QString &key, int value)
+bool IniFile::writeStrings(const QVector<IniValue> &values, int *code)
 {
-    return writeString(section, key, QString::number(value));
+    if (code)
+        *code = 0;
+    for (const IniValue &v : values) {
+        if (!readsBackAsWritten(v.section, v.key, v.value))
+            return false;
+    }
+    QMutexLocker lock(&cache().mutex);
+    Document &doc = current(m_path);
+    Document next = doc;
+    bool changed = false;
+    for (const IniValue &v : values) {
+        if (valueIn(next, v.section, v.key) == v.value)
+            continue;
+        Document edited;
+        if (!rewrite(next, edited, v.section, v.key, v.value) || valueIn(edited, v.section, v.key) != v.value)
+            return false;
+        next = std::move(edited);
+        changed = true;
+    }
+    return !changed || save(m_path, doc, next, code);
 }
 
-bool IniFile::writeBool(const QString &section, const QString &key, bool value)
+bool IniFile::writeInteger(const QString &section, const QString &key, int value, int *code)
 {
-    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return writeString(section, key, QString::number(value), code);
+}
+
+bool IniFile::writeBool(const QString &section, const QString &key, bool value, int *code)
+{
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), code);
 }
 
 bool IniFile::hasKey(const QString &section, const QString &key) const

@@ -2,10 +2,19 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
 namespace korvalt {
+
+// One value of a write of several.
+struct IniValue
+{
+    QString section;
+    QString key;
+    QString value;
+};
 
 // A small INI reader/writer. Values are kept verbatim apart from the blanks
 // around them (commas, semicolons and backslashes are ordinary characters);
@@ -50,10 +59,15 @@ public:
     // Stored as an integer; any value other than 0 is true.
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
 
-    // Each write returns false when the file could not be written (or was refused, as above).
-    bool writeString(const QString &section, const QString &key, const QString &value);
-    bool writeInteger(const QString &section, const QString &key, int value);
-    bool writeBool(const QString &section, const QString &key, bool value);
+    // Each write returns false when the file could not be written, with the
+    // system's error number (errno) in *code when given, or was refused as
+    // above (*code 0). A key that holds the value already writes nothing.
+    bool writeString(const QString &section, const QString &key, const QString &value, int *code = nullptr);
+    bool writeInteger(const QString &section, const QString &key, int value, int *code = nullptr);
+    bool writeBool(const QString &section, const QString &key, bool value, int *code = nullptr);
+    // The values in order, in one write of the file: all of them or, failing
+    // (or one of them refused), none.
+    bool writeStrings(const QVector<IniValue> &values, int *code = nullptr);
 
     bool hasKey(const QString &section, const QString &key) const;
     // Section names in file order (each name once); a section's keys in file order (each once).

@@ -3,6 +3,8 @@
 #include "base/Game.h"
 #include "base/Paths.h"
 
+#include <cerrno>
+
 namespace korvalt {
 
 namespace {
@@ -82,6 +84,37 @@ QString fixedText(const char *section, const char *key)
 QString twoLines(const QString &first, const QString &second)
 {
     return first + QLatin1Char('\n') + second;
+}
+
+const char *writeCauseKey(int code)
+{
+    switch (code) {
+    case 0:
+        return "msg136";
+    case EACCES:
+    case EPERM:
+        return "msg131";
+    case EROFS:
+        return "msg132";
+    // A file held to a size limit is as full as the disk.
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return "msg133";
+    case ENOENT:
+    case ENOTDIR:
+        return "msg134";
+    case EISDIR:
+        return "msg135";
+    default:
+        break;
+    }
+    return "msg137";
+}
+
+QString writeCauseText(const QString &languageCode, int code)
+{
+    return LanguageFile(languageCode).text("MDI_START", writeCauseKey(code));
 }
 
 QString LanguageMessage::in(const QString &languageCode) const

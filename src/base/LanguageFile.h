@@ -45,6 +45,14 @@ QString fixedText(const char *section, const char *key);
 // Two texts of a message box shown on two lines.
 QString twoLines(const QString &first, const QString &second);
 
+// The sentence of [MDI_START] that says why a file could not be written, for
+// the system's error number of the write (errno; 0: a value the file refused):
+// no permission, a read-only disk, a full disk, a missing folder, a folder in
+// the file's place, or the system's refusal the details tell.
+const char *writeCauseKey(int code);
+// That sentence in the language.
+QString writeCauseText(const QString &languageCode, int code);
+
 // A message of the language files to be shown later in the interface language:
 // its key, the sentences of its section that follow it, the values of its %1,
 // %2 ... %9, and technical detail (the database's or a library's own words) for

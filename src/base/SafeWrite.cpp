@@ -69,18 +69,22 @@ public:
     bool open(const QString &target, QString *error)
     {
         const QFileInfo existing(target);
-        if (existing.isDir())
+        if (existing.isDir()) {
+            m_code = EISDIR;
             return fail(error, QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(target)));
+        }
         m_replaces = existing.exists();
-        if (m_replaces && !existing.isWritable())
+        if (m_replaces && !existing.isWritable()) {
+            m_code = EACCES;
             return fail(
                 error,
                 QStringLiteral("Existing file %1 is not writable").arg(QDir::toNativeSeparators(target)));
+        }
         m_target = QFile::encodeName(target);
         if (m_replaces) {
             struct stat status;
             if (::stat(m_target.constData(), &status) != 0)
-                return fail(error, systemError(errno));
+                return failed(error, errno);
             m_mode = status.st_mode & 0777;
         }
         const QString folder = folderOf(target);
@@ -98,9 +102,9 @@ public:
                 return true;
             }
             if (errno != EEXIST)
-                return fail(error, systemError(errno));
+                return failed(error, errno);
         }
-        return fail(error, systemError(EEXIST));
+        return failed(error, EEXIST);
     }
 
     bool write(const char *data, qint64 size, QString *error)
@@ -110,7 +114,7 @@ public:
             if (written < 0) {
                 if (errno == EINTR)
                     continue;
-                return fail(error, systemError(errno));
+                return failed(error, errno);
             }
             data += written;
             size -= written;
@@ -127,22 +131,32 @@ public:
         if (m_replaces)
             ::fchmod(m_fd, m_mode);
         if (::fsync(m_fd) != 0 && errno != EINVAL)
-            return fail(error, systemError(errno));
+            return failed(error, errno);
         const int fd = std::exchange(m_fd, -1);
         if (::close(fd) != 0)
-            return fail(error, systemError(errno));
+            return failed(error, errno);
         if (std::rename(m_path.constData(), m_target.constData()) != 0)
-            return fail(error, systemError(errno));
+            return failed(error, errno);
         m_path.clear();
         return true;
     }
 
+    // The system's error number of the step that failed.
+    int code() const { return m_code; }
+
 private:
+    bool failed(QString *error, int code)
+    {
+        m_code = code;
+        return fail(error, systemError(code));
+    }
+
     QByteArray m_target;
     QByteArray m_path; // empty once moved in place
     int m_fd = -1;
     bool m_replaces = false;
     mode_t m_mode = 0;
+    int m_code = 0;
 };
 
 } // namespace
@@ -283,11 +297,15 @@ void removeUnfinishedWrites(const QString &path)
     removePlainFiles(folderOf(file), unfinished);
 }
 
-bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error, int *code)
 {
     TemporaryBeside file;
-    return file.open(linkTarget(path), error) && file.write(bytes.constData(), bytes.size(), error) &&
-           file.replace(error);
+    if (file.open(linkTarget(path), error) && file.write(bytes.constData(), bytes.size(), error) &&
+        file.replace(error))
+        return true;
+    if (code)
+        *code = file.code();
+    return false;
 }
 
 bool copyWholeFile(const QString &from, const QString &to, QString *error,

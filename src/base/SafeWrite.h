@@ -20,8 +20,11 @@ namespace korvalt {
 // stays a link: the file it points to is written, and the temporary file lies
 // beside that one. The new file takes the permissions of the file it replaces,
 // or those of any new file. On failure returns false with the system's reason
-// in *error (when given), the old file untouched and no temporary file left.
-bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// in *error and its error number (errno: EISDIR for a folder at path, EACCES
+// for a file there the user may not write) in *code, when given, the old file
+// untouched and no temporary file left.
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                    int *code = nullptr);
 
 // The same for a copy of the file `from`, read in pieces; `progress` (when
 // given) is called after each piece, so that a caller can keep its windows

@@ -3,6 +3,8 @@
 #include "base/IniFile.h"
 #include "base/Paths.h"
 
+#include <optional>
+
 namespace korvalt::settings {
 
 QString filePath()
@@ -10,37 +12,102 @@ QString filePath()
     return joinPath(GetLocalAppDataDir(), QStringLiteral("Z3Uzuraz.ini"));
 }
 
+namespace {
+
+// The values of the outermost save under way, if any.
+QVector<IniValue> *pending = nullptr;
+
+// The value a save under way holds for the key: the last one given.
+std::optional<QString> pendingValue(const char *section, const char *key)
+{
+    if (!pending)
+        return std::nullopt;
+    for (auto it = pending->crbegin(); it != pending->crend(); ++it) {
+        if (it->section.compare(QLatin1String(section), Qt::CaseInsensitive) == 0 &&
+            it->key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return it->value;
+    }
+    return std::nullopt;
+}
+
+bool writeValue(const char *section, const char *key, const QString &value)
+{
+    if (pending) {
+        pending->append(IniValue{QLatin1String(section), QLatin1String(key), value});
+        return true;
+    }
+    return IniFile(filePath()).writeString(QLatin1String(section), QLatin1String(key), value);
+}
+
+} // namespace
+
 int read(const IntKey &key)
 {
+    if (const std::optional<QString> value = pendingValue(key.section, key.key)) {
+        bool ok = false;
+        const int number = value->toInt(&ok);
+        return ok ? number : key.defaultValue;
+    }
     return IniFile(filePath())
         .readInteger(QLatin1String(key.section), QLatin1String(key.key), key.defaultValue);
 }
 
 bool read(const BoolKey &key)
 {
+    if (const std::optional<QString> value = pendingValue(key.section, key.key))
+        return *value != QLatin1String("0");
     return IniFile(filePath()).readBool(QLatin1String(key.section), QLatin1String(key.key), key.defaultValue);
 }
 
 QString read(const TextKey &key)
 {
+    if (const std::optional<QString> value = pendingValue(key.section, key.key))
+        return *value;
     return IniFile(filePath())
         .readString(QLatin1String(key.section), QLatin1String(key.key), QString::fromUtf8(key.defaultValue));
 }
 
-// A settings file that can't be written loses nothing but the new value.
 bool write(const IntKey &key, int value)
 {
-    return IniFile(filePath()).writeInteger(QLatin1String(key.section), QLatin1String(key.key), value);
+    return writeValue(key.section, key.key, QString::number(value));
 }
 
 bool write(const BoolKey &key, bool value)
 {
-    return IniFile(filePath()).writeBool(QLatin1String(key.section), QLatin1String(key.key), value);
+    return writeValue(key.section, key.key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool write(const TextKey &key, const QString &value)
 {
+    return writeValue(key.section, key.key, value);
+}
+
+bool writeSaidByCaller(const TextKey &key, const QString &value)
+{
     return IniFile(filePath()).writeString(QLatin1String(key.section), QLatin1String(key.key), value);
+}
+
+Save::Save() : m_outermost(pending == nullptr)
+{
+    if (m_outermost)
+        pending = &m_values;
+}
+
+Save::~Save()
+{
+    finish();
+}
+
+WriteFailure Save::finish()
+{
+    if (!m_outermost || m_finished)
+        return {};
+    m_finished = true;
+    pending = nullptr;
+    int code = 0;
+    if (IniFile(filePath()).writeStrings(m_values, &code))
+        return {};
+    return WriteFailure{true, filePath(), code};
 }
 
 } // namespace korvalt::settings

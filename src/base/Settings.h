@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/IniFile.h"
+
 #include <QString>
+#include <QVector>
 
 namespace korvalt {
 
@@ -87,10 +90,50 @@ int read(const IntKey &key);
 bool read(const BoolKey &key);
 QString read(const TextKey &key);
 
-// False when the settings file refused the value (see IniFile).
+// False when the settings file refused the value (see IniFile). While a save
+// is under way the value goes into it, to be written when the save finishes,
+// and reads see it meanwhile.
 bool write(const IntKey &key, int value);
 bool write(const BoolKey &key, bool value);
 bool write(const TextKey &key, const QString &value);
+
+// A write of the settings file that failed.
+struct WriteFailure
+{
+    bool failed = false;
+    QString path;
+    int code = 0; // the system's error number (errno); 0: a value the file refused
+    explicit operator bool() const { return failed; }
+};
+
+// One save of the settings as the user sees it: a window closing, the quit, a
+// switch of language or game, a choice written at once. Its values are written
+// when it finishes, in one write of the file: all of them or, failing, none, so
+// that a file that can't be written is said once, however many keys and
+// windows it held. A save begun while another lives (the windows closed at the
+// quit) is part of that one, which writes its values and says its failure.
+class Save
+{
+public:
+    Save();
+    // Finishes a save not finished (nothing said).
+    ~Save();
+    Save(const Save &) = delete;
+    Save &operator=(const Save &) = delete;
+
+    // Writes the values and tells whether that failed; none for a save within
+    // another, or one finished before.
+    WriteFailure finish();
+
+private:
+    bool m_outermost = false;
+    bool m_finished = false;
+    QVector<IniValue> m_values;
+};
+
+// The same as write, at once and in no save, for a caller that says a failure
+// in its own words.
+bool writeSaidByCaller(const TextKey &key, const QString &value);
 
 } // namespace settings
 } // namespace korvalt

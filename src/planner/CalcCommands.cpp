@@ -313,20 +313,26 @@ void TfrmCalc::GridComplexEdit(int row, const QVariant &value)
 
 void TfrmCalc::SortMinesById()
 {
+    settings::Save save;
     planner::writeSortMinesSetting(planner::MineSort::ById);
+    dialogs::finishSettingsSave(this, save);
     refresh(Grid);
 }
 
 void TfrmCalc::SortMinesByAsteroid()
 {
+    settings::Save save;
     planner::writeSortMinesSetting(planner::MineSort::ByAsteroid);
+    dialogs::finishSettingsSave(this, save);
     refresh(Grid);
 }
 
 void TfrmCalc::ToggleGroupMines()
 {
     MinesGrouped = !MinesGrouped;
+    settings::Save save;
     settings::write(settings::CalcGroupMines, MinesGrouped);
+    dialogs::finishSettingsSave(this, save);
     refresh(Grid);
 }
 

@@ -37,10 +37,12 @@ void TfrmCalc::WriteComplexReport()
                                m_complexGrid->rows(), m_economics->economics(), texts);
     const QString path = joinPath(documentsDir(), QStringLiteral("X3report.txt"));
     QString error;
-    if (!planner::writeReportFile(path, report, &error)) {
+    int code = 0;
+    if (!planner::writeReportFile(path, report, &error, &code)) {
         // Nothing is opened: the viewer would show an old report or nothing.
-        dialogs::message(this, twoLines(text("txt070"), QDir::toNativeSeparators(path)), text("txt050"),
-                         MsgIcon::Error, MsgButtons::Ok, error);
+        const QString cause = writeCauseText(m_shell.languageCode(), code);
+        dialogs::message(this, twoLines(twoLines(text("txt070"), QDir::toNativeSeparators(path)), cause),
+                         text("txt050"), MsgIcon::Error, MsgButtons::Ok, error);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))

@@ -151,12 +151,12 @@ QString complexReport(const QSqlDatabase &db, const QVector<ComplexRow> &station
     return out;
 }
 
-bool writeReportFile(const QString &path, const QString &text, QString *error)
+bool writeReportFile(const QString &path, const QString &text, QString *error, int *code)
 {
     QString crlf = text;
     crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     // A fresh profile may have no Documents folder yet: the write makes it.
-    return writeWholeFile(path, crlf.toUtf8(), error);
+    return writeWholeFile(path, crlf.toUtf8(), error, code);
 }
 
 } // namespace korvalt::planner

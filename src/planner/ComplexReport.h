@@ -47,7 +47,8 @@ QString complexReport(const QSqlDatabase &db, const QVector<ComplexRow> &station
 
 // Writes the report as UTF-8 with CR LF line ends, replacing the file and
 // making its folder when it is missing. False (the old file kept whole, the
-// system's reason in *error) when any of it can't be written.
-bool writeReportFile(const QString &path, const QString &text, QString *error = nullptr);
+// system's reason in *error and its error number in *code) when any of it
+// can't be written.
+bool writeReportFile(const QString &path, const QString &text, QString *error = nullptr, int *code = nullptr);
 
 } // namespace korvalt::planner

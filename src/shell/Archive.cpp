@@ -21,7 +21,9 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace korvalt::archive {
@@ -37,6 +39,31 @@ Result failure(Failure why, const QString &detail, const QString &archivePath = 
     result.detail = detail;
     result.archivePath = archivePath;
     return result;
+}
+
+// An archive not written, with the system's error number of why.
+Result notWritten(const QString &detail, const QString &archivePath, int code)
+{
+    Result result = failure(Failure::NotWritten, detail, archivePath);
+    result.code = code;
+    return result;
+}
+
+// Why nothing could be made in folder, as far as the folder tells: something
+// else in its place, or a folder (or the one it is to be made in) that takes
+// no new file. 0 when it tells nothing.
+int folderCause(const QString &folder)
+{
+    QFileInfo info(QDir::cleanPath(folder));
+    if (info.exists() && !info.isDir())
+        return ENOTDIR;
+    if (!info.exists())
+        info.setFile(info.absolutePath());
+#ifdef Q_OS_UNIX
+    if (::faccessat(AT_FDCWD, nativeName(info.absoluteFilePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+#endif
+    return 0;
 }
 
 // A failed restore and the side files of the live one that could not be put back.
@@ -141,7 +168,7 @@ struct ZipDiscarder
 // the archive in a temporary file and renames it on close, so an older archive
 // of the same name is replaced only by a complete new one.
 bool zipOneFile(const QString &archivePath, const QString &filePath, const QString &entryName,
-                const KeepResponsive &keepResponsive, QString *error)
+                const KeepResponsive &keepResponsive, QString *error, int *systemCode)
 {
     int code = 0;
     zip_t *archive = zip_open(nativeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -157,6 +184,8 @@ bool zipOneFile(const QString &archivePath, const QString &filePath, const QStri
     }
     auto fail = [&](zip_source_t *source) {
         *error = QString::fromLocal8Bit(zip_strerror(archive));
+        if (zip_error_system_type(zip_get_error(archive)) == ZIP_ET_SYS)
+            *systemCode = zip_error_code_system(zip_get_error(archive));
         if (source)
             zip_source_free(source);
         zip_discard(archive);
@@ -426,10 +455,9 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
     if (!db.isOpen())
         return failure(Failure::NotWritten, QStringLiteral("The database is not open."), archivePath);
     if (!QDir().mkpath(saveDir))
-        return failure(
-            Failure::NotWritten,
+        return notWritten(
             QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(saveDir)),
-            archivePath);
+            archivePath, folderCause(saveDir));
 
     // VACUUM refuses to run beside a read of the connection's own left half done.
     if (statementInProgress(db))
@@ -441,18 +469,21 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
     // connection rather than by copying the file under it.
     ScratchFile copy(reserveScratchFile(saveDir, scratchPattern(databaseFileName, CopyKind)));
     if (copy.path().isEmpty())
-        return failure(
-            Failure::NotWritten,
+        return notWritten(
             QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(saveDir)),
-            archivePath);
+            archivePath, folderCause(saveDir));
     try {
         // VACUUM INTO fills a missing or empty file. It reads the last committed
         // state, also while another program writes; it waits only while that
         // program commits, and fails busy when it holds the file to itself.
         exec(db, QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(copy.path())});
     } catch (const DbError &e) {
-        return failure(copyFailure(e.cause()),
-                       QStringLiteral("The database could not be copied: %1").arg(e.message()), archivePath);
+        Result result =
+            failure(copyFailure(e.cause()),
+                    QStringLiteral("The database could not be copied: %1").arg(e.message()), archivePath);
+        if (e.cause() == DbCause::DiskFull)
+            result.code = ENOSPC;
+        return result;
     }
 
     // libzip writes beside the name it is given and renames when done: under a
@@ -460,23 +491,23 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
     // ours by its name, and the archive gets its real name only once whole.
     ScratchFile zip(reserveScratchFile(saveDir, scratchPattern(databaseFileName, ZipKind)));
     if (zip.path().isEmpty() || !QFile::setPermissions(zip.path(), newFilePermissions()))
-        return failure(
-            Failure::NotWritten,
+        return notWritten(
             QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(saveDir)),
-            archivePath);
+            archivePath, folderCause(saveDir));
     QString error;
-    if (!zipOneFile(zip.path(), copy.path(), databaseFileName, keepResponsive, &error))
-        return failure(Failure::NotWritten,
-                       QStringLiteral("The archive %1 could not be written: %2")
-                           .arg(QDir::toNativeSeparators(archivePath), error),
-                       archivePath);
+    int code = 0;
+    if (!zipOneFile(zip.path(), copy.path(), databaseFileName, keepResponsive, &error, &code))
+        return notWritten(QStringLiteral("The archive %1 could not be written: %2")
+                              .arg(QDir::toNativeSeparators(archivePath), error),
+                          archivePath, code);
     // An archive of the same name is replaced in one step.
-    if (std::rename(nativeName(zip.path()).constData(), nativeName(archivePath).constData()) != 0)
-        return failure(
-            Failure::NotWritten,
-            QStringLiteral("The archive %1 could not be written: %2")
-                .arg(QDir::toNativeSeparators(archivePath), QString::fromLocal8Bit(std::strerror(errno))),
-            archivePath);
+    if (std::rename(nativeName(zip.path()).constData(), nativeName(archivePath).constData()) != 0) {
+        const int renameCode = errno;
+        return notWritten(QStringLiteral("The archive %1 could not be written: %2")
+                              .arg(QDir::toNativeSeparators(archivePath),
+                                   QString::fromLocal8Bit(std::strerror(renameCode))),
+                          archivePath, renameCode);
+    }
     Result result;
     result.ok = true;
     result.archivePath = archivePath;

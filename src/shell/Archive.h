@@ -52,6 +52,9 @@ struct Result
     QString archivePath;  // the archive written or read
     QList<KeptFile> kept; // after a failed restore, side files of the live one not put back
     QString liveStamp;    // with kept: the live file's stamp (fileStamp), taken while it was held
+    // An archive not written: the system's error number (errno) of the write
+    // that failed, when known (0 when not), for its cause in the user's language.
+    int code = 0;
 };
 
 // Called now and then during a long copy so that the caller can keep its

@@ -98,9 +98,15 @@ bool firstStartCopy(const QString &gameVariant, StartFailure *failure)
     // moved away without it. Should one stay in the way, no copy is made
     // rather than a mixed one.
     for (const QString &path : {live, linkTarget(live)}) {
-        if (!moveOrphanSideFilesAside(path) && !QFileInfo::exists(path))
-            return fail(StartFault::CopyFailed, path,
-                        QStringLiteral("A journal or log beside %1 could not be moved aside.").arg(path));
+        if (!moveOrphanSideFilesAside(path) && !QFileInfo::exists(path)) {
+            const QString details =
+                QStringLiteral("A journal or log beside %1 could not be moved aside.").arg(path);
+            // A folder closed to writing is what the user can change.
+            const QString beside = QFileInfo(path).absolutePath();
+            if (refusesWriting(beside))
+                return fail(StartFault::FolderNotWritable, beside, details);
+            return fail(StartFault::CopyFailed, path, details);
+        }
     }
     // Whole or not at all: a cut copy would open as a damaged database. A
     // dangling link gets its target filled.

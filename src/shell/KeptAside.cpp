@@ -134,7 +134,8 @@ bool writeKeptAside(const QString &gameVariant, const KeptAside &kept)
     const QString text = encodeKeptAside(kept);
     if (settings::read(recordKey(gameVariant)) == text)
         return true;
-    return settings::write(recordKey(gameVariant), text);
+    // The box that names the kept files says when the note failed.
+    return settings::writeSaidByCaller(recordKey(gameVariant), text);
 }
 
 KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept)
@@ -161,6 +162,7 @@ KeptAside settleKeptAside(const QString &gameVariant, const KeptAside &kept)
     left.changed = same == archive::SameFile::No;
     if (left.underWay)
         left.newStamp = kept.newStamp;
+    left.unreadable = same == archive::SameFile::Unknown;
     for (archive::KeptFile file : kept.files) {
         // Only a plain file is one the program moved aside; a folder or a link
         // found at that name is not, and is left alone.

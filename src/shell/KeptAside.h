@@ -24,6 +24,9 @@ struct KeptAside
     // that a start tells it from the old file and from a third one. Empty in a
     // note of an earlier version, which named the old file only.
     QString newStamp = QString();
+    // The database file can't be read: nothing tells yet whether they fit it.
+    // Worked out when settled, not recorded.
+    bool unreadable = false;
     bool isEmpty() const { return files.isEmpty(); }
 };
 

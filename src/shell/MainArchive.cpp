@@ -101,7 +101,10 @@ void TMDI_Korvalt::N16Click()
     }
     const LanguageFile lf(LanguageCode);
     if (!result.ok) {
-        const QString why = archiveFailureText(lf, result.failure);
+        QString why = archiveFailureText(lf, result.failure);
+        // A file or folder that could not be written: why, as the system told it.
+        if (why.isEmpty() && result.failure == archive::Failure::NotWritten && result.code != 0)
+            why = lf.text(Section, writeCauseKey(result.code));
         const QString text =
             why.isEmpty() ? lf.text(Section, "msg014") : twoLines(lf.text(Section, "msg014"), why);
         dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,
@@ -174,6 +177,10 @@ QString TMDI_Korvalt::keptFilesText(const datastore::KeptAside &kept) const
             folders << QDir::toNativeSeparators(QFileInfo(file.keptAs).absolutePath());
         folders.removeDuplicates();
         lines << lf.text(Section, one ? "msg116" : "msg117").arg(folders.join(QStringLiteral(", ")));
+    } else if (kept.unreadable) {
+        // Their names given back beside a file that may not be theirs could
+        // damage it: the file must be read first.
+        lines << lf.text(Section, "msg138");
     } else {
         lines << lf.text(Section, one ? "msg056" : "msg113");
     }

@@ -204,6 +204,9 @@ void TMDI_Korvalt::closeEvent(QCloseEvent *event)
 
 void TMDI_Korvalt::FormClose()
 {
+    // The windows' settings and the main window's are one save: a settings
+    // file that can't be written is said once.
+    settings::Save save;
     closeAllChildren();
     settings::write(settings::MainGame, GameVariant);
     // A minimised window counts as normal: its normal bounds are kept.
@@ -222,6 +225,7 @@ void TMDI_Korvalt::FormClose()
     }
     settings::write(settings::MainWindowState, maximized ? Maximized : Normal);
     settings::write(settings::MainUserInterface, LanguageCode);
+    dialogs::finishSettingsSave(this, save);
 }
 
 void TMDI_Korvalt::bringToFront()
@@ -242,6 +246,15 @@ QString TMDI_Korvalt::GetDataDir() const
 }
 
 bool TMDI_Korvalt::OpenDatabase()
+{
+    // The first start's note is a save of its own, unless a switch makes it.
+    settings::Save save;
+    const bool open = openDatabaseNow();
+    dialogs::finishSettingsSave(this, save);
+    return open;
+}
+
+bool TMDI_Korvalt::openDatabaseNow()
 {
     // Not without the files a failed restore could not put back beside it.
     if (keepsDatabaseClosed()) {
@@ -337,11 +350,16 @@ void TMDI_Korvalt::switchGame(const QString &game)
         showGame();
         return;
     }
+    settings::Save save;
     closeAllChildren();
     GameVariant = game;
+    // Written now: a settings file that can't take it is said while the
+    // choice is fresh, not at the quit.
+    settings::write(settings::MainGame, GameVariant);
     OpenDatabase();
     showGame();
     m_gamePanel->update();
+    dialogs::finishSettingsSave(this, save);
 }
 
 void TMDI_Korvalt::nRussianClick()
@@ -364,12 +382,15 @@ void TMDI_Korvalt::switchLanguage(const QString &code)
         tickLanguage();
         return;
     }
+    settings::Save save;
     closeAllChildren();
     LanguageCode = code;
+    settings::write(settings::MainUserInterface, LanguageCode);
     tickLanguage();
     m_gamePanel->update();
     ApplyMainLanguage();
     OpenDatabase();
+    dialogs::finishSettingsSave(this, save);
 }
 
 // ---------------------------------------------------------------------------
@@ -437,6 +458,8 @@ MdiChild *TMDI_Korvalt::activeChild() const
 
 void TMDI_Korvalt::closeAllChildren()
 {
+    // Each window saves its own settings as it closes: said once for all.
+    settings::Save save;
     const QList<QMdiSubWindow *> subs = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
     for (auto it = subs.crbegin(); it != subs.crend(); ++it) {
         QPointer<QMdiSubWindow> sub = *it;
@@ -446,6 +469,7 @@ void TMDI_Korvalt::closeAllChildren()
             delete sub; // gone now, so nothing sees it while the connection changes
     }
     m_activeSub = m_mdiArea->currentSubWindow();
+    dialogs::finishSettingsSave(this, save);
 }
 
 void TMDI_Korvalt::setWindowFactory(WindowKind kind, WindowFactory factory)

@@ -93,6 +93,7 @@ private:
     // to the screens with the frame as far as it is known.
     void placeWindow(const QPoint &framePos, const QSize &size);
     void fitFrame();
+    bool openDatabaseNow();
     void setDatabaseMenusEnabled(bool enabled);
     void sayReadOnly();
     void showGame();

@@ -6,6 +6,7 @@
 #include "base/LanguageFile.h"
 #include "base/LayoutReset.h"
 #include "base/Paths.h"
+#include "base/Settings.h"
 #include "planner/ComplexNames.h"
 #include "shell/About.h"
 #include "shell/DataStore.h"
@@ -328,6 +329,7 @@ void TMDI_Korvalt::N26Click()
 
 void TMDI_Korvalt::N19Click()
 {
+    settings::Save save;
     placeWindow(QPoint(layout::MainLeft, layout::MainTop), QSize(layout::MainWidth, layout::MainHeight));
 
     MdiChild *active = activeChild();
@@ -352,6 +354,7 @@ void TMDI_Korvalt::N19Click()
     reset(newestOfKind(WindowKind::Fabs), WindowKind::Fabs);
     reset(activeOfKind(WindowKind::Mines), WindowKind::Mines);
     reset(newestOfKind(WindowKind::Complex), WindowKind::Complex);
+    dialogs::finishSettingsSave(this, save);
 }
 
 void TMDI_Korvalt::N21Click()

@@ -3,12 +3,16 @@
 #include "base/Database.h"
 #include "base/Game.h"
 #include "base/LanguageFile.h"
+#include "base/Settings.h"
 #include "ui/PressKey.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+
+#include <cstring>
 
 namespace korvalt {
 
@@ -239,6 +243,19 @@ void showError(QWidget *parent, const LanguageMessage &message)
 void showError(QWidget *parent)
 {
     showErrorBox(parent, LanguageFile(interfaceLanguage()).text("MDI_START", "msg102"), QString());
+}
+
+void finishSettingsSave(QWidget *parent, settings::Save &save)
+{
+    const settings::WriteFailure failure = save.finish();
+    if (!failure)
+        return;
+    const LanguageFile lf(interfaceLanguage());
+    const QString text = lf.text("MDI_START", "msg130").arg(QDir::toNativeSeparators(failure.path)) +
+                         QLatin1Char(' ') + lf.text("MDI_START", writeCauseKey(failure.code));
+    const QString details =
+        failure.code != 0 ? QString::fromLocal8Bit(std::strerror(failure.code)) : QString();
+    message(parent, text, lf.text("MDI_START", "msg004"), MsgIcon::Error, MsgButtons::Ok, details);
 }
 
 void setInterfaceLanguage(const QString &languageCode)

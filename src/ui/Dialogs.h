@@ -11,6 +11,10 @@ namespace korvalt {
 
 struct LanguageMessage;
 
+namespace settings {
+class Save;
+}
+
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
@@ -76,6 +80,12 @@ void showError(QWidget *parent, const std::exception &error);
 void showError(QWidget *parent);
 // The error box with a message of the language files in the interface language.
 void showError(QWidget *parent, const LanguageMessage &message);
+
+// Finishes a save of the settings and says, in the interface language, when
+// it failed: the file and why, the system's words in the details. Nothing for
+// a save that did not fail or that lies within another save, which says it
+// once for both.
+void finishSettingsSave(QWidget *parent, settings::Save &save);
 
 // The interface language of the error box's texts ("RUS" until set).
 void setInterfaceLanguage(const QString &languageCode);

@@ -1,6 +1,7 @@
 #include "ui/MdiChild.h"
 
 #include "base/Settings.h"
+#include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/ScreenFit.h"
 #include "ui/UsableSize.h"
@@ -252,7 +253,11 @@ void MdiChild::closeEvent(QCloseEvent *event)
     if (!m_closed) {
         m_closed = true;
         m_inFront = false;
+        // The sizes the window keeps are one save: a settings file that can't
+        // take them is said once, not for every size.
+        korvalt::settings::Save save;
         korvalt::guarded(this, [this] { formClose(); });
+        korvalt::dialogs::finishSettingsSave(window(), save);
         Q_EMIT windowClosed(this);
     }
     QWidget::closeEvent(event);

@@ -13,6 +13,7 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <cerrno>
 #include <ctime>
 
 using korvalt::IniFile;
@@ -608,7 +609,10 @@ private Q_SLOTS:
         {
             const korvalt::test::FileSizeLimit full(old.size());
             QVERIFY(full.holds());
-            written = ini.writeString("MAIN", "USERINTERFACE", QStringLiteral("ENG"));
+            int code = 0;
+            written = ini.writeString("MAIN", "USERINTERFACE", QStringLiteral("ENG"), &code);
+            // What the failure box tells the user.
+            QCOMPARE(code, EFBIG);
         }
         QVERIFY(!written);
         QCOMPARE(readFile(path), old);
@@ -616,6 +620,35 @@ private Q_SLOTS:
         QCOMPARE(ini.readString("MAIN", "USERINTERFACE", "none"), QStringLiteral("none"));
         QVERIFY(ini.writeString("MAIN", "USERINTERFACE", QStringLiteral("ENG")));
         QCOMPARE(readFile(path), old + "USERINTERFACE=ENG\n");
+    }
+
+    // Several values go in one write: all of them or, when the file can't be
+    // written or one is refused, none. A value the file holds already writes
+    // nothing, so a file that can't be written loses nothing then.
+    void severalValuesInOneWrite()
+    {
+        const QString path = korvalt::test::freshDir("ini") + "/several.ini";
+        const QByteArray old("[MAIN]\nLEFT=10\n");
+        writeFile(path, old);
+        IniFile ini(path);
+        const QVector<korvalt::IniValue> values{
+            {"MAIN", "LEFT", "20"}, {"MAIN", "TOP", "30"}, {"frmCalc", "PTree", "1"}};
+        int code = -1;
+        {
+            const korvalt::test::FileSizeLimit full(old.size());
+            QVERIFY(full.holds());
+            QVERIFY(!ini.writeStrings(values, &code));
+            QCOMPARE(code, EFBIG);
+            // Nothing to write: nothing fails.
+            QVERIFY(ini.writeStrings({{"MAIN", "LEFT", "10"}}, &code));
+            QVERIFY(ini.writeString("MAIN", "LEFT", "10", &code));
+        }
+        QCOMPARE(readFile(path), old);
+        QVERIFY(!ini.writeStrings({{"MAIN", "TOP", "30"}, {"MAIN", "BAD", "two\nlines"}}, &code));
+        QCOMPARE(code, 0);
+        QCOMPARE(readFile(path), old);
+        QVERIFY(ini.writeStrings(values, &code));
+        QCOMPARE(readFile(path), QByteArray("[MAIN]\nLEFT=20\nTOP=30\n\n[frmCalc]\nPTree=1\n"));
     }
 
     // The parse is kept, but a file changed on disk is read again at the next

@@ -6,12 +6,14 @@
 #include "base/Paths.h"
 #include "base/Settings.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeldToPermissions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -33,7 +35,7 @@ public:
 
 namespace {
 
-enum class ReportFault { FolderInTheWay, DocumentsIsAFile, DiskFull };
+enum class ReportFault { FolderInTheWay, DocumentsIsAFile, DiskFull, FolderReadOnly };
 
 // The report the window writes, caught before the desktop would open it.
 QString writeReport(QWidget &w, QUrl *opened = nullptr)
@@ -258,13 +260,20 @@ private Q_SLOTS:
     void reportThatCannotBeWritten_data()
     {
         QTest::addColumn<int>("fault");
-        QTest::newRow("a folder where the report goes") << int(ReportFault::FolderInTheWay);
-        QTest::newRow("a file where the Documents folder goes") << int(ReportFault::DocumentsIsAFile);
-        QTest::newRow("a full disk") << int(ReportFault::DiskFull);
+        // Why, in the interface language: not only the system's words in the details.
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a folder where the report goes")
+            << int(ReportFault::FolderInTheWay) << QStringLiteral("На месте файла находится папка.");
+        QTest::newRow("a file where the Documents folder goes")
+            << int(ReportFault::DocumentsIsAFile) << QStringLiteral("Его папки не существует.");
+        QTest::newRow("a full disk") << int(ReportFault::DiskFull) << QStringLiteral("Диск заполнен.");
+        QTest::newRow("a folder that may not be written")
+            << int(ReportFault::FolderReadOnly) << QStringLiteral("Нет прав на запись файла или его папки.");
     }
     void reportThatCannotBeWritten()
     {
         QFETCH(int, fault);
+        QFETCH(QString, cause);
         FakeShell shell;
         openFixture(shell);
         auto w = openWindow(shell);
@@ -283,6 +292,11 @@ private Q_SLOTS:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(olderReport) == olderReport.size());
         }
+        const QFile::Permissions documentsPermissions = QFile::permissions(documents);
+        const auto writableAgain =
+            qScopeGuard([&] { QFile::setPermissions(documents, documentsPermissions); });
+        if (fault == int(ReportFault::FolderReadOnly))
+            QVERIFY(QFile::setPermissions(documents, QFile::ReadOwner | QFile::ExeOwner));
         ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Не удалось записать отчет:"));
         QUrl opened;
@@ -290,11 +304,17 @@ private Q_SLOTS:
             const fx::FileSizeLimit full(olderReport.size());
             QVERIFY(full.holds());
             writeReport(*w, &opened);
+        } else if (fault == int(ReportFault::FolderReadOnly)) {
+            const fx::HeldToPermissions held;
+            QVERIFY(held.holds());
+            writeReport(*w, &opened);
         } else {
             writeReport(*w, &opened);
         }
+        QFile::setPermissions(documents, documentsPermissions);
         QVERIFY(dialogs.allUsed());
-        if (fault == int(ReportFault::DiskFull)) {
+        QVERIFY2(dialogs.last().text.contains(cause), qPrintable(dialogs.last().text));
+        if (fault == int(ReportFault::DiskFull) || fault == int(ReportFault::FolderReadOnly)) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), olderReport);

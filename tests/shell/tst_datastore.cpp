@@ -431,6 +431,34 @@ private Q_SLOTS:
         QCOMPARE(readBytes(live), readBytes(datastore::pristineDatabasePath("Korvalt")));
     }
 
+    // A log left beside a missing file in a data folder the user may not
+    // write can't be moved aside: that is what the user can change, and what
+    // the failure says.
+    void orphanLogInAFolderClosedToWriting()
+    {
+        const QString folder = QDir::cleanPath(datastore::dataDir("Korvalt"));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(QDir().mkpath(datastore::saveDir("Korvalt")));
+        QVERIFY(writeBytes(live + "-wal", "log"));
+        const QFile::Permissions writable = QFile::permissions(folder);
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        datastore::StartFailure failure;
+        bool copied = true;
+        {
+            const test::HeldToPermissions heldTo;
+            QVERIFY(heldTo.holds());
+            copied = datastore::firstStartCopy("Korvalt", &failure);
+        }
+        QVERIFY(QFile::setPermissions(folder, writable));
+        QVERIFY(!copied);
+        QCOMPARE(failure.fault, datastore::StartFault::FolderNotWritable);
+        QCOMPARE(failure.path, folder);
+        QVERIFY(datastore::startFailureText(failure, "ENG")
+                    .startsWith("The game's data folder can't be written, so the database was not copied."));
+        QCOMPARE(readBytes(live + "-wal"), QByteArray("log"));
+        QVERIFY(settings::read(settings::MainFirstStartTC));
+    }
+
     // A failed opening is told as what SQLite said it was. Its LOCKED is the
     // program's own statements in conflict on its one connection: no other
     // program to close.

@@ -137,13 +137,30 @@ private Q_SLOTS:
         QFile blocker(save.chopped(1));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        dialogs.expectMessage(MsgAnswer::Ok, "Не удалось создать архив базы данных.");
+        dialogs.expectMessage(MsgAnswer::Ok,
+                              "Не удалось создать архив базы данных.\nЕго папки не существует.");
         item(window, "N16")->trigger();
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
         QVERIFY(!dialogs.last().details.isEmpty());
         QCOMPARE(dialogs.last().icon, MsgIcon::Error);
         QVERIFY(window.database().isOpen());
+
+        // A backup folder the user may not write: the cause in the interface
+        // language, not only in the details.
+        QVERIFY(QFile::remove(save.chopped(1)) && QDir().mkpath(save));
+        const QFile::Permissions writable = QFile::permissions(save);
+        QVERIFY(QFile::setPermissions(save, QFile::ReadOwner | QFile::ExeOwner));
+        dialogs.expectMessage(MsgAnswer::Ok, "Не удалось создать архив базы данных.\nНет прав на запись "
+                                             "файла или его папки.");
+        {
+            const test::HeldToPermissions held;
+            QVERIFY(held.holds());
+            item(window, "N16")->trigger();
+        }
+        QVERIFY(QFile::setPermissions(save, writable));
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(QDir(save).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // An archive that fails for a cause the user can act on names it.

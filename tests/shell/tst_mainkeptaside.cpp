@@ -566,6 +566,41 @@ private Q_SLOTS:
         QVERIFY(datastore::readKeptAside("Korvalt").isEmpty());
     }
 
+    // Beside a database file that can't be read nothing tells whether the kept
+    // files belong to it: the box says so, and does not advise giving them
+    // their names back, which would play them into a file they may not fit.
+    void keptBesideAnUnreadableFile()
+    {
+        settings::write(settings::MainUserInterface, QStringLiteral("ENG"));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(placeLiveWithLog(live, LoggedComplex));
+        const QStringList sides{"-wal", "-shm"};
+        const QStringList keptAs = keepAside(live, sides);
+        QCOMPARE(keptAs.size(), 2);
+        const QFile::Permissions readable = QFile::permissions(live);
+        QVERIFY(QFile::setPermissions(live, QFile::WriteOwner));
+        const auto readableAgain = qScopeGuard([&] { QFile::setPermissions(live, readable); });
+
+        const QString expected =
+            KeptClosedEn + "\n" + keptLines(KeptLineEn, live, sides, keptAs) + "\n" +
+            "The database file can't be read, so it can't be told whether the kept files belong to it. "
+            "Allow reading the database file and its folder, then start the program again: while the "
+            "kept files still fit it, the program puts them back itself.";
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, expected);
+        {
+            const test::HeldToPermissions heldTo;
+            QVERIFY(heldTo.holds());
+            TMDI_Korvalt window;
+            QVERIFY(dialogs.allUsed());
+            QCOMPARE(dialogs.last().text, expected);
+            QVERIFY(!window.database().isOpen());
+        }
+        for (const QString &path : keptAs)
+            QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(datastore::readKeptAside("Korvalt").files.size(), 2);
+    }
+
     // An identical copy of the database put in its place (`cp -p` and `mv`, a
     // home folder laid back from a backup, a sync tool) is the same file: the
     // log kept aside at a start, or by a restore cut short after it moved the

@@ -1,0 +1,222 @@
+// A settings file the program can't write: each save that fails says so once,
+// in the interface language, with the file and why, and the file stays whole.
+
+#include "MainWindowFixture.h"
+#include "ShellFixture.h"
+
+#include "base/IniFile.h"
+#include "base/Paths.h"
+#include "shell/MainKorvalt.h"
+#include "support/FileSizeLimit.h"
+#include "support/HeldToPermissions.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <optional>
+
+using namespace korvalt;
+using namespace korvalt::test::main_window;
+
+namespace {
+
+enum class Fault {
+    FolderReadOnly, // the settings folder takes no new file
+    DiskFull,
+};
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+// A window that keeps sizes of its own in the settings, as the planner does.
+class SizesChild : public MdiChild
+{
+public:
+    explicit SizesChild(int width) : MdiChild(windowKindName(WindowKind::Calc)), m_width(width) {}
+
+protected:
+    void formClose() override
+    {
+        settings::write(settings::CalcPanFabsWidth, m_width);
+        settings::write(settings::CalcPanRightWidth, m_width + 1);
+        settings::write(settings::CalcGridPriceHeight, m_width + 2);
+    }
+
+private:
+    int m_width;
+};
+
+// While it lives the settings file can't be written, for the fault's reason.
+class Unwritable
+{
+public:
+    explicit Unwritable(Fault fault)
+    {
+        const QString folder = GetLocalAppDataDir();
+        m_permissions = QFile::permissions(folder);
+        if (fault == Fault::FolderReadOnly) {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+            m_held.emplace();
+        } else {
+            m_full.emplace(QFileInfo(settings::filePath()).size());
+        }
+    }
+    ~Unwritable()
+    {
+        m_held.reset();
+        m_full.reset();
+        QFile::setPermissions(GetLocalAppDataDir(), m_permissions);
+    }
+    Unwritable(const Unwritable &) = delete;
+    Unwritable &operator=(const Unwritable &) = delete;
+    bool holds() const { return m_held ? m_held->holds() : m_full && m_full->holds(); }
+
+private:
+    QFile::Permissions m_permissions;
+    std::optional<test::HeldToPermissions> m_held;
+    std::optional<test::FileSizeLimit> m_full;
+};
+
+QString nativeSettingsPath()
+{
+    return QDir::toNativeSeparators(settings::filePath());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class TestSettingsWrites : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { test::resetProfile(); }
+
+    void quitSaysOnce_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("folder may not be written")
+            << Fault::FolderReadOnly
+            << QStringLiteral("You have no permission to write the file or its folder.");
+        QTest::newRow("disk full") << Fault::DiskFull << QStringLiteral("The disk is full.");
+    }
+    // The quit with windows open that keep sizes of their own: one box for the
+    // whole quit, in English, naming the file and the cause; the file as it
+    // was; the next start shows what the file holds.
+    void quitSaysOnce()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QString, cause);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        QVERIFY(IniFile(settings::filePath()).writeString("MAIN", "USERINTERFACE", "ENG"));
+        test::ScriptedDialogs dialogs;
+        // A run before that left the file all its main window's keys.
+        TMDI_Korvalt().close();
+        QByteArray before;
+        {
+            TMDI_Korvalt window;
+            QCOMPARE(window.languageCode(), QString("ENG"));
+            window.addChild(new SizesChild(300));
+            window.addChild(new SizesChild(310));
+            window.resize(900, 600);
+            before = readBytes(settings::filePath());
+            dialogs.expectMessage(MsgAnswer::Ok, nativeSettingsPath());
+            const Unwritable unwritable(fault);
+            QVERIFY(unwritable.holds());
+            window.close();
+        }
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.shown().size(), 1);
+        const MessageRequest &box = dialogs.last();
+        QCOMPARE(box.icon, MsgIcon::Error);
+        QCOMPARE(box.caption, QString("Error!"));
+        QVERIFY2(box.text.startsWith("The settings could not be saved to the file " + nativeSettingsPath()),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.endsWith(cause), qPrintable(box.text));
+        QVERIFY(!box.details.isEmpty());
+        QCOMPARE(readBytes(settings::filePath()), before);
+        QCOMPARE(QDir(GetLocalAppDataDir()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Z3Uzuraz.ini"});
+
+        // The next start, the file still unwritable: it shows what the file
+        // holds, and a quit that changes nothing has nothing to say.
+        dialogs.clear();
+        {
+            const Unwritable unwritable(fault);
+            QVERIFY(unwritable.holds());
+            TMDI_Korvalt window;
+            QCOMPARE(window.languageCode(), QString("ENG"));
+            QCOMPARE(window.size(), QSize(1235, 726));
+            window.close();
+        }
+        QVERIFY(dialogs.shown().isEmpty());
+        QCOMPARE(readBytes(settings::filePath()), before);
+    }
+
+    // A switch of language is written at once: a file that can't take it is
+    // said then, once with the windows the switch closed, in the language
+    // chosen, and the file keeps the language it had.
+    void languageSwitchSaysOnce()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        window.addChild(new SizesChild(300));
+        window.addChild(new SizesChild(310));
+        const QByteArray before = readBytes(settings::filePath());
+        dialogs.expectMessage(MsgAnswer::Yes).expectMessage(MsgAnswer::Ok, nativeSettingsPath());
+        {
+            const Unwritable unwritable(Fault::FolderReadOnly);
+            QVERIFY(unwritable.holds());
+            item(window, "nEnglish")->trigger();
+        }
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.shown().size(), 2);
+        QCOMPARE(window.languageCode(), QString("ENG"));
+        QVERIFY2(dialogs.last().text.endsWith("You have no permission to write the file or its folder."),
+                 qPrintable(dialogs.last().text));
+        QCOMPARE(readBytes(settings::filePath()), before);
+        QCOMPARE(mainKey("USERINTERFACE"), QString("<none>"));
+        // Writable again, the quit writes what the switch could not.
+        dialogs.clear();
+        window.close();
+        QVERIFY(dialogs.shown().isEmpty());
+        QCOMPARE(mainKey("USERINTERFACE"), QString("ENG"));
+    }
+
+    // A window closed on its own is a save of its own: one box for all its
+    // sizes, in the interface language.
+    void windowClosedSaysOnce()
+    {
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        auto *child = new SizesChild(300);
+        window.addChild(child);
+        const QByteArray before = readBytes(settings::filePath());
+        dialogs.expectMessage(MsgAnswer::Ok, nativeSettingsPath());
+        {
+            const Unwritable unwritable(Fault::DiskFull);
+            QVERIFY(unwritable.holds());
+            child->parentWidget()->close();
+        }
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY2(
+            dialogs.last().text.startsWith("Не удалось сохранить настройки в файл " + nativeSettingsPath()),
+            qPrintable(dialogs.last().text));
+        QVERIFY(dialogs.last().text.endsWith("Диск заполнен."));
+        QCOMPARE(readBytes(settings::filePath()), before);
+        window.close();
+    }
+};
+
+KORVALT_TEST_MAIN(TestSettingsWrites)
+#include "tst_settingswrites.moc"
