@@ -15,15 +15,18 @@ mkdir -m 700 "$profile/runtime"
 cat >"$profile/session.sh" <<'SESSION'
 QT_QPA_PLATFORM=xcb "$1" &
 program=$!
-/usr/bin/python3 "$2" Korvalt 120 || kill "$program"
+/usr/bin/python3 "$2" Korvalt "$3" || kill "$program"
 wait "$program"
 SESSION
 
+# What ends a start that hangs, no speed limit: the sanitized program on a
+# machine busy with other work takes many times an idle start's few seconds.
+patience="${KORVALT_DESKTOP_PATIENCE:-900}"
 set +e
 HOME="$profile" XDG_DATA_HOME="$profile/data" XDG_CONFIG_HOME="$profile/config" \
     XDG_RUNTIME_DIR="$profile/runtime" \
-    timeout 300 xvfb-run -a -s "-screen 0 1280x800x24" \
-    bash "$profile/session.sh" "$program" "$root/scripts/close-window.py" >"$profile/log" 2>&1
+    timeout $((patience + 120)) xvfb-run -a -s "-screen 0 1280x800x24" \
+    bash "$profile/session.sh" "$program" "$root/scripts/close-window.py" "$patience" >"$profile/log" 2>&1
 rc=$?
 set -e
 if [ $rc -ne 0 ] || grep -q -E 'Sanitizer|runtime error:' "$profile/log"; then

@@ -13,8 +13,9 @@ export KORVALT_SANITIZED_BUILD_DIR="${KORVALT_SANITIZED_BUILD_DIR:-$root/build-s
 build_sanitized() {
     local flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
     # Debug keeps Qt's and our assertions; -O1 keeps the run time of the suite sane.
+    # The checks make each test several times slower: a hung test is ended later.
     cmake -S "$root" -B "$KORVALT_SANITIZED_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_CXX_FLAGS="$flags -O1" \
+        -DCMAKE_CXX_FLAGS="$flags -O1" -DKORVALT_TEST_TIMEOUT=1800 \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
         -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
     cmake --build "$KORVALT_SANITIZED_BUILD_DIR" -j"$(nproc)"

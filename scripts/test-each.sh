@@ -11,6 +11,9 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVALT_BUILD_DIR:-$root/build}"
 jobs="${JOBS:-$(nproc)}"
+# What ends a run that hangs: ctest's limit for the same build, no speed limit.
+limit="$(sed -n 's/^KORVALT_TEST_TIMEOUT:STRING=//p' "$build/CMakeCache.txt" 2>/dev/null)"
+limit="${limit:-600}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/korvalt-each-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
@@ -35,7 +38,7 @@ run_one() {
     tmp="$(mktemp -d "$work/XXXX")"
     log="$work/log-$label-$name"
     # A run that hangs is ended and counts as failed.
-    TMPDIR="$tmp" QT_QPA_PLATFORM=offscreen timeout 300 "$program" ${function:+"$function"} >"$log" 2>&1
+    TMPDIR="$tmp" QT_QPA_PLATFORM=offscreen timeout "$limit" "$program" ${function:+"$function"} >"$log" 2>&1
     local rc=$?
     if [ $rc -ne 0 ]; then
         [ $rc -gt 128 ] && echo "CRASHED with signal $((rc - 128))" >>"$log"
@@ -48,7 +51,7 @@ run_one() {
     rm -rf "$tmp" "$log"
 }
 export -f run_one
-export work
+export work limit
 
 list="$work/runs"
 : >"$list"

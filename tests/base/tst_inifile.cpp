@@ -668,8 +668,8 @@ private Q_SLOTS:
         QCOMPARE(ini.readInteger("MAIN", "LEFT", -1), -1);
     }
 
-    // A million lines load in about a second. Run in a child process with a
-    // deadline: a slow parser must fail the test, not hang it.
+    // A million lines load in about a second. Run in a child process bounded by
+    // its processor time: a slow parser must fail the test, not hang it.
     void millionLineFilesLoad()
     {
         const QString dir = korvalt::test::freshDir("million");
@@ -683,13 +683,9 @@ private Q_SLOTS:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {"loadMillionLines"});
-        QVERIFY(child.waitForStarted());
-        const bool finished = child.waitForFinished(60000);
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        QVERIFY2(finished, "loading a million lines did not end within a minute");
+        QVERIFY(child.waitForStarted(-1));
+        QVERIFY(child.waitForFinished(-1));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, "loading a million lines did not end");
         QCOMPARE(child.exitCode(), 0);
     }
 
@@ -699,6 +695,9 @@ private Q_SLOTS:
         const QString dir = qEnvironmentVariable("KORVALT_MILLION_LINES");
         if (dir.isEmpty())
             QSKIP("run by millionLineFilesLoad");
+        // A parser stuck on the files is ended by its own processor time, ten
+        // times the bound below, however busy the machine is.
+        QVERIFY(korvalt::test::limitProcessorTime(90 * korvalt::test::TimeFactor));
         const QString last = QString::number(MillionLines - 1);
         // The processor time of this process: other programs busy on the machine
         // (a parallel test run) don't count against the parser.

@@ -64,7 +64,7 @@ QMenu *pointAt(TMDI_Korvalt &window, const QStringList &path)
     QMenuBar *bar = window.menuBar();
     QMenu *owner = bar->findChild<QMenu *>(path.first(), Qt::FindDirectChildrenOnly);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(owner->menuAction()).center());
-    if (!QTest::qWaitFor([owner] { return onScreen(owner); }))
+    if (!QTest::qWaitFor([owner] { return onScreen(owner); }, test::Patience))
         qFatal("menu %s does not open", qPrintable(path.first()));
     // By the menu's own items: a child window may hold items of the same names.
     for (qsizetype i = 1; i < path.size(); ++i) {

@@ -282,10 +282,13 @@ private Q_SLOTS:
     }
 
     // The largest stored size once made the program ask for a window buffer of
-    // many gigabytes and hang: a child process opens it, with a deadline.
+    // many gigabytes and hang: a child process opens it, bounded by its
+    // processor time.
     void largestStoredSizeOpensInTime()
     {
         if (qEnvironmentVariableIsSet("KORVALT_TEST_LARGEST_WINDOW")) {
+            // Bounded by its own work, not by the clock of a busy machine.
+            QVERIFY(test::limitProcessorTime(60 * test::TimeFactor));
             IniFile ini(settings::filePath());
             ini.writeInteger("MAIN", "WIDTH", 2147483647);
             ini.writeInteger("MAIN", "HEIGHT", 2147483647);
@@ -305,12 +308,8 @@ private Q_SLOTS:
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("largestStoredSizeOpensInTime")});
-        QVERIFY(child.waitForStarted());
-        if (!child.waitForFinished(60000)) {
-            child.kill();
-            child.waitForFinished();
-            QFAIL("the window with the largest stored size did not open within a minute");
-        }
+        QVERIFY(child.waitForStarted(-1));
+        QVERIFY(child.waitForFinished(-1));
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  child.readAll().constData());
     }

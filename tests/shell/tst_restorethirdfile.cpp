@@ -3,22 +3,7 @@
 // back, the new file is the restore's and opens, and a third file put there
 // since gets the box for a changed file, its log kept where it lies.
 
-#include "MainWindowFixture.h"
-#include "ShellFixture.h"
-
-#include "shell/Archive.h"
-#include "shell/KeptAside.h"
-#include "shell/LiveFileHold.h"
-#include "shell/MainKorvalt.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TestEnv.h"
-
-#include <QFile>
-#include <QMenu>
-#include <QScopeGuard>
-#include <QTest>
-
-#include <memory>
+#include "RestoreCutFixture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,11 +11,9 @@
 
 using namespace korvalt;
 using namespace korvalt::test::main_window;
+using namespace korvalt::test::restore_cut;
 
 namespace {
-
-const QString LoggedComplex =
-    QStringLiteral("INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC) VALUES (1, 'Logged', 1)");
 
 const QString KeptClosedRu =
     QStringLiteral("База данных остаётся закрытой: если открыть её без файла, который к "
@@ -45,93 +28,6 @@ const QString ChangedManyRu = QStringLiteral(
     "больше не подходят: в них работа, которой в базе нет, а с прежними именами они повредили бы базу. "
     "Перенесите их из папки %1 или удалите и запустите программу снова: база откроется такой, какая она "
     "сейчас, без этой работы.");
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QStringList filesIn(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-// The data folder's files (linked, so each stays the very file it was: the
-// restore only renames and makes files) and the settings file's bytes at one
-// moment, laid back as they were: the program died there.
-struct DiskAtCut
-{
-    QString dir;
-    QStringList files;
-    QByteArray settings;
-    bool taken = false;
-
-    void take(const QString &dataDir)
-    {
-        dir = test::freshDir(test::uniqueName("cut"));
-        settings = readBytes(settings::filePath());
-        files = filesIn(dataDir);
-        for (const QString &name : std::as_const(files))
-            QVERIFY(::link(QFile::encodeName(dataDir + name).constData(),
-                           QFile::encodeName(dir + "/" + name).constData()) == 0);
-        taken = true;
-    }
-    void layBack(const QString &dataDir) const
-    {
-        for (const QString &name : filesIn(dataDir))
-            QVERIFY(QFile::remove(dataDir + name));
-        for (const QString &name : files)
-            QVERIFY(QFile::rename(dir + "/" + name, dataDir + name));
-        QVERIFY(writeBytes(settings::filePath(), settings));
-    }
-};
-
-QString backupArchive()
-{
-    const QString source = test::freshDir(test::uniqueName("backup")) + "/korvalt.mdb";
-    if (!test::makeShellFixture(source, 14, {"Kept"}))
-        return QString();
-    Database backup(test::uniqueName("backup"));
-    if (!backup.open(source))
-        return QString();
-    const archive::Result made =
-        archive::createArchive(backup.handle(), test::freshDir(test::uniqueName("zip")), "korvalt.mdb",
-                               QDateTime::currentDateTime());
-    return made.ok ? made.archivePath : QString();
-}
-
-// Restores zip through the menu of a window started while another program held
-// the database (so the log and its index stay beside it), the disk taken after
-// step number cut; false when the restore did not go through.
-bool restoreCutAt(const QString &zip, int cut, DiskAtCut *disk)
-{
-    const QString dataDir = datastore::dataDir("Korvalt");
-    int steps = 0;
-    archive::setRestoreStepWatch([&] {
-        if (++steps == cut)
-            disk->take(dataDir);
-    });
-    const auto unwatch = qScopeGuard([] { archive::setRestoreStepWatch({}); });
-    test::ScriptedDialogs dialogs;
-    std::unique_ptr<TMDI_Korvalt> window;
-    {
-        const archive::ExclusiveHold held(datastore::liveDatabasePath("Korvalt"));
-        dialogs.expectMessage(MsgAnswer::Ok, "Файл базы данных занят другой программой.");
-        window = std::make_unique<TMDI_Korvalt>();
-    }
-    dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, "База данных успешно восстановлена.");
-    item(*window, "N17")->trigger();
-    const bool restored = dialogs.allUsed() && window->database().isOpen();
-    window->close();
-    return restored;
-}
 
 // What is put in place of the database file after the cut.
 enum class Change {
@@ -214,7 +110,7 @@ private Q_SLOTS:
         const QString zip = backupArchive();
         QVERIFY(!zip.isEmpty());
         DiskAtCut disk;
-        QVERIFY(restoreCutAt(zip, cut, &disk));
+        QVERIFY(restoreThroughMenu(zip, cut, &disk) > 0);
         QVERIFY(disk.taken);
         disk.layBack(dataDir);
         if (QTest::currentTestFailed())

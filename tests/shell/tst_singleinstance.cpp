@@ -37,7 +37,7 @@ private Q_SLOTS:
         SingleInstance second(uniqueName("pair"));
         QCOMPARE(second.start(), SingleInstance::Role::Second);
         second.bringFirstForward();
-        QVERIFY(asked.wait(3000));
+        QVERIFY(asked.wait(test::Patience));
         QCOMPARE(asked.size(), 1);
         // Another user's (another name's) program is no rival.
         SingleInstance other(uniqueName("other"));
@@ -54,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(runKorvalt(uniqueName("start")), 1);
         QCOMPARE(dialogs.last().caption, QString("Attention!"));
         QCOMPARE(dialogs.last().icon, MsgIcon::Information);
-        QVERIFY(asked.wait(3000));
+        QVERIFY(asked.wait(test::Patience));
         // Nothing else was started: no window, no settings file.
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
         QVERIFY(!QFile::exists(settings::filePath()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/KorvaltApplication.h"
+#include "support/Patience.h"
 
 #include <QList>
 #include <QSize>

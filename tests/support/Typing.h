@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Patience.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -129,7 +131,7 @@ inline void sendTimedKey(QWidget *to, bool press, Qt::Key key, Qt::KeyboardModif
 // Where keys go now; a pop-up just closed gives them back to its window a moment later.
 inline QWidget *waitedKeyTarget()
 {
-    if (!QTest::qWaitFor([] { return keyTarget() != nullptr; }, 1000))
+    if (!QTest::qWaitFor([] { return keyTarget() != nullptr; }, Patience))
         return nullptr;
     return keyTarget();
 }

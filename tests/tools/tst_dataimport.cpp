@@ -344,18 +344,18 @@ private Q_SLOTS:
 
         QProcess tool;
         tool.start(KORVALT_MKDB, {bad, output});
-        QVERIFY(tool.waitForFinished());
+        QVERIFY(tool.waitForFinished(-1));
         QCOMPARE(tool.exitCode(), 1);
         QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains("fabs_id.csv:3: the cycle is zero"));
         QVERIFY(!QFile::exists(output));
 
         tool.start(KORVALT_MKDB, {good, output});
-        QVERIFY(tool.waitForFinished());
+        QVERIFY(tool.waitForFinished(-1));
         QCOMPARE(tool.exitCode(), 0);
         QVERIFY(QFile::exists(output));
 
         tool.start(KORVALT_MKDB, {good});
-        QVERIFY(tool.waitForFinished());
+        QVERIFY(tool.waitForFinished(-1));
         QCOMPARE(tool.exitCode(), 2);
     }
 
