@@ -320,6 +320,23 @@ private Q_SLOTS:
                                                     .arg(frame.height())
                                                     .arg(on.width())
                                                     .arg(on.height())));
+        // The window itself starts in the work area, its title bar in reach,
+        // and reaches out of it only as far as its least size must.
+        if (!sub->isMaximized()) {
+            const QSize room = window.mdiArea()->viewport()->size();
+            const QRect placed = sub->geometry();
+            QVERIFY2(
+                placed.left() >= 0 && placed.top() >= 0 &&
+                    (placed.right() < room.width() || placed.width() <= sub->minimumSizeHint().width()) &&
+                    (placed.bottom() < room.height() || placed.height() <= sub->minimumSizeHint().height()),
+                qPrintable(QStringLiteral("the window at %1,%2 %3x%4 in a work area of %5x%6")
+                               .arg(placed.x())
+                               .arg(placed.y())
+                               .arg(placed.width())
+                               .arg(placed.height())
+                               .arg(room.width())
+                               .arg(room.height())));
+        }
         QVERIFY(dialogs.allUsed());
     }
 
