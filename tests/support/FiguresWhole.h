@@ -187,36 +187,41 @@ inline Reference reference(const QString &text, const QFont &font, qreal ratio, 
             inkShape(image, first, last, band.top(), band.bottom(), qRgb(255, 255, 255)).first};
 }
 
-// The texts of a grid drawn whole in the normal font or in bold, and the ellipsis.
+// The texts of a grid drawn whole in the normal font or in bold, and the
+// ellipsis, each in a cell of the height it is drawn in: a font taller than
+// the row is cut there as in the grid.
 class References
 {
 public:
-    References(const QFont &font, qreal ratio, int height) : m_font(font), m_ratio(ratio), m_height(height) {}
+    References(const QFont &font, qreal ratio) : m_font(font), m_ratio(ratio) {}
 
     // The narrower of the text's widths in the two fonts.
-    int width(const QString &text)
+    int width(const QString &text, int height)
     {
-        auto found = m_widths.constFind(text);
+        const QString key = QString::number(height) + QLatin1Char('|') + text;
+        auto found = m_widths.constFind(key);
         if (found == m_widths.cend()) {
             QFont bold = m_font;
             bold.setBold(true);
-            found = m_widths.insert(text, std::min(reference(text, m_font, m_ratio, m_height).width,
-                                                   reference(text, bold, m_ratio, m_height).width));
+            found = m_widths.insert(key, std::min(reference(text, m_font, m_ratio, height).width,
+                                                  reference(text, bold, m_ratio, height).width));
         }
         return *found;
     }
 
     // Whether the ink from first to last ends (at its right or left) in an
     // ellipsis: low dots, standing apart, as wide as the font draws them.
-    bool endsInEllipsis(const QImage &image, int first, int last, int top, int bottom, QRgb background)
+    bool endsInEllipsis(const QImage &image, int first, int last, int top, int bottom, QRgb background,
+                        int height)
     {
-        if (m_ellipsis.width == 0) {
+        if (m_ellipsisHeight != height) {
             QFont bold = m_font;
             bold.setBold(true);
-            m_ellipsis = reference(QString(QChar(0x2026)), m_font, m_ratio, m_height);
-            const Reference boldDots = reference(QString(QChar(0x2026)), bold, m_ratio, m_height);
+            m_ellipsis = reference(QString(QChar(0x2026)), m_font, m_ratio, height);
+            const Reference boldDots = reference(QString(QChar(0x2026)), bold, m_ratio, height);
             m_ellipsis.width = std::min(m_ellipsis.width, boldDots.width);
             m_ellipsis.height = std::max(m_ellipsis.height, boldDots.height);
+            m_ellipsisHeight = height;
         }
         const int across = m_ellipsis.width - 1;
         if (last - first + 1 < across)
@@ -232,9 +237,9 @@ public:
 private:
     QFont m_font;
     qreal m_ratio;
-    int m_height;
     QHash<QString, int> m_widths;
     Reference m_ellipsis;
+    int m_ellipsisHeight = -1;
 };
 
 // A text that reads as a figure: digits, with at most a unit's few letters.
@@ -272,8 +277,9 @@ inline QStringList textsCutShort(ui::Grid *grid, const std::function<bool(int co
     QStringList wrong;
     const QImage image = grid->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
-    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
-    References texts(grid->font(), ratio, rowHeight - (grid->showGrid() ? 1 : 0));
+    References texts(grid->font(), ratio);
+    // A cell is drawn inside the grid line below it.
+    const int gridLine = grid->showGrid() ? 1 : 0;
     const int fixed = fixedWidth(grid);
     const QTableView *fixedView = nullptr;
     for (const QTableView *view : grid->findChildren<QTableView *>()) {
@@ -314,7 +320,7 @@ inline QStringList textsCutShort(ui::Grid *grid, const std::function<bool(int co
                             int(std::floor((cell.height() - 2 * MarkWidth - 1) * ratio)));
             const QRgb fill = painted::background(image, box);
             const auto [inkFirst, inkLast] = inkAcross(image, box, fill);
-            const int needed = texts.width(text);
+            const int needed = texts.width(text, cell.height() - gridLine);
             const QString where =
                 QStringLiteral("\"%1\" in column %2, row %3").arg(text).arg(column).arg(row);
             // Nothing drawn misleads no one (a window may paint a cell over).
@@ -322,7 +328,8 @@ inline QStringList textsCutShort(ui::Grid *grid, const std::function<bool(int co
                 continue;
             if (inkLast - inkFirst + 1 >= needed - int(std::ceil(2 * ratio)))
                 continue;
-            if (!texts.endsInEllipsis(image, inkFirst, inkLast, box.top(), box.bottom(), fill)) {
+            if (!texts.endsInEllipsis(image, inkFirst, inkLast, box.top(), box.bottom(), fill,
+                                      cell.height() - gridLine)) {
                 wrong << where + QStringLiteral(" cut short: %1 of %2 pixels across, no ellipsis")
                                      .arg(inkLast - inkFirst + 1)
                                      .arg(needed);
