@@ -18,6 +18,7 @@
 #include <QRadialGradient>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QWindow>
 
 using namespace korvalt;
@@ -67,13 +68,31 @@ QPixmap gameIcon(const QColor &light, const QColor &dark)
     return pixmap;
 }
 
+// The work area. Qt's asks, as its least size, for the least size of every
+// window in it, also one at its own size, which it may cut: the main window grew
+// past its screen whenever a filling window was made normal (chosen again from a
+// menu, brought back, a layout reset). The room a window in front needs is
+// held by keepRoomForFront alone, as far as the screen holds it.
+class WorkArea : public QMdiArea
+{
+public:
+    using QMdiArea::QMdiArea;
+
+    QSize minimumSizeHint() const override
+    {
+        return QSize(style()->pixelMetric(QStyle::PM_MdiSubWindowMinimizedWidth, nullptr, this),
+                     style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this))
+            .expandedTo(QAbstractScrollArea::minimumSizeHint());
+    }
+};
+
 } // namespace
 
 TMDI_Korvalt::TMDI_Korvalt(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDI_Korvalt"));
     setWindowTitle(QStringLiteral("Korvalt"));
-    m_mdiArea = new QMdiArea(this);
+    m_mdiArea = new WorkArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     // Each child decides on activation whether it maximises.
     m_mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);

@@ -802,15 +802,34 @@ void Grid::resizeEvent(QResizeEvent *event)
 void Grid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    // A number the edge cut was drawn elided: moved along, it is drawn afresh.
-    if (dx == 0)
+    // A text the edge cut was drawn elided: moved along, it is drawn afresh.
+    if (dx != 0)
+        viewport()->update();
+}
+
+void Grid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QScrollBar *bar = horizontalScrollBar();
+    const int was = bar->value();
+    QTableView::scrollTo(index, hint);
+    if (m_fixedColumns <= 0 || !index.isValid() || isColumnHidden(index.column()))
         return;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        if (m_model->column(column).numbers) {
-            viewport()->update();
-            return;
-        }
+    // The view knows nothing of the columns laid over its left end.
+    const int column = index.column();
+    if (column < m_fixedColumns) {
+        bar->setValue(was);
+        return;
     }
+    const int fixed = fixedColumnsWidth();
+    const int left = horizontalHeader()->sectionPosition(column);
+    const int width = columnWidth(column);
+    // The room beside the fixed columns, in the grid's content.
+    int value = was;
+    if (left - value < fixed || width > viewport()->width() - fixed)
+        value = left - fixed;
+    else if (left + width - value > viewport()->width())
+        value = left + width - viewport()->width();
+    bar->setValue(value);
 }
 
 void Grid::updateGeometries()

@@ -228,6 +228,9 @@ public:
     bool isRowSelected(int row) const;
     bool isCellSelected(int column, int row) const;
     void scrollToRow(int row);
+    // Beside fixed columns, a cell is brought into view whole to their right, not
+    // under them; a fixed column's cell only moves the rows.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     // The vertical scroll position as a row index.
     void setTopRow(int row);
     int topRow() const;
@@ -240,12 +243,15 @@ public:
     // CellFormatting::background is the cell's own colour (cellColor, or the base colour).
     void setCustomDrawHandler(CustomDrawHandler handler, const QList<int> &columns = {});
     // The whole text of a cell, or of a column's header, when its column is too
-    // narrow to show it; empty when it fits. Shown as the cell's tooltip.
+    // narrow to show it; empty when it fits.
     QString cutOffText(int column, int row) const;
     QString cutOffHeaderText(int column) const;
+    // The whole text of a cell that its column, the viewport's edge or the fixed
+    // columns cut; empty when it shows whole. Shown as the cell's tooltip.
+    QString cutText(int column, int row) const;
     // A cell's text as it is drawn where it stands now: elided where its column
-    // cuts it, and a number also where the viewport's edge or the fixed columns
-    // do, on the side they cut (GridFit.cpp).
+    // cuts it, and also where the viewport's edge or the fixed columns do, on the
+    // side they cut (GridFit.cpp).
     QString shownText(int column, int row) const;
     // The width a cell's text needs to show whole as it is drawn (its own font
     // style, the text margins and the grid line); 0 for an empty cell.

@@ -140,7 +140,7 @@ bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const Q
 {
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QString text = index.isValid() ? m_grid->cutOffText(index.column(), index.row()) : QString();
+    const QString text = index.isValid() ? m_grid->cutText(index.column(), index.row()) : QString();
     if (text.isEmpty())
         QToolTip::hideText();
     else

@@ -255,9 +255,10 @@ QString Grid::drawnText(int column, int row, const QFont &font, QRect &textRect)
 {
     const QString text = m_model->displayText(column, row);
     const QFontMetrics metrics(font);
-    if (column >= m_fixedColumns && m_model->column(column).numbers && !text.isEmpty()) {
-        // Its first digits alone would read as a smaller number: a number the
-        // viewport's edge or the fixed columns cut shows that it goes on.
+    if (column >= m_fixedColumns && !text.isEmpty()) {
+        // Its first digits alone would read as a smaller number: a text the
+        // viewport's edge or the fixed columns cut shows that it goes on, in
+        // every column, as any of them may hold a figure.
         const int left = fixedColumnsWidth() + TextMargins / 2;
         const int right = viewport()->width() - TextMargins / 2;
         if (textRect.left() >= left && textRect.right() < right)

@@ -1,5 +1,5 @@
-// Tooltips of the grid: a cell or a header whose text its column cuts off
-// shows the whole text.
+// Tooltips of the grid: a cell whose text its column or the view's edge cuts,
+// or a header whose text its column cuts, shows the whole text.
 #include "ui/Grid.h"
 
 #include "ui/GridModel.h"
@@ -20,6 +20,15 @@ QString Grid::cutOffText(int column, int row) const
     if (text.isEmpty())
         return QString();
     return textAdvance(cellFont(column, row), text) > cellTextRoom(column, row) ? text : QString();
+}
+
+QString Grid::cutText(int column, int row) const
+{
+    const QString cut = cutOffText(column, row);
+    if (!cut.isEmpty() || !m_model->valid(column, row))
+        return cut;
+    const QString text = m_model->displayText(column, row);
+    return shownText(column, row) == text ? QString() : text;
 }
 
 QString Grid::cutOffHeaderText(int column) const

@@ -228,12 +228,24 @@ bool MdiChild::event(QEvent *event)
         korvalt::ui::usable::holdViews(this);
         passTabOn();
     }
+    if (event->type() == QEvent::ParentChange) {
+        if (QMdiSubWindow *sub = subWindow())
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, &MdiChild::subWindowStateChanged,
+                    Qt::UniqueConnection);
+    }
     const bool handled = QWidget::event(event);
     // A sub-window restored before it became active shows its controls only
     // after the activation: the keys go to them then.
     if (event->type() == QEvent::Show && m_inFront)
         giveKeys();
     return handled;
+}
+
+void MdiChild::subWindowStateChanged(Qt::WindowStates old, Qt::WindowStates now)
+{
+    const Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized;
+    if ((old & away) && !(now & away) && !m_inActivation && !m_closed)
+        fitToWorkArea();
 }
 
 // Tab and Shift+Tab go on from a multi-line field to the controls around it,

@@ -109,6 +109,10 @@ private:
     };
 
     void passTabOn();
+    // Made normal (chosen again from a menu, restored by its button), the window
+    // is fitted into the work area as on an activation: it returns to its old
+    // place, which a smaller main window may have left out of reach.
+    void subWindowStateChanged(Qt::WindowStates old, Qt::WindowStates now);
     void rememberPanelSizes();
     void restorePanelSizes();
     // The control that gets the keys when the window becomes active: the one that

@@ -4,6 +4,7 @@
 #include "base/Settings.h"
 #include "editors/production/Fabs.h"
 #include "support/EditorHarness.h"
+#include "support/FixedColumns.h"
 #include "support/HeldPanels.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -164,6 +166,23 @@ private Q_SLOTS:
                 widest = std::max(widest, metrics.horizontalAdvance(grid()->cellText(column, row)));
             QVERIFY2(grid()->columnWidth(column) > widest, qPrintable(grid()->headerText(column)));
         }
+    }
+
+    // A cell clicked, then End and Left past every column: each cell the keys
+    // reach stands whole beside the fixed name column, never under it.
+    void keysKeepTheCellBesideTheNames()
+    {
+        window->resize(700, 500);
+        QCoreApplication::processEvents();
+        QVERIFY(grid()->horizontalScrollBar()->maximum() > 0);
+        const QRect cell = grid()->visualRect(grid()->model()->index(1, 4));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(grid()->currentIndex().column(), 4);
+        QTest::keyClick(grid(), Qt::Key_End);
+        QCOMPARE(test::currentCellOutOfView(*grid()), QString());
+        QCOMPARE(test::walkOutOfView(*grid(), Qt::Key_Left, grid()->columnCount()), QString());
+        QCOMPARE(test::walkOutOfView(*grid(), Qt::Key_Right, grid()->columnCount()), QString());
+        QCOMPARE(test::unheldPanels(*window), QString());
     }
 
     void panelSizesComeFromSettingsAndGoBack()

@@ -2,6 +2,8 @@
 #include "base/Schema.h"
 #include "editors/production/Solar.h"
 #include "support/EditorHarness.h"
+#include "support/FixedColumns.h"
+#include "support/HeldPanels.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "ui/BgrColor.h"
@@ -60,6 +62,22 @@ private Q_SLOTS:
     {
         h.openDatabase(makeFixture);
         window = h.openWindow<TfrmSolar>();
+    }
+
+    // Made as narrow as it goes, the grid scrolls sideways: End and the arrows
+    // bring each cell whole beside the fixed class column, never under it, and
+    // every figure shows whole at some place, or with "..." where it is cut.
+    void keysKeepTheCellBesideTheFixedColumns()
+    {
+        window->resize(1, window->height());
+        QCoreApplication::processEvents();
+        grid()->setFocus();
+        grid()->setCurrentIndex(grid()->model()->index(2, 2));
+        QTest::keyClick(grid(), Qt::Key_End);
+        QCOMPARE(test::currentCellOutOfView(*grid()), QString());
+        QCOMPARE(test::walkOutOfView(*grid(), Qt::Key_Left, grid()->columnCount()), QString());
+        QCOMPARE(test::walkOutOfView(*grid(), Qt::Key_Right, grid()->columnCount()), QString());
+        QCOMPARE(test::unheldPanels(*window), QString());
     }
 
     void activationShowsFirstRow()

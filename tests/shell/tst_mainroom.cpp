@@ -17,9 +17,12 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace korvalt;
 using namespace korvalt::test::main_window;
@@ -32,8 +35,10 @@ namespace {
 const QSize Small(400, 180);
 const QSize Low(1920, 180);
 const QSize Narrow(400, 1080);
+// A netbook's 1024 x 600 at 150 %.
+const QSize Netbook(683, 400);
 
-enum Screen { Desktop, SmallScreen, LowScreen, NarrowScreen };
+enum Screen { Desktop, SmallScreen, LowScreen, NarrowScreen, NetbookScreen };
 
 MdiChild *front(const TMDI_Korvalt &window)
 {
@@ -149,7 +154,7 @@ class TestMainRoom : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QCOMPARE(QGuiApplication::screens().size(), 4); }
+    void initTestCase() { QCOMPARE(QGuiApplication::screens().size(), 5); }
     void init() { test::resetProfile(); }
 
     void frontWindowKeepsItsSize_data()
@@ -242,6 +247,99 @@ private Q_SLOTS:
         QVERIFY(dialogs.allUsed());
     }
 
+    // A window that fills the work area made normal, by any of the ways there
+    // are, leaves the main window on its screen: its least size is no longer
+    // the main window's to hold, and a window at its own size is cut to the
+    // work area rather than pushing the main window past the screen's edge.
+    void normalWindowKeepsTheMainWindowOnItsScreen_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("way");
+        for (const auto &[name, opener] :
+             {std::pair{"planner", "N1"}, {"test window", "N14/0"}, {"factories", "N11/0"}}) {
+            for (const auto &[screenName, screen] :
+                 {std::pair{"netbook", NetbookScreen}, {"small screen", SmallScreen}}) {
+                for (const char *way : {"chosen again", "window menu", "back from another window",
+                                        "layout reset", "made normal"})
+                    QTest::addRow("%s, %s, %s", name, screenName, way) << opener << int(screen) << way;
+            }
+        }
+    }
+    void normalWindowKeepsTheMainWindowOnItsScreen()
+    {
+        QFETCH(QString, opener);
+        QFETCH(int, screen);
+        QFETCH(QString, way);
+        QVERIFY(placeShippedWithComplex());
+        const QRect area = screenAt(Screen(screen))->availableGeometry();
+        settings::write(settings::MainLeft, area.left());
+        settings::write(settings::MainTop, area.top());
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(showInFront(window));
+        QCOMPARE(window.screen(), screenAt(Screen(screen)));
+        openChild(window, opener);
+        QCoreApplication::processEvents();
+        MdiChild *child = front(window);
+        QVERIFY(child);
+        QMdiSubWindow *sub = child->subWindow();
+
+        if (way == "chosen again") {
+            openChild(window, opener);
+        } else if (way == "window menu") {
+            auto *menu = window.findChild<QMenu *>(QStringLiteral("WindowMenu"));
+            Q_EMIT menu->aboutToShow();
+            const QList<QAction *> items = menu->actions();
+            const auto found = std::find_if(items.cbegin(), items.cend(), [](const QAction *a) {
+                return a->isCheckable() && a->isChecked();
+            });
+            QVERIFY(found != items.cend());
+            sub->showNormal();
+            (*found)->trigger();
+        } else if (way == "back from another window") {
+            sub->showNormal();
+            openChild(window, QStringLiteral("N5"));
+            QCoreApplication::processEvents();
+            window.mdiArea()->setActiveSubWindow(sub);
+        } else if (way == "layout reset") {
+            sub->showNormal();
+            openChild(window, QStringLiteral("N19"));
+        } else {
+            sub->showNormal();
+        }
+        QCoreApplication::processEvents();
+        // The layout reset puts the main window back in its default place, on
+        // the primary screen.
+        const QRect on = way == QLatin1String("layout reset") ? window.screen()->availableGeometry() : area;
+        const QRect frame = window.frameGeometry();
+        QVERIFY2(on.contains(frame), qPrintable(QStringLiteral("the main window at %1,%2 %3x%4 on %5x%6")
+                                                    .arg(frame.x())
+                                                    .arg(frame.y())
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())
+                                                    .arg(on.width())
+                                                    .arg(on.height())));
+        // The window itself starts in the work area, its title bar in reach,
+        // and reaches out of it only as far as its least size must.
+        if (!sub->isMaximized()) {
+            const QSize room = window.mdiArea()->viewport()->size();
+            const QRect placed = sub->geometry();
+            QVERIFY2(
+                placed.left() >= 0 && placed.top() >= 0 &&
+                    (placed.right() < room.width() || placed.width() <= sub->minimumSizeHint().width()) &&
+                    (placed.bottom() < room.height() || placed.height() <= sub->minimumSizeHint().height()),
+                qPrintable(QStringLiteral("the window at %1,%2 %3x%4 in a work area of %5x%6")
+                               .arg(placed.x())
+                               .arg(placed.y())
+                               .arg(placed.width())
+                               .arg(placed.height())
+                               .arg(room.width())
+                               .arg(room.height())));
+        }
+        QVERIFY(dialogs.allUsed());
+    }
+
     // Moved to a smaller screen while the program runs, the main window can be
     // made as small as that screen; back on the larger one, the window in front
     // shows whole again.
@@ -273,5 +371,5 @@ private Q_SLOTS:
     }
 };
 
-KORVALT_TEST_MAIN_SCREENS(TestMainRoom, Small, Low, Narrow)
+KORVALT_TEST_MAIN_SCREENS(TestMainRoom, Small, Low, Narrow, Netbook)
 #include "tst_mainroom.moc"

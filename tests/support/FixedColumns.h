@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTableView>
+#include <QTest>
 
 namespace korvalt::test {
 
@@ -48,6 +49,45 @@ inline QString fixedColumnsApart(const ui::Grid &grid)
                          .arg(fixedShown);
     }
     return apart.join(QStringLiteral("; "));
+}
+
+// Where the current cell stands when it is not whole in view beside the fixed
+// columns (under them, or past the far edge); empty when it is, or when it is
+// one of them.
+inline QString currentCellOutOfView(const ui::Grid &grid)
+{
+    const int column = grid.currentIndex().column();
+    if (column < grid.fixedColumnCount())
+        return QString();
+    int fixed = 0;
+    for (int c = 0; c < grid.fixedColumnCount(); ++c)
+        fixed += grid.isColumnHidden(c) ? 0 : grid.columnWidth(c);
+    const int left = grid.columnViewportPosition(column);
+    const int right = left + grid.columnWidth(column);
+    const int across = grid.viewport()->width();
+    // A column wider than the room beside the fixed columns starts at them.
+    if (left >= fixed && (right <= across || left == fixed))
+        return QString();
+    return QStringLiteral("column %1 at %2..%3 beside fixed columns of %4 in %5")
+        .arg(column)
+        .arg(left)
+        .arg(right)
+        .arg(fixed)
+        .arg(across);
+}
+
+// Presses the key `times` times on the grid; what currentCellOutOfView says after
+// each press that finds the current cell out of view, empty when none did.
+inline QString walkOutOfView(ui::Grid &grid, Qt::Key key, int times)
+{
+    QStringList wrong;
+    for (int i = 0; i < times; ++i) {
+        QTest::keyClick(&grid, key);
+        const QString out = currentCellOutOfView(grid);
+        if (!out.isEmpty())
+            wrong << QStringLiteral("press %1: %2").arg(i + 1).arg(out);
+    }
+    return wrong.join(QStringLiteral("; "));
 }
 
 } // namespace korvalt::test

@@ -107,7 +107,8 @@ inline bool shownWhole(const QWidget &window, const QWidget *control)
 // a grid or an inspector, two of a list or a note, or fewer than twenty
 // characters across; a control of a panel (a button, a box, an edit) not shown
 // whole; an inspector whose values are pushed out of view or whose figures are
-// cut; a grid's column of numbers that no place of its scroll bar shows whole.
+// cut; a grid's column of figures that no place of its scroll bar shows whole,
+// or a text of any column painted cut short without an ellipsis.
 // Empty when everything is of use.
 inline QString unheldPanels(const QWidget &window)
 {
@@ -164,12 +165,8 @@ inline QString unheldPanels(const QWidget &window)
     for (ui::Grid *grid : window.findChildren<ui::Grid *>()) {
         if (!ownView(window, grid))
             continue;
-        QList<int> numbers;
-        for (int column = 0; column < grid->columnCount(); ++column) {
-            if (grid->columnShowsNumbers(column))
-                numbers << column;
-        }
-        const QString out = numbersOutOfReach(grid, numbers);
+        // Read from what the columns show, not from what the window marked.
+        const QString out = numbersOutOfReach(grid, figureColumns(grid));
         if (!out.isEmpty())
             wrong << QStringLiteral("%1: %2").arg(nameOf(grid), out);
     }

@@ -580,26 +580,44 @@ private Q_SLOTS:
 
     // Held at its least width beside wide fixed columns, a grid scrolls each of its
     // columns of numbers into view whole, the widest as well as one beside the names.
+    // Figures in columns of text are as much figures: the check finds them by what
+    // the columns show, and a column of them the grid was not told of is out of reach.
+    void numbersScrollIntoViewWhole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("numbers") << int(ColumnKind::Number) << false;
+        QTest::newRow("texts marked as numbers") << int(ColumnKind::Text) << true;
+        QTest::newRow("texts not marked") << int(ColumnKind::Text) << false;
+    }
     void numbersScrollIntoViewWhole()
     {
+        QFETCH(int, kind);
+        QFETCH(bool, marked);
         Grid grid;
         grid.addColumn(ColumnKind::Text, "ID");
         grid.addColumn(ColumnKind::Text, "Name", 150);
         const int remarks = grid.addColumn(ColumnKind::Text, "Remarks");
-        const QList<int> numbers{grid.addColumn(ColumnKind::Number, "Units"),
-                                 grid.addColumn(ColumnKind::Number, "Yield"),
-                                 grid.addColumn(ColumnKind::Number, "Storage")};
+        const QList<int> numbers{grid.addColumn(ColumnKind(kind), "Units"),
+                                 grid.addColumn(ColumnKind(kind), "Yield"),
+                                 grid.addColumn(ColumnKind(kind), "Storage")};
+        for (const int column : numbers) {
+            if (marked)
+                grid.setColumnShowsNumbers(column, true);
+        }
         grid.setColumnHidden(0, true);
         grid.setFixedColumnCount(2);
         grid.setColumnAutoSize(remarks, true);
         grid.setColumnLeastWidth(remarks, 40);
-        grid.setNumberPrefix(numbers[1], "Asteroid:");
+        grid.setNumberPrefix(numbers[1], "Ore:");
         for (int i = 0; i < 4; ++i) {
             const int row = grid.addRow();
             grid.setCellText(1, row, QString("Ore Mine %1").arg(i));
             grid.setCellText(remarks, row, "rich");
             grid.setCellValue(numbers[0], row, 60 + i);
-            grid.setCellValue(numbers[1], row, 26 + i);
+            grid.setCellValue(numbers[1], row,
+                              kind == int(ColumnKind::Number) ? QVariant(26 + i)
+                                                              : QVariant(QString("Ore:%1").arg(26 + i)));
             grid.setCellValue(numbers[2], row, 1234567890 - i);
         }
         for (const int column : numbers)
@@ -612,7 +630,12 @@ private Q_SLOTS:
         grid.resize(1, 200);
         QCoreApplication::processEvents();
         QCOMPARE(grid.width(), grid.minimumWidth());
-        QCOMPARE(test::numbersOutOfReach(&grid, numbers), QString());
+        QCOMPARE(test::figureColumns(&grid), numbers);
+        const QString outOfReach = test::numbersOutOfReach(&grid, test::figureColumns(&grid));
+        if (kind == int(ColumnKind::Text) && !marked)
+            QVERIFY(outOfReach.contains(QString("column %1 ").arg(numbers[2])));
+        else
+            QCOMPARE(outOfReach, QString());
     }
 
     // A text the column cuts off is offered whole as the tooltip; one that fits is not.
@@ -641,6 +664,96 @@ private Q_SLOTS:
         QApplication::sendEvent(grid.viewport(), &help);
         QTRY_COMPARE(QToolTip::text(), longName);
         QToolTip::hideText();
+    }
+
+    // A figure the grid's edge or its fixed columns cut shows "..." where it is
+    // cut, whether or not its column was marked as one of numbers, and its whole
+    // value in its tooltip, as a figure its column cuts does. Read from what is
+    // painted, in every column.
+    void figuresCutByTheEdge_data()
+    {
+        QTest::addColumn<bool>("fixedColumns");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("edge"); // "right": the viewport's; "left": the fixed columns'
+        for (const bool marked : {true, false}) {
+            const char *mark = marked ? "marked" : "not marked";
+            QTest::addRow("no fixed columns, right edge, %s", mark) << false << marked << "right";
+            QTest::addRow("fixed columns, right edge, %s", mark) << true << marked << "right";
+            QTest::addRow("fixed columns, their edge, %s", mark) << true << marked << "left";
+        }
+    }
+    void figuresCutByTheEdge()
+    {
+        QFETCH(bool, fixedColumns);
+        QFETCH(bool, marked);
+        QFETCH(QString, edge);
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, "Name", 90);
+        QList<int> figures;
+        for (int i = 0; i < 4; ++i)
+            figures << grid.addColumn(ColumnKind::Text, QStringLiteral("F%1").arg(i), 110);
+        if (fixedColumns)
+            grid.setFixedColumnCount(1);
+        for (const int column : figures)
+            grid.setColumnShowsNumbers(column, marked);
+        for (int i = 0; i < 4; ++i) {
+            const int row = grid.addRow();
+            grid.setCellText(0, row, QStringLiteral("Station %1").arg(i));
+            for (const int column : figures)
+                grid.setCellText(column, row, QString::number(1234567890 - i * 1111));
+            grid.setCellText(figures.last(), row, QStringLiteral("-98 765 432"));
+        }
+        grid.resize(90 + 110 + 60 + 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width(),
+                    150);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QScrollBar *bar = grid.horizontalScrollBar();
+        // The column cut: the second beside the name at the right edge, the first
+        // half under the fixed columns.
+        int cut = figures[1];
+        if (edge == QLatin1String("left")) {
+            cut = figures[0];
+            bar->setValue(55);
+        }
+        QCoreApplication::processEvents();
+        const QRect cell = grid.visualRect(grid.model()->index(1, cut));
+        const int fixed = test::fixedWidth(&grid);
+        QVERIFY(cell.left() < fixed || cell.right() >= grid.viewport()->width());
+        QVERIFY(cell.right() > fixed && cell.left() < grid.viewport()->width());
+
+        QCOMPARE(test::textsCutShort(&grid), QStringList());
+        QCOMPARE(test::numbersOutOfReach(&grid, figures), QString());
+        // The tooltip over what shows of it.
+        const int left = std::max(cell.left(), fixed);
+        const int right = std::min(cell.right(), grid.viewport()->width() - 1);
+        const QPoint at((left + right) / 2, cell.center().y());
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), grid.cellText(cut, 1));
+        QToolTip::hideText();
+    }
+
+    // The painted check sees a figure drawn cut short: here a window's drawing
+    // covers the end of one, as a painter that clips a number would leave it.
+    void paintedCheckSeesAFigureCutShort()
+    {
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, "Name", 90);
+        const int figure = grid.addColumn(ColumnKind::Text, "Figure", 120);
+        const int row = grid.addRow();
+        grid.setCellText(0, row, QStringLiteral("Station"));
+        grid.setCellText(figure, row, QStringLiteral("1234567890"));
+        grid.resize(260, 100);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(test::textsCutShort(&grid), QStringList());
+        grid.setCustomDrawHandler(
+            [](QPainter &painter, const QRect &rect, const CellFormatting &cell) {
+                painter.fillRect(rect.adjusted(rect.width() / 2, 0, 0, 0), cell.background);
+            },
+            {figure});
+        QCOMPARE(test::textsCutShort(&grid).size(), 1);
     }
 
     // A section header's caption runs on over the empty header cells after it, up

@@ -18,6 +18,8 @@ using namespace korvalt::ui;
 namespace {
 
 constexpr int Rows = 15;
+// Columns of figures after the name, more than a narrow grid shows at once.
+constexpr int Figures = 8;
 
 // A tree of sections, with a name and a few figures beside a tree column and a
 // picture column that stay in place.
@@ -123,6 +125,74 @@ private Q_SLOTS:
         if (atLastRow)
             QCOMPARE(grid->rowAt(grid->viewport()->height() - 1), grid->lastRow());
         QCOMPARE(test::fixedColumnsApart(*grid), QString());
+    }
+
+    // Moved by the keys or by a click, the current cell comes into view whole
+    // beside the fixed columns, never under them; a cell of the fixed columns
+    // leaves the sideways scroll where it was.
+    void keysBringTheCellBesideTheFixedColumns_data()
+    {
+        QTest::addColumn<QString>("start"); // "end", "home", or "click" on the cell half under them
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("End, then Left") << "end" << int(Qt::Key_Left) << Figures + 2;
+        QTest::newRow("Home, then Right") << "home" << int(Qt::Key_Right) << Figures + 2;
+        QTest::newRow("End, then Home") << "end" << int(Qt::Key_Home) << 1;
+        QTest::newRow("a click on a cell half under them, then Down") << "click" << int(Qt::Key_Down) << 2;
+    }
+    void keysBringTheCellBesideTheFixedColumns()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(int, presses);
+        QWidget window;
+        Grid *grid = makeGrid(window);
+        for (int i = 0; i < Figures; ++i)
+            grid->addColumn(ColumnKind::Number, QStringLiteral("F%1").arg(i), 70);
+        grid->setColumnLeastWidth(3, 80);
+        fill(*grid, Rows);
+        for (int row = 0; row < Rows; ++row) {
+            for (int i = 0; i < Figures; ++i)
+                grid->setCellValue(5 + i, row, 1000000 + row * 1000 + i);
+        }
+        window.resize(300, 300);
+        grid->setGeometry(0, 0, 300, 200);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        const int fixed = grid->columnWidth(1) + grid->columnWidth(2);
+        QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
+
+        const auto misplaced = [grid](const char *when) {
+            const QString out = test::currentCellOutOfView(*grid);
+            return out.isEmpty() ? out : QLatin1String(when) + QStringLiteral(": ") + out;
+        };
+        if (start == QLatin1String("click")) {
+            grid->horizontalScrollBar()->setValue(grid->columnViewportPosition(7) - fixed + 35);
+            QCoreApplication::processEvents();
+            const QRect cell = grid->visualRect(grid->model()->index(1, 7));
+            QVERIFY(cell.left() < fixed && cell.right() > fixed);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(fixed + 5, cell.center().y()));
+            // A click moves nothing under the mouse; the keys then bring it into view.
+            QCOMPARE(grid->currentIndex().column(), 7);
+        } else {
+            grid->setCurrentIndex(grid->model()->index(1, 4));
+            QTest::keyClick(grid, start == QLatin1String("end") ? Qt::Key_End : Qt::Key_Home);
+            QCOMPARE(misplaced(qPrintable(start)), QString());
+        }
+        QCOMPARE(test::walkOutOfView(*grid, Qt::Key(key), presses), QString());
+
+        // A click in the fixed columns, and a row scrolled into view, move no column.
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() / 2);
+        const int sideways = grid->horizontalScrollBar()->value();
+        QTableView *fixedView = test::fixedColumnsView(*grid);
+        QTest::mouseClick(fixedView->viewport(), Qt::LeftButton, {},
+                          fixedView->visualRect(grid->model()->index(2, 2)).center());
+        QCOMPARE(grid->currentIndex().column(), 2);
+        grid->scrollToRow(grid->lastRow());
+        QCOMPARE(grid->horizontalScrollBar()->value(), sideways);
     }
 };
 
