@@ -2,6 +2,7 @@
 // failed restore: for the rest of the run, and at every later start, which
 // learns of them from the settings.
 
+#include "KeptAsideTexts.h"
 #include "MainWindowFixture.h"
 #include "ShellFixture.h"
 #include "StickyFolder.h"
@@ -31,15 +32,13 @@
 
 using namespace korvalt;
 using namespace korvalt::test::main_window;
+using namespace korvalt::test::kept_texts;
 
 namespace {
 
 const QString LoggedComplex =
     QStringLiteral("INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC) VALUES (1, 'Logged', 1)");
 
-const QString KeptClosedRu =
-    QStringLiteral("База данных остаётся закрытой: если открыть её без файла, который к "
-                   "ней относится, она потеряет данные.");
 const QString KeptClosedEn = QStringLiteral(
     "The database stays closed: opened without a file that belongs to it, it would lose data.");
 const QString AdviceOneRu =
@@ -161,19 +160,6 @@ const QString ChangedOneEn = QStringLiteral(
     "so it no longer fits: it holds work the database file does not have, and given back its name it would "
     "damage the database. Move it out of the folder %1 or remove it, then start the program again: the "
     "database opens as it is now, without that work.");
-const QString ChangedOneRu = QStringLiteral(
-    "Файл базы данных с тех пор изменился (его записали или заменили другим), и сохранённый файл ему больше "
-    "не "
-    "подходит: в нём работа, которой в базе нет, а с прежним именем он повредил бы базу. Перенесите его из "
-    "папки %1 или удалите и запустите программу снова: база откроется такой, какая она сейчас, без этой "
-    "работы.");
-const QString ChangedManyRu = QStringLiteral(
-    "Файл базы данных с тех пор изменился (его записали или заменили другим), и сохранённые файлы ему больше "
-    "не "
-    "подходят: в них работа, которой в базе нет, а с прежними именами они повредили бы базу. Перенесите их "
-    "из "
-    "папки %1 или удалите и запустите программу снова: база откроется такой, какая она сейчас, без этой "
-    "работы.");
 const QString ChangedManyEn = QStringLiteral(
     "The database file has changed since these files were kept (it was written, or replaced by a different "
     "file), so they no longer fit: they hold work the database file does not have, and given back their "

@@ -3,6 +3,7 @@
 // back, the new file is the restore's and opens, and a third file put there
 // since gets the box for a changed file, its log kept where it lies.
 
+#include "KeptAsideTexts.h"
 #include "RestoreCutFixture.h"
 
 #include <fcntl.h>
@@ -12,22 +13,9 @@
 using namespace korvalt;
 using namespace korvalt::test::main_window;
 using namespace korvalt::test::restore_cut;
+using namespace korvalt::test::kept_texts;
 
 namespace {
-
-const QString KeptClosedRu =
-    QStringLiteral("База данных остаётся закрытой: если открыть её без файла, который к "
-                   "ней относится, она потеряет данные.");
-const QString ChangedOneRu = QStringLiteral(
-    "Файл базы данных с тех пор изменился (его записали или заменили другим), и сохранённый файл ему больше "
-    "не подходит: в нём работа, которой в базе нет, а с прежним именем он повредил бы базу. Перенесите его "
-    "из папки %1 или удалите и запустите программу снова: база откроется такой, какая она сейчас, без этой "
-    "работы.");
-const QString ChangedManyRu = QStringLiteral(
-    "Файл базы данных с тех пор изменился (его записали или заменили другим), и сохранённые файлы ему "
-    "больше не подходят: в них работа, которой в базе нет, а с прежними именами они повредили бы базу. "
-    "Перенесите их из папки %1 или удалите и запустите программу снова: база откроется такой, какая она "
-    "сейчас, без этой работы.");
 
 // What is put in place of the database file after the cut.
 enum class Change {
