@@ -119,6 +119,9 @@ private:
     MdiChild *openChild(WindowKind kind, const QString &key, const QString &caption,
                         const std::function<void()> &beforeCreate);
     QString captionText(WindowKind kind) const;
+    // Brings an open window to the front as chosen from a menu (made normal
+    // first when asked, or when minimised), wholly in reach.
+    void chooseChild(QMdiSubWindow *sub, bool makeNormal);
 
     void N1Click();
     void N3Click();

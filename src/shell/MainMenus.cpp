@@ -199,10 +199,8 @@ MdiChild *TMDI_Korvalt::openChild(WindowKind kind, const QString &key, const QSt
         MdiChild *child = *it;
         if (child->windowKey() != key || (!keyOnly && child->kind() != kindName))
             continue;
-        if (QMdiSubWindow *sub = child->subWindow()) {
-            sub->showNormal();
-            m_mdiArea->setActiveSubWindow(sub);
-        }
+        if (QMdiSubWindow *sub = child->subWindow())
+            chooseChild(sub, true);
         return child;
     }
 
@@ -219,6 +217,19 @@ MdiChild *TMDI_Korvalt::openChild(WindowKind kind, const QString &key, const QSt
         child->setWindowTitle(caption);
     addChild(child);
     return child;
+}
+
+// The window already in front is not activated again, and a main window made
+// smaller since may have left it out of reach: it is fitted here as an
+// activation fits it.
+void TMDI_Korvalt::chooseChild(QMdiSubWindow *sub, bool makeNormal)
+{
+    const QPointer<MdiChild> child = qobject_cast<MdiChild *>(sub->widget());
+    if (makeNormal || sub->isMinimized())
+        sub->showNormal();
+    m_mdiArea->setActiveSubWindow(sub);
+    if (child)
+        child->fitToWorkArea();
 }
 
 QString TMDI_Korvalt::captionText(WindowKind kind) const
@@ -308,11 +319,8 @@ void TMDI_Korvalt::fillWindowMenu()
         item->setChecked(sub == current);
         const QPointer<QMdiSubWindow> target = sub;
         connect(item, &QAction::triggered, this, [this, target] {
-            if (!target)
-                return;
-            if (target->isMinimized())
-                target->showNormal();
-            m_mdiArea->setActiveSubWindow(target);
+            if (target)
+                chooseChild(target, false);
         });
         m_windowListActions << item;
     }

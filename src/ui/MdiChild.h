@@ -53,6 +53,14 @@ public:
     void activated();
     void deactivated();
 
+    // The window at its own size (stored, or kept from a larger main window) put
+    // wholly in the main window's work area, so that none of it is out of reach:
+    // cut to the area, grown to what its panels need where the area has room, and
+    // moved in as little as needed. Runs on every activation and when the window
+    // is chosen from a menu; nothing happens to a maximised or minimised window,
+    // nor outside a work area.
+    void fitToWorkArea();
+
     // True from the moment the window starts closing; the main window no longer
     // counts it among its open windows.
     bool isClosing() const { return m_closed; }
@@ -80,13 +88,6 @@ protected:
     // as stored. Only reads: holdViews comes first.
     int storedLength(const korvalt::settings::IntKey &key, Qt::Orientation orientation,
                      int minimum = 1) const;
-
-    // The window at its own size (stored, or kept from a larger main window) put
-    // wholly in the main window's work area, so that none of it is out of reach:
-    // cut to the area, grown to what its panels need where the area has room, and
-    // moved in as little as needed. Runs on every activation; nothing happens to a
-    // maximised or minimised window, nor outside a work area.
-    void fitToWorkArea();
 
     // Reload data and texts; runs on every activation.
     virtual void formActivate() {}

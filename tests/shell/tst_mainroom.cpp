@@ -2,7 +2,8 @@
 // (the planner, a test window, a factories window) keeps the size at which
 // its names show and its buttons stand whole, as far as the screen holds the
 // main window; on a smaller screen the main window still fits the screen, and
-// it follows a move to another screen.
+// it follows a move to another screen. A window chosen from a menu comes into
+// reach in whatever room the main window has left.
 
 #include "MainWindowFixture.h"
 #include "ShellFixture.h"
@@ -337,6 +338,137 @@ private Q_SLOTS:
                                .arg(room.width())
                                .arg(room.height())));
         }
+        QVERIFY(dialogs.allUsed());
+    }
+
+    // A window chosen from a menu comes wholly into the work area, also the
+    // one in front and one that is already normal, wherever a smaller main
+    // window left it: its title bar's buttons cut off, or all of it out of
+    // view. The main window keeps its size; a window that fills the work area
+    // still fills it when it comes from behind, and when the window menu
+    // chooses it in front.
+    void chosenWindowComesIntoReach_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("fills");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("where"); // in front, behind, or maximised in front
+        QTest::addColumn<bool>("outside");  // wholly out of view, not only its right end
+        QTest::addColumn<int>("screen");
+        struct Kind
+        {
+            const char *name;
+            const char *opener;
+            bool fills;
+        };
+        const Kind kinds[] = {
+            {"planner", "N1", true},        {"test window", "N14/0", true}, {"factories", "N11/0", true},
+            {"reputations", "N8/0", false}, {"races", "N5", false},         {"sectors", "N6", false},
+            {"wares", "N7", false},         {"solar cycles", "N12", false}, {"mines", "N13", false}};
+        for (const Kind &kind : kinds) {
+            for (const char *way : {"its menu", "window menu"}) {
+                for (const char *where : {"in front", "behind", "maximised"}) {
+                    if (kind.fills || where != QLatin1String("maximised"))
+                        QTest::addRow("%s, %s, %s", kind.name, where, way)
+                            << kind.opener << kind.fills << way << where << false << int(Desktop);
+                }
+            }
+        }
+        for (const Kind &kind : {kinds[1], kinds[4]}) {
+            for (const char *way : {"its menu", "window menu"}) {
+                QTest::addRow("%s, in front, %s, out of view", kind.name, way)
+                    << kind.opener << kind.fills << way << "in front" << true << int(Desktop);
+                QTest::addRow("%s, in front, %s, netbook", kind.name, way)
+                    << kind.opener << kind.fills << way << "in front" << false << int(NetbookScreen);
+            }
+        }
+        // A test window's entry finds an open window by its key alone.
+        for (const bool outside : {false, true})
+            QTest::addRow("races, in front, a saved complex of its key%s", outside ? ", out of view" : "")
+                << "N5" << false << "complex of its key"
+                << "in front" << outside << int(Desktop);
+    }
+    void chosenWindowComesIntoReach()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, fills);
+        QFETCH(QString, way);
+        QFETCH(QString, where);
+        QFETCH(bool, outside);
+        QFETCH(int, screen);
+        QVERIFY(placeShippedWithComplex());
+        if (way == "complex of its key") {
+            Database db(test::uniqueName(QStringLiteral("complex-of-a-key")));
+            QVERIFY(db.open(datastore::liveDatabasePath("Korvalt")));
+            exec(db.handle(), "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC, CICL) "
+                              "SELECT ID, 'frmRaces', 1, CICL FROM FABS_ID WHERE ID = 1");
+        }
+        const QRect area = screenAt(Screen(screen))->availableGeometry();
+        settings::write(settings::MainLeft, area.left());
+        settings::write(settings::MainTop, area.top());
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(showInFront(window));
+        QCOMPARE(window.screen(), screenAt(Screen(screen)));
+        openChild(window, opener);
+        QCoreApplication::processEvents();
+        MdiChild *child = front(window);
+        QVERIFY(child);
+        QMdiSubWindow *sub = child->subWindow();
+        QCOMPARE(sub->isMaximized(), fills);
+        const bool maximised = where == "maximised";
+        if (!maximised)
+            sub->showNormal();
+
+        // The main window made smaller, the window left where it was.
+        window.resize(area.width() * 3 / 5, area.height() * 3 / 5);
+        QCoreApplication::processEvents();
+        const QWidget *viewport = window.mdiArea()->viewport();
+        if (!maximised) {
+            const QSize room = viewport->size();
+            sub->move(outside ? QPoint(room.width() + 20, room.height() + 20) : QPoint(room.width() - 60, 0));
+            QVERIFY(outside ? !viewport->rect().intersects(sub->geometry())
+                            : !viewport->rect().contains(sub->geometry()));
+        }
+        if (where == "behind") {
+            openChild(window, opener == "N5" ? QStringLiteral("N6") : QStringLiteral("N5"));
+            QCoreApplication::processEvents();
+            QVERIFY(sub->isMinimized());
+        }
+        const QSize before = window.size();
+
+        if (way == "window menu") {
+            auto *menu = window.findChild<QMenu *>(QStringLiteral("WindowMenu"));
+            Q_EMIT menu->aboutToShow();
+            const QList<QAction *> items = menu->actions();
+            const auto found = std::find_if(items.cbegin(), items.cend(), [sub](const QAction *a) {
+                return a->isCheckable() && a->text().endsWith(sub->windowTitle());
+            });
+            QVERIFY(found != items.cend());
+            (*found)->trigger();
+        } else if (way == "complex of its key") {
+            openChild(window, QStringLiteral("N14/1"));
+        } else {
+            openChild(window, opener);
+        }
+        QCoreApplication::processEvents();
+
+        QCOMPARE(front(window), child);
+        QCOMPARE(window.childWindows().size(), where == "behind" ? 2 : 1);
+        // Chosen from behind, it maximises as on every activation; its own menu
+        // item makes it normal.
+        QCOMPARE(sub->isMaximized(), fills && (where == "behind" || (maximised && way == "window menu")));
+        const QRect placed = sub->geometry();
+        QVERIFY2(viewport->rect().contains(placed),
+                 qPrintable(QStringLiteral("the window at %1,%2 %3x%4 in a work area of %5x%6")
+                                .arg(placed.x())
+                                .arg(placed.y())
+                                .arg(placed.width())
+                                .arg(placed.height())
+                                .arg(viewport->width())
+                                .arg(viewport->height())));
+        if (!sub->isMaximized())
+            QCOMPARE(window.size(), before);
         QVERIFY(dialogs.allUsed());
     }
 
