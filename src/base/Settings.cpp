@@ -126,8 +126,8 @@ WriteFailure Save::finish()
         return {};
     m_finished = true;
     pending = nullptr;
-    // The file is written through SafeWrite, which leaves such links as
-    // they are; the start has said why the settings are not kept.
+    // Nothing is written there, and the start has said why the settings are
+    // not kept.
     if (refusedAsSaid())
         return {};
     int code = 0;

@@ -77,12 +77,13 @@ StartFailure openFailure(const QString &path, const DbError &error);
 // from it counts as the file's failure). A file that lacks what the windows
 // read is refused, and one that lacks what the upgrade builds on before
 // anything is written into it; links in a loop at path are refused before
-// anything is opened, and left as they are. While a log lies beside the file, one that is no
-// database, is damaged, lacks tables or is held by another program is found so
-// by a look that changes neither the file nor the log and its index. Returns
-// why it could not (no fault when db is open), with db then left as the failure
-// left it: its close leaves a log found beside the file where it is. Only a
-// file that passed it all is accepted, so that its close plays such a log in.
+// anything is opened, and left as they are. While a log lies beside the file,
+// one that is no database, is damaged, lacks tables or is held by another
+// program is found so by a look that changes neither the file nor the log and
+// its index. Returns why it could not (no fault when db is open), with db then
+// left as the failure left it: its close leaves a log found beside the file
+// where it is. Only a file that passed it all is accepted, so that its close
+// plays such a log in.
 StartFailure openLiveDatabase(Database &db, const QString &path, const std::function<void()> &firstRead = {});
 
 // The failure box's text in the interface language: what happened, the advice
