@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextStream>
 
 namespace korvalt {
 
@@ -22,13 +25,52 @@ QString withoutTrailingSeparator(QString dir)
     return dir;
 }
 
+bool hasDotDot(const QString &dir)
+{
+    return dir.split(QLatin1Char('/')).contains(QLatin1String(".."));
+}
+
 // A folder from the environment, tidied. ".." is left to the system: taken off
 // as written, it would lead elsewhere after a linked folder.
 QString tidyFolder(const QString &dir)
 {
-    if (dir.split(QLatin1Char('/')).contains(QLatin1String("..")))
+    if (hasDotDot(dir))
         return withoutTrailingSeparator(realPath(dir));
     return withoutTrailingSeparator(QDir::cleanPath(dir));
+}
+
+// $HOME as the system finds it when it holds "..": Qt takes ".." off it as
+// written (QDir::homePath), and with it off the folders under the home. Empty
+// when Qt's home is the system's.
+QString homeWithDotDot()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    return hasDotDot(home) ? withoutTrailingSeparator(realPath(home)) : QString();
+}
+
+// The documents folder the user's folders file names, as Qt reads it, with
+// home for "$HOME"; empty when the file names none.
+QString documentsInUserDirs(const QString &home)
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = home + QStringLiteral("/.config");
+    QFile file(config + QStringLiteral("/user-dirs.dirs"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QTextStream stream(&file);
+    static const QRegularExpression line(QStringLiteral("^XDG_DOCUMENTS_DIR=(.*)$"));
+    QString found;
+    while (!stream.atEnd()) {
+        const QRegularExpressionMatch match = line.match(stream.readLine());
+        if (!match.hasMatch())
+            continue;
+        QString value = match.captured(1);
+        if (value.size() > 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        found = value.startsWith(QLatin1String("$HOME")) ? home + value.mid(5) : value;
+    }
+    return found;
 }
 } // namespace
 
@@ -46,7 +88,10 @@ void setProgramDir(const QString &dir)
 
 QString GetLocalAppDataDir()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString home = homeWithDotDot();
+    QString dir = !home.isEmpty() && qEnvironmentVariableIsEmpty("XDG_DATA_HOME")
+                      ? home + QStringLiteral("/.local/share")
+                      : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/.local/share");
     return tidyFolder(dir);
@@ -54,7 +99,15 @@ QString GetLocalAppDataDir()
 
 QString documentsDir()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString home = homeWithDotDot();
+    QString dir;
+    if (!home.isEmpty()) {
+        dir = documentsInUserDirs(home);
+        if (dir.isEmpty())
+            dir = home + QStringLiteral("/Documents");
+    } else {
+        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
     if (dir.isEmpty())
         dir = QDir::homePath();
     return tidyFolder(dir);

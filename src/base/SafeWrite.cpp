@@ -249,6 +249,12 @@ QString realPath(const QString &path)
     return joinedTo(folder, name);
 }
 
+bool linkLoops(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(absoluteAsWritten(path)).constData(), &status) != 0 && errno == ELOOP;
+}
+
 QString linkTarget(const QString &path)
 {
     QString at = path;
@@ -297,8 +303,26 @@ void removeUnfinishedWrites(const QString &path)
     removePlainFiles(folderOf(file), unfinished);
 }
 
+namespace {
+
+// A write through links in a loop would put a plain file in the link's place:
+// refused as the system refuses to follow them.
+bool refusesLoop(const QString &path, QString *error, int *code = nullptr)
+{
+    if (!linkLoops(path))
+        return false;
+    if (code)
+        *code = ELOOP;
+    fail(error, systemError(ELOOP));
+    return true;
+}
+
+} // namespace
+
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error, int *code)
 {
+    if (refusesLoop(path, error, code))
+        return false;
     TemporaryBeside file;
     if (file.open(linkTarget(path), error) && file.write(bytes.constData(), bytes.size(), error) &&
         file.replace(error))
@@ -311,6 +335,8 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error
 bool copyWholeFile(const QString &from, const QString &to, QString *error,
                    const std::function<void()> &progress)
 {
+    if (refusesLoop(to, error))
+        return false;
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return fail(error, in.errorString());

@@ -22,7 +22,8 @@ namespace korvalt {
 // or those of any new file. On failure returns false with the system's reason
 // in *error and its error number (errno: EISDIR for a folder at path, EACCES
 // for a file there the user may not write) in *code, when given, the old file
-// untouched and no temporary file left.
+// untouched and no temporary file left. Links in a loop at path (see
+// linkLoops) are refused with ELOOP and left as they are.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                     int *code = nullptr);
 
@@ -65,6 +66,12 @@ QString pickHiddenName(const QString &path, const QString &mark);
 // than any sensible chain, give path. Every place that follows a link to a file
 // of ours goes through here.
 QString linkTarget(const QString &path);
+
+// Whether the system refuses path for links in a loop (ELOOP: too many levels
+// of symbolic links), links leading round in a circle or deeper than it
+// follows them, at path or on the way to it. Nothing is to be written, made,
+// renamed or removed in the place of such a link: it is left as it is.
+bool linkLoops(const QString &path);
 
 // path with every link in it followed and "." and ".." taken off where they
 // really lead; what does not exist yet is kept as written (no link lies there).

@@ -2,6 +2,7 @@
 
 #include "base/IniFile.h"
 #include "base/Paths.h"
+#include "base/SafeWrite.h"
 
 #include <optional>
 
@@ -13,6 +14,20 @@ QString filePath()
 }
 
 namespace {
+
+// The settings file the start found refused for links in a loop; empty: none.
+QString &refusedAtStart()
+{
+    static QString path;
+    return path;
+}
+
+// Refused at the start, said then, and refused still: no save says it again.
+bool refusedAsSaid()
+{
+    const QString &path = refusedAtStart();
+    return !path.isEmpty() && path == filePath() && linkLoops(path);
+}
 
 // The values of the outermost save under way, if any.
 QVector<IniValue> *pending = nullptr;
@@ -87,6 +102,13 @@ bool writeSaidByCaller(const TextKey &key, const QString &value)
     return IniFile(filePath()).writeString(QLatin1String(key.section), QLatin1String(key.key), value);
 }
 
+bool checkFileAtStart()
+{
+    const QString path = filePath();
+    refusedAtStart() = linkLoops(path) ? path : QString();
+    return !refusedAtStart().isEmpty();
+}
+
 Save::Save() : m_outermost(pending == nullptr)
 {
     if (m_outermost)
@@ -104,6 +126,10 @@ WriteFailure Save::finish()
         return {};
     m_finished = true;
     pending = nullptr;
+    // Nothing is written there, and the start has said why the settings are
+    // not kept.
+    if (refusedAsSaid())
+        return {};
     int code = 0;
     if (IniFile(filePath()).writeStrings(m_values, &code))
         return {};

@@ -86,6 +86,12 @@ inline constexpr IntKey ComplexPanRightWidth{"frmComplex", "PanRight_Width", 378
 // The settings file: GetLocalAppDataDir() + "/Z3Uzuraz.ini".
 QString filePath();
 
+// Looks at the settings file as the start finds it: true when the system
+// refuses it for links in a loop (linkLoops), for the start to say so. Such a
+// file is left as it is: reads give the defaults, writes are refused, and while
+// it stays so no save says it again (see Save::finish).
+bool checkFileAtStart();
+
 int read(const IntKey &key);
 bool read(const BoolKey &key);
 QString read(const TextKey &key);
@@ -122,7 +128,8 @@ public:
     Save &operator=(const Save &) = delete;
 
     // Writes the values and tells whether that failed; none for a save within
-    // another, or one finished before.
+    // another, or one finished before, nor for a settings file the start found
+    // in a loop of links and that is so still (nothing is written).
     WriteFailure finish();
 
 private:

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -26,6 +28,12 @@ namespace {
 const settings::BoolKey &firstStartFlag(const QString &gameVariant)
 {
     return isReunion(gameVariant) ? settings::MainFirstStartR : settings::MainFirstStartTC;
+}
+
+// The system's words for links in a loop.
+QString loopDetails()
+{
+    return QString::fromLocal8Bit(std::strerror(ELOOP));
 }
 
 } // namespace
@@ -81,6 +89,10 @@ bool firstStartCopy(const QString &gameVariant, StartFailure *failure)
     QDir().mkpath(saveDir(gameVariant));
 
     const QString live = liveDatabasePath(gameVariant);
+    // Looked at first: a copy, or a log moved aside, would put a plain file in
+    // the link's place or take a file from beside it.
+    if (linkLoops(live))
+        return fail(StartFault::LinkLoop, live, loopDetails());
     const QFileInfo liveInfo(live);
     if (liveInfo.exists()) {
         if (!liveInfo.isFile())
@@ -214,6 +226,8 @@ StartFailure openLiveDatabase(Database &db, const QString &path, const std::func
 {
     // A file that can't be used is found so before SQLite may change anything
     // in it or beside it.
+    if (linkLoops(path))
+        return StartFailure{StartFault::LinkLoop, path, loopDetails()};
     if (const StartFailure found = lookAt(path))
         return found;
     try {
@@ -269,6 +283,9 @@ QString startFailureText(const StartFailure &failure, const QString &languageCod
         break;
     case StartFault::NotAFile:
         text = {"msg037", "msg038", false};
+        break;
+    case StartFault::LinkLoop:
+        text = {"msg150", "msg152", false};
         break;
     case StartFault::Missing:
         text = {"msg005", "msg006", false};

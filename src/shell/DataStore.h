@@ -37,6 +37,7 @@ enum class StartFault {
     CopyFailed,        // the copy broke off (a full disk, say)
     PristineMissing,   // the program folder lacks the shipped database
     NotAFile,          // a folder stands at the live file's path
+    LinkLoop,          // links in a loop at the live file's path, left as they are
     Missing,
     Busy,            // another program holds the file's lock
     OwnLock,         // the program's own statements were in conflict
@@ -62,9 +63,10 @@ struct StartFailure
 
 // While the game's first-start flag is set: creates the data folder and its Save
 // folder and copies the pristine database there unless a live file exists
-// already. The flag is cleared once the live file is in place, so a copy that
-// failed is tried again at the next opening; *failure then says why. Returns true
-// when a file was copied.
+// already or links in a loop stand at its path (a failure; they are left as
+// they are). The flag is cleared once the live file is in place, so a copy that
+// failed is tried again at the next opening; *failure then says why. Returns
+// true when a file was copied.
 bool firstStartCopy(const QString &gameVariant, StartFailure *failure = nullptr);
 
 // The fault behind a failed opening of the live file at path.
@@ -74,12 +76,14 @@ StartFailure openFailure(const QString &path, const DbError &error);
 // it first as the windows will (firstRead: the main window's menus; DbError
 // from it counts as the file's failure). A file that lacks what the windows
 // read is refused, and one that lacks what the upgrade builds on before
-// anything is written into it. While a log lies beside the file, one that is no
-// database, is damaged, lacks tables or is held by another program is found so
-// by a look that changes neither the file nor the log and its index. Returns
-// why it could not (no fault when db is open), with db then left as the failure
-// left it: its close leaves a log found beside the file where it is. Only a
-// file that passed it all is accepted, so that its close plays such a log in.
+// anything is written into it; links in a loop at path are refused before
+// anything is opened, and left as they are. While a log lies beside the file,
+// one that is no database, is damaged, lacks tables or is held by another
+// program is found so by a look that changes neither the file nor the log and
+// its index. Returns why it could not (no fault when db is open), with db then
+// left as the failure left it: its close leaves a log found beside the file
+// where it is. Only a file that passed it all is accepted, so that its close
+// plays such a log in.
 StartFailure openLiveDatabase(Database &db, const QString &path, const std::function<void()> &firstRead = {});
 
 // The failure box's text in the interface language: what happened, the advice

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "base/Settings.h"
 #include "shell/MainKorvalt.h"
 #include "shell/SingleInstance.h"
 #include "ui/Dialogs.h"
@@ -18,6 +19,9 @@ int runKorvalt(const QString &serverName)
         instance.bringFirstForward();
         return 1;
     }
+    // Said before the window reads its settings, which then are the defaults.
+    if (settings::checkFileAtStart())
+        dialogs::saySettingsLoop(nullptr, settings::read(settings::MainUserInterface));
     TMDI_Korvalt window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &TMDI_Korvalt::bringToFront);
     window.show();

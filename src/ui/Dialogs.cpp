@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <cerrno>
 #include <cstring>
 
 namespace korvalt {
@@ -256,6 +257,16 @@ void finishSettingsSave(QWidget *parent, settings::Save &save)
     const QString details =
         failure.code != 0 ? QString::fromLocal8Bit(std::strerror(failure.code)) : QString();
     message(parent, text, lf.text("MDI_START", "msg004"), MsgIcon::Error, MsgButtons::Ok, details);
+}
+
+void saySettingsLoop(QWidget *parent, const QString &languageCode)
+{
+    const LanguageFile lf(languageCode);
+    const QString text = twoLines(lf.text("MDI_START", "msg150"), lf.text("MDI_START", "msg151")) +
+                         QStringLiteral("\n\n") +
+                         lf.text("MDI_START", "msg030").arg(QDir::toNativeSeparators(settings::filePath()));
+    message(parent, text, lf.text("MDI_START", "txt021"), MsgIcon::Warning, MsgButtons::Ok,
+            QString::fromLocal8Bit(std::strerror(ELOOP)));
 }
 
 void setInterfaceLanguage(const QString &languageCode)

@@ -87,6 +87,11 @@ void showError(QWidget *parent, const LanguageMessage &message);
 // once for both.
 void finishSettingsSave(QWidget *parent, settings::Save &save);
 
+// The start's box for a settings file the system refuses for links in a loop
+// (settings::checkFileAtStart): left as it is, the settings are the defaults
+// and are not saved; the file named, in the language given.
+void saySettingsLoop(QWidget *parent, const QString &languageCode);
+
 // The interface language of the error box's texts ("RUS" until set).
 void setInterfaceLanguage(const QString &languageCode);
 

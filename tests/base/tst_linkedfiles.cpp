@@ -51,6 +51,43 @@ QString linkedLayout(const QString &root, const QString &name)
     return root + "/data/linked/" + name;
 }
 
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// Environment variables put back as they were when it ends.
+class EnvironmentKept
+{
+public:
+    EnvironmentKept(std::initializer_list<const char *> names)
+    {
+        for (const char *name : names)
+            m_kept.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    }
+    ~EnvironmentKept()
+    {
+        for (const Kept &kept : std::as_const(m_kept)) {
+            if (kept.set)
+                qputenv(kept.name, kept.value);
+            else
+                qunsetenv(kept.name);
+        }
+    }
+    EnvironmentKept(const EnvironmentKept &) = delete;
+    EnvironmentKept &operator=(const EnvironmentKept &) = delete;
+
+private:
+    struct Kept
+    {
+        const char *name;
+        bool set;
+        QByteArray value;
+    };
+    QList<Kept> m_kept;
+};
+
 } // namespace
 
 class TestLinkedFiles : public QObject
@@ -142,6 +179,49 @@ private Q_SLOTS:
         dirs.close();
         const auto remove = qScopeGuard([&] { QFile::remove(dirs.fileName()); });
         QCOMPARE(documentsDir(), real);
+    }
+
+    // A home with ".." after a linked folder and no folder of its own for the
+    // data: the data and documents folders are under the home the system
+    // finds there (the shell's ~), not under the one the text reads as. The
+    // user's folders file is the one in that home's .config.
+    void homeWithDotDot_data()
+    {
+        QTest::addColumn<QString>("folder");   // "data" or "documents"
+        QTest::addColumn<QString>("userDirs"); // the folders file's line; empty: no file
+        QTest::addColumn<QString>("expected"); // under the root
+        QTest::newRow("data") << "data"
+                              << ""
+                              << "/deep/home/.local/share";
+        QTest::newRow("documents, no folders file") << "documents"
+                                                    << ""
+                                                    << "/deep/home/Documents";
+        QTest::newRow("documents, $HOME in the folders file") << "documents"
+                                                              << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\""
+                                                              << "/deep/home/Papers";
+        QTest::newRow("documents, $HOME/.. in the folders file") << "documents"
+                                                                 << "XDG_DOCUMENTS_DIR=\"$HOME/../Papers/\""
+                                                                 << "/deep/Papers";
+    }
+    void homeWithDotDot()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, userDirs);
+        QFETCH(QString, expected);
+        const QString root = QDir(test::freshDir(test::uniqueName("linked-home"))).canonicalPath();
+        // x leads to deep/sub: "x/.." is deep, where the system goes.
+        for (const char *made : {"/deep/sub", "/deep/home/.config", "/home/.config"})
+            QVERIFY(QDir().mkpath(root + made));
+        QVERIFY(QFile::link("deep/sub", root + "/x"));
+        // Another folders file where the text reads the home: not the user's.
+        QVERIFY(writeText(root + "/home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Elsewhere\"\n"));
+        if (!userDirs.isEmpty())
+            QVERIFY(writeText(root + "/deep/home/.config/user-dirs.dirs", userDirs.toUtf8() + "\n"));
+        const EnvironmentKept kept{"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+        qputenv("HOME", QFile::encodeName(root + "/x/../home"));
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(folder == "data" ? GetLocalAppDataDir() : documentsDir(), root + expected);
     }
 };
 

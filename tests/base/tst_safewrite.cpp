@@ -7,7 +7,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvalt;
 
@@ -26,6 +29,20 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 const QByteArray OldBytes("the old file, as it was\n");
+
+// Every entry of dir, hidden ones too: a link by what it holds, as written.
+QStringList entriesOf(const QString &dir)
+{
+    QStringList entries;
+    for (const QString &name : QDir(dir).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        char target[4096];
+        const ssize_t length =
+            ::readlink(QFile::encodeName(dir + "/" + name).constData(), target, sizeof target);
+        entries << (length >= 0 ? name + " -> " + QFile::decodeName(QByteArray(target, length)) : name);
+    }
+    return entries;
+}
 
 } // namespace
 
@@ -137,8 +154,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(target, OldBytes));
         if (throughLink)
             QVERIFY(QFile::link(target, dir + "/file.db"));
-        const QRegularExpression ours(
-            "^\\." + QRegularExpression::escape(QFileInfo(target).fileName()) + "\\.korvalt-write-[A-Za-z0-9]{6}$");
+        const QRegularExpression ours("^\\." + QRegularExpression::escape(QFileInfo(target).fileName()) +
+                                      "\\.korvalt-write-[A-Za-z0-9]{6}$");
         QStringList seen;
         QVERIFY(copyWholeFile(source, dir + "/file.db", nullptr, [&] {
             for (const QString &folder : {dir, elsewhere}) {
@@ -197,8 +214,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("removed");
         QTest::newRow("a write's") << ".file.db.korvalt-write-Ab3dE9" << true;
         QTest::newRow("a write's, digits") << ".file.db.korvalt-write-201212" << true;
-        for (const char *copy : {"backup", "before", "latest", "copy01", "save01", "201212", "abc123", "Ab9xYz",
-                                 "bak", "backup1", "2012-12-01"})
+        for (const char *copy : {"backup", "before", "latest", "copy01", "save01", "201212", "abc123",
+                                 "Ab9xYz", "bak", "backup1", "2012-12-01"})
             QTest::addRow("copy file.db.%s", copy) << QString("file.db.") + copy << false;
         QTest::newRow("hidden copy") << ".file.db.Ab3dE9" << false;
         QTest::newRow("not hidden") << "file.db.korvalt-write-Ab3dE9" << false;
@@ -341,6 +358,52 @@ private Q_SLOTS:
         QVERIFY(writeWholeFile(root + path, "through"));
         QCOMPARE(readFile(root + target), QByteArray("through"));
         QVERIFY(QFileInfo(root + path).isSymLink());
+    }
+
+    // Links in a loop are refused as the system refuses them, with its
+    // ELOOP, and left as they are: nothing is written, made or removed beside
+    // them, and no plain file takes their place.
+    void loopLeftAsItIs_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("path"); // under the folder
+        QTest::newRow("write, two links") << false << "file";
+        QTest::newRow("copy, two links") << true << "file";
+        QTest::newRow("write, a link to itself") << false << "self";
+        QTest::newRow("copy, a chain into the loop") << true << "chain";
+        QTest::newRow("write, a link into a looped folder") << false << "into";
+        QTest::newRow("copy, in a looped folder") << true << "round/file";
+    }
+    void loopLeftAsItIs()
+    {
+        QFETCH(bool, copy);
+        QFETCH(QString, path);
+        const QString dir = test::freshDir(test::uniqueName("safewrite-loop"));
+        const QString source = test::freshDir(test::uniqueName("safewrite-loop-source")) + "/source";
+        QVERIFY(writeFile(source, "new bytes\n"));
+        QVERIFY(QFile::link("loopb", dir + "/file"));
+        QVERIFY(QFile::link("file", dir + "/loopb"));
+        QVERIFY(QFile::link("self", dir + "/self"));
+        QVERIFY(QFile::link("file", dir + "/chain"));
+        QVERIFY(QFile::link("round/file", dir + "/into"));
+        QVERIFY(QFile::link("around", dir + "/round"));
+        QVERIFY(QFile::link(dir + "/round", dir + "/around"));
+        const QStringList before = entriesOf(dir);
+        QVERIFY(linkLoops(dir + "/" + path));
+        QString error;
+        int code = 0;
+        QVERIFY(copy ? !copyWholeFile(source, dir + "/" + path, &error)
+                     : !writeWholeFile(dir + "/" + path, "new bytes\n", &error, &code));
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ELOOP)));
+        if (!copy)
+            QCOMPARE(code, ELOOP);
+        QCOMPARE(entriesOf(dir), before);
+        removeUnfinishedWrites(dir + "/" + path);
+        QCOMPARE(entriesOf(dir), before);
+        // A dangling link is no loop: a new file is written where it leads.
+        QVERIFY(QFile::link("nowhere", dir + "/dangling"));
+        QVERIFY(!linkLoops(dir + "/dangling"));
+        QVERIFY(!linkLoops(dir + "/missing"));
     }
 
     // The clean-ups take a name as theirs only when the pattern covers all of

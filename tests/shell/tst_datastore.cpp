@@ -2,9 +2,12 @@
 #include "StickyFolder.h"
 
 #include "base/IniFile.h"
+#include "base/LanguageFile.h"
 #include "base/LayoutReset.h"
 #include "base/Paths.h"
+#include "base/SafeWrite.h"
 #include "planner/ComplexNames.h"
+#include "planner/ComplexReport.h"
 #include "shell/KeptAside.h"
 #include "shell/LiveFileHold.h"
 #include "support/FileSizeLimit.h"
@@ -19,8 +22,11 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvalt;
 
@@ -38,6 +44,23 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Every entry of dir, hidden ones too: a link by what it holds, as written, a
+// file by its bytes.
+QStringList entriesOf(const QString &dir)
+{
+    QStringList entries;
+    for (const QString &name : QDir(dir).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = dir + "/" + name;
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+        entries << (length >= 0               ? name + " -> " + QFile::decodeName(QByteArray(target, length))
+                    : QFileInfo(path).isDir() ? name + "/"
+                                              : name + ": " + QString::fromLatin1(readBytes(path).toHex()));
+    }
+    return entries;
 }
 
 // Another byte at the end of the file, which keeps its size and its times.
@@ -885,6 +908,83 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(data + "/store"));
         QCOMPARE(QDir(root + "/disk/store").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"settings.ini"});
+    }
+
+    // Links in a loop at the path of the settings file, a game's database or
+    // the report: refused as the system refuses them, and left as they are with
+    // what lies beside them. Nothing is copied, moved aside, swept or written in
+    // their place; the settings are the defaults, and a save says nothing more
+    // than the start did; a database is said to be such a link, and how to
+    // mend it, in both languages.
+    void loopLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("file"); // "settings", a game or "report"
+        QTest::addColumn<bool>("firstStart");
+        QTest::newRow("settings") << "settings" << false;
+        QTest::newRow("Terran Conflict, first start") << "Korvalt" << true;
+        QTest::newRow("Terran Conflict") << "Korvalt" << false;
+        QTest::newRow("Reunion, first start") << "Korvalt R" << true;
+        QTest::newRow("Reunion") << "Korvalt R" << false;
+        QTest::newRow("report") << "report" << false;
+    }
+    void loopLeftAsItIs()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, firstStart);
+        const bool game = file.startsWith("Korvalt");
+        const QString path = file == "settings" ? settings::filePath()
+                             : file == "report" ? joinPath(documentsDir(), "X3report.txt")
+                                                : datastore::liveDatabasePath(file);
+        const QString folder = QFileInfo(path).path();
+        const settings::BoolKey &flag =
+            isReunion(file) ? settings::MainFirstStartR : settings::MainFirstStartTC;
+        QVERIFY(QDir().mkpath(folder));
+        if (game) {
+            QVERIFY(settings::write(flag, firstStart));
+            QVERIFY(QDir().mkpath(datastore::saveDir(file)));
+            // A crash's journal and log beside it: not the program's to move.
+            QVERIFY(writeBytes(path + "-journal", "journal") && writeBytes(path + "-wal", "log"));
+        }
+        QVERIFY(QFile::link("loopb", path));
+        QVERIFY(QFile::link(QFileInfo(path).fileName(), folder + "/loopb"));
+        const QStringList before = entriesOf(folder);
+
+        datastore::removeStaleTemporaryFiles();
+        QCOMPARE(entriesOf(folder), before);
+        if (file == "settings") {
+            QVERIFY(settings::checkFileAtStart());
+            QCOMPARE(settings::read(settings::MainGame), QString("Korvalt"));
+            QVERIFY(!settings::write(settings::MainGame, QStringLiteral("Korvalt R")));
+            settings::Save save;
+            QVERIFY(settings::write(settings::MainLeft, 10));
+            QVERIFY(!save.finish());
+            QCOMPARE(settings::read(settings::MainLeft), 0);
+        } else if (file == "report") {
+            int code = 0;
+            QVERIFY(!planner::writeReportFile(path, "report", nullptr, &code));
+            QCOMPARE(code, ELOOP);
+        } else {
+            datastore::StartFailure failure;
+            QVERIFY(!datastore::firstStartCopy(file, &failure));
+            if (!firstStart) {
+                QCOMPARE(failure.fault, datastore::StartFault::None);
+                Database db(test::uniqueName("looped"));
+                failure = datastore::openLiveDatabase(db, path);
+                QVERIFY(!db.isOpen());
+            }
+            QCOMPARE(failure.fault, datastore::StartFault::LinkLoop);
+            QCOMPARE(failure.path, path);
+            QCOMPARE(failure.details, QString::fromLocal8Bit(std::strerror(ELOOP)));
+            QCOMPARE(settings::read(flag), firstStart);
+            for (const QString &language : {QString("RUS"), QString("ENG")}) {
+                const LanguageFile lf(language);
+                const QString text = datastore::startFailureText(failure, language);
+                for (const char *key : {"msg150", "msg152"})
+                    QVERIFY2(text.contains(lf.text("MDI_START", key)), qPrintable(text));
+                QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+            }
+        }
+        QCOMPARE(entriesOf(folder), before);
     }
 
     // A hidden name of a restore's is that whole name: one with a line break

@@ -5,8 +5,10 @@
 #include "ShellFixture.h"
 
 #include "base/IniFile.h"
+#include "base/LanguageFile.h"
 #include "base/Paths.h"
 #include "shell/MainKorvalt.h"
+#include "shell/Startup.h"
 #include "support/HeldToPermissions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -17,8 +19,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
 
 using namespace korvalt;
 using namespace korvalt::test::main_window;
@@ -52,6 +58,22 @@ QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The entries of dir that are no folder, hidden ones too: a link by what it
+// holds, as written, a file by its bytes.
+QStringList filesIn(const QString &dir)
+{
+    QStringList entries;
+    for (const QString &name :
+         QDir(dir).entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = dir + "/" + name;
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+        entries << (length >= 0 ? name + " -> " + QFile::decodeName(QByteArray(target, length))
+                                : name + ": " + QString::fromLatin1(readBytes(path).toHex()));
+    }
+    return entries;
 }
 
 void setFolderWritable(const QString &folder, bool writable)
@@ -381,6 +403,80 @@ private Q_SLOTS:
             QVERIFY2(item(window, name)->isEnabled(), name);
         QVERIFY(!window.database().isOpen());
         QVERIFY(!QFileInfo::exists(datastore::liveDatabasePath("Korvalt")));
+    }
+
+    // A start beside links in a loop at the settings file's or a game's
+    // database's path, run as the program runs until its window is closed:
+    // one box says so in the interface language, naming the file, and the
+    // links stay as they were through the start and the quit, which writes
+    // nothing in their place. The settings are the defaults then; the
+    // database stays closed, with the restore at hand.
+    void loopSaidOnceAndLeft_data()
+    {
+        QTest::addColumn<QString>("file"); // "settings" or a game
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("firstStart");
+        QTest::newRow("settings") << "settings"
+                                  << "RUS" << true;
+        QTest::newRow("Terran Conflict, first start") << "Korvalt"
+                                                      << "RUS" << true;
+        QTest::newRow("Terran Conflict") << "Korvalt"
+                                         << "ENG" << false;
+        QTest::newRow("Reunion, first start") << "Korvalt R"
+                                              << "ENG" << true;
+        QTest::newRow("Reunion") << "Korvalt R"
+                                 << "RUS" << false;
+    }
+    void loopSaidOnceAndLeft()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, language);
+        QFETCH(bool, firstStart);
+        const bool game = file != "settings";
+        const QString path = game ? datastore::liveDatabasePath(file) : settings::filePath();
+        const QString folder = QFileInfo(path).path();
+        QVERIFY(QDir().mkpath(folder));
+        if (game) {
+            QVERIFY(settings::write(settings::MainGame, file));
+            QVERIFY(settings::write(settings::MainUserInterface, language));
+            QVERIFY(settings::write(
+                file == "Korvalt" ? settings::MainFirstStartTC : settings::MainFirstStartR, firstStart));
+            QVERIFY(QDir().mkpath(datastore::saveDir(file)));
+        }
+        QVERIFY(QFile::link("loopb", path));
+        QVERIFY(QFile::link(QFileInfo(path).fileName(), folder + "/loopb"));
+        const auto removeLinks = qScopeGuard([&] {
+            QFile::remove(path);
+            QFile::remove(folder + "/loopb");
+        });
+        const QStringList before = filesIn(folder);
+
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, QDir::toNativeSeparators(path));
+        bool closed = false;
+        bool open = false;
+        QString variant;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *window = qobject_cast<TMDI_Korvalt *>(widget)) {
+                    open = window->database().isOpen();
+                    variant = window->gameVariant();
+                    closed = window->close();
+                }
+            }
+        });
+        QCOMPARE(runKorvalt(test::uniqueName("korvalt-loop-start")), 0);
+        QVERIFY(closed);
+        QCOMPARE(open, !game);
+        QCOMPARE(variant, game ? file : QString("Korvalt"));
+        QCOMPARE(dialogs.shown().size(), 1);
+        const LanguageFile lf(language);
+        const QString text = dialogs.last().text;
+        for (const char *key : {"msg150", game ? "msg152" : "msg151"})
+            QVERIFY2(text.contains(lf.text("MDI_START", key)), qPrintable(text));
+        QCOMPARE(filesIn(folder), before);
+        if (game)
+            QCOMPARE(mainKey("GAME"), file);
     }
 
     // A first start that could not copy leaves its flag up: once the cause is
