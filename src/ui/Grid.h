@@ -229,7 +229,8 @@ public:
     bool isCellSelected(int column, int row) const;
     void scrollToRow(int row);
     // Beside fixed columns, a cell is brought into view whole to their right, not
-    // under them; a fixed column's cell only moves the rows.
+    // under them; a fixed column's cell only moves the rows (a key that lands on
+    // one brings the row's start back into view: keyPressEvent).
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     // The vertical scroll position as a row index.
     void setTopRow(int row);
