@@ -247,6 +247,9 @@ public:
     // narrow to show it; empty when it fits.
     QString cutOffText(int column, int row) const;
     QString cutOffHeaderText(int column) const;
+    // The whole caption of a column that its section, the viewport's edge or the
+    // fixed columns cut; empty when it shows whole. Shown as the header's tooltip.
+    QString cutHeaderText(int column) const;
     // The whole text of a cell that its column, the viewport's edge or the fixed
     // columns cut; empty when it shows whole. Shown as the cell's tooltip.
     QString cutText(int column, int row) const;
