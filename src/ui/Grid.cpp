@@ -54,6 +54,7 @@ private:
 
 Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 {
+    setHorizontalHeader(new GridHeader(this, this));
     setModel(m_model);
     setItemDelegate(new GridDelegate(this, m_model));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -180,6 +181,7 @@ void Grid::setFixedColumnCount(int count)
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     if (m_fixedColumns > 0 && !m_frozen) {
         m_frozen = new FrozenView(this);
+        m_frozen->setHorizontalHeader(new GridHeader(this, m_frozen));
         m_frozen->setModel(m_model);
         m_frozen->setSelectionModel(selectionModel());
         // A delegate of its own: a shared one would hand its editors to both views.
@@ -803,8 +805,10 @@ void Grid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
     // A text the edge cut was drawn elided: moved along, it is drawn afresh.
-    if (dx != 0)
+    if (dx != 0) {
         viewport()->update();
+        horizontalHeader()->viewport()->update();
+    }
 }
 
 void Grid::scrollTo(const QModelIndex &index, ScrollHint hint)

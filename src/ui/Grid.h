@@ -229,7 +229,8 @@ public:
     bool isCellSelected(int column, int row) const;
     void scrollToRow(int row);
     // Beside fixed columns, a cell is brought into view whole to their right, not
-    // under them; a fixed column's cell only moves the rows.
+    // under them; a fixed column's cell only moves the rows (a key that lands on
+    // one brings the row's start back into view: keyPressEvent).
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     // The vertical scroll position as a row index.
     void setTopRow(int row);
@@ -246,6 +247,9 @@ public:
     // narrow to show it; empty when it fits.
     QString cutOffText(int column, int row) const;
     QString cutOffHeaderText(int column) const;
+    // The whole caption of a column that its section, the viewport's edge or the
+    // fixed columns cut; empty when it shows whole. Shown as the header's tooltip.
+    QString cutHeaderText(int column) const;
     // The whole text of a cell that its column, the viewport's edge or the fixed
     // columns cut; empty when it shows whole. Shown as the cell's tooltip.
     QString cutText(int column, int row) const;

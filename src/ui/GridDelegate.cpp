@@ -4,6 +4,7 @@
 #include "ui/GridModel.h"
 #include "ui/KeyMark.h"
 #include "ui/PasteBlocker.h"
+#include "ui/TextWidth.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,12 +12,18 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QStyleOptionHeaderV2>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
 
 namespace korvalt::ui {
+
+namespace {
+// A cell's text is drawn this far in from each side.
+constexpr int CellTextMargin = 3;
+} // namespace
 
 GridDelegate::GridDelegate(Grid *grid, GridModel *model)
     : QStyledItemDelegate(grid), m_grid(grid), m_model(model)
@@ -64,7 +71,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         figure = paintProgress(painter, option, rect, m_model->row(row).cells[column].value.toInt());
         break;
     default: {
-        QRect textRect = rect.adjusted(3, 0, -3, 0);
+        QRect textRect = rect.adjusted(CellTextMargin, 0, -CellTextMargin, 0);
         const QString text = m_grid->drawnText(column, row, font, textRect);
         painter->drawText(textRect, int(c.cellAlignment), text);
         break;
@@ -222,6 +229,95 @@ QRect GridDelegate::paintProgress(QPainter *painter, const QStyleOptionViewItem 
     style->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
     // A style may draw the bar's frame a pixel out of its rectangle.
     return bar.rect.adjusted(-1, -1, 1, 1);
+}
+
+// --- the header ---------------------------------------------------------------
+
+GridHeader::GridHeader(Grid *grid, QWidget *parent) : QHeaderView(Qt::Horizontal, parent), m_grid(grid)
+{
+    // As the one a table view makes: a click on a caption sorts.
+    setSectionsClickable(true);
+}
+
+bool GridHeader::cutLabel(int column, const QRect &rect, QRect &label, Qt::TextElideMode &elide) const
+{
+    const QString text = m_grid->headerText(column);
+    // The grid's own header: the fixed columns' captions show in their view,
+    // laid over its left end.
+    const bool own = this == m_grid->horizontalHeader();
+    if (text.isEmpty() || (own && column < m_grid->fixedColumnCount()))
+        return false;
+    QStyleOptionHeaderV2 option;
+    initStyleOption(&option);
+    QHeaderView::initStyleOptionForIndex(&option, column);
+    option.rect = rect;
+    label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+    int fixed = 0;
+    for (int c = 0; own && c < m_grid->fixedColumnCount(); ++c)
+        fixed += m_grid->isColumnHidden(c) ? 0 : m_grid->columnWidth(c);
+    // Where the edge or the fixed columns cut it, a caption keeps the margin of
+    // the cells' texts: it shows "..." wherever they do.
+    const int left = rect.left() < fixed ? std::max(label.left(), fixed + CellTextMargin) : label.left();
+    const int right = rect.right() >= viewport()->width()
+                          ? std::min(label.right() + 1, viewport()->width() - CellTextMargin)
+                          : label.right() + 1;
+    const QRect natural = QStyle::alignedRect(layoutDirection(), option.textAlignment,
+                                              QSize(textAdvance(font(), text), label.height()), label);
+    if (natural.left() >= left && natural.right() < right)
+        return false;
+    elide = natural.left() < left ? Qt::ElideLeft : Qt::ElideRight;
+    label.setLeft(left);
+    label.setRight(right - 1);
+    return true;
+}
+
+QString GridHeader::shownText(int column) const
+{
+    if (column < 0 || column >= count() || isSectionHidden(column))
+        return QString();
+    const QString text = m_grid->headerText(column);
+    const QRect rect(sectionViewportPosition(column), 0, sectionSize(column), viewport()->height());
+    QRect label;
+    Qt::TextElideMode elide = Qt::ElideRight;
+    if (!cutLabel(column, rect, label, elide))
+        return text;
+    const QString shown = fontMetrics().elidedText(text, elide, std::max(0, label.width()));
+    // Too narrow even for the ellipsis: nothing rather than a letter's sliver.
+    return textAdvance(font(), shown) <= label.width() ? shown : QString();
+}
+
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    if (logicalIndex == m_withoutText)
+        option->text.clear();
+}
+
+void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    QRect label;
+    Qt::TextElideMode elide = Qt::ElideRight;
+    if (!cutLabel(logicalIndex, rect, label, elide)) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    // The section as the style draws it, then its caption where it can be read.
+    // The style leaves the painter clipped to nothing when it was not clipped.
+    painter->save();
+    m_withoutText = logicalIndex;
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    m_withoutText = -1;
+    painter->restore();
+    QStyleOptionHeaderV2 option;
+    initStyleOption(&option);
+    QHeaderView::initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = label;
+    option.text = shownText(logicalIndex);
+    option.textElideMode = Qt::ElideNone;
+    painter->save();
+    painter->setClipRect(rect);
+    style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
+    painter->restore();
 }
 
 } // namespace korvalt::ui

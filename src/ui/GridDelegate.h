@@ -1,7 +1,9 @@
 #pragma once
 
-// Draws and edits the cells of a Grid. Private to the widget layer.
+// Draws and edits the cells of a Grid, and draws its captions. Private to the
+// widget layer.
 
+#include <QHeaderView>
 #include <QStyledItemDelegate>
 
 namespace korvalt::ui {
@@ -37,6 +39,32 @@ private:
 
     Grid *m_grid;
     GridModel *m_model;
+};
+
+// The header of a grid, or of its fixed columns: a caption that its column,
+// the viewport's edge or the fixed columns cut ends in an ellipsis on the side
+// they cut, as a cell's text does.
+class GridHeader : public QHeaderView
+{
+public:
+    GridHeader(Grid *grid, QWidget *parent);
+
+    // The caption as it is drawn where its section stands now.
+    QString shownText(int column) const;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
+
+private:
+    // Where the caption is drawn in the section at `rect`, narrowed to the room
+    // the viewport and the fixed columns leave, with the elide mode for the side
+    // cut; false when it shows whole.
+    bool cutLabel(int column, const QRect &rect, QRect &label, Qt::TextElideMode &elide) const;
+
+    Grid *m_grid;
+    // The section being drawn without its caption, which is drawn after it.
+    mutable int m_withoutText = -1;
 };
 
 } // namespace korvalt::ui

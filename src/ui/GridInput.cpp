@@ -15,10 +15,31 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include <algorithm>
 
 namespace korvalt::ui {
+
+namespace {
+// The keys that move the current cell.
+bool isCursorKey(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
 
 void Grid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
@@ -68,6 +89,12 @@ void Grid::keyPressEvent(QKeyEvent *event)
     ++m_inputDepth;
     QTableView::keyPressEvent(event);
     --m_inputDepth;
+    // A key that lands on a fixed column (Home, Left from the first of the others)
+    // goes to the row's start: the columns beside them scroll back to theirs. A
+    // click there keeps the sideways scroll (scrollTo).
+    const QModelIndex landed = currentIndex();
+    if (isCursorKey(event) && landed.isValid() && landed.column() < m_fixedColumns)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
     emitPendingSelect();
 }
 

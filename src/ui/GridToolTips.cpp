@@ -1,7 +1,8 @@
-// Tooltips of the grid: a cell whose text its column or the view's edge cuts,
-// or a header whose text its column cuts, shows the whole text.
+// Tooltips of the grid: a cell whose text, or a header whose caption, its
+// column, the view's edge or the fixed columns cut shows the whole text.
 #include "ui/Grid.h"
 
+#include "ui/GridDelegate.h"
 #include "ui/GridModel.h"
 #include "ui/TextWidth.h"
 
@@ -42,13 +43,25 @@ QString Grid::cutOffHeaderText(int column) const
     return textAdvance(header->font(), text) > room ? text : QString();
 }
 
+QString Grid::cutHeaderText(int column) const
+{
+    const QString cut = cutOffHeaderText(column);
+    if (!cut.isEmpty())
+        return cut;
+    const QString text = headerText(column);
+    const QHeaderView *shown =
+        column < m_fixedColumns && m_frozen ? m_frozen->horizontalHeader() : horizontalHeader();
+    const auto *header = static_cast<const GridHeader *>(shown);
+    return text.isEmpty() || header->shownText(column) == text ? QString() : text;
+}
+
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *header = qobject_cast<QHeaderView *>(watched->parent());
         if (header && header->viewport() == watched) {
             auto *help = static_cast<QHelpEvent *>(event);
-            const QString text = cutOffHeaderText(header->logicalIndexAt(help->pos()));
+            const QString text = cutHeaderText(header->logicalIndexAt(help->pos()));
             if (text.isEmpty())
                 QToolTip::hideText();
             else

@@ -169,7 +169,8 @@ private Q_SLOTS:
     }
 
     // A cell clicked, then End and Left past every column: each cell the keys
-    // reach stands whole beside the fixed name column, never under it.
+    // reach stands whole beside the fixed name column, never under it; on the
+    // name column (Left, Home, Ctrl+Home) the row's start shows beside it.
     void keysKeepTheCellBesideTheNames()
     {
         window->resize(700, 500);
@@ -182,6 +183,7 @@ private Q_SLOTS:
         QCOMPARE(test::currentCellOutOfView(*grid()), QString());
         QCOMPARE(test::walkOutOfView(*grid(), Qt::Key_Left, grid()->columnCount()), QString());
         QCOMPARE(test::walkOutOfView(*grid(), Qt::Key_Right, grid()->columnCount()), QString());
+        QCOMPARE(test::homeOutOfView(*grid()), QString());
         QCOMPARE(test::unheldPanels(*window), QString());
     }
 

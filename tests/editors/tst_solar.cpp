@@ -64,9 +64,10 @@ private Q_SLOTS:
         window = h.openWindow<TfrmSolar>();
     }
 
-    // Made as narrow as it goes, the grid scrolls sideways: End and the arrows
-    // bring each cell whole beside the fixed class column, never under it, and
-    // every figure shows whole at some place, or with "..." where it is cut.
+    // Made as narrow as it goes, the grid scrolls sideways: End, Home and the
+    // arrows bring each cell whole beside the fixed class column, never under
+    // it, and on that column the row's start; every figure shows whole at some
+    // place, or with "..." where it is cut.
     void keysKeepTheCellBesideTheFixedColumns()
     {
         window->resize(1, window->height());
@@ -77,6 +78,7 @@ private Q_SLOTS:
         QCOMPARE(test::currentCellOutOfView(*grid()), QString());
         QCOMPARE(test::walkOutOfView(*grid(), Qt::Key_Left, grid()->columnCount()), QString());
         QCOMPARE(test::walkOutOfView(*grid(), Qt::Key_Right, grid()->columnCount()), QString());
+        QCOMPARE(test::homeOutOfView(*grid()), QString());
         QCOMPARE(test::unheldPanels(*window), QString());
     }
 

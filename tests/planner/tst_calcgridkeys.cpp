@@ -1,6 +1,7 @@
 // The planner's grids with fixed columns, made as narrow as the planner goes:
 // the keys bring each cell whole into view beside the fixed columns, never
-// under them, and every figure reads whole, or ends in "..." where it is cut.
+// under them, and on a fixed column the row's start (Left, Home, Ctrl+Home);
+// every figure reads whole, or ends in "..." where it is cut.
 
 #include "CalcFixture.h"
 #include "support/FiguresWhole.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
         QCOMPARE(test::currentCellOutOfView(*g), QString());
         QCOMPARE(test::walkOutOfView(*g, Qt::Key_Left, g->columnCount()), QString());
         QCOMPARE(test::walkOutOfView(*g, Qt::Key_Right, g->columnCount()), QString());
+        QCOMPARE(test::homeOutOfView(*g), QString());
         QCOMPARE(test::numbersOutOfReach(g, test::figureColumns(g)), QString());
         QVERIFY(dialogs.allUsed());
     }

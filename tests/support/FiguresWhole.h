@@ -2,8 +2,9 @@
 
 // Whether a window's figures show whole: an inspector's values in their cells
 // and in the box that opens on them; a grid's figures in view whole at some
-// place of the sideways scroll bar, beside the fixed columns, and its texts,
-// as they are painted, whole or ending in an ellipsis wherever they are cut.
+// place of the sideways scroll bar, beside the fixed columns, and its texts and
+// captions, as they are painted, whole or ending in an ellipsis wherever they
+// are cut.
 
 #include "ui/Grid.h"
 #include "ui/Inspector.h"
@@ -341,10 +342,72 @@ inline QStringList textsCutShort(ui::Grid *grid, const std::function<bool(int co
     return wrong;
 }
 
+// The captions the grid's header shows now, read from what it paints: each
+// must show whole, or end in an ellipsis where its section, the view's edge or
+// the fixed columns cut it, or show nothing where the room left is too narrow
+// for more than that. A section showing the sort arrow is not read.
+inline QStringList captionsCutShort(ui::Grid *grid)
+{
+    using namespace painted;
+    QStringList wrong;
+    if (!grid->horizontalHeader()->isVisible())
+        return wrong;
+    const QImage image = grid->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    References texts(grid->horizontalHeader()->font(), ratio);
+    const int fixed = fixedWidth(grid);
+    const QHeaderView *fixedHeader = nullptr;
+    for (const QTableView *view : grid->findChildren<QTableView *>()) {
+        if (view != grid && view->isVisible())
+            fixedHeader = view->horizontalHeader();
+    }
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        const QString text = grid->headerText(column);
+        if (grid->isColumnHidden(column) || text.trimmed().isEmpty())
+            continue;
+        const bool inFixed = column < grid->fixedColumnCount() && fixedHeader;
+        const QHeaderView *header = inFixed ? fixedHeader : grid->horizontalHeader();
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
+            continue;
+        const int section = header->sectionViewportPosition(column);
+        const int left = inFixed ? section : std::max(section, fixed);
+        const int right = std::min(section + header->sectionSize(column), header->viewport()->width());
+        if (right - left <= 2 * MarkWidth)
+            continue;
+        const int height = header->viewport()->height();
+        const QPoint at = header->viewport()->mapTo(grid, QPoint(0, 0));
+        const QRect box(int(std::ceil((at.x() + left + MarkWidth) * ratio)),
+                        int(std::ceil((at.y() + MarkWidth) * ratio)),
+                        int(std::floor((right - left - 2 * MarkWidth) * ratio)),
+                        int(std::floor((height - 2 * MarkWidth - 1) * ratio)));
+        const QRgb fill = painted::background(image, box);
+        const auto [inkFirst, inkLast] = inkAcross(image, box, fill);
+        // Nothing drawn where twice the ellipsis would fit hides the caption.
+        if (inkFirst < 0 && box.width() >= 2 * texts.width(QString(QChar(0x2026)), height - 1))
+            wrong << QStringLiteral("caption \"%1\" of column %2 not drawn in %3 pixels")
+                         .arg(text)
+                         .arg(column)
+                         .arg(box.width());
+        if (inkFirst < 0)
+            continue;
+        if (inkLast - inkFirst + 1 >= texts.width(text, height - 1) - int(std::ceil(2 * ratio)))
+            continue;
+        if (!texts.endsInEllipsis(image, inkFirst, inkLast, box.top(), box.bottom(), fill, height - 1))
+            wrong << QStringLiteral(
+                         "caption \"%1\" of column %2 cut short: %3 of %4 pixels across, no ellipsis")
+                         .arg(text)
+                         .arg(column)
+                         .arg(inkLast - inkFirst + 1)
+                         .arg(texts.width(text, height - 1));
+    }
+    return wrong;
+}
+
 // The columns among `columns` whose figures their column cuts, or that no place
 // of the sideways scroll bar shows whole beside the fixed columns; and at each
-// place tried, any text of any column drawn cut short (textsCutShort). Empty
-// when every figure can be read whole. The scroll bar is left where it was.
+// place tried, any text of any column drawn cut short (textsCutShort), and any
+// caption (captionsCutShort). Empty when every figure can be read whole. The
+// scroll bar is left where it was.
 inline QString numbersOutOfReach(ui::Grid *grid, const QList<int> &columns)
 {
     QStringList wrong;
@@ -377,7 +440,7 @@ inline QString numbersOutOfReach(ui::Grid *grid, const QList<int> &columns)
     for (const int value : places) {
         bar->setValue(value);
         QCoreApplication::processEvents();
-        for (const QString &cut : textsCutShort(grid, listed, &cutInColumn)) {
+        for (const QString &cut : textsCutShort(grid, listed, &cutInColumn) + captionsCutShort(grid)) {
             if (!wrong.contains(cut))
                 wrong << cut;
         }

@@ -52,23 +52,31 @@ inline QString fixedColumnsApart(const ui::Grid &grid)
 }
 
 // Where the current cell stands when it is not whole in view beside the fixed
-// columns (under them, or past the far edge); empty when it is, or when it is
-// one of them.
+// columns (under them, or past the far edge); empty when it is. On a fixed
+// column, the row's start must show: the first of the other columns whole
+// beside them, the sideways scroll at its start.
 inline QString currentCellOutOfView(const ui::Grid &grid)
 {
-    const int column = grid.currentIndex().column();
-    if (column < grid.fixedColumnCount())
-        return QString();
+    int column = grid.currentIndex().column();
     int fixed = 0;
     for (int c = 0; c < grid.fixedColumnCount(); ++c)
         fixed += grid.isColumnHidden(c) ? 0 : grid.columnWidth(c);
+    const bool onFixed = column < grid.fixedColumnCount();
+    if (onFixed) {
+        column = grid.fixedColumnCount();
+        while (column < grid.columnCount() && grid.isColumnHidden(column))
+            ++column;
+        if (column >= grid.columnCount())
+            return QString();
+    }
     const int left = grid.columnViewportPosition(column);
     const int right = left + grid.columnWidth(column);
     const int across = grid.viewport()->width();
     // A column wider than the room beside the fixed columns starts at them.
-    if (left >= fixed && (right <= across || left == fixed))
+    if (onFixed ? left == fixed : left >= fixed && (right <= across || left == fixed))
         return QString();
-    return QStringLiteral("column %1 at %2..%3 beside fixed columns of %4 in %5")
+    return QStringLiteral("%1column %2 at %3..%4 beside fixed columns of %5 in %6")
+        .arg(onFixed ? QStringLiteral("on fixed column %1: ").arg(grid.currentIndex().column()) : QString())
         .arg(column)
         .arg(left)
         .arg(right)
@@ -78,14 +86,31 @@ inline QString currentCellOutOfView(const ui::Grid &grid)
 
 // Presses the key `times` times on the grid; what currentCellOutOfView says after
 // each press that finds the current cell out of view, empty when none did.
-inline QString walkOutOfView(ui::Grid &grid, Qt::Key key, int times)
+inline QString walkOutOfView(ui::Grid &grid, Qt::Key key, int times,
+                             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QStringList wrong;
     for (int i = 0; i < times; ++i) {
-        QTest::keyClick(&grid, key);
+        QTest::keyClick(&grid, key, modifiers);
         const QString out = currentCellOutOfView(grid);
         if (!out.isEmpty())
             wrong << QStringLiteral("press %1: %2").arg(i + 1).arg(out);
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
+// End, then Home; End, then Ctrl+Home: where each of Home and Ctrl+Home leaves
+// the current cell out of view (currentCellOutOfView), empty when neither does.
+inline QString homeOutOfView(ui::Grid &grid)
+{
+    QStringList wrong;
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        QTest::keyClick(&grid, Qt::Key_End);
+        QTest::keyClick(&grid, Qt::Key_Home, modifiers);
+        const QString out = currentCellOutOfView(grid);
+        if (!out.isEmpty())
+            wrong << (modifiers ? QStringLiteral("Ctrl+Home: ") : QStringLiteral("Home: ")) + out;
     }
     return wrong.join(QStringLiteral("; "));
 }

@@ -734,6 +734,80 @@ private Q_SLOTS:
         QToolTip::hideText();
     }
 
+    // A caption the grid's edge or its fixed columns cut shows "..." where it is
+    // cut, and its whole text in its tooltip, as a cell's text does; so does one
+    // its own column cuts. Read from what the header paints.
+    void captionsCutByTheEdge_data()
+    {
+        QTest::addColumn<bool>("fixedColumns");
+        QTest::addColumn<QString>(
+            "edge"); // "right": the viewport's; "left": the fixed columns'; "own": its column's
+        QTest::newRow("no fixed columns, right edge") << false << "right";
+        QTest::newRow("fixed columns, right edge") << true << "right";
+        QTest::newRow("fixed columns, their edge") << true << "left";
+        QTest::newRow("no fixed columns, its own column") << false << "own";
+    }
+    void captionsCutByTheEdge()
+    {
+        QFETCH(bool, fixedColumns);
+        QFETCH(QString, edge);
+        Grid grid;
+        grid.addColumn(ColumnKind::Text, "Name", 90);
+        QList<int> columns;
+        for (const char *caption : {"Consumption", "Production", "Storage", "Resource 1"})
+            columns << grid.addColumn(ColumnKind::Text, QLatin1String(caption), 110);
+        if (fixedColumns)
+            grid.setFixedColumnCount(1);
+        for (int i = 0; i < 4; ++i) {
+            const int row = grid.addRow();
+            grid.setCellText(0, row, QStringLiteral("Station %1").arg(i));
+            for (const int column : columns)
+                grid.setCellText(column, row, QString::number(100 + i));
+        }
+        grid.resize(90 + 110 + 60 + 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width(),
+                    150);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        // The second caption's column 40 pixels in view.
+        grid.resize(grid.width() - grid.viewport()->width() + 90 + 110 + 40, grid.height());
+        QHeaderView *header = grid.horizontalHeader();
+        // The caption cut: the second beside the name at the right edge, the
+        // first half under the fixed columns, or the first in a narrow column.
+        int cut = columns[1];
+        if (edge == QLatin1String("left")) {
+            cut = columns[0];
+            grid.horizontalScrollBar()->setValue(55);
+        } else if (edge == QLatin1String("own")) {
+            cut = columns[0];
+            grid.setColumnWidth(cut,
+                                QFontMetrics(header->font()).horizontalAdvance(grid.headerText(cut)) / 2);
+        }
+        QCoreApplication::processEvents();
+        const int fixed = test::fixedWidth(&grid);
+        const int section = header->sectionViewportPosition(cut);
+        const int left = std::max(section, fixed);
+        const int right = std::min(section + header->sectionSize(cut), header->viewport()->width());
+        QVERIFY(right - left > 20);
+
+        QCOMPARE(test::captionsCutShort(&grid), QStringList());
+        QCOMPARE(grid.cutHeaderText(cut), grid.headerText(cut));
+        QCOMPARE(grid.cutHeaderText(0), QString());
+        // The tooltip over what shows of it.
+        const QPoint at((left + right) / 2, header->height() / 2);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), grid.headerText(cut));
+        QToolTip::hideText();
+        // Scrolled into view, it shows whole, with no tooltip.
+        if (edge != QLatin1String("own")) {
+            grid.scrollTo(grid.model()->index(0, cut));
+            QCoreApplication::processEvents();
+            QCOMPARE(grid.cutHeaderText(cut), QString());
+            QCOMPARE(test::captionsCutShort(&grid), QStringList());
+        }
+    }
+
     // The painted check sees a figure drawn cut short: here a window's drawing
     // covers the end of one, as a painter that clips a number would leave it.
     void paintedCheckSeesAFigureCutShort()

@@ -128,22 +128,32 @@ private Q_SLOTS:
     }
 
     // Moved by the keys or by a click, the current cell comes into view whole
-    // beside the fixed columns, never under them; a cell of the fixed columns
-    // leaves the sideways scroll where it was.
+    // beside the fixed columns, never under them; a key that lands on a fixed
+    // column brings back the row's start beside them. A click on a cell of the
+    // fixed columns leaves the sideways scroll where it was.
     void keysBringTheCellBesideTheFixedColumns_data()
     {
-        QTest::addColumn<QString>("start"); // "end", "home", or "click" on the cell half under them
+        // "end", "home", "click" on the cell half under them, or "fixed click" on
+        // a cell of theirs, the grid scrolled sideways
+        QTest::addColumn<QString>("start");
         QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("presses");
-        QTest::newRow("End, then Left") << "end" << int(Qt::Key_Left) << Figures + 2;
-        QTest::newRow("Home, then Right") << "home" << int(Qt::Key_Right) << Figures + 2;
-        QTest::newRow("End, then Home") << "end" << int(Qt::Key_Home) << 1;
-        QTest::newRow("a click on a cell half under them, then Down") << "click" << int(Qt::Key_Down) << 2;
+        const int none = Qt::NoModifier;
+        QTest::newRow("End, then Left") << "end" << int(Qt::Key_Left) << none << Figures + 2;
+        QTest::newRow("Home, then Right") << "home" << int(Qt::Key_Right) << none << Figures + 2;
+        QTest::newRow("End, then Home") << "end" << int(Qt::Key_Home) << none << 1;
+        QTest::newRow("End, then Ctrl+Home") << "end" << int(Qt::Key_Home) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("a click on a cell half under them, then Down")
+            << "click" << int(Qt::Key_Down) << none << 2;
+        QTest::newRow("a click in them, then Down") << "fixed click" << int(Qt::Key_Down) << none << 2;
+        QTest::newRow("a click in them, then Home") << "fixed click" << int(Qt::Key_Home) << none << 1;
     }
     void keysBringTheCellBesideTheFixedColumns()
     {
         QFETCH(QString, start);
         QFETCH(int, key);
+        QFETCH(int, modifiers);
         QFETCH(int, presses);
         QWidget window;
         Grid *grid = makeGrid(window);
@@ -177,12 +187,21 @@ private Q_SLOTS:
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(fixed + 5, cell.center().y()));
             // A click moves nothing under the mouse; the keys then bring it into view.
             QCOMPARE(grid->currentIndex().column(), 7);
+        } else if (start == QLatin1String("fixed click")) {
+            grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() / 2);
+            const int sideways = grid->horizontalScrollBar()->value();
+            QTableView *fixedView = test::fixedColumnsView(*grid);
+            QTest::mouseClick(fixedView->viewport(), Qt::LeftButton, {},
+                              fixedView->visualRect(grid->model()->index(1, 2)).center());
+            QCOMPARE(grid->currentIndex().column(), 2);
+            QCOMPARE(grid->horizontalScrollBar()->value(), sideways);
         } else {
             grid->setCurrentIndex(grid->model()->index(1, 4));
             QTest::keyClick(grid, start == QLatin1String("end") ? Qt::Key_End : Qt::Key_Home);
             QCOMPARE(misplaced(qPrintable(start)), QString());
         }
-        QCOMPARE(test::walkOutOfView(*grid, Qt::Key(key), presses), QString());
+        QCOMPARE(test::walkOutOfView(*grid, Qt::Key(key), presses, Qt::KeyboardModifiers(modifiers)),
+                 QString());
 
         // A click in the fixed columns, and a row scrolled into view, move no column.
         grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() / 2);
