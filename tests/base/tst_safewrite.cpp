@@ -137,8 +137,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(target, OldBytes));
         if (throughLink)
             QVERIFY(QFile::link(target, dir + "/file.db"));
-        const QRegularExpression ours(
-            "^\\." + QRegularExpression::escape(QFileInfo(target).fileName()) + "\\.korvalt-write-[A-Za-z0-9]{6}$");
+        const QRegularExpression ours("^\\." + QRegularExpression::escape(QFileInfo(target).fileName()) +
+                                      "\\.korvalt-write-[A-Za-z0-9]{6}$");
         QStringList seen;
         QVERIFY(copyWholeFile(source, dir + "/file.db", nullptr, [&] {
             for (const QString &folder : {dir, elsewhere}) {
@@ -197,8 +197,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("removed");
         QTest::newRow("a write's") << ".file.db.korvalt-write-Ab3dE9" << true;
         QTest::newRow("a write's, digits") << ".file.db.korvalt-write-201212" << true;
-        for (const char *copy : {"backup", "before", "latest", "copy01", "save01", "201212", "abc123", "Ab9xYz",
-                                 "bak", "backup1", "2012-12-01"})
+        for (const char *copy : {"backup", "before", "latest", "copy01", "save01", "201212", "abc123",
+                                 "Ab9xYz", "bak", "backup1", "2012-12-01"})
             QTest::addRow("copy file.db.%s", copy) << QString("file.db.") + copy << false;
         QTest::newRow("hidden copy") << ".file.db.Ab3dE9" << false;
         QTest::newRow("not hidden") << "file.db.korvalt-write-Ab3dE9" << false;
@@ -232,10 +232,13 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(dir + "/link.db").isSymLink());
     }
 
-    // The reproduction's layout: a linked folder holding a relative link with
-    // "..". The link's ".." starts from where the link really lies (disk), not
-    // from the path as written (home): the file it leads to is written, nothing
-    // appears beside the written path, and both links stay links.
+    // Documents a link to disk/real (absolute; relative in two rows), holding the
+    // report as a relative link with ".." (../store/X3report.txt). The link's ".."
+    // starts from where the link really lies (disk/real), not from the path as
+    // written (home/Documents): the file it leads to, disk/store/X3report.txt, is
+    // written (or made, for a link that leads to no file yet), nothing appears in
+    // home/store, and both links stay links; a write cut short is swept beside
+    // the file the link leads to, and a file of that name in home/store stays.
     void relativeLinkInLinkedFolder_data()
     {
         QTest::addColumn<QString>("how");
