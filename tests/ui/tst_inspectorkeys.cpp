@@ -58,7 +58,7 @@ struct Panel
     {
         ins.show();
         ins.activateWindow();
-        if (!QTest::qWaitForWindowActive(&ins))
+        if (!test::waitActive(&ins))
             return false;
         ins.setFocus();
         return ins.hasFocus();
@@ -125,7 +125,7 @@ struct PriceBox
     {
         ins.show();
         ins.activateWindow();
-        if (!QTest::qWaitForWindowActive(&ins))
+        if (!test::waitActive(&ins))
             return false;
         ins.selectItem(price);
         box = qobject_cast<QSpinBox *>(ins.openEditor(price));
@@ -255,7 +255,7 @@ private Q_SLOTS:
         auto other = std::make_unique<QWidget>();
         other->show();
         other->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(other.get()));
+        QVERIFY(test::waitActive(other.get()));
         QCOMPARE(p.ins.markedToolbarButton(p.speed), -1);
         other.reset();
         QVERIFY(p.showOnTop());
