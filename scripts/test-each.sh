@@ -14,6 +14,8 @@ jobs="${JOBS:-$(nproc)}"
 # What ends a run that hangs: ctest's limit for the same build, no speed limit.
 limit="$(sed -n 's/^KORVALT_TEST_TIMEOUT:STRING=//p' "$build/CMakeCache.txt" 2>/dev/null)"
 limit="${limit:-600}"
+# Qt Test's limit per test function (milliseconds) the same, as under ctest.
+export QTEST_FUNCTION_TIMEOUT=$((limit * 1000))
 work="$(mktemp -d "${TMPDIR:-/tmp}/korvalt-each-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 

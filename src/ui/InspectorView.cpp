@@ -238,9 +238,12 @@ void Inspector::applySpinSettings(const Entry *entry)
     // setting its range stops that timer, and within the step it is started after
     // all, with nothing to step: the box then takes no key that steps until it
     // loses the keys. So the range is set only when it changes, and not while the
-    // box steps (answering its own step, the arrow held down).
-    if (m_spin->minimum() != entry->spinMinimum || m_spin->maximum() != entry->spinMaximum) {
-        if (m_spinStepping || m_spinArrowHeld)
+    // box steps: after its own step, or once the arrow held down is let go
+    // (eventFilter puts it in then).
+    const bool rangeChanged =
+        m_spin->minimum() != entry->spinMinimum || m_spin->maximum() != entry->spinMaximum;
+    if (rangeChanged && !m_spinArrowHeld) {
+        if (m_spinStepping)
             applySpinSettingsLater();
         else
             m_spin->setRange(entry->spinMinimum, entry->spinMaximum);
@@ -267,7 +270,7 @@ void Inspector::applySpinSettingsLater()
     QMetaObject::invokeMethod(
         this,
         [this, spin = QPointer<QSpinBox>(m_spin)] {
-            if (spin && spin == m_spin && !m_spinArrowHeld)
+            if (spin && spin == m_spin)
                 applySpinSettings(m_spinEntry);
         },
         Qt::QueuedConnection);

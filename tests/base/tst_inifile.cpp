@@ -635,13 +635,17 @@ private Q_SLOTS:
             {"MAIN", "LEFT", "20"}, {"MAIN", "TOP", "30"}, {"frmCalc", "PTree", "1"}};
         int code = -1;
         {
-            const korvalt::test::FileSizeLimit full(old.size());
+            // The disk takes a byte less than the file holds now: not even the
+            // file as it is could be written again.
+            const korvalt::test::FileSizeLimit full(old.size() - 1);
             QVERIFY(full.holds());
             QVERIFY(!ini.writeStrings(values, &code));
             QCOMPARE(code, EFBIG);
             // Nothing to write: nothing fails.
             QVERIFY(ini.writeStrings({{"MAIN", "LEFT", "10"}}, &code));
+            QCOMPARE(code, 0);
             QVERIFY(ini.writeString("MAIN", "LEFT", "10", &code));
+            QCOMPARE(code, 0);
         }
         QCOMPARE(readFile(path), old);
         QVERIFY(!ini.writeStrings({{"MAIN", "TOP", "30"}, {"MAIN", "BAD", "two\nlines"}}, &code));

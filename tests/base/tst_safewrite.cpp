@@ -249,10 +249,13 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(dir + "/link.db").isSymLink());
     }
 
-    // The reproduction's layout: a linked folder holding a relative link with
-    // "..". The link's ".." starts from where the link really lies (disk), not
-    // from the path as written (home): the file it leads to is written, nothing
-    // appears beside the written path, and both links stay links.
+    // Documents a link to disk/real (absolute; relative in two rows), holding the
+    // report as a relative link with ".." (../store/X3report.txt). The link's ".."
+    // starts from where the link really lies (disk/real), not from the path as
+    // written (home/Documents): the file it leads to, disk/store/X3report.txt, is
+    // written (or made, for a link that leads to no file yet), nothing appears in
+    // home/store, and both links stay links; a write cut short is swept beside
+    // the file the link leads to, and a file of that name in home/store stays.
     void relativeLinkInLinkedFolder_data()
     {
         QTest::addColumn<QString>("how");

@@ -228,7 +228,7 @@ private Q_SLOTS:
     {
         openEditing();
         h.window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(h.window()));
+        QVERIFY(test::waitActive(h.window()));
         QWidget *first = QApplication::focusWidget();
         QVERIFY(first && h.window()->isAncestorOf(first));
         QList<QWidget *> passed{first};
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(e != all.end());
         e->open(h);
         h.window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(h.window()));
+        QVERIFY(test::waitActive(h.window()));
         if (e->key)
             h.selectRow(e->key);
         (add ? h.window()->cmdAdd() : h.window()->cmdEdit())->click();
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         const Editor &e = openEditing();
         h.window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(h.window()));
+        QVERIFY(test::waitActive(h.window()));
         QVERIFY(QApplication::focusWidget());
         test::ScriptedDialogs dialogs; // a box more fails the test
         dialogs.expectMessage(MsgAnswer::Ok, e.refusedOnEnter);
@@ -402,7 +402,7 @@ private Q_SLOTS:
         QFETCH(QString, editor);
         editorNamed(editor).open(h);
         h.window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(h.window()));
+        QVERIFY(test::waitActive(h.window()));
         ui::Grid *grid = h.grid();
         for (QPushButton *button : h.window()->findChildren<QPushButton *>()) {
             if (button->isEnabled() && button->isVisible()) {
@@ -430,7 +430,7 @@ private Q_SLOTS:
         QMdiArea area;
         area.resize(1400, 900);
         area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(test::waitExposed(&area));
         QMdiSubWindow *sub = area.addSubWindow(h.window());
         h.window()->show();
         h.flush();

@@ -399,7 +399,7 @@ private Q_SLOTS:
         QMdiArea area;
         area.resize(1200, 800);
         area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(test::waitExposed(&area));
         // As the main window does: created as its child, never shown before it is added.
         h.closeWindow();
         auto window = std::make_unique<TfrmMines>(h.shell(), &area);

@@ -43,7 +43,7 @@ int stations(FakeShell &shell, int fabsId)
 ui::Grid *gridWithKeys(TfrmCalc &w)
 {
     w.activateWindow();
-    if (!QTest::qWaitForWindowActive(&w))
+    if (!test::waitActive(&w))
         return nullptr;
     ui::Grid *grid = gridComplex(w);
     grid->setFocus();
@@ -384,7 +384,7 @@ private Q_SLOTS:
         auto w = openWindow(shell);
         addByCatalogue(*w, fx::WheatFarm, 1);
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(test::waitActive(w.get()));
         ui::Inspector *ins = inspector(*w, panel.toLatin1().constData());
         const int item = itemByTag(ins, tag);
         QVERIFY(item >= 0);

@@ -42,7 +42,7 @@ ui::Inspector *catalogueOn(QWidget &w, int fabsId, int *item)
     *item = itemByTag(ins, QString::number(fabsId));
     ins->setItemExpanded(ins->parentItem(*item), true);
     w.activateWindow();
-    if (!QTest::qWaitForWindowActive(&w))
+    if (!test::waitActive(&w))
         return nullptr;
     ins->setFocus();
     ins->selectItem(*item);
@@ -590,7 +590,7 @@ private Q_SLOTS:
 
         // Held down, Shift+G switches once, whatever its repeats.
         second->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(second.get()));
+        QVERIFY(test::waitActive(second.get()));
         gridComplex(*second)->setFocus();
         test::holdKey(Qt::Key_G, Qt::ShiftModifier, 3);
         QVERIFY(settings::read(settings::CalcGroupMines));

@@ -103,7 +103,7 @@ private Q_SLOTS:
         QMdiArea area;
         area.resize(1235, 687);
         area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(test::waitExposed(&area));
         auto *w = new TfrmCalc(shell, &area);
         QMdiSubWindow *sub = area.addSubWindow(w);
         w->show();

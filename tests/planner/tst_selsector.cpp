@@ -195,7 +195,7 @@ private Q_SLOTS:
         ScriptedDialogs boxes;
         TfrmSelSector picker(*shell);
         picker.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QVERIFY(test::waitExposed(&picker));
 
         for (const char *name : {"cboRaces", "cboSun"}) {
             auto *combo = part<QComboBox>(&picker, name);
@@ -450,7 +450,7 @@ private Q_SLOTS:
                 return;
             }
             const auto closePicker = qScopeGuard([picker] { picker->close(); });
-            QVERIFY(QTest::qWaitForWindowExposed(picker));
+            QVERIFY(test::waitExposed(picker));
             QApplication::setActiveWindow(picker);
             ui::Grid *g = grid(picker);
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
@@ -500,7 +500,7 @@ private Q_SLOTS:
                     other->close();
                 return;
             }
-            driven = QTest::qWaitForWindowExposed(picker);
+            driven = test::waitExposed(picker);
             ui::Grid *g = grid(picker);
             const int row = g->findRow(0, QStringLiteral("3"));
             g->selectRow(row);

@@ -123,7 +123,7 @@ inline bool placeShippedWithComplex()
 inline bool showInFront(TMDI_Korvalt &window)
 {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!test::waitExposed(&window))
         return false;
     QApplication::setActiveWindow(&window);
     return true;

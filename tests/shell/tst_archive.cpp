@@ -531,11 +531,13 @@ private Q_SLOTS:
         QVERIFY(result.detail.contains("nowhere.zip"));
     }
 
-    // The reproduction's layout for a database: the data folder is a link, and
-    // the live file in it a relative link with "..", which leads from where the
-    // link really lies. The restore replaces the file it leads to and works
-    // beside that file; nothing appears where the path as written would lead,
-    // and the next start's sweep looks there too.
+    // The data folder a link (data/Korvalt to ../disk/real) and the live file in
+    // it a relative link with ".." (../store/korvalt.mdb): the ".." starts from
+    // where the link really lies, so it leads to disk/store, not to data/store as
+    // the path as written reads. The restore replaces the file it leads to and
+    // works beside that file; nothing appears in data/store, and the next start's
+    // sweep removes a scratch file beside the file it leads to, not one of that
+    // name in data/store.
     void restoreThroughLinkInLinkedFolder()
     {
         const QString root = QDir(test::freshDir("linked-folder")).canonicalPath();

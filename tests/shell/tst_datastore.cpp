@@ -845,11 +845,13 @@ private Q_SLOTS:
         QCOMPARE(readBytes(live + "-wal"), QByteArray("log"));
     }
 
-    // The reproduction's layout at the start: Documents and the game's data
-    // folder are links, and the report and the database in them relative links
-    // with "..", which lead from where the links really lie. What a write or a
-    // restore cut short left beside the files they lead to goes; a file of that
-    // name where the written paths would lead is not the program's and stays.
+    // At the start, Documents and the game's data folder both links to one folder
+    // (disk/real), and the report and the database in it relative links with ".."
+    // (../store/X3report.txt, ../store/korvalt.mdb), which lead from where the
+    // links really lie, to disk/store. What a write or a restore cut short left
+    // beside the files they lead to goes; a file of that name in the "store"
+    // folder beside Documents or the data folder, where the written paths would
+    // lead, is not the program's and stays.
     void startCleanUpFollowsLinksFromWhereTheyLie()
     {
         const QString root = QDir(test::freshDir("start-layout")).canonicalPath();

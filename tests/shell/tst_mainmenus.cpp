@@ -326,7 +326,7 @@ private Q_SLOTS:
         TMDI_Korvalt window;
         registerProbes(window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitExposed(&window));
         auto *list = window.findChild<QMenu *>(path.last());
         const QAction *opener = list->menuAction();
 
@@ -390,7 +390,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitExposed(&window));
         auto *tests = window.findChild<QMenu *>("N14");
         QVERIFY(tests->isEmpty());
         pointAt(window, {"N0", "N14"});
@@ -438,7 +438,7 @@ private Q_SLOTS:
         TMDI_Korvalt window;
         registerProbes(window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitExposed(&window));
 
         item(window, "N5")->trigger();
         item(window, "N5")->trigger();
@@ -513,7 +513,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitExposed(&window));
         window.setWindowFactory(WindowKind::Races,
                                 [](ShellContext &, const QString &, QWidget *) -> MdiChild * {
                                     return new ProbeChild("frmRaces");
@@ -562,7 +562,7 @@ private Q_SLOTS:
                                     return child;
                                 });
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitExposed(&window));
         item(window, "N1")->trigger();
         auto *planner = probe(window.activeChild());
         item(window, "N5")->trigger();

@@ -291,7 +291,7 @@ private Q_SLOTS:
         // Shown, the window has a frame (the offscreen platform draws one too):
         // all of it, title bar to bottom edge, lies on the screen.
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitExposed(&window));
         QTRY_VERIFY(!screen_fit::frameMargins(&window).isNull());
         const QRect frame = window.frameGeometry();
         QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
@@ -317,7 +317,7 @@ private Q_SLOTS:
             test::ScriptedDialogs dialogs;
             TMDI_Korvalt window;
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(test::waitExposed(&window));
             const QRect screen = screen_fit::availableArea(&window);
             QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
             window.close();
@@ -347,7 +347,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitExposed(&window));
         QVERIFY(window.isMaximized());
         window.close();
         QCOMPARE(mainKey("WINDOWSTATE"), QString("MAXIMIZED"));
@@ -362,7 +362,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitExposed(&window));
         window.move(21, 22);
         window.resize(900, 640);
         window.setWindowState(Qt::WindowMaximized);

@@ -6,6 +6,7 @@
 
 #include "base/IniFile.h"
 #include "base/Paths.h"
+#include "planner/Calc.h"
 #include "shell/MainKorvalt.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeldToPermissions.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace korvalt;
@@ -189,6 +191,80 @@ private Q_SLOTS:
         window.close();
         QVERIFY(dialogs.shown().isEmpty());
         QCOMPARE(mainKey("USERINTERFACE"), QString("ENG"));
+    }
+
+    // Steps whose settings are written at once, each in a save of its own: a
+    // file that can't take them is said then, once, however many keys and
+    // windows the step wrote, in the interface language the step leaves, and
+    // the file keeps what it held. A step of the planner's acts on the planner.
+    void stepWrittenAtOnceSaysOnce_data()
+    {
+        QTest::addColumn<QString>("item");  // the menu item of the step
+        QTest::addColumn<QString>("first"); // a step before, while the file takes it
+        QTest::addColumn<int>("windows");   // open at the step, keeping sizes of their own
+        QTest::addColumn<QString>("cause"); // the box's last words
+        const QString russian = QStringLiteral("Нет прав на запись файла или его папки.");
+        const QString english = QStringLiteral("You have no permission to write the file or its folder.");
+        QTest::newRow("language switch") << "nEnglish" << QString() << 0 << english;
+        QTest::newRow("language switch, two windows open") << "nEnglish" << QString() << 2 << english;
+        QTest::newRow("game switch") << "nX3R" << QString() << 0 << russian;
+        QTest::newRow("game switch, two windows open") << "nX3R" << QString() << 2 << russian;
+        QTest::newRow("layout reset") << "N19" << QString() << 0 << russian;
+        QTest::newRow("layout reset, two windows open") << "N19" << QString() << 2 << russian;
+        // The restore, its file dialog cancelled, closes the windows all the same.
+        QTest::newRow("restore, two windows open") << "N17" << QString() << 2 << russian;
+        QTest::newRow("planner: mines sorted by number") << "N14"
+                                                         << "N15" << 0 << russian;
+        QTest::newRow("planner: mines sorted by asteroid") << "N15" << QString() << 0 << russian;
+        QTest::newRow("planner: mines grouped") << "N8" << QString() << 0 << russian;
+    }
+    void stepWrittenAtOnceSaysOnce()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, first);
+        QFETCH(int, windows);
+        QFETCH(QString, cause);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        QVERIFY(test::placeLiveFixture("Korvalt R", 3, {}));
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        const bool planner = item == "N14" || item == "N15" || item == "N8";
+        TfrmCalc *calc = nullptr;
+        if (planner) {
+            mainItem(window, "N1")->trigger();
+            calc = window.findChild<TfrmCalc *>();
+            QVERIFY(calc);
+            if (!first.isEmpty())
+                calc->findChild<QAction *>(first)->trigger();
+        }
+        for (int i = 0; i < windows; ++i)
+            window.addChild(new SizesChild(300 + 10 * i));
+        QVERIFY(dialogs.shown().isEmpty());
+        const QByteArray before = readBytes(settings::filePath());
+        if (item.startsWith('n'))
+            dialogs.expectMessage(MsgAnswer::Yes); // closing every window
+        if (item == "N17")
+            dialogs.expectFile(QString());
+        dialogs.expectMessage(MsgAnswer::Ok, nativeSettingsPath());
+        {
+            const Unwritable unwritable(Fault::FolderReadOnly);
+            QVERIFY(unwritable.holds());
+            QAction *step = planner ? calc->findChild<QAction *>(item) : mainItem(window, item);
+            QVERIFY(step);
+            step->trigger();
+        }
+        QVERIFY(dialogs.allUsed());
+        const QList<MessageRequest> boxes = dialogs.shown();
+        QCOMPARE(
+            std::count_if(boxes.cbegin(), boxes.cend(),
+                          [](const MessageRequest &box) { return box.text.contains(nativeSettingsPath()); }),
+            1);
+        QVERIFY2(dialogs.last().text.endsWith(cause), qPrintable(dialogs.last().text));
+        QCOMPARE(readBytes(settings::filePath()), before);
+        // Writable again, the quit has nothing to say.
+        dialogs.clear();
+        window.close();
+        QVERIFY(dialogs.shown().isEmpty());
     }
 
     // A window closed on its own is a save of its own: one box for all its

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/FiguresWhole.h"
+#include "support/Patience.h"
 #include "ui/Grid.h"
 #include "ui/Inspector.h"
 #include "ui/MdiChild.h"
@@ -186,7 +187,7 @@ inline QString unheldInMdiArea(const std::function<MdiChild *(QWidget *parent)> 
     QMdiArea area;
     area.resize(1235, 687);
     area.show();
-    if (!QTest::qWaitForWindowExposed(&area))
+    if (!test::waitExposed(&area))
         return QStringLiteral("no work area");
     QPointer<MdiChild> window = make(&area);
     QMdiSubWindow *sub = area.addSubWindow(window);

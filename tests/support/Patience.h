@@ -5,7 +5,8 @@
 // a test was written on; a wait that fails after a few seconds then fails a test
 // that is right. Each wait here ends as soon as its condition holds; a real hang
 // is ended by ctest's TIMEOUT (KORVALT_TEST_TIMEOUT, larger for the sanitized
-// build) or test-each.sh's limit of the same length.
+// build) or test-each.sh's limit of the same length; Qt Test's own limit per test
+// function (QTEST_FUNCTION_TIMEOUT) is set to that length too.
 
 #include <QTest>
 
@@ -16,6 +17,17 @@ namespace korvalt::test {
 // Milliseconds a wait in the event loop allows: more than any outer limit, so
 // only that limit ends a hang. Counted in the waits' steps, as QTRY_* counts.
 inline constexpr int Patience = 24 * 60 * 60 * 1000;
+
+// A window shown waits until it is exposed, or active, however long that takes:
+// Qt's qWaitForWindowExposed and qWaitForWindowActive give up after five seconds.
+template <typename Window> [[nodiscard]] bool waitExposed(Window *window)
+{
+    return QTest::qWaitForWindowExposed(window, Patience);
+}
+template <typename Window> [[nodiscard]] bool waitActive(Window *window)
+{
+    return QTest::qWaitForWindowActive(window, Patience);
+}
 
 // Ends this process with SIGXCPU once it has used that many seconds of processor
 // time: a child process that must not hang is bounded by its own work, which other

@@ -335,7 +335,7 @@ private Q_SLOTS:
         QVERIFY(spin);
         spin->setValue(30); // 1500 credits of ore
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(test::waitActive(window.get()));
         spin->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), spin);
 

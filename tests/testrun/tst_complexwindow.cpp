@@ -348,7 +348,7 @@ private Q_SLOTS:
 
         // Digits typed on the selected item make its amount; Enter puts it in.
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(test::waitActive(window.get()));
         centre->setFocus();
         centre->selectItem(2);
         for (const char key : {'2', '5'})
@@ -428,7 +428,7 @@ private Q_SLOTS:
         open();
         ui::Inspector *ins = inspector(name.toLatin1().constData());
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(test::waitActive(window.get()));
         ins->setFocus();
         ins->selectItem(item);
         // The amount box as a user sees it: with the keys on the list it shows the amount.

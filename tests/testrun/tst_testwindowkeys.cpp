@@ -44,7 +44,7 @@ class TestTestWindowKeys : public QObject, test::TestWindowFixture
         window->show();
         window->activated();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(test::waitActive(window.get()));
     }
 
     // The pane shows where the keys are: a grid its marked cell or, empty, the mark

@@ -40,7 +40,7 @@ private Q_SLOTS:
         cbo.addItems({"M", "L", "None"});
         cbo.setCurrentIndex(0);
         cbo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&cbo));
+        QVERIFY(test::waitExposed(&cbo));
         QString textAtCloseUp;
         int closeUps = 0;
         connect(&cbo, &ComboBox::closeUp, this, [&] {
@@ -50,7 +50,7 @@ private Q_SLOTS:
 
         cbo.showPopup();
         QAbstractItemView *list = cbo.view();
-        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        QVERIFY(test::waitExposed(list->window()));
         list->setCurrentIndex(cbo.model()->index(2, 0));
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(closeUps, 1);
@@ -58,7 +58,7 @@ private Q_SLOTS:
 
         // Closed without a pick: still one event.
         cbo.showPopup();
-        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        QVERIFY(test::waitExposed(list->window()));
         QTest::keyClick(list, Qt::Key_Escape);
         QTRY_COMPARE(closeUps, 2);
         QCOMPARE(textAtCloseUp, QString("None"));
@@ -259,7 +259,7 @@ private Q_SLOTS:
         other->move(0, 40);
         edit->resize(150, 22);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitExposed(&window));
         edit->setButtonText("-");
         QCOMPARE(edit->buttonText(), QString("-"));
         edit->setText("Argon Prime");
@@ -304,7 +304,7 @@ private Q_SLOTS:
     {
         QLineEdit box;
         box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(test::waitExposed(&box));
         const QVector<FindCandidate> rows = {{"1", "Zeta"}, {"2", "Argon Prime"}, {"3", "Argon Gate"}};
         QString selectedKey;
         FindAsYouType find(

@@ -184,7 +184,7 @@ private Q_SLOTS:
             grid.addRow();
         grid.resize(200, 200);
         grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(test::waitExposed(&grid));
 
         QStringList order;
         bool selectedWhenRaised = false;
@@ -264,7 +264,7 @@ private Q_SLOTS:
         grid.resize(200, 200);
         grid.show();
         grid.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QVERIFY(test::waitActive(&grid));
         grid.setFocus();
         grid.setCurrentIndex(grid.model()->index(0, 0));
 
@@ -303,7 +303,7 @@ private Q_SLOTS:
         grid.resize(250, 150);
         grid.show();
         grid.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QVERIFY(test::waitActive(&grid));
         const auto cell = [&grid](int column, int row) {
             return grid
                 .grab(grid.visualRect(grid.model()->index(row, column)).translated(grid.viewport()->pos()))
@@ -373,7 +373,7 @@ private Q_SLOTS:
         grid.resize(250, 200);
         grid.show();
         grid.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QVERIFY(test::waitActive(&grid));
         QSignalSpy selected(&grid, &Grid::selectCell);
         grid.setFocus(Qt::TabFocusReason);
         if (change.contains("clear"))
@@ -474,7 +474,7 @@ private Q_SLOTS:
         grid.resize(250, 150);
         grid.show();
         grid.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QVERIFY(test::waitActive(&grid));
         grid.setFocus(Qt::TabFocusReason);
         grid.selectionModel()->setCurrentIndex(grid.model()->index(row, 0), QItemSelectionModel::NoUpdate);
         QVERIFY(grid.showsKeyMark(0, row));
@@ -528,7 +528,7 @@ private Q_SLOTS:
         window.resize(200, 190);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(test::waitActive(&window));
         other->setFocus();
         grid->selectRow(1);
         const QPoint inRow = cellCentre(*grid, 0, 1) + grid->viewport()->pos() + QPoint(20, 0);
@@ -561,7 +561,7 @@ private Q_SLOTS:
             grid.setCellText(1, grid.addRow(), QString("row %1").arg(i));
         grid.resize(300, 200);
         grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(test::waitExposed(&grid));
         auto *frozen = grid.findChild<QTableView *>();
         QVERIFY(frozen && frozen->isVisible());
         QCOMPARE(frozen->width(), 80);
@@ -624,7 +624,7 @@ private Q_SLOTS:
             grid.fitColumnToTexts(column);
         grid.resize(600, 200);
         grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(test::waitExposed(&grid));
         // Held, and made as narrow as it goes.
         grid.setMinimumWidth(usable::viewSize(&grid).width());
         grid.resize(1, 200);
@@ -657,7 +657,7 @@ private Q_SLOTS:
 
         grid.resize(200, 100);
         grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(test::waitExposed(&grid));
         grid.setColumnWidth(0, 60);
         const QPoint at = cellCentre(grid, 0, row);
         QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
@@ -706,7 +706,7 @@ private Q_SLOTS:
         grid.resize(90 + 110 + 60 + 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width(),
                     150);
         grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(test::waitExposed(&grid));
         QScrollBar *bar = grid.horizontalScrollBar();
         // The column cut: the second beside the name at the right edge, the first
         // half under the fixed columns.
@@ -820,7 +820,7 @@ private Q_SLOTS:
         grid.setCellText(figure, row, QStringLiteral("1234567890"));
         grid.resize(260, 100);
         grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(test::waitExposed(&grid));
         QCOMPARE(test::textsCutShort(&grid), QStringList());
         grid.setCustomDrawHandler(
             [](QPainter &painter, const QRect &rect, const CellFormatting &cell) {
@@ -914,7 +914,7 @@ private Q_SLOTS:
         grid->horizontalHeader()->setVisible(headerShown);
         if (shownBefore) {
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(test::waitExposed(&window));
             window.hide();
         }
         grid->fitColumnToTexts(0);
@@ -947,7 +947,7 @@ private Q_SLOTS:
 
         grid.resize(300, 200);
         grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(test::waitExposed(&grid));
         QSignalSpy edited(&grid, &Grid::cellEdited);
         grid.setCurrentIndex(grid.model()->index(mine, 1));
         grid.edit(grid.model()->index(mine, 1));

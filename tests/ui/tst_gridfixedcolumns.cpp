@@ -87,7 +87,7 @@ private Q_SLOTS:
         other->setGeometry(0, 260, 100, 20);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(test::waitActive(&window));
         if (change.contains(QLatin1String("focus")))
             grid->setFocus();
         else
@@ -169,7 +169,7 @@ private Q_SLOTS:
         grid->setGeometry(0, 0, 300, 200);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(test::waitActive(&window));
         grid->setFocus();
         QCoreApplication::processEvents();
         const int fixed = grid->columnWidth(1) + grid->columnWidth(2);

@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(ins.value(bar), QString("100"));
 
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         auto *spinBox = qobject_cast<QSpinBox *>(ins.valueWidget(spin));
         QVERIFY(spinBox);
         spinBox->setFocus();
@@ -146,7 +146,7 @@ private Q_SLOTS:
         ins.setSpinTyping(spin, false);
         ins.setSpinPaste(spin, false);
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         auto *spinBox = qobject_cast<QSpinBox *>(ins.valueWidget(spin));
         spinBox->setFocus();
         QTest::keyClicks(spinBox, "15");
@@ -211,7 +211,7 @@ private Q_SLOTS:
         ins.resize(300, 200);
         ins.show();
         ins.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ins));
+        QVERIFY(test::waitActive(&ins));
         QSignalSpy selected(&ins, &Inspector::itemSelected);
         ins.setFocus(Qt::TabFocusReason);
         if (change.contains("clear"))
@@ -274,7 +274,7 @@ private Q_SLOTS:
             ins->setCaptionWidth(120);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(test::waitActive(&window));
         const QColor focused = window.palette().color(QPalette::Active, QPalette::Highlight);
         const QColor quiet = unfocusedSelectionColor(window.palette());
         QVERIFY(focused != quiet);
@@ -321,7 +321,7 @@ private Q_SLOTS:
         ins.setItemName(item, "tbSpeed");
         QCOMPARE(ins.indexOfName("tbSpeed"), item);
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         QSignalSpy enter(&ins, &Inspector::returnPressed);
         auto *spinBox = qobject_cast<QSpinBox *>(ins.valueWidget(item));
         spinBox->setFocus();
@@ -351,7 +351,7 @@ private Q_SLOTS:
         ins.setItemExpanded(group, true);
         ins.show();
         ins.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ins));
+        QVERIFY(test::waitActive(&ins));
         ins.setFocus();
         const auto type = [](const QString &keys) {
             for (const QChar c : keys)
@@ -442,7 +442,7 @@ private Q_SLOTS:
         }
         ins.show();
         ins.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ins));
+        QVERIFY(test::waitActive(&ins));
         ins.setFocus();
         QSignalSpy selected(&ins, &Inspector::itemSelected);
         if (clickValue) {
@@ -480,7 +480,7 @@ private Q_SLOTS:
         const int group = ins.addItem(InspectorItemKind::Text, "Intermediate product factories");
         const int item = ins.addItem(InspectorItemKind::Spin, "Ore", group);
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         QCOMPARE(ins.cutOffText(group, 0), QString("Intermediate product factories"));
         QCOMPARE(ins.cutOffText(item, 0), QString());
         QCOMPARE(ins.cutOffText(item, 1), QString()); // a spin box shows its own value
@@ -512,7 +512,7 @@ private Q_SLOTS:
         const int m = ins.addItem(InspectorItemKind::Spin, "Solar Power Plant Extended M", race);
         const int xl = ins.addItem(InspectorItemKind::Spin, "Solar Power Plant Extended XL", race);
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         QCOMPARE(ins.shownText(race, 0), QString("Argon"));
         QVERIFY(ins.shownText(m, 0).startsWith(QString("Solar")));
         QVERIFY(ins.shownText(m, 0).endsWith(QString("…")));
@@ -540,7 +540,7 @@ private Q_SLOTS:
             ins.setValue(items.last(), "1");
         }
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         QCOMPARE(openBoxes(ins), 0);
         QVERIFY(!ins.openEditor(items[3]));
         ins.selectItem(items[3]);
@@ -579,7 +579,7 @@ private Q_SLOTS:
             ins.setValue(item, "5");
         }
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         ins.selectItem(a);
         QSignalSpy edited(&ins, &Inspector::edited);
         QTest::mouseClick(ins.viewport(), Qt::LeftButton, {}, inValue(ins, ins.topLevelItem(1), 4));
@@ -598,7 +598,7 @@ private Q_SLOTS:
         for (const char *name : {"A", "B", "C"})
             items << ins.addItem(InspectorItemKind::Spin, name);
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         QSignalSpy doubles(&ins, &Inspector::itemDoubleClicked);
 
         // The box of the current item.
@@ -636,7 +636,7 @@ private Q_SLOTS:
         ins.setCaptionWidth(100);
         ins.addItem(InspectorItemKind::Text, "Caption");
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         QSignalSpy moved(&ins, &Inspector::captionWidthChanged);
         const auto drag = [&](int from, int to) {
             QTest::mousePress(ins.viewport(), Qt::LeftButton, {}, QPoint(from, 5));
@@ -681,7 +681,7 @@ private Q_SLOTS:
         ins.setValue(0, "12");
         ins.setCaptionWidth(asked);
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         const int narrowest = std::max(24, ins.header()->minimumSectionSize());
         const auto widest = [&] { return ins.viewport()->width() - narrowest; };
         if (expected == -2)
@@ -742,7 +742,7 @@ private Q_SLOTS:
         ins.setBold(item, bold);
         ins.resize(400, 200);
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         QCoreApplication::processEvents();
         // Held, and made as narrow as it goes.
         ins.setMinimumWidth(usable::viewSize(&ins).width());
@@ -791,7 +791,7 @@ private Q_SLOTS:
         const int item = ins.addItem(InspectorItemKind::Text, "Ore mine", group);
         ins.setValue(item, "3");
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         QVERIFY(ins.topLevelItem(0)->isFirstColumnSpanned());
         QCOMPARE(ins.cutOffText(group, 0), QString());
         QVERIFY(!ins.topLevelItem(0)->child(0)->isFirstColumnSpanned());
@@ -818,7 +818,7 @@ private Q_SLOTS:
         const int longName = ins.addItem(InspectorItemKind::Text, longCaption, group);
         ins.setValue(longName, "12");
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         const QTreeWidgetItem *shortRow = ins.topLevelItem(0)->child(0);
         const QTreeWidgetItem *longRow = ins.topLevelItem(0)->child(1);
         const auto height = [&](const QTreeWidgetItem *row) { return ins.visualItemRect(row).height(); };
@@ -870,7 +870,7 @@ private Q_SLOTS:
         }
         ins.setCaptionWidth(INT_MAX);
         ins.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ins));
+        QVERIFY(test::waitExposed(&ins));
         QTRY_VERIFY(ins.verticalScrollBar()->isVisible());
         QWidget *box = ins.valueWidget(sunlight);
         QTRY_VERIFY2(box->width() >= box->minimumSizeHint().width(),

@@ -1,6 +1,7 @@
 // The inspector's toolbars and drop-down lists worked by keys, as by the mouse,
 // with the keys of the list going on as before.
 
+#include "support/Events.h"
 #include "support/Shown.h"
 #include "support/TestEnv.h"
 #include "support/Typing.h"
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -58,7 +60,7 @@ struct Panel
     {
         ins.show();
         ins.activateWindow();
-        if (!QTest::qWaitForWindowActive(&ins))
+        if (!test::waitActive(&ins))
             return false;
         ins.setFocus();
         return ins.hasFocus();
@@ -125,7 +127,7 @@ struct PriceBox
     {
         ins.show();
         ins.activateWindow();
-        if (!QTest::qWaitForWindowActive(&ins))
+        if (!test::waitActive(&ins))
             return false;
         ins.selectItem(price);
         box = qobject_cast<QSpinBox *>(ins.openEditor(price));
@@ -135,6 +137,18 @@ struct PriceBox
         return box->hasFocus();
     }
 };
+
+// The box's up arrow as painted: sunken while the mouse holds it down.
+QImage upArrowShown(QSpinBox *box)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.frame = box->hasFrame();
+    option.buttonSymbols = box->buttonSymbols();
+    option.subControls = QStyle::SC_SpinBoxUp;
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, box);
+    return box->grab(arrow).toImage();
+}
 
 } // namespace
 
@@ -255,7 +269,7 @@ private Q_SLOTS:
         auto other = std::make_unique<QWidget>();
         other->show();
         other->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(other.get()));
+        QVERIFY(test::waitActive(other.get()));
         QCOMPARE(p.ins.markedToolbarButton(p.speed), -1);
         other.reset();
         QVERIFY(p.showOnTop());
@@ -452,7 +466,15 @@ private Q_SLOTS:
         PriceBox p(shown);
         QVERIFY(p.openOnTop());
         const QPoint upArrow(p.box->width() - 4, p.box->height() / 4);
+        const QImage raised = upArrowShown(p.box);
         QTest::mousePress(p.box, Qt::LeftButton, {}, upArrow);
+        QCOMPARE(p.ins.intValue(p.price), 501);
+        const QImage pressed = upArrowShown(p.box);
+        QVERIFY(pressed != raised);
+        // What the step left to do afterwards done, the arrow is still down: a
+        // box whose range was set meanwhile lets it go and steps no more.
+        test::flushPostedEvents();
+        QVERIFY(upArrowShown(p.box) == pressed);
         QTRY_VERIFY(p.ins.intValue(p.price) >= 503);
         QTest::mouseRelease(p.box, Qt::LeftButton, {}, upArrow);
         const int letGo = p.ins.intValue(p.price);

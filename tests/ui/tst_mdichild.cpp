@@ -136,7 +136,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitExposed(&window));
         auto *mdi = window.findChild<QMdiArea *>();
         auto *panels = new PanelsChild(maximize);
         window.addChild(panels);
@@ -188,7 +188,7 @@ private Q_SLOTS:
         TMDI_Korvalt window;
         window.resize(1100, 700);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitExposed(&window));
         auto *mdi = window.findChild<QMdiArea *>();
         auto *panels = new PanelsChild(true);
         window.addChild(panels);

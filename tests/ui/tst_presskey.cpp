@@ -46,7 +46,7 @@ bool showFocused(Counter &counter)
     counter.resize(100, 50);
     counter.show();
     counter.activateWindow();
-    if (!QTest::qWaitForWindowActive(&counter))
+    if (!test::waitActive(&counter))
         return false;
     counter.setFocus();
     return true;
@@ -364,7 +364,7 @@ private Q_SLOTS:
         connect(box, &QCheckBox::toggled, this, [&toggles] { ++toggles; });
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(test::waitActive(&window));
         box->setFocus();
         QFETCH(QString, keys);
         test::pressKeys(keys);
