@@ -767,7 +767,7 @@ private Q_SLOTS:
         grid.resize(90 + 110 + 60 + 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width(),
                     150);
         grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(test::waitExposed(&grid));
         // The second caption's column 40 pixels in view.
         grid.resize(grid.width() - grid.viewport()->width() + 90 + 110 + 40, grid.height());
         QHeaderView *header = grid.horizontalHeader();
