@@ -257,6 +257,15 @@ Extraction extractionFailure(Failure why, const QString &detail, int code = 0)
     return Extraction{false, why, detail, code};
 }
 
+// A write into the extracted file that failed: the system's words for it, as
+// QFile may have none ("Unknown error") for a flush the disk refused.
+Extraction notWrittenOut(const QFile &out, int code)
+{
+    return extractionFailure(Failure::NotWritten,
+                             code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : out.errorString(),
+                             code);
+}
+
 // Reads up to `wanted` bytes of an entry; fewer only at its end.
 zip_int64_t readFully(zip_file_t *entry, char *into, zip_int64_t wanted)
 {
@@ -329,10 +338,8 @@ Extraction extractDatabase(zip_t *archive, zip_uint64_t index, QFile &out,
                                                           "header records")
                                                .arg(recorded))
                        : extractionFailure(Failure::TooLarge, QStringLiteral("the entry is too large"));
-        if (out.write(buffer.constData(), read) != read) {
-            const int code = errno;
-            return extractionFailure(Failure::NotWritten, out.errorString(), code);
-        }
+        if (out.write(buffer.constData(), read) != read)
+            return notWrittenOut(out, errno);
         total += read;
         if (keepResponsive)
             keepResponsive();
@@ -359,10 +366,8 @@ Extraction extractDatabase(zip_t *archive, zip_uint64_t index, QFile &out,
                 .arg(header->pageSize));
     // A scratch file: the copy that replaces the live file is the one made sure
     // of on disk. Here only a write refused late (a full disk) must tell.
-    if (!out.flush()) {
-        const int code = errno;
-        return extractionFailure(Failure::NotWritten, out.errorString(), code);
-    }
+    if (!out.flush())
+        return notWrittenOut(out, errno);
     return Extraction{true, Failure::None, QString()};
 }
 
@@ -572,7 +577,7 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     {
         QFile out(extracted.path());
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            extraction = extractionFailure(Failure::NotWritten, out.errorString(), errno);
+            extraction = notWrittenOut(out, errno);
         else
             extraction = extractDatabase(archive.archive, zip_uint64_t(index), out, keepResponsive);
     }

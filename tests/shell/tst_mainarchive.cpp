@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 using namespace korvalt;
@@ -285,7 +287,9 @@ private Q_SLOTS:
         }
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().text, expected);
-        QVERIFY(!dialogs.last().details.isEmpty());
+        // The system's words, not Qt's "Unknown error" of a flush refused.
+        QVERIFY2(dialogs.last().details.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(dialogs.last().details));
         QCOMPARE(readBytes(real), before);
         QCOMPARE(QFileInfo(live).isSymLink(), linked);
         QVERIFY(window.database().isOpen());
