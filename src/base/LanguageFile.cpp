@@ -102,8 +102,11 @@ const char *writeCauseKey(int code)
     case EFBIG:
         return "msg133";
     case ENOENT:
-    case ENOTDIR:
         return "msg134";
+    // A file in the place of its folder: a folder that "does not exist" would
+    // send the user looking for the wrong thing.
+    case ENOTDIR:
+        return "msg139";
     case EISDIR:
         return "msg135";
     default:

@@ -48,7 +48,8 @@ QString twoLines(const QString &first, const QString &second);
 // The sentence of [MDI_START] that says why a file could not be written, for
 // the system's error number of the write (errno; 0: a value the file refused):
 // no permission, a read-only disk, a full disk, a missing folder, a folder in
-// the file's place, or the system's refusal the details tell.
+// the file's place, a file in its folder's place, or the system's refusal the
+// details tell.
 const char *writeCauseKey(int code);
 // That sentence in the language.
 QString writeCauseText(const QString &languageCode, int code);

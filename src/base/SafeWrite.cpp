@@ -47,6 +47,32 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
+// Makes folder and the folders on the way to it that are missing: 0, or the
+// system's error number of why not (ENOTDIR: a file stands in the place of one).
+int makeFolder(const QString &folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat status;
+    if (::stat(native.constData(), &status) == 0)
+        return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    const QString parent = folderOf(folder);
+    if (parent != folder) {
+        if (const int code = makeFolder(parent); code != 0)
+            return code;
+    }
+    if (::mkdir(native.constData(), 0777) == 0)
+        return 0;
+    const int code = errno;
+    if (code != EEXIST)
+        return code;
+    // Made meanwhile, or a link that leads nowhere.
+    if (::stat(native.constData(), &status) != 0)
+        return errno;
+    return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+}
+
 // The new file of a write, beside the file it replaces under a name of the
 // program's own; removed unless it took that file's place.
 class TemporaryBeside
@@ -74,13 +100,13 @@ public:
             return fail(error, QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(target)));
         }
         m_replaces = existing.exists();
-        if (m_replaces && !existing.isWritable()) {
-            m_code = EACCES;
-            return fail(
-                error,
-                QStringLiteral("Existing file %1 is not writable").arg(QDir::toNativeSeparators(target)));
-        }
         m_target = QFile::encodeName(target);
+        // The system's own cause: a disk mounted read-only is no missing permission.
+        if (m_replaces && ::faccessat(AT_FDCWD, m_target.constData(), W_OK, AT_EACCESS) != 0) {
+            m_code = errno;
+            return fail(error, QStringLiteral("Existing file %1 is not writable: %2")
+                                   .arg(QDir::toNativeSeparators(target), systemError(m_code)));
+        }
         if (m_replaces) {
             struct stat status;
             if (::stat(m_target.constData(), &status) != 0)
@@ -88,7 +114,10 @@ public:
             m_mode = status.st_mode & 0777;
         }
         const QString folder = folderOf(target);
-        QDir().mkpath(folder);
+        // Why a folder can't be made is why the file can't: not a folder that
+        // "does not exist".
+        if (const int code = makeFolder(folder); code != 0)
+            return failed(error, code);
         // Private until it takes the old file's permissions; a new file gets
         // those of any new file.
         const mode_t mode = m_replaces ? 0600 : 0666;
@@ -333,16 +362,23 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error
 }
 
 bool copyWholeFile(const QString &from, const QString &to, QString *error,
-                   const std::function<void()> &progress)
+                   const std::function<void()> &progress, int *code)
 {
-    if (refusesLoop(to, error))
+    if (code)
+        *code = 0;
+    if (refusesLoop(to, error, code))
         return false;
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return fail(error, in.errorString());
     TemporaryBeside out;
-    if (!out.open(linkTarget(to), error))
+    const auto failed = [&] {
+        if (code)
+            *code = out.code();
         return false;
+    };
+    if (!out.open(linkTarget(to), error))
+        return failed();
     QByteArray buffer(CopyChunk, Qt::Uninitialized);
     for (;;) {
         const qint64 read = in.read(buffer.data(), buffer.size());
@@ -351,11 +387,11 @@ bool copyWholeFile(const QString &from, const QString &to, QString *error,
         if (read == 0)
             break;
         if (!out.write(buffer.constData(), read, error))
-            return false;
+            return failed();
         if (progress)
             progress();
     }
-    return out.replace(error);
+    return out.replace(error) || failed();
 }
 
 } // namespace korvalt

@@ -20,18 +20,22 @@ namespace korvalt {
 // stays a link: the file it points to is written, and the temporary file lies
 // beside that one. The new file takes the permissions of the file it replaces,
 // or those of any new file. On failure returns false with the system's reason
-// in *error and its error number (errno: EISDIR for a folder at path, EACCES
-// for a file there the user may not write) in *code, when given, the old file
-// untouched and no temporary file left. Links in a loop at path (see
-// linkLoops) are refused with ELOOP and left as they are.
+// in *error and its error number (errno, as the system gives it: EISDIR for a
+// folder at path, EACCES or EROFS for a file there that may not be written,
+// ENOTDIR for a file where a folder on the way should be) in *code, when
+// given, the old file untouched and no temporary file left. The file refused,
+// for a message to name, is the one path leads to (see linkTarget), not a
+// link at path. Links in a loop at path (see linkLoops) are refused with ELOOP
+// and left as they are.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                     int *code = nullptr);
 
 // The same for a copy of the file `from`, read in pieces; `progress` (when
 // given) is called after each piece, so that a caller can keep its windows
-// painted during a long copy.
+// painted during a long copy. *code (when given) is the error number of a
+// write that failed, 0 when `from` could not be read.
 bool copyWholeFile(const QString &from, const QString &to, QString *error = nullptr,
-                   const std::function<void()> &progress = {});
+                   const std::function<void()> &progress = {}, int *code = nullptr);
 
 // Removes what a write of path cut short (the program killed, the power gone)
 // left beside the file it names in the end: the temporary files the writes

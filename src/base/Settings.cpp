@@ -97,9 +97,35 @@ bool write(const TextKey &key, const QString &value)
     return writeValue(key.section, key.key, value);
 }
 
+namespace {
+
+// Names the file the write was refused in: where a link at the settings path
+// leads, as the link's own folder may well take files.
+WriteFailure failedWith(int code)
+{
+    return WriteFailure{true, linkTarget(filePath()), code};
+}
+
+WriteFailure &callersFailure()
+{
+    static WriteFailure failure;
+    return failure;
+}
+
+} // namespace
+
 bool writeSaidByCaller(const TextKey &key, const QString &value)
 {
-    return IniFile(filePath()).writeString(QLatin1String(key.section), QLatin1String(key.key), value);
+    int code = 0;
+    const bool written =
+        IniFile(filePath()).writeString(QLatin1String(key.section), QLatin1String(key.key), value, &code);
+    callersFailure() = written ? WriteFailure{} : failedWith(code);
+    return written;
+}
+
+WriteFailure lastFailureSaidByCaller()
+{
+    return callersFailure();
 }
 
 bool checkFileAtStart()
@@ -133,7 +159,7 @@ WriteFailure Save::finish()
     int code = 0;
     if (IniFile(filePath()).writeStrings(m_values, &code))
         return {};
-    return WriteFailure{true, filePath(), code};
+    return failedWith(code);
 }
 
 } // namespace korvalt::settings

@@ -107,7 +107,7 @@ bool write(const TextKey &key, const QString &value);
 struct WriteFailure
 {
     bool failed = false;
-    QString path;
+    QString path; // the file refused: where a link at the settings path leads
     int code = 0; // the system's error number (errno); 0: a value the file refused
     explicit operator bool() const { return failed; }
 };
@@ -141,6 +141,8 @@ private:
 // The same as write, at once and in no save, for a caller that says a failure
 // in its own words.
 bool writeSaidByCaller(const TextKey &key, const QString &value);
+// What the last of those writes failed with; none when it went through.
+WriteFailure lastFailureSaidByCaller();
 
 } // namespace settings
 } // namespace korvalt

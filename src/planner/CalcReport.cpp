@@ -2,6 +2,7 @@
 
 #include "base/LanguageFile.h"
 #include "base/Paths.h"
+#include "base/SafeWrite.h"
 #include "base/ShellContext.h"
 #include "planner/ComplexGridPane.h"
 #include "planner/ComplexReport.h"
@@ -40,9 +41,11 @@ void TfrmCalc::WriteComplexReport()
     int code = 0;
     if (!planner::writeReportFile(path, report, &error, &code)) {
         // Nothing is opened: the viewer would show an old report or nothing.
+        // The file named is the one refused: where a link in Documents leads.
         const QString cause = writeCauseText(m_shell.languageCode(), code);
-        dialogs::message(this, twoLines(twoLines(text("txt070"), QDir::toNativeSeparators(path)), cause),
-                         text("txt050"), MsgIcon::Error, MsgButtons::Ok, error);
+        dialogs::message(
+            this, twoLines(twoLines(text("txt070"), QDir::toNativeSeparators(linkTarget(path))), cause),
+            text("txt050"), MsgIcon::Error, MsgButtons::Ok, error);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))

@@ -41,11 +41,14 @@ Result failure(Failure why, const QString &detail, const QString &archivePath = 
     return result;
 }
 
-// An archive not written, with the system's error number of why.
-Result notWritten(const QString &detail, const QString &archivePath, int code)
+// A file or folder not written, with the system's error number of why and the
+// one refused (where a link leads: the user must be sent to where it really
+// lies).
+Result notWritten(const QString &detail, const QString &archivePath, int code, const QString &refused)
 {
     Result result = failure(Failure::NotWritten, detail, archivePath);
     result.code = code;
+    result.refusedPath = refused;
     return result;
 }
 
@@ -246,11 +249,21 @@ struct Extraction
     bool ok = false;
     Failure failure = Failure::None;
     QString detail;
+    int code = 0; // not written: the system's error number, when known
 };
 
-Extraction extractionFailure(Failure why, const QString &detail)
+Extraction extractionFailure(Failure why, const QString &detail, int code = 0)
 {
-    return Extraction{false, why, detail};
+    return Extraction{false, why, detail, code};
+}
+
+// A write into the extracted file that failed: the system's words for it, as
+// QFile may have none ("Unknown error") for a flush the disk refused.
+Extraction notWrittenOut(const QFile &out, int code)
+{
+    return extractionFailure(Failure::NotWritten,
+                             code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : out.errorString(),
+                             code);
 }
 
 // Reads up to `wanted` bytes of an entry; fewer only at its end.
@@ -326,7 +339,7 @@ Extraction extractDatabase(zip_t *archive, zip_uint64_t index, QFile &out,
                                                .arg(recorded))
                        : extractionFailure(Failure::TooLarge, QStringLiteral("the entry is too large"));
         if (out.write(buffer.constData(), read) != read)
-            return extractionFailure(Failure::NotWritten, out.errorString());
+            return notWrittenOut(out, errno);
         total += read;
         if (keepResponsive)
             keepResponsive();
@@ -354,7 +367,7 @@ Extraction extractDatabase(zip_t *archive, zip_uint64_t index, QFile &out,
     // A scratch file: the copy that replaces the live file is the one made sure
     // of on disk. Here only a write refused late (a full disk) must tell.
     if (!out.flush())
-        return extractionFailure(Failure::NotWritten, out.errorString());
+        return notWrittenOut(out, errno);
     return Extraction{true, Failure::None, QString()};
 }
 
@@ -452,12 +465,14 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
         return failure(Failure::NotWritten,
                        QStringLiteral("\"%1\" is not a database file name.").arg(databaseFileName));
     const QString archivePath = QDir(saveDir).filePath(archiveFileName(databaseFileName, now));
+    // The folder the archive is really made in, for a refusal.
+    const QString savedIn = linkTarget(QDir::cleanPath(saveDir));
     if (!db.isOpen())
         return failure(Failure::NotWritten, QStringLiteral("The database is not open."), archivePath);
     if (!QDir().mkpath(saveDir))
         return notWritten(
             QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(saveDir)),
-            archivePath, folderCause(saveDir));
+            archivePath, folderCause(saveDir), savedIn);
 
     // VACUUM refuses to run beside a read of the connection's own left half done.
     if (statementInProgress(db))
@@ -471,7 +486,7 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
     if (copy.path().isEmpty())
         return notWritten(
             QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(saveDir)),
-            archivePath, folderCause(saveDir));
+            archivePath, folderCause(saveDir), savedIn);
     try {
         // VACUUM INTO fills a missing or empty file. It reads the last committed
         // state, also while another program writes; it waits only while that
@@ -481,8 +496,10 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
         Result result =
             failure(copyFailure(e.cause()),
                     QStringLiteral("The database could not be copied: %1").arg(e.message()), archivePath);
-        if (e.cause() == DbCause::DiskFull)
+        if (e.cause() == DbCause::DiskFull) {
             result.code = ENOSPC;
+            result.refusedPath = savedIn;
+        }
         return result;
     }
 
@@ -493,20 +510,20 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
     if (zip.path().isEmpty() || !QFile::setPermissions(zip.path(), newFilePermissions()))
         return notWritten(
             QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(saveDir)),
-            archivePath, folderCause(saveDir));
+            archivePath, folderCause(saveDir), savedIn);
     QString error;
     int code = 0;
     if (!zipOneFile(zip.path(), copy.path(), databaseFileName, keepResponsive, &error, &code))
         return notWritten(QStringLiteral("The archive %1 could not be written: %2")
                               .arg(QDir::toNativeSeparators(archivePath), error),
-                          archivePath, code);
+                          archivePath, code, savedIn);
     // An archive of the same name is replaced in one step.
     if (std::rename(nativeName(zip.path()).constData(), nativeName(archivePath).constData()) != 0) {
         const int renameCode = errno;
         return notWritten(QStringLiteral("The archive %1 could not be written: %2")
                               .arg(QDir::toNativeSeparators(archivePath),
                                    QString::fromLocal8Bit(std::strerror(renameCode))),
-                          archivePath, renameCode);
+                          archivePath, renameCode, savedIn);
     }
     Result result;
     result.ok = true;
@@ -538,10 +555,9 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
                        zipPath);
 
     if (!QDir().mkpath(dataDir))
-        return failure(
-            Failure::NotWritten,
+        return notWritten(
             QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(dataDir)),
-            zipPath);
+            zipPath, folderCause(dataDir), QDir(dataDir).filePath(databaseFileName));
     // A live file that is a symbolic link stays one: the file it points to is
     // replaced, and the new file is made beside that one so that the rename
     // stays within one file system.
@@ -549,25 +565,30 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     const QString livePath = linkTarget(linkPath);
     const QString liveDir = folderOf(livePath);
     ScratchFile extracted(reserveScratchFile(liveDir, scratchPattern(databaseFileName, RestoreKind)));
-    if (extracted.path().isEmpty())
-        return failure(
-            refusesWriting(liveDir) ? Failure::ReadOnly : Failure::NotWritten,
-            QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(liveDir)),
-            zipPath);
+    if (extracted.path().isEmpty()) {
+        const QString detail =
+            QStringLiteral("No temporary file could be made in %1.").arg(QDir::toNativeSeparators(liveDir));
+        if (refusesWriting(liveDir))
+            return failure(Failure::ReadOnly, detail, zipPath);
+        return notWritten(detail, zipPath, folderCause(liveDir), livePath);
+    }
     stepDone();
     Extraction extraction;
     {
         QFile out(extracted.path());
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            extraction = extractionFailure(Failure::NotWritten, out.errorString());
+            extraction = notWrittenOut(out, errno);
         else
             extraction = extractDatabase(archive.archive, zip_uint64_t(index), out, keepResponsive);
     }
-    if (!extraction.ok)
-        return failure(extraction.failure,
-                       QStringLiteral("%1 could not be extracted from %2: %3")
-                           .arg(databaseFileName, shownZip, extraction.detail),
-                       zipPath);
+    if (!extraction.ok) {
+        const QString detail = QStringLiteral("%1 could not be extracted from %2: %3")
+                                   .arg(databaseFileName, shownZip, extraction.detail);
+        // Made beside the live file: a full disk there is what keeps it.
+        if (extraction.failure == Failure::NotWritten)
+            return notWritten(detail, zipPath, extraction.code, livePath);
+        return failure(extraction.failure, detail, zipPath);
+    }
     zip_discard(archive.archive);
     archive.archive = nullptr;
 
@@ -643,11 +664,11 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
         return withKept(failure(Failure::NotWritten, error, zipPath), aside.putBack(), liveStamp);
     // Whole or not at all, with the permissions of the live file; the hold
     // lasts until the new file is in place.
-    if (!copyWholeFile(extracted.path(), linkPath, &error, keepResponsive))
-        return withKept(failure(Failure::NotWritten,
-                                QStringLiteral("The database file %1 could not be replaced: %2")
-                                    .arg(QDir::toNativeSeparators(livePath), error),
-                                zipPath),
+    int writeCode = 0;
+    if (!copyWholeFile(extracted.path(), linkPath, &error, keepResponsive, &writeCode))
+        return withKept(notWritten(QStringLiteral("The database file %1 could not be replaced: %2")
+                                       .arg(QDir::toNativeSeparators(livePath), error),
+                                   zipPath, writeCode, livePath),
                         aside.putBack(), liveStamp);
     stepDone();
     aside.discard(stepDone);

@@ -52,9 +52,12 @@ struct Result
     QString archivePath;  // the archive written or read
     QList<KeptFile> kept; // after a failed restore, side files of the live one not put back
     QString liveStamp;    // with kept: the live file's stamp (fileStamp), taken while it was held
-    // An archive not written: the system's error number (errno) of the write
-    // that failed, when known (0 when not), for its cause in the user's language.
+    // A file or folder not written: the system's error number (errno) of the
+    // write that failed, when known (0 when not), for its cause in the user's
+    // language, and the one refused, where a link at it leads (an archive's
+    // folder, the live file of a restore).
     int code = 0;
+    QString refusedPath;
 };
 
 // Called now and then during a long copy so that the caller can keep its

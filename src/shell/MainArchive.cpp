@@ -3,6 +3,7 @@
 
 #include "base/Game.h"
 #include "base/LanguageFile.h"
+#include "base/Settings.h"
 #include "shell/Archive.h"
 #include "shell/DataStore.h"
 #include "ui/BusyCursor.h"
@@ -63,6 +64,18 @@ QString restoreFailureText(const LanguageFile &lf, archive::Failure failure)
     return lf.text(Section, "msg008");
 }
 
+// A write the system refused, in the interface language: why, and the file
+// or folder refused (the one really written, where a link leads). The details
+// hold only the system's words, in English.
+QString refusedText(const LanguageFile &lf, int code, const QString &path, bool folder)
+{
+    QString text = lf.text(Section, writeCauseKey(code));
+    if (!path.isEmpty())
+        text = twoLines(text,
+                        lf.text(Section, folder ? "msg031" : "msg030").arg(QDir::toNativeSeparators(path)));
+    return text;
+}
+
 // Why an archive could not be made, when the user can do something about it.
 QString archiveFailureText(const LanguageFile &lf, archive::Failure failure)
 {
@@ -104,7 +117,7 @@ void TMDI_Korvalt::N16Click()
         QString why = archiveFailureText(lf, result.failure);
         // A file or folder that could not be written: why, as the system told it.
         if (why.isEmpty() && result.failure == archive::Failure::NotWritten && result.code != 0)
-            why = lf.text(Section, writeCauseKey(result.code));
+            why = refusedText(lf, result.code, result.refusedPath, true);
         const QString text =
             why.isEmpty() ? lf.text(Section, "msg014") : twoLines(lf.text(Section, "msg014"), why);
         dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,
@@ -185,8 +198,11 @@ QString TMDI_Korvalt::keptFilesText(const datastore::KeptAside &kept) const
         lines << lf.text(Section, one ? "msg056" : "msg113");
     }
     // Unnoted, the next start would open the database without them.
-    if (m_keptUnnoted.contains(GameVariant))
+    if (m_keptUnnoted.contains(GameVariant)) {
         lines << lf.text(Section, "msg114");
+        if (const settings::WriteFailure unnoted = settings::lastFailureSaidByCaller())
+            lines << refusedText(lf, unnoted.code, unnoted.path, false);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -261,6 +277,12 @@ void TMDI_Korvalt::RestoreDatabase()
             noteKeptAside(kept);
         const LanguageFile lf(LanguageCode);
         QString text = twoLines(lf.text(Section, "msg007"), restoreFailureText(lf, result.failure));
+        if (result.failure == archive::Failure::NotWritten && result.code != 0) {
+            text = twoLines(text, refusedText(lf, result.code, result.refusedPath, false));
+        } else if (result.failure == archive::Failure::NotNoted) {
+            if (const settings::WriteFailure unnoted = settings::lastFailureSaidByCaller())
+                text = twoLines(text, refusedText(lf, unnoted.code, unnoted.path, false));
+        }
         if (!kept.isEmpty())
             text = twoLines(twoLines(text, lf.text(Section, "msg057")), keptFilesText(kept));
         dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,

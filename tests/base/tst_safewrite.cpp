@@ -1,5 +1,7 @@
 #include "base/SafeWrite.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeldToPermissions.h"
+#include "support/ReadOnlyMount.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +47,18 @@ QStringList entriesOf(const QString &dir)
     return entries;
 }
 
+// What keeps a write from its file.
+enum class Refusal {
+    ReadOnlyDisk,       // the folder lies on a disk mounted read-only
+    ReadOnlyFolder,     // the folder may not be written
+    ReadOnlyFile,       // the file may not be written
+    FileForFolder,      // a file stands where the folder should be
+    FileForFolderAbove, // ... where a folder on the way should be
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Refusal)
 
 class TestSafeWrite : public QObject
 {
@@ -97,6 +111,78 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
         QCOMPARE(readFile(path), OldBytes);
         QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"file"});
+    }
+
+    // A write refused gives the system's own cause: a read-only disk is no
+    // missing permission, and a folder that can't be made, or a file in its
+    // place, is no folder that "does not exist". The same for a file already
+    // there or not, written or copied.
+    void refusedWriteGivesTheSystemsCause_data()
+    {
+        QTest::addColumn<Refusal>("refusal");
+        QTest::addColumn<QString>("file"); // below the folder refused
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<int>("code");
+        QTest::newRow("read-only disk, the file there") << Refusal::ReadOnlyDisk << "file" << true << EROFS;
+        QTest::newRow("read-only disk, a new file") << Refusal::ReadOnlyDisk << "file" << false << EROFS;
+        QTest::newRow("read-only disk, its folder to make")
+            << Refusal::ReadOnlyDisk << "sub/file" << false << EROFS;
+        QTest::newRow("folder may not be written, its folder to make")
+            << Refusal::ReadOnlyFolder << "sub/file" << false << EACCES;
+        QTest::newRow("folder may not be written, the file there")
+            << Refusal::ReadOnlyFolder << "file" << true << EACCES;
+        QTest::newRow("file may not be written") << Refusal::ReadOnlyFile << "file" << true << EACCES;
+        QTest::newRow("a file in its folder's place")
+            << Refusal::FileForFolder << "sub/file" << false << ENOTDIR;
+        QTest::newRow("a file in a folder's place on the way")
+            << Refusal::FileForFolderAbove << "sub/deeper/file" << false << ENOTDIR;
+    }
+    void refusedWriteGivesTheSystemsCause()
+    {
+        QFETCH(Refusal, refusal);
+        QFETCH(QString, file);
+        QFETCH(bool, exists);
+        QFETCH(int, code);
+        const QString dir = test::freshDir("safewrite-refused");
+        const QString path = dir + "/" + file;
+        const QString source = test::freshDir("safewrite-source") + "/source";
+        QVERIFY(writeFile(source, "new bytes"));
+        if (exists)
+            QVERIFY(writeFile(path, OldBytes));
+        if (refusal == Refusal::FileForFolder || refusal == Refusal::FileForFolderAbove)
+            QVERIFY(writeFile(dir + "/sub", "a file of the user's"));
+        const QFile::Permissions permissions = QFile::permissions(dir);
+        if (refusal == Refusal::ReadOnlyFolder)
+            QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+        if (refusal == Refusal::ReadOnlyFile)
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        std::optional<test::ReadOnlyMount> mount;
+        if (refusal == Refusal::ReadOnlyDisk) {
+            mount.emplace(dir);
+            if (!mount->holds())
+                QSKIP("No disk can be mounted read-only here (that needs root).");
+        }
+        int written = 0;
+        int copied = 0;
+        QString error;
+        bool wrote = true;
+        bool copiedWhole = true;
+        {
+            const test::HeldToPermissions held;
+            QVERIFY(held.holds());
+            wrote = writeWholeFile(path, "new bytes", &error, &written);
+            copiedWhole = copyWholeFile(source, path, nullptr, {}, &copied);
+        }
+        mount.reset();
+        QFile::setPermissions(dir, permissions);
+        QVERIFY(!wrote);
+        QVERIFY(!copiedWhole);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(written, code);
+        QCOMPARE(copied, code);
+        QCOMPARE(readFile(path), exists ? OldBytes : QByteArray());
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 exists ? QStringList{"file"} : QStringList());
     }
 
     // A file replaced through a symbolic link keeps the link: the file it points

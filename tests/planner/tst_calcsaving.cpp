@@ -7,6 +7,7 @@
 #include "base/Settings.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeldToPermissions.h"
+#include "support/ReadOnlyMount.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
@@ -17,6 +18,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <optional>
 
 using namespace korvalt;
 using namespace korvalt::test::calc_window;
@@ -35,7 +38,16 @@ public:
 
 namespace {
 
-enum class ReportFault { FolderInTheWay, DocumentsIsAFile, DiskFull, FolderReadOnly };
+enum class ReportFault {
+    FolderInTheWay,
+    DocumentsIsAFile,
+    DiskFull,
+    FolderReadOnly,
+    ReadOnlyDisk,       // Documents on a disk mounted read-only
+    LinkToLockedFolder, // the report a link into a folder elsewhere that may not be written
+    LinkToReadOnlyDisk, // ... into a folder elsewhere on a disk mounted read-only
+    DocumentsNotMade,   // no Documents folder, and the home folder takes none
+};
 
 // The report the window writes, caught before the desktop would open it.
 QString writeReport(QWidget &w, QUrl *opened = nullptr)
@@ -265,10 +277,22 @@ private Q_SLOTS:
         QTest::newRow("a folder where the report goes")
             << int(ReportFault::FolderInTheWay) << QStringLiteral("На месте файла находится папка.");
         QTest::newRow("a file where the Documents folder goes")
-            << int(ReportFault::DocumentsIsAFile) << QStringLiteral("Его папки не существует.");
+            << int(ReportFault::DocumentsIsAFile)
+            << QStringLiteral("На месте его папки или папки на пути к нему находится файл.");
         QTest::newRow("a full disk") << int(ReportFault::DiskFull) << QStringLiteral("Диск заполнен.");
         QTest::newRow("a folder that may not be written")
             << int(ReportFault::FolderReadOnly) << QStringLiteral("Нет прав на запись файла или его папки.");
+        const QString readOnlyDisk = QStringLiteral("Диск, на котором он лежит, доступен только для чтения.");
+        QTest::newRow("Documents on a read-only disk") << int(ReportFault::ReadOnlyDisk) << readOnlyDisk;
+        // The box names the file the link leads to: the link's own folder takes files.
+        QTest::newRow("a link into a folder that may not be written")
+            << int(ReportFault::LinkToLockedFolder)
+            << QStringLiteral("Нет прав на запись файла или его папки.");
+        QTest::newRow("a link onto a read-only disk") << int(ReportFault::LinkToReadOnlyDisk) << readOnlyDisk;
+        // Why the folder can't be made, not that it is missing.
+        QTest::newRow("a Documents folder that may not be made")
+            << int(ReportFault::DocumentsNotMade)
+            << QStringLiteral("Нет прав на запись файла или его папки.");
     }
     void reportThatCannotBeWritten()
     {
@@ -281,8 +305,23 @@ private Q_SLOTS:
         const QString documents = documentsDir();
         const QString path = joinPath(documents, QStringLiteral("X3report.txt"));
         const QByteArray olderReport("an older report\r\n");
+        // Whatever a row before left in its place.
+        QFile::remove(documents);
         QVERIFY(QDir(documents).removeRecursively());
-        if (fault == int(ReportFault::DocumentsIsAFile)) {
+        const bool linked =
+            fault == int(ReportFault::LinkToLockedFolder) || fault == int(ReportFault::LinkToReadOnlyDisk);
+        // The folder that can't be written, and the file refused in it.
+        QString locked = documents;
+        QString refused = path;
+        if (linked) {
+            locked = QFileInfo(fx::freshDir(fx::uniqueName("reports"))).canonicalFilePath();
+            refused = locked + "/X3report.txt";
+            QVERIFY(QDir().mkpath(documents) && QFile::link(refused, path));
+            QFile file(refused);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(olderReport) == olderReport.size());
+        } else if (fault == int(ReportFault::DocumentsNotMade)) {
+            locked = QFileInfo(documents).absolutePath();
+        } else if (fault == int(ReportFault::DocumentsIsAFile)) {
             QFile file(documents);
             QVERIFY(file.open(QIODevice::WriteOnly));
         } else if (fault == int(ReportFault::FolderInTheWay)) {
@@ -292,11 +331,19 @@ private Q_SLOTS:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(olderReport) == olderReport.size());
         }
-        const QFile::Permissions documentsPermissions = QFile::permissions(documents);
-        const auto writableAgain =
-            qScopeGuard([&] { QFile::setPermissions(documents, documentsPermissions); });
-        if (fault == int(ReportFault::FolderReadOnly))
-            QVERIFY(QFile::setPermissions(documents, QFile::ReadOwner | QFile::ExeOwner));
+        const QFile::Permissions documentsPermissions = QFile::permissions(locked);
+        const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(locked, documentsPermissions); });
+        const bool permissions = fault == int(ReportFault::FolderReadOnly) ||
+                                 fault == int(ReportFault::LinkToLockedFolder) ||
+                                 fault == int(ReportFault::DocumentsNotMade);
+        if (permissions)
+            QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        std::optional<fx::ReadOnlyMount> mount;
+        if (fault == int(ReportFault::ReadOnlyDisk) || fault == int(ReportFault::LinkToReadOnlyDisk)) {
+            mount.emplace(locked);
+            if (!mount->holds())
+                QSKIP("No disk can be mounted read-only here (that needs root).");
+        }
         ScriptedDialogs dialogs;
         dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Не удалось записать отчет:"));
         QUrl opened;
@@ -304,26 +351,33 @@ private Q_SLOTS:
             const fx::FileSizeLimit full(olderReport.size());
             QVERIFY(full.holds());
             writeReport(*w, &opened);
-        } else if (fault == int(ReportFault::FolderReadOnly)) {
+        } else if (permissions) {
             const fx::HeldToPermissions held;
             QVERIFY(held.holds());
             writeReport(*w, &opened);
         } else {
             writeReport(*w, &opened);
         }
-        QFile::setPermissions(documents, documentsPermissions);
+        mount.reset();
+        QFile::setPermissions(locked, documentsPermissions);
         QVERIFY(dialogs.allUsed());
         QVERIFY2(dialogs.last().text.contains(cause), qPrintable(dialogs.last().text));
-        if (fault == int(ReportFault::DiskFull) || fault == int(ReportFault::FolderReadOnly)) {
-            QFile file(path);
+        if (fault == int(ReportFault::DocumentsNotMade)) {
+            QVERIFY(!QFileInfo::exists(documents));
+        } else if (fault != int(ReportFault::FolderInTheWay) && fault != int(ReportFault::DocumentsIsAFile)) {
+            QFile file(refused);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), olderReport);
-            QCOMPARE(QDir(documents).entryList(QDir::Files | QDir::Hidden), QStringList{"X3report.txt"});
+            QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{"X3report.txt"});
             QVERIFY(!dialogs.last().details.isEmpty());
         }
         QCOMPARE(dialogs.last().icon, MsgIcon::Error);
         QCOMPARE(dialogs.last().caption, QStringLiteral("Ошибка!"));
-        QVERIFY(dialogs.last().text.contains(QDir::toNativeSeparators(path)));
+        // The file that could not be written, named on a line of its own.
+        QVERIFY2(dialogs.last().text.contains("\n" + QDir::toNativeSeparators(refused) + "\n"),
+                 qPrintable(dialogs.last().text));
+        if (linked)
+            QVERIFY(QFileInfo(path).isSymLink());
         QVERIFY(opened.isEmpty());
         QFile::remove(documents);
         QVERIFY(QDir(documents).removeRecursively());

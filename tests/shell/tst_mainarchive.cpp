@@ -2,13 +2,16 @@
 // killed archive or restore left behind.
 
 #include "MainWindowFixture.h"
+#include "RestoreCutFixture.h"
 #include "ShellFixture.h"
 
 #include "base/Game.h"
 #include "base/Paths.h"
 #include "shell/Archive.h"
 #include "shell/MainKorvalt.h"
+#include "support/FileSizeLimit.h"
 #include "support/HeldToPermissions.h"
+#include "support/ReadOnlyMount.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
@@ -20,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 using namespace korvalt;
@@ -56,9 +61,22 @@ bool placeLiveFile(std::optional<test::Spoiled> how)
     return QDir().mkpath(QFileInfo(live).absolutePath()) && (!how || test::placeSpoiledFile(live, *how));
 }
 
+// A folder as a box names it.
+QString shownFolder(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+// What keeps the backup folder from taking an archive.
+enum class SaveRefusal {
+    ReadOnlyDisk,       // the folder on a disk mounted read-only
+    LinkToLockedFolder, // a link to a folder elsewhere that may not be written
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<korvalt::test::Spoiled>)
+Q_DECLARE_METATYPE(SaveRefusal)
 
 class TestMainArchive : public QObject
 {
@@ -137,8 +155,10 @@ private Q_SLOTS:
         QFile blocker(save.chopped(1));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        dialogs.expectMessage(MsgAnswer::Ok,
-                              "Не удалось создать архив базы данных.\nЕго папки не существует.");
+        // A file in the folder's place is no folder that does not exist.
+        dialogs.expectMessage(MsgAnswer::Ok, "Не удалось создать архив базы данных.\nНа месте его папки или "
+                                             "папки на пути к нему находится файл.\nПапка: " +
+                                                 shownFolder(save));
         item(window, "N16")->trigger();
         QVERIFY(dialogs.allUsed());
         QCOMPARE(dialogs.last().caption, QString("Ошибка!"));
@@ -152,7 +172,8 @@ private Q_SLOTS:
         const QFile::Permissions writable = QFile::permissions(save);
         QVERIFY(QFile::setPermissions(save, QFile::ReadOwner | QFile::ExeOwner));
         dialogs.expectMessage(MsgAnswer::Ok, "Не удалось создать архив базы данных.\nНет прав на запись "
-                                             "файла или его папки.");
+                                             "файла или его папки.\nПапка: " +
+                                                 shownFolder(save));
         {
             const test::HeldToPermissions held;
             QVERIFY(held.holds());
@@ -161,6 +182,172 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(save, writable));
         QVERIFY(dialogs.allUsed());
         QCOMPARE(QDir(save).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // An archive the system refused names the folder refused in the box, not
+    // only in the English details: where a link for the backup folder leads,
+    // with the system's own cause.
+    void archiveRefusedNamesTheFolder_data()
+    {
+        QTest::addColumn<SaveRefusal>("refusal");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected"); // %1: the folder
+        QTest::newRow("on a read-only disk")
+            << SaveRefusal::ReadOnlyDisk << "RUS"
+            << "Не удалось создать архив базы данных.\nДиск, на котором он лежит, доступен только для "
+               "чтения.\nПапка: %1";
+        QTest::newRow("on a read-only disk, english") << SaveRefusal::ReadOnlyDisk << "ENG"
+                                                      << "The database archive could not be created.\nThe "
+                                                         "disk that holds it can only be read.\nFolder: %1";
+        QTest::newRow("a link to a folder that may not be written")
+            << SaveRefusal::LinkToLockedFolder << "RUS"
+            << "Не удалось создать архив базы данных.\nНет прав на запись файла или его папки.\nПапка: %1";
+    }
+    void archiveRefusedNamesTheFolder()
+    {
+        QFETCH(SaveRefusal, refusal);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        settings::write(settings::MainUserInterface, language);
+        QString save = QDir::cleanPath(datastore::saveDir("Korvalt"));
+        QDir(save).removeRecursively();
+        if (refusal == SaveRefusal::LinkToLockedFolder) {
+            const QString elsewhere =
+                QFileInfo(test::freshDir(test::uniqueName("save-elsewhere"))).canonicalFilePath();
+            QVERIFY(QFile::link(elsewhere, save));
+            save = elsewhere;
+        } else {
+            QVERIFY(QDir().mkpath(save));
+        }
+        const QFile::Permissions writable = QFile::permissions(save);
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(window.database().isOpen());
+        dialogs.expectMessage(MsgAnswer::Ok, expected.arg(shownFolder(save)));
+        {
+            std::optional<test::ReadOnlyMount> mount;
+            std::optional<test::HeldToPermissions> held;
+            if (refusal == SaveRefusal::ReadOnlyDisk) {
+                mount.emplace(save);
+                if (!mount->holds())
+                    QSKIP("No disk can be mounted read-only here (that needs root).");
+            } else {
+                QVERIFY(QFile::setPermissions(save, QFile::ReadOwner | QFile::ExeOwner));
+                held.emplace();
+                QVERIFY(held->holds());
+            }
+            item(window, "N16")->trigger();
+        }
+        QFile::setPermissions(save, writable);
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().text, expected.arg(shownFolder(save)));
+        QVERIFY(!dialogs.last().details.isEmpty());
+        QCOMPARE(QDir(save).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(window.database().isOpen());
+    }
+
+    // A restore the disk can't take says so in the interface language and names
+    // the file it could not write: where a link at the live file leads. The
+    // live file stays as it was and opens again.
+    void restoreRefusedNamesTheFileAndCause_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("the live file") << false;
+        QTest::newRow("a link to the live file elsewhere") << true;
+    }
+    void restoreRefusedNamesTheFileAndCause()
+    {
+        QFETCH(bool, linked);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {"Alpha"}));
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QString real = live;
+        if (linked) {
+            real = QFileInfo(test::freshDir(test::uniqueName("live-elsewhere"))).canonicalFilePath() +
+                   "/korvalt.mdb";
+            QVERIFY(QFile::rename(live, real) && QFile::link(real, live));
+        }
+        const QString zip = goodArchive();
+        QVERIFY(!zip.isEmpty());
+        // Room for the settings, not for the database.
+        constexpr rlim_t Room = 16 * 1024;
+        QVERIFY(QFileInfo(real).size() > qint64(Room));
+        const QByteArray before = readBytes(real);
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QVERIFY(window.database().isOpen());
+        const QString expected = "Не удалось восстановить базу из архива.\nНе удалось записать файл базы "
+                                 "данных.\nДиск заполнен.\nФайл: " +
+                                 QDir::toNativeSeparators(real);
+        dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, expected);
+        {
+            const test::FileSizeLimit full(Room);
+            QVERIFY(full.holds());
+            item(window, "N17")->trigger();
+        }
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().text, expected);
+        // The system's words, not Qt's "Unknown error" of a flush refused.
+        QVERIFY2(dialogs.last().details.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(dialogs.last().details));
+        QCOMPARE(readBytes(real), before);
+        QCOMPARE(QFileInfo(live).isSymLink(), linked);
+        QVERIFY(window.database().isOpen());
+        QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
+    }
+
+    // A settings file that does not take the note of the files a restore moves
+    // aside: the box names the file refused, where a link at the settings path
+    // leads, and why.
+    void restoreNoteRefusedNamesTheSettingsFile_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("the settings folder may not be written") << false;
+        QTest::newRow("a link into a folder that may not be written") << true;
+    }
+    void restoreNoteRefusedNamesTheSettingsFile()
+    {
+        namespace cut = test::restore_cut;
+        QFETCH(bool, linked);
+        const QString live = datastore::liveDatabasePath("Korvalt");
+        QVERIFY(cut::placeLiveWithLog(live));
+        const QString zip = cut::backupArchive();
+        QVERIFY(!zip.isEmpty());
+        QString real = settings::filePath();
+        if (linked) {
+            real = QFileInfo(test::freshDir(test::uniqueName("settings-elsewhere"))).canonicalFilePath() +
+                   "/Z3Uzuraz.ini";
+            QVERIFY(QFile::rename(settings::filePath(), real) && QFile::link(real, settings::filePath()));
+        }
+        const QString locked = QFileInfo(real).absolutePath();
+        const QFile::Permissions writable = QFile::permissions(locked);
+        const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(locked, writable); });
+        // Refused once the new file is extracted, until the box is shown.
+        std::optional<test::HeldToPermissions> held;
+        int steps = 0;
+        archive::setRestoreStepWatch([&] {
+            if (++steps != 2)
+                return;
+            held.emplace();
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        });
+        const auto unwatch = qScopeGuard([] { archive::setRestoreStepWatch({}); });
+        cut::LiftingDialogs dialogs([&] { held.reset(); });
+        const std::unique_ptr<TMDI_Korvalt> window = cut::startedWhileHeld(dialogs);
+        const QString expected =
+            "Не удалось восстановить базу из архива.\nНе удалось записать файл настроек, и файлы рядом с "
+            "базой нельзя было отметить до того, как отодвинуть их. Ничего не изменено. Дайте программе "
+            "записать файл настроек (не заполнен ли диск?) и попробуйте снова.\nНет прав на запись файла или "
+            "его папки.\nФайл: " +
+            QDir::toNativeSeparators(real);
+        dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, expected);
+        item(*window, "N17")->trigger();
+        QVERIFY(steps >= 2);
+        QVERIFY(QFile::setPermissions(locked, writable));
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.last().text, expected);
+        QVERIFY(window->database().isOpen());
+        QCOMPARE(captions(window->findChild<QMenu *>("N14")), cut::OldComplexes);
     }
 
     // An archive that fails for a cause the user can act on names it.

@@ -126,7 +126,9 @@ bool restoreThatKeeps(TMDI_Korvalt &window, const QString &live, const QStringLi
 // The failed restore's box as it starts.
 QString restoreFailedText()
 {
-    return "Не удалось восстановить базу из архива.\nНе удалось записать файл базы данных.\n" + KeptClosedRu;
+    return "Не удалось восстановить базу из архива.\nНе удалось записать файл базы данных.\nДиск заполнен.\n"
+           "Файл: " +
+           QDir::toNativeSeparators(datastore::liveDatabasePath("Korvalt")) + "\n" + KeptClosedRu;
 }
 
 // Where the box says the file that lay at path is kept.
@@ -430,8 +432,12 @@ private Q_SLOTS:
             QVERIFY2(keptAs.at(1).contains("/.korvalt.mdb-shm.aside-"), qPrintable(text));
             QString expected =
                 restoreFailedText() + "\n" + keptLines(KeptLineRu, live, sides, keptAs) + "\n" + AdviceManyRu;
+            // The settings file refused, and why.
             if (refusal != Refusal::None)
-                expected += "\n" + NotNotedRu;
+                expected += "\n" + NotNotedRu + "\n" +
+                            (refusal == Refusal::DiskFull ? "Диск заполнен."
+                                                          : "Нет прав на запись файла или его папки.") +
+                            "\nФайл: " + QDir::toNativeSeparators(settings::filePath());
             QCOMPARE(text, expected);
             // Refused, the note the restore made before the moves stays.
             const datastore::KeptAside noted = datastore::readKeptAside("Korvalt");

@@ -10,6 +10,7 @@
 #include "shell/MainKorvalt.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeldToPermissions.h"
+#include "support/ReadOnlyMount.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
@@ -90,9 +91,29 @@ QString nativeSettingsPath()
     return QDir::toNativeSeparators(settings::filePath());
 }
 
+// Where the settings file really lies, and what keeps it from being written
+// there.
+enum class RealFile {
+    OnReadOnlyDisk,     // at its path, on a disk mounted read-only
+    LinkToLockedFolder, // a link at its path leads into a folder that may not be written
+    LinkToReadOnlyDisk, // ... into a folder on a disk mounted read-only
+    LinkBehindAFile,    // ... into a folder in whose place a file stands
+};
+
+// The box of a failed save, as it reads in the language.
+QString notSavedText(const QString &language, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    return language == "ENG"
+               ? "The settings could not be saved to the file " + shown +
+                     ", so the next start will not have them."
+               : "Не удалось сохранить настройки в файл " + shown + ", и при следующем запуске их не будет.";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(RealFile)
 
 class TestSettingsWrites : public QObject
 {
@@ -291,6 +312,90 @@ private Q_SLOTS:
         QVERIFY(dialogs.last().text.endsWith("Диск заполнен."));
         QCOMPARE(readBytes(settings::filePath()), before);
         window.close();
+    }
+
+    void refusedSaveNamesTheRealFileAndCause_data()
+    {
+        QTest::addColumn<RealFile>("realFile");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cause");
+        const QString readOnlyEn = QStringLiteral("The disk that holds it can only be read.");
+        const QString readOnlyRu = QStringLiteral("Диск, на котором он лежит, доступен только для чтения.");
+        QTest::newRow("on a read-only disk") << RealFile::OnReadOnlyDisk << "ENG" << readOnlyEn;
+        QTest::newRow("on a read-only disk, russian") << RealFile::OnReadOnlyDisk << "RUS" << readOnlyRu;
+        QTest::newRow("a link into a folder that may not be written")
+            << RealFile::LinkToLockedFolder << "ENG"
+            << QStringLiteral("You have no permission to write the file or its folder.");
+        QTest::newRow("a link onto a read-only disk") << RealFile::LinkToReadOnlyDisk << "RUS" << readOnlyRu;
+        QTest::newRow("a link behind a file in a folder's place")
+            << RealFile::LinkBehindAFile << "ENG"
+            << QStringLiteral("A file stands where its folder, or a folder on the way to it, should be.");
+        QTest::newRow("a link behind a file in a folder's place, russian")
+            << RealFile::LinkBehindAFile << "RUS"
+            << QStringLiteral("На месте его папки или папки на пути к нему находится файл.");
+    }
+    // The box of a save the system refused names the file that could not be
+    // written, where a link at the settings path leads (the link's own folder
+    // takes files), and the system's own cause: a read-only disk is no missing
+    // permission, a file in a folder's place no missing folder.
+    void refusedSaveNamesTheRealFileAndCause()
+    {
+        QFETCH(RealFile, realFile);
+        QFETCH(QString, language);
+        QFETCH(QString, cause);
+        QVERIFY(test::placeLiveFixture("Korvalt", 3, {}));
+        QVERIFY(IniFile(settings::filePath()).writeString("MAIN", "USERINTERFACE", language));
+        QString real = settings::filePath();
+        const QString folder = test::freshDir(test::uniqueName("settings-elsewhere")) + "/settings";
+        if (realFile != RealFile::OnReadOnlyDisk) {
+            QVERIFY(QDir().mkpath(folder));
+            real = QFileInfo(folder).canonicalFilePath() + "/Z3Uzuraz.ini";
+            QVERIFY(QFile::rename(settings::filePath(), real));
+            QVERIFY(QFile::link(real, settings::filePath()));
+        }
+        test::ScriptedDialogs dialogs;
+        TMDI_Korvalt window;
+        QCOMPARE(window.languageCode(), language);
+        window.addChild(new SizesChild(300));
+        const QByteArray before = readBytes(real);
+        const QFile::Permissions permissions = QFile::permissions(folder);
+        dialogs.expectMessage(MsgAnswer::Ok, QDir::toNativeSeparators(real));
+        {
+            std::optional<test::ReadOnlyMount> mount;
+            std::optional<test::HeldToPermissions> held;
+            switch (realFile) {
+            case RealFile::OnReadOnlyDisk:
+                mount.emplace(GetLocalAppDataDir());
+                break;
+            case RealFile::LinkToReadOnlyDisk:
+                mount.emplace(folder);
+                break;
+            case RealFile::LinkToLockedFolder:
+                QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+                held.emplace();
+                QVERIFY(held->holds());
+                break;
+            case RealFile::LinkBehindAFile: {
+                QVERIFY(QFile::rename(folder, folder + ".away"));
+                QFile blocker(folder);
+                QVERIFY(blocker.open(QIODevice::WriteOnly));
+                break;
+            }
+            }
+            if (mount && !mount->holds())
+                QSKIP("No disk can be mounted read-only here (that needs root).");
+            window.close();
+        }
+        QFile::setPermissions(folder, permissions);
+        if (realFile == RealFile::LinkBehindAFile)
+            QVERIFY(QFile::remove(folder) && QFile::rename(folder + ".away", folder));
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.last().text, notSavedText(language, real) + " " + cause);
+        QVERIFY(!dialogs.last().details.isEmpty());
+        QCOMPARE(readBytes(real), before);
+        if (realFile != RealFile::OnReadOnlyDisk)
+            QVERIFY(QFileInfo(settings::filePath()).isSymLink());
     }
 };
 
