@@ -109,6 +109,8 @@ const char *writeCauseKey(int code)
         return "msg139";
     case EISDIR:
         return "msg135";
+    case ELOOP:
+        return "msg150";
     default:
         break;
     }

@@ -562,6 +562,12 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
     // replaced, and the new file is made beside that one so that the rename
     // stays within one file system.
     const QString linkPath = QDir(dataDir).filePath(databaseFileName);
+    // Links in a loop are left as they are: nothing beside them is moved aside
+    // or made for a file that can't be put in their place.
+    if (linkLoops(linkPath))
+        return notWritten(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(linkPath),
+                                                       QString::fromLocal8Bit(std::strerror(ELOOP))),
+                          zipPath, ELOOP, linkPath);
     const QString livePath = linkTarget(linkPath);
     const QString liveDir = folderOf(livePath);
     ScratchFile extracted(reserveScratchFile(liveDir, scratchPattern(databaseFileName, RestoreKind)));

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 using namespace korvalt;
@@ -287,7 +288,9 @@ void TMDI_Korvalt::RestoreDatabase()
             text = twoLines(twoLines(text, lf.text(Section, "msg057")), keptFilesText(kept));
         dialogs::message(this, text, lf.text(Section, "msg004"), MsgIcon::Error, MsgButtons::Ok,
                          result.detail);
-        if (!kept.isEmpty()) {
+        // A database behind links in a loop can't be opened, and the box has
+        // said why: opening it again would only say it twice.
+        if (!kept.isEmpty() || result.code == ELOOP) {
             setDatabaseMenusEnabled(false);
             return;
         }

@@ -47,6 +47,7 @@ enum class ReportFault {
     LinkToLockedFolder, // the report a link into a folder elsewhere that may not be written
     LinkToReadOnlyDisk, // ... into a folder elsewhere on a disk mounted read-only
     DocumentsNotMade,   // no Documents folder, and the home folder takes none
+    LinkInALoop,        // the report a link that leads round in a loop
 };
 
 // The report the window writes, caught before the desktop would open it.
@@ -293,6 +294,9 @@ private Q_SLOTS:
         QTest::newRow("a Documents folder that may not be made")
             << int(ReportFault::DocumentsNotMade)
             << QStringLiteral("Нет прав на запись файла или его папки.");
+        // Left as it is, and said as the loop it is.
+        QTest::newRow("a link in a loop") << int(ReportFault::LinkInALoop)
+                                          << QStringLiteral("Файл — символическая ссылка, замкнутая в петлю");
     }
     void reportThatCannotBeWritten()
     {
@@ -321,6 +325,9 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(olderReport) == olderReport.size());
         } else if (fault == int(ReportFault::DocumentsNotMade)) {
             locked = QFileInfo(documents).absolutePath();
+        } else if (fault == int(ReportFault::LinkInALoop)) {
+            QVERIFY(QDir().mkpath(documents) && QFile::link("loopb", path) &&
+                    QFile::link("X3report.txt", joinPath(documents, "loopb")));
         } else if (fault == int(ReportFault::DocumentsIsAFile)) {
             QFile file(documents);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -364,6 +371,11 @@ private Q_SLOTS:
         QVERIFY2(dialogs.last().text.contains(cause), qPrintable(dialogs.last().text));
         if (fault == int(ReportFault::DocumentsNotMade)) {
             QVERIFY(!QFileInfo::exists(documents));
+        } else if (fault == int(ReportFault::LinkInALoop)) {
+            QCOMPARE(QDir(documents).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                               QDir::NoDotAndDotDot),
+                     QStringList({"loopb", "X3report.txt"}));
+            QVERIFY(QFileInfo(path).isSymLink());
         } else if (fault != int(ReportFault::FolderInTheWay) && fault != int(ReportFault::DocumentsIsAFile)) {
             QFile file(refused);
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 
 #include "base/Game.h"
+#include "base/LanguageFile.h"
 #include "base/Paths.h"
 #include "shell/Archive.h"
 #include "shell/MainKorvalt.h"
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <unistd.h>
 
 using namespace korvalt;
 using namespace korvalt::test::main_window;
@@ -294,6 +296,69 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(live).isSymLink(), linked);
         QVERIFY(window.database().isOpen());
         QCOMPARE(captions(window.findChild<QMenu *>("N14")), QStringList({"Alpha"}));
+    }
+
+    // A database behind links in a loop: a restore makes nothing beside it and
+    // moves nothing aside, says why in its one box and leaves the links as they
+    // are; the database stays closed without a second box.
+    void restoreOntoALoopLeavesIt_data()
+    {
+        QTest::addColumn<QString>("game");
+        QTest::newRow("Terran Conflict") << "Korvalt";
+        QTest::newRow("Reunion") << "Korvalt R";
+    }
+    void restoreOntoALoopLeavesIt()
+    {
+        QFETCH(QString, game);
+        QVERIFY(settings::write(settings::MainGame, game));
+        QVERIFY(test::placeLiveFixture(game, 3, {"Alpha"}));
+        const QString zip = goodArchive(game);
+        QVERIFY(!zip.isEmpty());
+        const QString live = datastore::liveDatabasePath(game);
+        const QString folder = QFileInfo(live).path();
+        QVERIFY(QFile::remove(live));
+        QVERIFY(QFile::link("loopb", live));
+        QVERIFY(QFile::link(QFileInfo(live).fileName(), folder + "/loopb"));
+        // A log by the loop's name, which a restore would move aside.
+        {
+            QFile log(live + "-wal");
+            QVERIFY(log.open(QIODevice::WriteOnly) && log.write("not a database's log") > 0);
+        }
+        const auto entries = [&folder] {
+            return QDir(folder).entryList(
+                QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        // The restore makes the backups' folder before it asks for an archive.
+        QVERIFY(QDir().mkpath(datastore::saveDir(game)));
+        const QStringList before = entries();
+        int steps = 0;
+        archive::setRestoreStepWatch([&steps] { ++steps; });
+        const auto unwatch = qScopeGuard([] { archive::setRestoreStepWatch({}); });
+
+        test::ScriptedDialogs dialogs;
+        dialogs.expectMessage(MsgAnswer::Ok, QDir::toNativeSeparators(live));
+        TMDI_Korvalt window;
+        QVERIFY(dialogs.allUsed());
+        QVERIFY(!window.database().isOpen());
+        const LanguageFile lf(QStringLiteral("RUS"));
+        const QString expected = "Не удалось восстановить базу из архива.\nНе удалось записать файл базы "
+                                 "данных.\n" +
+                                 lf.text("MDI_START", "msg150") + "\nФайл: " + QDir::toNativeSeparators(live);
+        dialogs.expectFile(zip).expectMessage(MsgAnswer::Ok, expected);
+        item(window, "N17")->trigger();
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(dialogs.shown().size(), 2);
+        QCOMPARE(dialogs.last().text, expected);
+        QCOMPARE(steps, 0);
+        QCOMPARE(entries(), before);
+        for (const auto &[link, target] :
+             {std::pair{live, QString("loopb")}, std::pair{folder + "/loopb", QFileInfo(live).fileName()}}) {
+            char held[4096];
+            const ssize_t length = ::readlink(QFile::encodeName(link).constData(), held, sizeof held);
+            QCOMPARE(QFile::decodeName(QByteArray(held, int(std::max<ssize_t>(length, 0)))), target);
+        }
+        QVERIFY(!window.database().isOpen());
+        QVERIFY(item(window, "N17")->isEnabled());
     }
 
     // A settings file that does not take the note of the files a restore moves
