@@ -52,6 +52,25 @@ QScreen *screenAt(Screen screen)
     return QGuiApplication::screens().value(screen);
 }
 
+// The main window opens where it was closed: on that screen's work area.
+QRect closedOn(Screen screen)
+{
+    const QRect area = screenAt(screen)->availableGeometry();
+    settings::write(settings::MainLeft, area.left());
+    settings::write(settings::MainTop, area.top());
+    return area;
+}
+
+// The window the opener opens, in front of the main window shown on its screen.
+MdiChild *openedInFront(TMDI_Korvalt &window, Screen screen, const QString &opener)
+{
+    if (!showInFront(window) || window.screen() != screenAt(screen))
+        return nullptr;
+    openChild(window, opener);
+    QCoreApplication::processEvents();
+    return front(window);
+}
+
 // The least size a layout gives a widget: its minimum size where it has one,
 // otherwise what its size policy keeps of its hints.
 QSize leastLaidOut(const QWidget *widget)
@@ -221,16 +240,10 @@ private Q_SLOTS:
         QFETCH(Qt::Orientations, held);
         QVERIFY(placeShippedWithComplex());
         // Opened where it was closed: on the smaller screen.
-        const QRect area = screenAt(Screen(screen))->availableGeometry();
-        settings::write(settings::MainLeft, area.left());
-        settings::write(settings::MainTop, area.top());
+        const QRect area = closedOn(Screen(screen));
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
-        QVERIFY(showInFront(window));
-        QCOMPARE(window.screen(), screenAt(Screen(screen)));
-        openChild(window, opener);
-        QCoreApplication::processEvents();
-        MdiChild *child = front(window);
+        MdiChild *child = openedInFront(window, Screen(screen), opener);
         QVERIFY(child && child->subWindow()->isMaximized());
 
         makeSmallest(window);
@@ -273,16 +286,10 @@ private Q_SLOTS:
         QFETCH(int, screen);
         QFETCH(QString, way);
         QVERIFY(placeShippedWithComplex());
-        const QRect area = screenAt(Screen(screen))->availableGeometry();
-        settings::write(settings::MainLeft, area.left());
-        settings::write(settings::MainTop, area.top());
+        const QRect area = closedOn(Screen(screen));
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
-        QVERIFY(showInFront(window));
-        QCOMPARE(window.screen(), screenAt(Screen(screen)));
-        openChild(window, opener);
-        QCoreApplication::processEvents();
-        MdiChild *child = front(window);
+        MdiChild *child = openedInFront(window, Screen(screen), opener);
         QVERIFY(child);
         QMdiSubWindow *sub = child->subWindow();
 
@@ -403,16 +410,10 @@ private Q_SLOTS:
             exec(db.handle(), "INSERT INTO COMPLEX (ID_FABS, COMPLEX_NAME, COL_VO_FABRIC, CICL) "
                               "SELECT ID, 'frmRaces', 1, CICL FROM FABS_ID WHERE ID = 1");
         }
-        const QRect area = screenAt(Screen(screen))->availableGeometry();
-        settings::write(settings::MainLeft, area.left());
-        settings::write(settings::MainTop, area.top());
+        const QRect area = closedOn(Screen(screen));
         test::ScriptedDialogs dialogs;
         TMDI_Korvalt window;
-        QVERIFY(showInFront(window));
-        QCOMPARE(window.screen(), screenAt(Screen(screen)));
-        openChild(window, opener);
-        QCoreApplication::processEvents();
-        MdiChild *child = front(window);
+        MdiChild *child = openedInFront(window, Screen(screen), opener);
         QVERIFY(child);
         QMdiSubWindow *sub = child->subWindow();
         QCOMPARE(sub->isMaximized(), fills);
