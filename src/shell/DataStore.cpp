@@ -73,9 +73,9 @@ bool firstStartCopy(const QString &gameVariant, StartFailure *failure)
     const settings::BoolKey &flag = firstStartFlag(gameVariant);
     if (!settings::read(flag))
         return false;
-    const auto fail = [failure](StartFault fault, const QString &path, const QString &details) {
+    const auto fail = [failure](StartFault fault, const QString &path, const QString &details, int code = 0) {
         if (failure)
-            *failure = StartFailure{fault, path, details};
+            *failure = StartFailure{fault, path, details, code};
         return false;
     };
     // The per-user data folder itself may be missing on a fresh profile, so the
@@ -83,9 +83,12 @@ bool firstStartCopy(const QString &gameVariant, StartFailure *failure)
     const QString folder = QDir::cleanPath(dataDir(gameVariant));
     std::error_code made;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), made);
-    if (!QFileInfo(folder).isDir())
+    if (!QFileInfo(folder).isDir()) {
+        // A file in the folder's place, or the system's own cause.
+        const int code = QFileInfo::exists(folder) || !made ? ENOTDIR : made.value();
         return fail(StartFault::FolderNotMade, folder,
-                    made ? QString::fromLocal8Bit(made.message()) : QStringLiteral("not a folder"));
+                    made ? QString::fromLocal8Bit(made.message()) : QStringLiteral("not a folder"), code);
+    }
     QDir().mkpath(saveDir(gameVariant));
 
     const QString live = liveDatabasePath(gameVariant);
@@ -123,13 +126,16 @@ bool firstStartCopy(const QString &gameVariant, StartFailure *failure)
     // Whole or not at all: a cut copy would open as a damaged database. A
     // dangling link gets its target filled.
     QString error;
-    if (!copyWholeFile(pristine, live, &error)) {
+    int code = 0;
+    if (!copyWholeFile(pristine, live, &error, {}, &code)) {
         // Tells a folder closed to writing from a copy that broke off: the
-        // folder the copy is made in, where a link at live leads.
-        const QString writtenIn = folderOf(linkTarget(live));
+        // folder the copy is made in, where a link at live leads, and the file
+        // refused there.
+        const QString written = linkTarget(live);
+        const QString writtenIn = folderOf(written);
         if (refusesWriting(writtenIn))
             return fail(StartFault::FolderNotWritable, writtenIn, error);
-        return fail(StartFault::CopyFailed, live, error);
+        return fail(StartFault::CopyFailed, written, error, code);
     }
     // The shipped file may be read-only; the live copy is the user's to change.
     QFile::setPermissions(live, QFile::permissions(live) | QFile::ReadOwner | QFile::WriteOwner);
@@ -330,6 +336,11 @@ QString startFailureText(const StartFailure &failure, const QString &languageCod
     const char *const section = "MDI_START";
     const LanguageFile lf(languageCode);
     QString message = lf.text(section, text.what);
+    // A folder that can't be made is no file with a folder in the way.
+    if (failure.code == ENOTDIR && text.folder)
+        message = twoLines(message, lf.text(section, "msg153"));
+    else if (failure.code != 0)
+        message = twoLines(message, writeCauseText(languageCode, failure.code));
     if (text.advice)
         message = twoLines(message, lf.text(section, text.advice));
     const QString where =

@@ -58,6 +58,7 @@ struct StartFailure
     StartFault fault = StartFault::None;
     QString path;    // the file or folder concerned
     QString details; // the system's or the database's own words
+    int code = 0;    // why a write was refused (errno), when the system said
     explicit operator bool() const { return fault != StartFault::None; }
 };
 

@@ -206,18 +206,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<datastore::StartFault>("fault");
-        QTest::newRow("data folder is a file") << "folder-file" << datastore::StartFault::FolderNotMade;
-        QTest::newRow("live path is a folder") << "live-folder" << datastore::StartFault::NotAFile;
-        QTest::newRow("no shipped database") << "no-pristine" << datastore::StartFault::PristineMissing;
-        QTest::newRow("disk full") << "full" << datastore::StartFault::CopyFailed;
+        // The system's cause in the box, in the interface language: none where
+        // nothing was refused.
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("data folder is a file")
+            << "folder-file" << datastore::StartFault::FolderNotMade
+            << "На месте папки или папки на пути к ней находится файл.";
+        QTest::newRow("live path is a folder") << "live-folder" << datastore::StartFault::NotAFile << "";
+        QTest::newRow("no shipped database") << "no-pristine" << datastore::StartFault::PristineMissing << "";
+        QTest::newRow("disk full") << "full" << datastore::StartFault::CopyFailed << "Диск заполнен.";
+        // The file named is the one the copy was refused in, where the link leads.
+        QTest::newRow("disk full, through a link")
+            << "full-linked" << datastore::StartFault::CopyFailed << "Диск заполнен.";
     }
     void firstStartFailureKeepsFlag()
     {
         QFETCH(QString, setup);
         QFETCH(datastore::StartFault, fault);
+        QFETCH(QString, cause);
         const QString folder = QDir::cleanPath(datastore::dataDir("Korvalt"));
         const QString live = datastore::liveDatabasePath("Korvalt");
         const QString programFolder = programDir();
+        QString refused = setup == "folder-file" ? folder : live;
         if (setup == "folder-file") {
             QVERIFY(QDir().mkpath(GetLocalAppDataDir()));
             QFile blocker(folder);
@@ -226,11 +236,14 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(live));
         } else if (setup == "no-pristine") {
             setProgramDir(test::freshDir("empty-program"));
+        } else if (setup == "full-linked") {
+            refused = QDir(test::freshDir("linked-full")).canonicalPath() + "/mine.mdb";
+            QVERIFY(QDir().mkpath(folder) && QFile::link(refused, live));
         }
         datastore::StartFailure failure;
         bool copied = true;
         {
-            const test::FileSizeLimit full(setup == "full" ? 4096 : RLIM_INFINITY);
+            const test::FileSizeLimit full(setup.startsWith("full") ? 4096 : RLIM_INFINITY);
             copied = datastore::firstStartCopy("Korvalt", &failure);
         }
         setProgramDir(programFolder);
@@ -238,6 +251,14 @@ private Q_SLOTS:
         QCOMPARE(failure.fault, fault);
         QVERIFY(!failure.path.isEmpty());
         QVERIFY(!failure.details.isEmpty());
+        const QString text = datastore::startFailureText(failure, "RUS");
+        if (fault == datastore::StartFault::FolderNotMade || fault == datastore::StartFault::CopyFailed) {
+            QCOMPARE(failure.path, refused);
+            QVERIFY2(text.endsWith(QDir::toNativeSeparators(refused)), qPrintable(text));
+        }
+        // Right below what failed.
+        if (!cause.isEmpty())
+            QCOMPARE(text.split('\n').value(1), cause);
         QVERIFY(settings::read(settings::MainFirstStartTC));
         QVERIFY(!QFileInfo(live).isFile());
         // Once the cause is gone the next call copies.
