@@ -47,32 +47,6 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// Makes folder and the folders on the way to it that are missing: 0, or the
-// system's error number of why not (ENOTDIR: a file stands in the place of one).
-int makeFolder(const QString &folder)
-{
-    const QByteArray native = QFile::encodeName(folder);
-    struct stat status;
-    if (::stat(native.constData(), &status) == 0)
-        return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
-    if (errno != ENOENT)
-        return errno;
-    const QString parent = folderOf(folder);
-    if (parent != folder) {
-        if (const int code = makeFolder(parent); code != 0)
-            return code;
-    }
-    if (::mkdir(native.constData(), 0777) == 0)
-        return 0;
-    const int code = errno;
-    if (code != EEXIST)
-        return code;
-    // Made meanwhile, or a link that leads nowhere.
-    if (::stat(native.constData(), &status) != 0)
-        return errno;
-    return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
-}
-
 // The new file of a write, beside the file it replaces under a name of the
 // program's own; removed unless it took that file's place.
 class TemporaryBeside
@@ -276,6 +250,30 @@ QString realPath(const QString &path)
         return folderOf(folder);
     }
     return joinedTo(folder, name);
+}
+
+int makeFolder(const QString &folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat status;
+    if (::stat(native.constData(), &status) == 0)
+        return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    const QString parent = folderOf(folder);
+    if (parent != folder) {
+        if (const int code = makeFolder(parent); code != 0)
+            return code;
+    }
+    if (::mkdir(native.constData(), 0777) == 0)
+        return 0;
+    const int code = errno;
+    if (code != EEXIST)
+        return code;
+    // Made meanwhile, or a link that leads nowhere.
+    if (::stat(native.constData(), &status) != 0)
+        return errno;
+    return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }
 
 bool linkLoops(const QString &path)

@@ -71,6 +71,11 @@ QString pickHiddenName(const QString &path, const QString &mark);
 // of ours goes through here.
 QString linkTarget(const QString &path);
 
+// Makes folder and the folders on the way to it that are missing: 0, or the
+// system's error number of why not (ENOTDIR: a file stands in the place of
+// one), where QDir::mkpath would only say that it failed.
+int makeFolder(const QString &folder);
+
 // Whether the system refuses path for links in a loop (ELOOP: too many levels
 // of symbolic links), links leading round in a circle or deeper than it
 // follows them, at path or on the way to it. Nothing is to be written, made,

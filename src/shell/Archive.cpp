@@ -469,10 +469,10 @@ Result createArchive(const QSqlDatabase &db, const QString &saveDir, const QStri
     const QString savedIn = linkTarget(QDir::cleanPath(saveDir));
     if (!db.isOpen())
         return failure(Failure::NotWritten, QStringLiteral("The database is not open."), archivePath);
-    if (!QDir().mkpath(saveDir))
+    if (const int made = makeFolder(QDir::cleanPath(saveDir)); made != 0)
         return notWritten(
             QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(saveDir)),
-            archivePath, folderCause(saveDir), savedIn);
+            archivePath, made, savedIn);
 
     // VACUUM refuses to run beside a read of the connection's own left half done.
     if (statementInProgress(db))
@@ -554,10 +554,10 @@ Result restoreArchive(const QString &zipPath, const QString &dataDir, const QStr
                        QStringLiteral("The archive %1 holds no %2.").arg(shownZip, databaseFileName),
                        zipPath);
 
-    if (!QDir().mkpath(dataDir))
+    if (const int made = makeFolder(QDir::cleanPath(dataDir)); made != 0)
         return notWritten(
             QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(dataDir)),
-            zipPath, folderCause(dataDir), QDir(dataDir).filePath(databaseFileName));
+            zipPath, made, QDir(dataDir).filePath(databaseFileName));
     // A live file that is a symbolic link stays one: the file it points to is
     // replaced, and the new file is made beside that one so that the rename
     // stays within one file system.

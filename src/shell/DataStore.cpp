@@ -18,8 +18,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace korvalt::datastore {
 
@@ -81,14 +79,8 @@ bool firstStartCopy(const QString &gameVariant, StartFailure *failure)
     // The per-user data folder itself may be missing on a fresh profile, so the
     // whole path is made; folders that exist stay as they are.
     const QString folder = QDir::cleanPath(dataDir(gameVariant));
-    std::error_code made;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), made);
-    if (!QFileInfo(folder).isDir()) {
-        // A file in the folder's place, or the system's own cause.
-        const int code = QFileInfo::exists(folder) || !made ? ENOTDIR : made.value();
-        return fail(StartFault::FolderNotMade, folder,
-                    made ? QString::fromLocal8Bit(made.message()) : QStringLiteral("not a folder"), code);
-    }
+    if (const int code = makeFolder(folder); code != 0)
+        return fail(StartFault::FolderNotMade, folder, QString::fromLocal8Bit(std::strerror(code)), code);
     QDir().mkpath(saveDir(gameVariant));
 
     const QString live = liveDatabasePath(gameVariant);
