@@ -20,6 +20,19 @@
 
 namespace korvalt::test {
 
+// A file's bytes; "missing" when it can't be read, which no file here holds.
+inline QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 // Races 1..races ("Race N" / "Раса N", race 5 with an "&" in its name) and the
 // COMPLEX rows of the given complex names, one row per name.
 inline bool makeShellFixture(const QString &path, int races, const QStringList &complexes,
